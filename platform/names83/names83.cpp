@@ -1,0 +1,155 @@
+// The 8.3 alias function: host names to the upper-case DOS names the program shows.
+//
+// An alias is computed from the name alone (a hash of all its bytes), so it never depends on
+// siblings or directory order; only a clash inside one directory moves a name to a later hash
+// value, and clashes are settled in sorted host-name order so the result is deterministic.
+#include "platform/names83/names83.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+
+namespace names83 {
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+// Steps per form before the alias trades a prefix character for one more hash digit.
+constexpr unsigned kStepsPerForm = 32;
+constexpr unsigned kLastForm = 4;  // no prefix, 7 digits
+
+std::uint64_t HashName(std::string_view name) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a, then a final mix so low bits spread
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+// Appends the DOS form of `part`: letters upper-cased, characters DOS names cannot hold as
+// "_", a multi-byte UTF-8 sequence as one "_", at most `limit` characters.
+void AppendDosChars(std::string& out, std::string_view part, std::size_t limit) {
+  std::size_t taken = 0;
+  bool inSequence = false;
+  for (unsigned char c : part) {
+    if (taken == limit) return;
+    if (c >= 0x80) {
+      bool continuation = (c & 0xC0) == 0x80;
+      if (continuation && inSequence) continue;
+      inSequence = true;
+      out += '_';
+      ++taken;
+      continue;
+    }
+    inSequence = false;
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    out += IsDosNameChar(c) ? static_cast<char>(c) : '_';
+    ++taken;
+  }
+}
+
+}  // namespace
+
+bool IsDosNameChar(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return true;
+  if (c >= '0' && c <= '9') return true;
+  switch (c) {
+    case '!': case '#': case '$': case '%': case '&': case '\'': case '(': case ')':
+    case '-': case '@': case '^': case '_': case '`': case '{': case '}': case '~':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsValid83(std::string_view name) {
+  if (name == "." || name == "..") return true;
+  std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext;
+  if (dot != std::string_view::npos) {
+    ext = name.substr(dot + 1);
+    if (ext.empty() || ext.size() > 3) return false;
+  }
+  if (base.empty() || base.size() > 8) return false;
+  for (unsigned char c : base)
+    if (!IsDosNameChar(c)) return false;
+  for (unsigned char c : ext)
+    if (!IsDosNameChar(c)) return false;  // a second "." fails here
+  return true;
+}
+
+std::string UpperCase(std::string_view hostName) {
+  std::string out(hostName);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string Alias(std::string_view hostName, unsigned step) {
+  if (step == 0) {
+    std::string upper = UpperCase(hostName);
+    if (IsValid83(upper)) return upper;
+  }
+  std::string_view rest = hostName;
+  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+  std::string_view stem = rest;
+  std::string_view ext;
+  std::size_t dot = rest.rfind('.');
+  if (dot != std::string_view::npos) {
+    stem = rest.substr(0, dot);
+    ext = rest.substr(dot + 1);
+  }
+
+  unsigned form = std::min(step / kStepsPerForm, kLastForm);
+  unsigned digits = 3 + form;
+  std::size_t prefix = 4 - form;
+  std::uint64_t mask = (std::uint64_t{1} << (5 * digits)) - 1;
+  std::uint64_t value = (HashName(hostName) + step) & mask;
+
+  std::string out;
+  out.reserve(12);
+  AppendDosChars(out, stem, prefix);
+  out += '~';
+  for (unsigned i = digits; i-- > 0;) out += kDigits[(value >> (5 * i)) & 31];
+  if (!ext.empty()) {
+    out += '.';
+    AppendDosChars(out, ext, 3);
+  }
+  return out;
+}
+
+void AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vector<std::string>& aliases) {
+  aliases.clear();
+  aliases.reserve(sortedNames.size());
+  std::unordered_set<std::string> taken;
+  taken.reserve(sortedNames.size() * 2);
+  for (std::string_view name : sortedNames) {
+    for (unsigned step = 0;; ++step) {
+      std::string alias = Alias(name, step);
+      auto [where, fresh] = taken.insert(std::move(alias));
+      if (fresh) {
+        aliases.push_back(*where);
+        break;
+      }
+    }
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> AliasDirectory(std::vector<std::string> hostNames) {
+  std::sort(hostNames.begin(), hostNames.end());
+  hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
+  std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
+  std::vector<std::string> aliases;
+  AliasSortedNames(views, aliases);
+  std::vector<std::pair<std::string, std::string>> result;
+  result.reserve(hostNames.size());
+  for (std::size_t i = 0; i < hostNames.size(); ++i)
+    result.emplace_back(std::move(hostNames[i]), std::move(aliases[i]));
+  return result;
+}
+
+}  // namespace names83

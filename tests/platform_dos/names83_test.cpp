@@ -1,0 +1,111 @@
+// Tests of the 8.3 alias function: validity, the alias form, name-only stability, clashes.
+#include "platform/names83/names83.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(Names83, Validity) {
+  struct Case { const char* name; bool valid; };
+  const Case cases[] = {
+      {"README", true},      {"README.TXT", true}, {"TEVTMP.$$$", true}, {"A", true},
+      {"ABCDEFGH.IJK", true}, {".", true},         {"..", true},         {"~1{}!#.@^`", true},
+      {"ABCDEFGHI", false},  {"A.BCDE", false},    {"A.", false},        {".A", false},
+      {"A.B.C", false},      {"", false},          {"MY DOC", false},    {"readme", false},
+      {"A+B", false},        {"A[1]", false},      {"\xC3\x89T\xC3\x89", false}, {"A\x1B", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(names83::IsValid83(c.name), c.valid) << c.name;
+}
+
+std::string Form(const std::string& alias) {
+  // The alias with its hash digits replaced by '#', to compare the visible shape.
+  std::string out = alias;
+  std::size_t tilde = out.find('~');
+  if (tilde == std::string::npos) return out;
+  for (std::size_t i = tilde + 1; i < out.size() && out[i] != '.'; ++i) out[i] = '#';
+  return out;
+}
+
+TEST(Names83, AliasForm) {
+  struct Case { const char* host; const char* form; };
+  const Case cases[] = {
+      {"readme.txt", "README.TXT"},          // valid when upper-cased: kept
+      {"Makefile", "MAKEFILE"},
+      {"longfilename.txt", "LONG~###.TXT"},
+      {"My Documents", "MY_D~###"},
+      {".bashrc", "BASH~###"},               // leading dot dropped
+      {".config.old", "CONF~###.OLD"},
+      {"archive.tar.gz", "ARCH~###.GZ"},     // last extension only
+      {"a.b", "A.B"},
+      {"x.html", "X~###.HTM"},
+      {"caf\xC3\xA9.txt", "CAF_~###.TXT"},   // one "_" per UTF-8 sequence
+      {"\x1B[31mred", "__31~###"},            // escape sequence: the control byte becomes "_"
+      {"bad\xFF\xFE", "BAD_~###"},            // invalid UTF-8
+      {"...", "~###"},
+  };
+  for (const Case& c : cases) {
+    std::string alias = names83::Alias(c.host);
+    EXPECT_EQ(Form(alias), c.form) << c.host;
+    EXPECT_TRUE(names83::IsValid83(alias)) << alias;
+  }
+}
+
+TEST(Names83, AliasDependsOnTheNameAlone) {
+  auto one = names83::AliasDirectory({"longfilename.txt", "b", "zzz"});
+  auto two = names83::AliasDirectory({"longfilename.txt", "a long name", "Q.X.Y", "other"});
+  auto find = [](const auto& table, const std::string& host) {
+    for (const auto& [h, a] : table)
+      if (h == host) return a;
+    return std::string();
+  };
+  EXPECT_EQ(find(one, "longfilename.txt"), find(two, "longfilename.txt"));
+  EXPECT_EQ(find(one, "longfilename.txt"), names83::Alias("longfilename.txt"));
+}
+
+TEST(Names83, CaseTwinsAndOddNamesStayDistinct) {
+  std::vector<std::string> hosts = {"README", "readme", "ReadMe", "read me", "read\tme", "read\x1Bme",
+                                    "read\xFFme", "readm\xC3\xA9", "README.TXT", "readme.txt", ""};
+  hosts.pop_back();
+  auto table = names83::AliasDirectory(hosts);
+  ASSERT_EQ(table.size(), hosts.size());
+  std::set<std::string> seen;
+  for (const auto& [host, alias] : table) {
+    EXPECT_TRUE(names83::IsValid83(alias)) << alias;
+    for (unsigned char c : alias) EXPECT_TRUE(c > 32 && c < 127) << alias;
+    EXPECT_TRUE(seen.insert(alias).second) << "duplicate " << alias;
+  }
+  // Sorted bytewise: "README" comes first and keeps its own name; its twins are hashed.
+  EXPECT_EQ(table[0].first, "README");
+  EXPECT_EQ(table[0].second, "README");
+  for (const auto& [host, alias] : table)
+    if (host == "readme") {
+      EXPECT_EQ(Form(alias), "READ~###");
+    }
+}
+
+TEST(Names83, ClashTakesTheNextHashValue) {
+  // A valid 8.3 host name equal to another name's alias: the later name by sort order moves on.
+  std::string alias = names83::Alias("longfilename.txt");
+  auto table = names83::AliasDirectory({"longfilename.txt", alias});
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].first, alias);  // upper case sorts first and keeps its name
+  EXPECT_EQ(table[0].second, alias);
+  EXPECT_EQ(table[1].second, names83::Alias("longfilename.txt", 1));
+  EXPECT_NE(table[1].second, alias);
+}
+
+TEST(Names83, ManyNamesOfOnePrefixStayDistinct) {
+  // More names than the 15-bit hash can tell apart under one prefix and extension.
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 40000; ++i) hosts.push_back("samefile" + std::to_string(i) + ".txt");
+  auto table = names83::AliasDirectory(hosts);
+  std::set<std::string> seen;
+  for (const auto& [host, alias] : table) {
+    ASSERT_TRUE(names83::IsValid83(alias)) << alias;
+    ASSERT_TRUE(seen.insert(alias).second) << alias;
+  }
+}
+
+}  // namespace
