@@ -1,0 +1,7 @@
+#include "foundation/package.h"
+
+#include "text/fatal_error.h"
+
+void CheckReady(const Package& package) {
+  if (!package.IsReady()) FatalError("Package not ready!\n");
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds TEV with its tests (installing what is missing) and runs every test.
+# With --sanitize the build uses AddressSanitizer and UndefinedBehaviorSanitizer
+# in a build directory of its own.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=build-test
+args=(-DCMAKE_BUILD_TYPE=Debug)
+if [ "${1:-}" = "--sanitize" ]; then
+  build=build-sanitize
+  args+=(-DTEV_SANITIZE=ON)
+fi
+"$root/scripts/setup.sh" "$build" "${args[@]}"
+cd "$root/$build"
+ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"

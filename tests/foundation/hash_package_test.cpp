@@ -1,0 +1,142 @@
+// Hash-consing: equal items become one, chains, the table's life and the fatal errors.
+#include "foundation/hash_package.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/block_heap.h"
+#include "foundation/ref.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+int comparisons = 0;
+
+// A value item entered under a hash value chosen by the test.
+template <int Tag>
+class Value : public HashItem {
+ public:
+  explicit Value(int v) : value(v) {}
+  ~Value() override {
+    if (hash >= 0) MDeleteV(this);
+  }
+  static int Unequal(Item* a, Item* b) {
+    ++comparisons;
+    return static_cast<Value*>(a)->value != static_cast<Value*>(b)->value;
+  }
+  UnequalFunction MGetUnequalPFI() override { return Unequal; }
+  int value;
+};
+using ValueA = Value<0>;
+using ValueB = Value<1>;
+
+TEST(HashPackage, EqualItemsBecomeTheFirstWithAnExtraUser) {
+  Ref<ValueA> first(MInternUHashItem(new ValueA(7), 100));
+  Ref<ValueA> second(MInternUHashItem(new ValueA(7), 100));
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(first->users, 1);
+  EXPECT_EQ(first->hash, 100);
+}
+
+TEST(HashPackage, SameHashDifferentContentBothStayMostRecentFirst) {
+  Ref<ValueA> a(MInternUHashItem(new ValueA(1), 55));
+  Ref<ValueA> b(MInternUHashItem(new ValueA(2), 55));
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(TheHashPackage().ChainHead(HashPackage::ChainOf(55)), b.get());
+  EXPECT_EQ(b->chain, a.get());
+}
+
+TEST(HashPackage, CollidingClassesAreNeverCompared) {
+  comparisons = 0;
+  Ref<ValueA> a(MInternUHashItem(new ValueA(1), 77));
+  Ref<ValueB> b(MInternUHashItem(new ValueB(1), 77));
+  EXPECT_NE(static_cast<Item*>(a.get()), static_cast<Item*>(b.get()));
+  EXPECT_EQ(comparisons, 0);
+}
+
+TEST(HashPackage, FoundItemMovesToTheFrontOfItsChain) {
+  Ref<ValueA> a(MInternUHashItem(new ValueA(1), 9));
+  Ref<ValueA> b(MInternUHashItem(new ValueA(2), 9));
+  Ref<ValueA> again(MInternUHashItem(new ValueA(1), 9));
+  EXPECT_EQ(again.get(), a.get());
+  EXPECT_EQ(TheHashPackage().ChainHead(HashPackage::ChainOf(9)), a.get());
+}
+
+TEST(HashPackage, NegativeHashKeepsFifteenBits) {
+  Ref<ValueA> a(MInternUHashItem(new ValueA(3), -5));
+  EXPECT_EQ(a->hash, 32763);
+  EXPECT_EQ(HashPackage::ChainOf(-5), 507);
+  EXPECT_EQ(TheHashPackage().ChainHead(507), a.get());
+}
+
+TEST(HashPackage, TableLivesWhileAnItemIsEntered) {
+  ASSERT_FALSE(TheHashPackage().HasTable());
+  uint32_t blocks = TheHeap().BlocksInUse();
+  {
+    Ref<ValueA> a(MInternUHashItem(new ValueA(1), 1));
+    EXPECT_TRUE(TheHashPackage().HasTable());
+    EXPECT_EQ(TheHashPackage().UserCount(), 1);
+  }
+  EXPECT_FALSE(TheHashPackage().HasTable());
+  EXPECT_EQ(TheHeap().BlocksInUse(), blocks);
+  Ref<ValueA> b(MInternUHashItem(new ValueA(1), 1));
+  EXPECT_TRUE(TheHashPackage().HasTable());
+}
+
+TEST(HashPackage, ItemsNeverEnteredOrRemovedLeaveThePackageAlone) {
+  Ref<ValueA> a(new ValueA(1));
+  EXPECT_EQ(a->hash, -2);
+  a.Reset();
+  EXPECT_EQ(TheHashPackage().UserCount(), 0);
+}
+
+TEST(HashPackage, EmptyItemIsOneSharedPlaceholder) {
+  HashItem* e1 = EmptyItem();
+  HashItem* e2 = EmptyItem();
+  EXPECT_EQ(e1, e2);
+  EXPECT_EQ(e1->hash, 0);
+  EXPECT_TRUE(IsEmptyItem(e1));
+  EXPECT_EQ(e1->users, 2);
+  Release(e1);
+  Release(e2);
+  EXPECT_EQ(TheHashPackage().UserCount(), 0);  // never entered
+}
+
+TEST(HashPackage, UnlinkItemFromAPrivateList) {
+  Ref<ValueA> a(new ValueA(1)), b(new ValueA(2)), c(new ValueA(3));
+  HashItem* head = a.get();
+  a->chain = b.get();
+  b->chain = c.get();
+  UnlinkItem(b.get(), &head);
+  EXPECT_EQ(head, a.get());
+  EXPECT_EQ(a->chain, c.get());
+  UnlinkItem(a.get(), &head);
+  EXPECT_EQ(head, c.get());
+}
+
+TEST(HashPackageFatal, MisuseEndsTheProgram) {
+  struct Case { const char* name; void (*body)(); const char* message; };
+  const Case cases[] = {
+      {"entered at exit", [] { MInternUHashItem(new ValueA(1), 1); TheHashPackage().~HashPackage(); },
+       "~HashPackage(), user count"},
+      {"removed twice", [] {
+         ValueA* a = MInternUHashItem(new ValueA(1), 1);
+         int16_t h = a->hash;
+         MDeleteV(a);
+         a->hash = h;
+         MDeleteV(a);
+       }, "HashPackage::MDeleteV(), user miscount"},
+      {"no inequality", [] {
+         MInternUHashItem(new HashItem, 3);
+         MInternUHashItem(new HashItem, 3);
+       }, "HashItem::MUnequalI()"},
+  };
+  for (const Case& c : cases) {
+    ChildResult r = RunInChild(c.body);
+    EXPECT_EQ(r.exitCode, 3) << c.name;
+    EXPECT_EQ(r.standardError, std::string("\n\aFatal Error: ") + c.message +
+                                   "\nAbnormal program termination\r\n")
+        << c.name;
+  }
+}
+
+}  // namespace
