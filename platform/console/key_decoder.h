@@ -1,0 +1,63 @@
+// Turns the bytes a terminal sends into PC key codes.
+//
+// The decoder is fed raw bytes and hands out complete keys. Escape sequences come from a
+// table (key_table.h, plus whatever the terminal backend adds from terminfo); the longest
+// sequence that matches wins. A byte sequence that might still grow into a longer sequence is
+// held until more bytes arrive or the caller says the Esc timeout passed: then a lone ESC is
+// the Esc key and ESC followed by a letter is that Alt-letter. Unknown CSI/SS3 sequences
+// (modified keys, focus reports) are swallowed whole, so they never turn into stray letters.
+// Typed UTF-8 characters become their CP437 byte when CP437 has them.
+//
+// Usage:
+//   console::KeyDecoder decoder;
+//   decoder.Feed("\x1b[A");
+//   uint16_t up = decoder.Next();           // 0x4800
+//   decoder.Feed("\x1b");
+//   uint16_t none = decoder.Next();         // 0: could be the start of a sequence
+//   uint16_t esc = decoder.Next(true);      // 27 once the Esc timeout passed
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console/key_table.h"
+
+namespace console {
+
+class KeyDecoder {
+ public:
+  // A decoder that knows DefaultKeySequences().
+  KeyDecoder();
+
+  // Adds (or redefines) one escape sequence. Sequences not starting with ESC are ignored.
+  void AddSequence(std::string_view bytes, uint16_t code);
+
+  void Feed(uint8_t byte) { pending_.push_back(static_cast<char>(byte)); }
+  void Feed(std::string_view bytes) { pending_.append(bytes); }
+
+  // The next complete key, or 0 when the bytes fed so far make none. `timed_out` tells that no
+  // further byte arrived within the Esc timeout, so held bytes are taken as they stand.
+  uint16_t Next(bool timed_out = false);
+
+  // True while bytes are held that do not make a key yet (the caller then waits at most the
+  // Esc timeout for more before calling Next(true)).
+  bool Pending() const { return !pending_.empty(); }
+  void Reset() { pending_.clear(); }
+
+ private:
+  struct Step {
+    size_t consumed = 0;     // bytes taken from the front
+    uint16_t code = 0;       // the key they make, 0 when they are dropped
+    bool need_more = false;  // wait for more bytes before deciding
+  };
+  Step DecodeFront(bool timed_out) const;
+  Step DecodeEscape(bool timed_out) const;
+  Step DecodeUtf8(bool timed_out) const;
+
+  std::vector<std::pair<std::string, uint16_t>> table_;
+  std::string pending_;
+};
+
+}  // namespace console

@@ -1,0 +1,53 @@
+// PC key codes and the program's two ways of reading a key.
+//
+// A key is one 16-bit code: a character key has its character (1-255, CP437) in the low byte
+// and 0 in the high byte (Enter 13, Tab 9, Backspace 8, Esc 27, Ctrl-A..Ctrl-Z 1-26); an
+// extended key has its PC keyboard scan code in the high byte and 0 in the low byte (Home
+// 0x4700, F1 0x3B00, Alt-X 0x2D00). The terminal's own sequences become these codes in
+// key_decoder.h. ReadKey and PollKey read from the active console (console.h).
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+inline constexpr uint16_t kKeyBackspace = 0x0008;
+inline constexpr uint16_t kKeyTab = 0x0009;
+inline constexpr uint16_t kKeyEnter = 0x000D;
+inline constexpr uint16_t kKeyEsc = 0x001B;
+inline constexpr uint16_t kKeySpace = 0x0020;
+inline constexpr uint16_t kKeyCtrlAt = 0x0300;  // Ctrl-@ / Ctrl-Space: NUL is not a key code
+inline constexpr uint16_t kKeyShiftTab = 0x0F00;
+inline constexpr uint16_t kKeyHome = 0x4700;
+inline constexpr uint16_t kKeyUp = 0x4800;
+inline constexpr uint16_t kKeyPgUp = 0x4900;
+inline constexpr uint16_t kKeyLeft = 0x4B00;
+inline constexpr uint16_t kKeyRight = 0x4D00;
+inline constexpr uint16_t kKeyEnd = 0x4F00;
+inline constexpr uint16_t kKeyDown = 0x5000;
+inline constexpr uint16_t kKeyPgDn = 0x5100;
+inline constexpr uint16_t kKeyInsert = 0x5200;
+inline constexpr uint16_t kKeyDelete = 0x5300;
+inline constexpr uint16_t kKeyF1 = 0x3B00;  // F1..F10 are 0x3B00..0x4400
+inline constexpr uint16_t kKeyF10 = 0x4400;
+inline constexpr uint16_t kKeyF11 = 0x8500;
+inline constexpr uint16_t kKeyF12 = 0x8600;
+
+// F1..F12 by number (1-12); 0 for any other number.
+constexpr uint16_t FunctionKey(int n) {
+  if (n >= 1 && n <= 10) return static_cast<uint16_t>(kKeyF1 + ((n - 1) << 8));
+  if (n == 11) return kKeyF11;
+  if (n == 12) return kKeyF12;
+  return 0;
+}
+
+// The code of Alt with a letter (either case), as the PC keyboard's scan code of that letter
+// (Alt-A 0x1E00 ... Alt-X 0x2D00); 0 if `letter` is not a letter.
+uint16_t AltLetterKey(uint8_t letter);
+
+}  // namespace console
+
+// Waits for one key and returns its code (never 0).
+uint16_t ReadKey();
+// Returns the code of a waiting key, or 0 at once when none is waiting.
+uint16_t PollKey();

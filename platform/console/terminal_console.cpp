@@ -1,0 +1,346 @@
+// The ncursesw terminal backend.
+//
+// ncurses does the output diffing and the cursor; this file adds the shadow grid, the CP437
+// glyphs, the DOS colours, raw-byte key decoding and the registered undo of every mode.
+#include "platform/console/terminal_console.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console/cp437.h"
+#include "platform/console/curses_keys.h"
+#include "platform/console/dos_colours.h"
+#include "platform/console/keys.h"
+#include "platform/console/terminal_restore.h"
+#include "platform/console/terminal_undo.h"
+
+namespace console {
+
+namespace {
+
+// After this many reads that fail at once while waiting, the terminal is taken to be gone
+// (hung up while SIGHUP is ignored); waiting on would spin forever.
+constexpr int kDeadReadLimit = 1000;
+
+struct termios shell_modes;
+
+struct WinSize {
+  int width = 80;
+  int height = 25;
+};
+
+WinSize QuerySize() {
+  WinSize size;
+  int fd = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    struct winsize ws;
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      size.width = ws.ws_col;
+      size.height = ws.ws_row;
+    }
+    close(fd);
+  }
+  return size;
+}
+
+[[noreturn]] void GiveUp(const char* what, const char* detail) {
+  RestoreTerminal();
+  std::fprintf(stderr, "%s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
+  std::exit(1);
+}
+
+const char* TerminfoString(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
+  return s;
+}
+
+void RestoreAtExit() {
+  // Only does anything when the program ends without giving the screen back.
+  RestoreTerminal();
+}
+
+bool ChooseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+  // The glyphs need a UTF-8 terminal; containers often start with the "C" locale even so.
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return true;
+  return std::setlocale(LC_CTYPE, "en_US.UTF-8") != nullptr;
+}
+
+}  // namespace
+
+TerminalConsole& TerminalConsole::Instance() {
+  // Never destroyed: the terminal outlives every static object that might still paint.
+  static TerminalConsole* instance = new TerminalConsole();
+  return *instance;
+}
+
+TerminalConsole::TerminalConsole() : grid_(QuerySize().width, QuerySize().height) {
+  if (const char* delay = std::getenv("ESCDELAY")) {
+    int ms = std::atoi(delay);
+    if (ms > 0) esc_timeout_ms_ = ms;
+  }
+}
+
+int TerminalConsole::Width() const { return grid_.Width(); }
+int TerminalConsole::Height() const { return grid_.Height(); }
+
+void TerminalConsole::Open() {
+  // Our handlers first: ncurses only installs its own where it finds the default action.
+  InstallExitSignalHandlers();
+  utf8_ = ChooseUtf8Locale();
+
+  tty_fd_ = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (tty_fd_ < 0) GiveUp("Cannot open the terminal /dev/tty", std::strerror(errno));
+  if (tcgetattr(tty_fd_, &shell_modes) != 0) GiveUp("/dev/tty is not a terminal", nullptr);
+  int in_fd = dup(tty_fd_);
+  FILE* out = fdopen(tty_fd_, "w");
+  FILE* in = in_fd >= 0 ? fdopen(in_fd, "r") : nullptr;
+  if (out == nullptr || in == nullptr) GiveUp("Cannot open the terminal /dev/tty", nullptr);
+
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') GiveUp("The terminal type is not set (TERM)", nullptr);
+
+  // No exit signal may land between a mode being switched on and its undo being recorded.
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTERM);
+  sigaddset(&block, SIGHUP);
+  sigaddset(&block, SIGINT);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  RecordTtyModes(tty_fd_, shell_modes);
+  SCREEN* screen = newterm(term, out, in);
+  if (screen == nullptr) {
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    GiveUp("Unknown terminal type", term);
+  }
+  set_term(screen);
+  RecordOutputUndo(TerminfoString("rmcup"));  // leave the full-screen (alternate) screen
+  RecordOutputUndo(TerminfoString("rmkx"));   // keypad back to its normal mode
+  RecordOutputUndo(TerminfoString("sgr0"));   // colours and bold off
+  RecordOutputUndo(TerminfoString("cnorm"));  // the normal cursor
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);  // raw bytes: KeyDecoder does the decoding
+  meta(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  idlok(stdscr, FALSE);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+
+  if (has_colors() && start_color() == OK) colours_ = COLORS;
+  AddTerminfoKeys();
+  opened_ = true;
+  std::atexit(RestoreAtExit);
+  AdoptSize();
+  resized_ = false;  // the first size is not a resize
+}
+
+void TerminalConsole::AddTerminfoKeys() {
+  static const struct {
+    const char* name;
+    uint16_t code;
+  } kNames[] = {
+      {"kcuu1", kKeyUp},    {"kcud1", kKeyDown},   {"kcub1", kKeyLeft},    {"kcuf1", kKeyRight},
+      {"khome", kKeyHome},  {"kend", kKeyEnd},     {"kpp", kKeyPgUp},      {"knp", kKeyPgDn},
+      {"kich1", kKeyInsert}, {"kdch1", kKeyDelete}, {"kcbt", kKeyShiftTab},
+      {"kf1", FunctionKey(1)},   {"kf2", FunctionKey(2)},   {"kf3", FunctionKey(3)},
+      {"kf4", FunctionKey(4)},   {"kf5", FunctionKey(5)},   {"kf6", FunctionKey(6)},
+      {"kf7", FunctionKey(7)},   {"kf8", FunctionKey(8)},   {"kf9", FunctionKey(9)},
+      {"kf10", FunctionKey(10)}, {"kf11", FunctionKey(11)}, {"kf12", FunctionKey(12)},
+  };
+  for (const auto& k : kNames)
+    if (const char* s = TerminfoString(k.name)) decoder_.AddSequence(s, k.code);
+}
+
+void TerminalConsole::TakeOver() {
+  if (taken_over_) return;
+  if (!opened_) {
+    Open();
+  } else {
+    // Back from a give-back: the same modes again, each undo recorded anew.
+    RecordTtyModes(tty_fd_, shell_modes);
+    RecordOutputUndo(TerminfoString("rmcup"));
+    RecordOutputUndo(TerminfoString("rmkx"));
+    RecordOutputUndo(TerminfoString("sgr0"));
+    RecordOutputUndo(TerminfoString("cnorm"));
+    reset_prog_mode();
+    clearok(curscr, TRUE);
+    AdoptSize();
+    resized_ = false;
+  }
+  taken_over_ = true;
+  shown_cursor_visibility_ = -1;
+  shape_ = CursorShape::kHidden;
+  Clear(0x07);
+  Flush();
+}
+
+void TerminalConsole::GiveBack() {
+  if (!taken_over_) return;
+  Flush();
+  endwin();
+  tcsetattr(tty_fd_, TCSANOW, &shell_modes);
+  ForgetUndos();
+  taken_over_ = false;
+}
+
+void TerminalConsole::DrawCell(int x, int y, const Cell& cell) {
+  TerminalColours tc = MapDosAttribute(cell.attr, colours_);
+  attr_t attrs = A_NORMAL;
+  if (tc.bold) attrs |= A_BOLD;
+  if (tc.reverse) attrs |= A_REVERSE;
+  short pair = colours_ >= 8 ? PairFor(tc.fg, tc.bg) : 0;
+  char32_t glyph = Cp437ToUnicode(cell.ch);
+  if (!utf8_ && glyph >= 0x80) glyph = U'?';
+  wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+  cchar_t cc;
+  setcchar(&cc, text, attrs, pair, nullptr);
+  // The bottom right cell reports an error (the cursor cannot move past it) but is drawn.
+  mvwadd_wch(stdscr, y, x, &cc);
+}
+
+short TerminalConsole::PairFor(int fg, int bg) {
+  short& slot = pairs_[(fg + 1) * 17 + (bg + 1)];
+  if (slot != 0) return slot;
+  if (next_pair_ >= COLOR_PAIRS || next_pair_ > 32767) return 0;  // out of pairs: default
+  if (init_pair(static_cast<short>(next_pair_), static_cast<short>(fg),
+                static_cast<short>(bg)) != OK)
+    return 0;
+  slot = static_cast<short>(next_pair_++);
+  return slot;
+}
+
+void TerminalConsole::PutText(int x, int y, int width, int height, const Cell* cells) {
+  grid_.ForEachOnGrid(x, y, width, height, [&](int sx, int sy, size_t i) {
+    if (grid_.Set(sx, sy, cells[i]) && opened_) DrawCell(sx, sy, cells[i]);
+  });
+}
+
+void TerminalConsole::GetText(int x, int y, int width, int height, Cell* out) const {
+  grid_.Get(x, y, width, height, out);
+}
+
+void TerminalConsole::Clear(uint8_t attr) {
+  const Cell blank{' ', attr};
+  grid_.Fill(blank);
+  if (!opened_) return;
+  for (int y = 0; y < grid_.Height(); ++y)
+    for (int x = 0; x < grid_.Width(); ++x) DrawCell(x, y, blank);
+}
+
+void TerminalConsole::SetCursor(int x, int y) {
+  cursor_x_ = std::clamp(x, 0, std::max(0, grid_.Width() - 1));
+  cursor_y_ = std::clamp(y, 0, std::max(0, grid_.Height() - 1));
+}
+
+void TerminalConsole::SetCursorShape(CursorShape shape) { shape_ = shape; }
+
+void TerminalConsole::Flush() {
+  if (!opened_ || !taken_over_) return;
+  const int visibility = shape_ == CursorShape::kHidden ? 0 : 1;
+  if (visibility != shown_cursor_visibility_) {
+    curs_set(visibility);
+    shown_cursor_visibility_ = visibility;
+  }
+  wmove(stdscr, cursor_y_, cursor_x_);
+  wrefresh(stdscr);
+}
+
+int TerminalConsole::ReadInput(int timeout_ms) {
+  wtimeout(stdscr, timeout_ms);
+  return wgetch(stdscr);
+}
+
+void TerminalConsole::AdoptSize() {
+  int h = 0, w = 0;
+  getmaxyx(stdscr, h, w);
+  if (w == grid_.Width() && h == grid_.Height()) return;
+  grid_.Resize(w, h);
+  SetCursor(cursor_x_, cursor_y_);
+  clearok(curscr, TRUE);
+  for (int y = 0; y < grid_.Height(); ++y)
+    for (int x = 0; x < grid_.Width(); ++x) DrawCell(x, y, grid_.At(x, y));
+  resized_ = true;
+  NotifyResize();
+  Flush();
+}
+
+uint16_t TerminalConsole::ReadKey() { return ReadKeyWaiting(true); }
+uint16_t TerminalConsole::PollKey() { return ReadKeyWaiting(false); }
+
+uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
+  if (!taken_over_) TakeOver();  // keys come raw only while the screen is taken over
+  Flush();
+  int dead_reads = 0;
+  for (;;) {
+    if (!ready_.empty()) {
+      uint16_t code = ready_.front();
+      ready_.pop_front();
+      return code;
+    }
+    if (uint16_t code = decoder_.Next(false)) return code;
+    const int timeout = decoder_.Pending() ? esc_timeout_ms_ : (wait ? -1 : 0);
+    const int ch = ReadInput(timeout);
+    if (ch == ERR) {
+      if (decoder_.Pending()) {
+        if (uint16_t code = decoder_.Next(true)) return code;
+        continue;
+      }
+      if (!wait) return 0;
+      if (++dead_reads >= kDeadReadLimit) {
+        // The terminal is gone: end as a hang-up would.
+        RestoreTerminal();
+        raise(SIGHUP);
+        std::exit(1);
+      }
+      continue;
+    }
+    dead_reads = 0;
+    if (ch == KEY_RESIZE) {
+      AdoptSize();
+      continue;
+    }
+    if (ch >= KEY_MIN) {
+      if (uint16_t code = CursesKeyToPc(ch)) return code;
+      continue;
+    }
+    decoder_.Feed(static_cast<uint8_t>(ch));
+  }
+}
+
+bool TerminalConsole::TakeResize() {
+  if (taken_over_) {
+    // Looks at the input without waiting: a resize is noticed there; keys stay queued.
+    for (;;) {
+      const int ch = ReadInput(0);
+      if (ch == ERR) break;
+      if (ch == KEY_RESIZE) {
+        AdoptSize();
+      } else if (ch >= KEY_MIN) {
+        if (uint16_t code = CursesKeyToPc(ch)) ready_.push_back(code);
+      } else {
+        decoder_.Feed(static_cast<uint8_t>(ch));
+      }
+    }
+  }
+  const bool resized = resized_;
+  resized_ = false;
+  return resized;
+}
+
+}  // namespace console
