@@ -1,0 +1,79 @@
+// The CP437 glyph table and the DOS colour mapping.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/console/cp437.h"
+#include "platform/console/dos_colours.h"
+
+namespace console {
+namespace {
+
+TEST(Cp437, KnownGlyphs) {
+  const std::pair<uint8_t, char32_t> cases[] = {
+      {0, U' '},      {1, U'☺'},   {2, U'☻'},   {3, U'♥'},   {7, U'•'},   {13, U'♪'},
+      {27, U'←'},     {31, U'▼'},  {'A', U'A'}, {127, U'⌂'}, {128, U'Ç'}, {130, U'é'},
+      {155, U'¢'},    {176, U'░'}, {179, U'│'}, {191, U'┐'}, {192, U'└'}, {196, U'─'},
+      {205, U'═'},    {217, U'┘'}, {218, U'┌'}, {219, U'█'}, {224, U'α'}, {225, U'ß'},
+      {227, U'π'},    {248, U'°'}, {254, U'■'}, {255, U'\u00A0'},
+  };
+  for (auto [byte, glyph] : cases) EXPECT_EQ(Cp437ToUnicode(byte), glyph) << int(byte);
+}
+
+TEST(Cp437, NoByteDrawsAControlCharacter) {
+  for (int b = 0; b < 256; ++b) {
+    char32_t g = Cp437ToUnicode(static_cast<uint8_t>(b));
+    EXPECT_GE(g, U' ') << b;
+    EXPECT_NE(g, U'\x7f') << b;
+    EXPECT_FALSE(g >= 0x80 && g < 0xA0) << b;  // C1 controls
+  }
+}
+
+TEST(Cp437, GlyphsOfBytes1To255AreDistinctAndInvert) {
+  std::set<char32_t> seen;
+  for (int b = 1; b < 256; ++b) {
+    char32_t g = Cp437ToUnicode(static_cast<uint8_t>(b));
+    EXPECT_TRUE(seen.insert(g).second) << "glyph of " << b << " repeats";
+    EXPECT_EQ(UnicodeToCp437(g), b);
+  }
+  EXPECT_EQ(UnicodeToCp437(U'€'), -1);
+}
+
+TEST(Cp437, Utf8OfABox) {
+  const char box[] = {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9', '\0', 'x'};
+  EXPECT_EQ(Cp437ToUtf8(std::string_view(box, sizeof box)), "┌─┐│└┘ x");
+}
+
+TEST(DosColours, AnsiOrder) {
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int dos = 0; dos < 16; ++dos) EXPECT_EQ(DosToAnsiColour(dos), expected[dos]) << dos;
+}
+
+TEST(DosColours, AttributeOnTerminalsOfEachDepth) {
+  struct Case {
+    uint8_t attr;
+    int colours;
+    TerminalColours expected;
+  };
+  const Case cases[] = {
+      {0x1F, 256, {15, 4, false, false}},  // white on blue
+      {0x1F, 16, {15, 4, false, false}},
+      {0x1F, 8, {7, 4, true, false}},      // bright white becomes bold grey
+      {0x70, 8, {0, 7, false, false}},     // black on light grey
+      {0x30, 8, {0, 6, false, false}},     // black on cyan
+      {0x9E, 16, {11, 12, false, false}},  // yellow on bright blue
+      {0x9E, 8, {3, 4, true, false}},      // bright background dims
+      {0x70, 2, {-1, -1, false, true}},    // no colours: lit background is reverse
+      {0x0F, 2, {-1, -1, true, false}},
+  };
+  for (const Case& c : cases) {
+    TerminalColours got = MapDosAttribute(c.attr, c.colours);
+    EXPECT_EQ(got.fg, c.expected.fg) << int(c.attr) << "/" << c.colours;
+    EXPECT_EQ(got.bg, c.expected.bg) << int(c.attr) << "/" << c.colours;
+    EXPECT_EQ(got.bold, c.expected.bold) << int(c.attr) << "/" << c.colours;
+    EXPECT_EQ(got.reverse, c.expected.reverse) << int(c.attr) << "/" << c.colours;
+  }
+}
+
+}  // namespace
+}  // namespace console
