@@ -1,0 +1,19 @@
+// The DOS services layer: everything the program asks of DOS, on a POSIX host.
+//
+// Include this one header. The services, one idea per header:
+//   dos_errors.h   error numbers (LastError, ExtraErrorText)
+//   dos_drives.h   Init, drives, current drive and directories, ChangeDirectory
+//   dos_paths.h    ToHostPath, FromHostPath, ArgumentToDosPath
+//   dos_find.h     FindFirst / FindNext, attributes, DOS time and date words
+//   dos_files.h    handles (Open, Create, Read, Write, Seek, Dup2, file times) and entries
+//                  (MakeDirectory, RemoveDirectory, Delete, Rename)
+//   dos_process.h  FindProgram, Spawn
+//   dos_tempdir.h  "C:\TEVTMP.$$$" and RemoveTemporaryDirectory
+#pragma once
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_find.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_process.h"
+#include "platform/dos/dos_tempdir.h"

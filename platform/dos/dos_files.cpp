@@ -1,0 +1,142 @@
+// File handles on host file descriptors.
+//
+// Opening checks the kind of the entry before and after the open (the open itself is
+// non-blocking), so a FIFO or device is never read and a swapped-in one is refused.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
+#include "platform/names83/names83.h"
+
+namespace dos {
+namespace {
+
+int MissingError(const detail::Resolved& r) { return r.parentExists ? kFileNotFound : kPathNotFound; }
+
+// Drops O_NONBLOCK after the open; refuses anything but a regular file.
+int FinishOpen(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return FailWith(kAccessDenied);
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+int Open(std::string_view path) {
+  detail::Resolved r;
+  if (!detail::Resolve(path, r)) return -1;
+  if (!r.exists) return FailWith(MissingError(r));
+  struct stat st;
+  if (stat(r.host.c_str(), &st) != 0) return Fail(errno);
+  if (!S_ISREG(st.st_mode)) return FailWith(kAccessDenied);
+  int fd = open(r.host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  return FinishOpen(fd);
+}
+
+int Create(std::string_view path) {
+  detail::Resolved r;
+  if (!detail::Resolve(path, r)) return -1;
+  if (!r.parentExists || r.isRoot || r.host.empty()) return FailWith(kPathNotFound);
+  if (r.exists) {
+    struct stat st;
+    if (stat(r.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FailWith(kAccessDenied);
+  } else if (!names83::IsValid83(r.lastHostName)) {
+    return FailWith(kPathNotFound);
+  }
+  int fd = open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(errno);
+  detail::ForgetAliasTable(r.parentHost);
+  return FinishOpen(fd);
+}
+
+std::int64_t Read(int handle, void* buffer, std::size_t count) {
+  for (;;) {
+    ssize_t n = read(handle, buffer, count);
+    if (n >= 0) return n;
+    if (errno != EINTR) return Fail(errno);
+  }
+}
+
+std::int64_t Write(int handle, const void* buffer, std::size_t count) {
+  const char* p = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = write(handle, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(errno);
+    }
+    if (n == 0) return Fail(ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(count);
+}
+
+int Close(int handle) {
+  if (close(handle) != 0 && errno != EINTR) return Fail(errno);
+  return 0;
+}
+
+std::int64_t Seek(int handle, std::int64_t offset, int origin) {
+  int whence = origin == kSeekCurrent ? SEEK_CUR : origin == kSeekEnd ? SEEK_END : SEEK_SET;
+  off_t pos = lseek(handle, offset, whence);
+  if (pos < 0) return Fail(errno);
+  return pos;
+}
+
+std::int64_t Tell(int handle) { return Seek(handle, 0, kSeekCurrent); }
+
+int Dup(int handle) {
+  int fd = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Fail(errno);
+  return fd;
+}
+
+int Dup2(int handle, int target) {
+  if (handle == target) {
+    // dup2 onto itself keeps close-on-exec; the target must reach children.
+    int flags = fcntl(handle, F_GETFD);
+    if (flags < 0) return Fail(errno);
+    fcntl(handle, F_SETFD, flags & ~FD_CLOEXEC);
+    return target;
+  }
+  if (dup2(handle, target) < 0) return Fail(errno);
+  return target;
+}
+
+int GetFileTime(int handle, std::uint16_t& time, std::uint16_t& date) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return Fail(errno);
+  DosStampFromTime(st.st_mtime, time, date);
+  return 0;
+}
+
+int SetFileTime(int handle, std::uint16_t time, std::uint16_t date) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = TimeFromDosStamp(time, date);
+  times[1].tv_nsec = 0;
+  if (futimens(handle, times) != 0) return Fail(errno);
+  return 0;
+}
+
+int CopyFileTime(int from, int to) {
+  struct stat st;
+  if (fstat(from, &st) != 0) return Fail(errno);
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (futimens(to, times) != 0) return Fail(errno);
+  return 0;
+}
+
+}  // namespace dos

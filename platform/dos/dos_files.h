@@ -1,0 +1,72 @@
+// File handles and directory entries: open, create, read, write, seek, duplicate, stamp;
+// make and remove directories, delete and rename.
+//
+// Handles are host file descriptors; opened files are closed in children (close-on-exec),
+// except what Dup2 puts onto standard output or error, which a child inherits as on DOS.
+// Every call returns 0 (or a count, a handle, a position) on success and -1 on failure, with
+// the DOS error number in LastError(): 2 no such file, 3 a directory on the way missing (or a
+// name DOS cannot hold), 4 no free handle, 5 refused, 17 rename across drives ...
+//
+//   int h = dos::Open("C:\\WORK\\A.TXT");
+//   char buf[4096];
+//   for (std::int64_t n; (n = dos::Read(h, buf, sizeof buf)) > 0;) ...
+//   dos::Close(h);
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace dos {
+
+enum SeekOrigin { kSeekSet = 0, kSeekCurrent = 1, kSeekEnd = 2 };
+
+// Opens an existing regular file for reading (binary). Anything else (directory, FIFO,
+// device, socket) is refused with error 5 without ever being opened, so nothing can hang.
+int Open(std::string_view path);
+
+// Creates a file, or truncates an existing regular file, for reading and writing (binary,
+// permissions 0666 less the umask). A directory or special file is refused with error 5; a
+// new name DOS cannot hold (not valid 8.3) with error 3.
+int Create(std::string_view path);
+
+// Reads up to `count` bytes: the number read, 0 at end of file, -1 on failure.
+std::int64_t Read(int handle, void* buffer, std::size_t count);
+
+// Writes all `count` bytes: `count`, or -1 (e.g. error 28 when the disk is full).
+std::int64_t Write(int handle, const void* buffer, std::size_t count);
+
+int Close(int handle);
+
+// Moves the file position; returns the new position from the start, or -1.
+std::int64_t Seek(int handle, std::int64_t offset, int origin);
+std::int64_t Tell(int handle);
+
+// A new handle for the same open file (the lowest free one, not inherited by children).
+int Dup(int handle);
+// Makes `target` (e.g. 1 or 2) a duplicate of `handle`, inherited by children. Returns `target`.
+int Dup2(int handle, int target);
+
+// The DOS time and date words of an open file's local modification time.
+int GetFileTime(int handle, std::uint16_t& time, std::uint16_t& date);
+// Sets an open file's modification time from DOS words (local time).
+int SetFileTime(int handle, std::uint16_t time, std::uint16_t date);
+// Gives `to` the exact host modification time of `from` (to the nanosecond, as cp -p).
+int CopyFileTime(int from, int to);
+
+// Makes a directory; an existing entry of that name gives error 5. Making "C:\TEVTMP.$$$"
+// makes this run's private temporary directory.
+int MakeDirectory(std::string_view path);
+
+// Removes an empty directory (error 5 when not empty, 16 for the current directory of its
+// drive, 5 for a drive's root). A link to a directory is removed itself, never its target.
+int RemoveDirectory(std::string_view path);
+
+// Deletes a file or link (the link itself, never what it points at). A directory, or a file
+// not writable by this user (read-only as DOS sees it), is refused with error 5.
+int Delete(std::string_view path);
+
+// Renames or moves an entry within one drive: error 17 across drives; error 5 when the new
+// name already names an entry (its alias included): nothing is ever replaced.
+int Rename(std::string_view from, std::string_view to);
+
+}  // namespace dos

@@ -1,0 +1,213 @@
+// Directory search over the host directory behind a DOS path.
+//
+// The directory's alias table (cached, dos_names.cpp) gives every entry's 8.3 name; only
+// entries whose name matches the mask are looked at, with one fstatat each (a second one only
+// for a symbolic link, to see its target). No entry is ever opened, so a FIFO or device in a
+// listing cannot block. Records are sorted by DOS name so every run sees the same order.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
+#include "platform/names83/names83.h"
+
+namespace dos {
+namespace {
+
+// A mask or name in the 11-character form DOS compares: name padded to 8, extension to 3.
+struct Template {
+  char c[11];
+};
+
+Template MaskTemplate(std::string_view mask) {
+  Template t;
+  std::memset(t.c, ' ', sizeof t.c);
+  std::size_t i = 0;
+  int n = 0;
+  for (; i < mask.size() && mask[i] != '.'; ++i) {
+    if (mask[i] == '*') {
+      while (n < 8) t.c[n++] = '?';
+    } else if (n < 8) {
+      t.c[n++] = mask[i];
+    }
+  }
+  if (i < mask.size()) {
+    n = 8;
+    for (++i; i < mask.size(); ++i) {
+      if (mask[i] == '*') {
+        while (n < 11) t.c[n++] = '?';
+      } else if (mask[i] == '.') {
+        break;
+      } else if (n < 11) {
+        t.c[n++] = mask[i];
+      }
+    }
+  }
+  return t;
+}
+
+Template NameTemplate(std::string_view name) {
+  Template t;
+  std::memset(t.c, ' ', sizeof t.c);
+  if (name == "." || name == "..") {
+    std::memcpy(t.c, name.data(), name.size());
+    return t;
+  }
+  std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, std::min<std::size_t>(dot, 8));
+  std::memcpy(t.c, base.data(), std::min<std::size_t>(base.size(), 8));
+  if (dot != std::string_view::npos) {
+    std::string_view ext = name.substr(dot + 1);
+    std::memcpy(t.c + 8, ext.data(), std::min<std::size_t>(ext.size(), 3));
+  }
+  return t;
+}
+
+bool Matches(const Template& mask, const Template& name) {
+  for (int i = 0; i < 11; ++i)
+    if (mask.c[i] != '?' && mask.c[i] != name.c[i]) return false;
+  return true;
+}
+
+bool MaskMatches(std::string_view mask, const Template& maskTemplate, std::string_view name) {
+  if (mask == "." || mask == "..") return name == mask;
+  return Matches(maskTemplate, NameTemplate(name));
+}
+
+// Fills the record's attributes, stamp and size from a host entry's lstat result.
+void Describe(FindRecord& rec, const struct stat& entry, int dirFd, const char* hostName, bool readOnlyFs) {
+  struct stat target = entry;
+  rec.link = S_ISLNK(entry.st_mode);
+  if (rec.link && fstatat(dirFd, hostName, &target, 0) != 0) target = entry;  // dangling: the link itself
+  std::uint8_t attributes = 0;
+  if (S_ISDIR(target.st_mode)) {
+    attributes = kDirectory;
+    rec.size = 0;
+  } else if (S_ISREG(target.st_mode)) {
+    attributes = kArchive;
+    rec.size = static_cast<std::uint64_t>(target.st_size);
+    if (readOnlyFs || !detail::WritableByUser(target)) attributes |= kReadOnly;
+  } else {
+    attributes = kSystem;  // device, FIFO, socket, dangling link
+    rec.size = 0;
+  }
+  if (hostName[0] == '.') attributes |= kHidden;
+  rec.attributes = attributes;
+  DosStampFromTime(target.st_mtime, rec.time, rec.date);
+}
+
+bool Wanted(std::uint8_t attributes, unsigned mask) {
+  return (attributes & (kHidden | kSystem | kDirectory) & ~mask) == 0;
+}
+
+}  // namespace
+
+bool MatchesDosMask(std::string_view mask, std::string_view name) {
+  return MaskMatches(mask, MaskTemplate(mask), name);
+}
+
+namespace detail {
+
+bool WritableByUser(const struct stat& st) {
+  static const uid_t euid = geteuid();
+  if (euid == 0) return true;
+  if (st.st_uid == euid) return st.st_mode & S_IWUSR;
+  static std::vector<gid_t> groups = [] {
+    std::vector<gid_t> g(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)) + 1);
+    int n = getgroups(static_cast<int>(g.size()) - 1, g.data());
+    g.resize(static_cast<std::size_t>(std::max(n, 0)));
+    g.push_back(getegid());
+    return g;
+  }();
+  if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end()) return st.st_mode & S_IWGRP;
+  return st.st_mode & S_IWOTH;
+}
+
+}  // namespace detail
+
+int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& data) {
+  data = FindData{};
+  std::string_view dirText, mask;
+  std::size_t sep = searchText.find_last_of("\\/");
+  if (sep != std::string_view::npos) {
+    dirText = searchText.substr(0, sep + 1);
+    mask = searchText.substr(sep + 1);
+  } else if (searchText.size() >= 2 && searchText[1] == ':') {
+    dirText = searchText.substr(0, 2);
+    mask = searchText.substr(2);
+  } else {
+    mask = searchText;
+  }
+  std::string upperMask = names83::UpperCase(mask);
+  detail::Resolved dir;
+  if (!detail::Resolve(dirText, dir)) return -1;
+  if (!dir.exists || dir.host.empty()) return FailWith(kPathNotFound);
+  int err = 0;
+  auto table = detail::GetAliasTable(dir.host, err);
+  if (!table) return Fail(err);
+  int fd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  struct statvfs fs;
+  bool readOnlyFs = fstatvfs(fd, &fs) == 0 && (fs.f_flag & ST_RDONLY);
+
+  Template maskTemplate = MaskTemplate(upperMask);
+  bool tempAtRoot = dir.drive == 2 && dir.isRoot && detail::TemporaryDirectoryExists();
+  std::vector<FindRecord> found;
+  std::vector<FindRecord> dots;
+  struct stat st;
+  for (std::size_t i = 0; i < table->hosts.size(); ++i) {
+    const std::string& alias = table->aliases[i];
+    if (!MaskMatches(upperMask, maskTemplate, alias)) continue;
+    if (tempAtRoot && alias == detail::kTempName) continue;  // the private directory stands there
+    const std::string& host = table->hosts[i];
+    if (fstatat(fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    FindRecord rec;
+    Describe(rec, st, fd, host.c_str(), readOnlyFs);
+    if (!Wanted(rec.attributes, attributeMask)) continue;
+    rec.name = alias;
+    found.push_back(std::move(rec));
+  }
+  if (tempAtRoot && MaskMatches(upperMask, maskTemplate, detail::kTempName) && (attributeMask & kDirectory) &&
+      lstat(detail::TemporaryHost().c_str(), &st) == 0) {
+    FindRecord rec;
+    Describe(rec, st, AT_FDCWD, detail::TemporaryHost().c_str(), false);
+    rec.attributes &= static_cast<std::uint8_t>(~kHidden);
+    rec.name = std::string(detail::kTempName);
+    found.push_back(std::move(rec));
+  }
+  if (!dir.isRoot && (attributeMask & kDirectory)) {
+    const char* names[2] = {".", ".."};
+    const std::string* hosts[2] = {&dir.host, &dir.parentHost};
+    for (int k = 0; k < 2; ++k) {
+      if (!MaskMatches(upperMask, maskTemplate, names[k]) || stat(hosts[k]->c_str(), &st) != 0) continue;
+      FindRecord rec;
+      Describe(rec, st, AT_FDCWD, "x", false);
+      rec.attributes = kDirectory;
+      rec.name = names[k];
+      dots.push_back(std::move(rec));
+    }
+  }
+  close(fd);
+  std::sort(found.begin(), found.end(), [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });
+  // Hand out from the back: dots first, then the names in order.
+  data.pending.reserve(found.size() + dots.size());
+  for (auto it = found.rbegin(); it != found.rend(); ++it) data.pending.push_back(std::move(*it));
+  for (auto it = dots.rbegin(); it != dots.rend(); ++it) data.pending.push_back(std::move(*it));
+  if (data.pending.empty()) return FailWith(kFileNotFound);
+  return FindNext(data);
+}
+
+int FindNext(FindData& data) {
+  if (data.pending.empty()) return FailWith(kNoMoreFiles);
+  static_cast<FindRecord&>(data) = std::move(data.pending.back());
+  data.pending.pop_back();
+  return 0;
+}
+
+}  // namespace dos

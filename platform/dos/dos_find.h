@@ -1,0 +1,67 @@
+// Directory search: find first / find next, with DOS names, attributes and stamps.
+//
+// FindFirst takes a search text (DOS directory + "\" + mask) and an attribute mask, reads the
+// directory once and keeps the matching records, sorted, in the FindData; FindNext hands them
+// out one at a time. Masks use DOS wildcard rules on 8.3 names: "*" and "?" apply to the name
+// and the extension separately ("*.*" matches every name, "*" only names without extension).
+//
+//   dos::FindData f;
+//   for (int r = dos::FindFirst("C:\\WORK\\*.*", dos::kHidden | dos::kSystem | dos::kDirectory, f);
+//        r == 0; r = dos::FindNext(f))
+//     use(f.name, f.attributes, f.time, f.date, f.size);
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// Attribute bits.
+enum Attribute : std::uint8_t {
+  kReadOnly = 1,    // not writable by this user
+  kHidden = 2,      // host name begins with "."
+  kSystem = 4,      // neither regular file nor directory: device, FIFO, socket, dangling link
+  kVolume = 8,      // never set here
+  kDirectory = 16,
+  kArchive = 32,    // every regular file
+};
+
+// One directory entry as DOS reports it.
+struct FindRecord {
+  std::string name;          // 8.3 upper-case name ("." and ".." too)
+  std::uint8_t attributes = 0;
+  std::uint16_t time = 0;    // DOS time word of the local modification time
+  std::uint16_t date = 0;    // DOS date word
+  std::uint64_t size = 0;    // 0 for directories
+  bool link = false;         // the host entry is a symbolic link (attributes are its target's)
+};
+
+// The search state and the current record.
+struct FindData : FindRecord {
+  std::vector<FindRecord> pending;  // further records, last one first
+};
+
+// Starts a search. Entries with hidden, system or directory bits are returned only when
+// `attributeMask` has those bits; other entries always. "." and ".." come first inside every
+// subdirectory (when directories are asked for), never at a drive's root; then the entries
+// sorted by DOS name. Returns 0 with the first record in `data`, or -1 with error 2 when
+// nothing matches, 3 when the directory does not exist, 5 when it may not be read.
+// Nothing is ever opened but the directory itself: FIFOs and devices are only looked at.
+int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& data);
+
+// The next record: 0, or -1 with error 18 when no entry is left.
+int FindNext(FindData& data);
+
+// True when the 8.3 name matches the DOS mask (wildcards as above; both upper case).
+bool MatchesDosMask(std::string_view mask, std::string_view name);
+
+// The DOS time and date words of a host time in local time, clamped to
+// 1980-01-01 00:00:00 ... 2107-12-31 23:59:58.
+void DosStampFromTime(std::time_t when, std::uint16_t& time, std::uint16_t& date);
+
+// The host time of DOS time and date words read as local time.
+std::time_t TimeFromDosStamp(std::uint16_t time, std::uint16_t date);
+
+}  // namespace dos

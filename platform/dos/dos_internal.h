@@ -1,0 +1,92 @@
+// Shared state and helpers of the DOS layer's own files; not for callers of the layer.
+//
+// The drive table, the temporary-directory mapping, the per-directory alias tables and the
+// resolution of DOS paths live here so that drives, paths, search and file services agree.
+#pragma once
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos::detail {
+
+struct DriveTable {
+  std::string root[26];      // host root as given ("" = no drive); C is "/"
+  std::string realRoot[26];  // the same with links resolved, for matching physical paths
+  std::string cwd[26];       // DOS current directory without drive and leading "\"
+  int current = 2;           // 0 = A
+  bool initialized = false;
+};
+
+DriveTable& Drives();
+// Runs Init() the first time any service needs the drive table.
+void EnsureInit();
+// Writes the drive table back to DOSDRIVES for children.
+void ExportDriveTable();
+
+// The temporary directory.
+void InitTemporaryFromEnvironment();
+// The private host directory, made now when it does not exist yet; nothing on failure (LastError set).
+std::optional<std::string> UseTemporaryDirectory();
+// Forgets the mapping after the directory was removed (rmdir of "C:\TEVTMP.$$$").
+void ForgetTemporaryDirectory();
+bool TemporaryDirectoryExists();
+const std::string& TemporaryHost();
+constexpr std::string_view kTempName = "TEVTMP.$$$";
+
+// The names of one host directory: host names sorted bytewise with their aliases.
+struct AliasTable {
+  std::vector<std::string> hosts;
+  std::vector<std::string> aliases;     // aliases[i] belongs to hosts[i]
+  std::vector<std::uint32_t> byAlias;   // indices into hosts, sorted by alias
+  const std::string* FindAlias(std::string_view alias) const;      // host name or null
+  const std::string* AliasOfHost(std::string_view host) const;     // alias or null
+  const std::string* HostUpperCased(std::string_view upper) const; // first host name whose upper case equals
+};
+
+// The alias table of a host directory, from the cache when the directory is unchanged.
+// Null with `hostErrno` set when the directory cannot be read.
+std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int& hostErrno);
+void ForgetAliasTable(const std::string& hostDir);
+
+// The host name in `hostDir` that the DOS component `component` (upper case) names, and its
+// alias; with `asTyped` non-empty (command line), a host name equal to it is taken first.
+bool LookupComponent(const std::string& hostDir, std::string_view component, std::string_view asTyped,
+                     std::string& hostName, std::string& alias);
+// The alias of an existing host name in `hostDir`; the upper-cased name when it does not exist.
+std::string AliasOf(const std::string& hostDir, std::string_view hostName);
+
+// A DOS path walked onto the host tree.
+struct Resolved {
+  int drive = 2;               // 0 = A
+  std::string host;            // host path
+  std::string dos;             // canonical DOS form, "X:\A\B" or "X:\"
+  std::string lastHostName;    // host name of the last component ("" at a root)
+  std::string parentHost;      // host directory holding the last component
+  bool isRoot = true;          // names a drive's root
+  bool exists = true;          // every component named an existing entry
+  bool parentExists = true;    // every component but the last did
+  int depth = 0;               // number of components below the root
+};
+
+// Walks `path` (absolute or relative DOS path). False with LastError() set when the path is
+// unusable (unknown drive 15, NUL byte 3, temporary directory not makeable).
+bool Resolve(std::string_view path, Resolved& out);
+
+// Splits DOS path text into drive (-1 when none given) and components, honouring "\" and "/".
+void SplitDosPath(std::string_view path, int& drive, bool& absolute, std::vector<std::string_view>& parts);
+
+// `dir` + "/" + `name`, without doubling the root's slash.
+std::string JoinHost(const std::string& dir, std::string_view name);
+
+// Lexically normalised absolute host path.
+std::string NormalizeHostPath(std::string_view path);
+
+// True when the current user may write the file (mode bits against uid and groups).
+bool WritableByUser(const struct stat& st);
+
+}  // namespace dos::detail
