@@ -115,16 +115,19 @@ bool MatchesDosMask(std::string_view mask, std::string_view name) {
 namespace detail {
 
 bool WritableByUser(const struct stat& st) {
-  static const uid_t euid = geteuid();
+  uid_t euid = geteuid();
   if (euid == 0) return true;
   if (st.st_uid == euid) return st.st_mode & S_IWUSR;
-  static std::vector<gid_t> groups = [] {
-    std::vector<gid_t> g(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)) + 1);
-    int n = getgroups(static_cast<int>(g.size()) - 1, g.data());
-    g.resize(static_cast<std::size_t>(std::max(n, 0)));
-    g.push_back(getegid());
-    return g;
-  }();
+  // The groups are read again only when the user changed (a forked child may drop privileges).
+  static uid_t groupsOf = static_cast<uid_t>(-1);
+  static std::vector<gid_t> groups;
+  if (groupsOf != euid) {
+    groupsOf = euid;
+    groups.assign(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)) + 1, 0);
+    int n = getgroups(static_cast<int>(groups.size()) - 1, groups.data());
+    groups.resize(static_cast<std::size_t>(std::max(n, 0)));
+    groups.push_back(getegid());
+  }
   if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end()) return st.st_mode & S_IWGRP;
   return st.st_mode & S_IWOTH;
 }
