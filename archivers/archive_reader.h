@@ -1,0 +1,50 @@
+// The seam between the dialects and the decoders behind them.
+//
+// A reader lists an archive's members and extracts chosen ones, handing each member's bytes
+// to a `MemberOutput`, which decides where they land (flat_output.h). Readers never write
+// into the destination themselves, so no stored name can steer a write.
+//
+//   auto reader = MakeReader(Dialect::Zip, "/srv/a.zip");
+//   std::vector<Member> members;
+//   if (!reader->List(members, error)) ...
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archivers/command_line.h"
+#include "archivers/member.h"
+
+namespace dosarc {
+
+// Where one extracted member goes. `Begin` opens it (false: the member is refused, with
+// `error` set), `Write` appends bytes, `Commit` makes it final with the member's time stamp,
+// `Abort` removes what was written.
+class MemberOutput {
+ public:
+  virtual ~MemberOutput() = default;
+  virtual bool Begin(const Member& member, std::string& error) = 0;
+  virtual bool Write(const char* data, std::size_t size, std::string& error) = 0;
+  virtual bool Commit(const Member& member, std::string& error) = 0;
+  virtual void Abort() = 0;
+};
+
+class ArchiveReader {
+ public:
+  virtual ~ArchiveReader() = default;
+  // All members in archive order; false with `error` set when the archive cannot be read.
+  virtual bool List(std::vector<Member>& members, std::string& error) = 0;
+  // Extracts `wanted` (members from List, in archive order, each once) through `output`. Stops at the
+  // first failure: false with `error` set.
+  virtual bool Extract(const std::vector<const Member*>& wanted, MemberOutput& output, std::string& error) = 0;
+};
+
+// The reader for a dialect's archive at host path `hostPath`.
+std::unique_ptr<ArchiveReader> MakeReader(Dialect dialect, const std::string& hostPath);
+
+// Readers by decoder (archive_reader.cpp picks one).
+std::unique_ptr<ArchiveReader> MakeLibarchiveReader(Dialect dialect, const std::string& hostPath);
+std::unique_ptr<ArchiveReader> MakeUnarReader(const std::string& hostPath);
+
+}  // namespace dosarc

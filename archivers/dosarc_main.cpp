@@ -1,0 +1,128 @@
+// dosarc: the stand-in for the DOS archivers PKUNPAK, LHA, PKUNZIP and ZOO.
+//
+// One program, started under the four names, lists an archive in the chosen archiver's own
+// columns or extracts named members flat into the current directory. Paths arrive in DOS
+// form. Exit codes: 0 done; 1 a member was missing, refused or could not be written; 2 a
+// wrong command line; 3 the archive cannot be read. Every failure says why on standard error,
+// which the program shows to the user.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "archivers/archive_reader.h"
+#include "archivers/command_line.h"
+#include "archivers/dos_access.h"
+#include "archivers/flat_output.h"
+#include "archivers/listing.h"
+
+namespace {
+
+using namespace dosarc;
+
+constexpr int kMemberFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kBadArchive = 3;
+
+int Fail(Dialect dialect, int code, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", ProgramName(dialect), text.c_str());
+  return code;
+}
+
+// The member names of a list file: one a line; blank lines are ignored.
+bool ReadListFile(const std::string& dosPath, std::vector<std::string>& names, std::string& error) {
+  std::optional<std::string> host = HostPathOf(dosPath);
+  struct stat st {};
+  if (!host || stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "cannot find the list file " + dosPath;
+    return false;
+  }
+  std::ifstream in(*host, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string name = NormalizeRequest(line);
+    if (!WithoutLeadingSeparator(name).empty()) names.push_back(name);
+  }
+  if (in.bad()) {
+    error = "cannot read the list file " + dosPath;
+    return false;
+  }
+  return true;
+}
+
+int Run(Dialect dialect, const std::vector<std::string>& args) {
+  std::string error;
+  std::optional<Command> command = ParseCommandLine(dialect, args, error);
+  if (!command) return Fail(dialect, kUsage, error);
+
+  std::optional<std::string> host = HostPathOf(command->archive);
+  struct stat st {};
+  if (!host || stat(host->c_str(), &st) != 0) return Fail(dialect, kBadArchive, "cannot find " + command->archive);
+  if (!S_ISREG(st.st_mode)) return Fail(dialect, kBadArchive, command->archive + " is not a file");
+
+  std::unique_ptr<ArchiveReader> reader = MakeReader(dialect, *host);
+  std::vector<Member> members;
+  if (!reader->List(members, error)) return Fail(dialect, kBadArchive, command->archive + ": " + error);
+  AssignDosNames(members);
+
+  if (command->list) {
+    std::string listing = FormatListing(dialect, command->archive, members);
+    std::fwrite(listing.data(), 1, listing.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : Fail(dialect, kMemberFailed, "cannot write the listing");
+  }
+
+  std::vector<std::string> requests;
+  if (!command->listFile.empty()) {
+    if (!ReadListFile(command->listFile, requests, error)) return Fail(dialect, kUsage, error);
+  } else {
+    for (const std::string& name : command->members)
+      if (!WithoutLeadingSeparator(NormalizeRequest(name)).empty()) requests.push_back(NormalizeRequest(name));
+  }
+  if (requests.empty()) return Fail(dialect, kUsage, "no members named");
+
+  // The last of several members of one name is the one a DOS extraction leaves behind.
+  std::map<std::string, const Member*> byName;
+  std::map<std::string, const Member*> unsafeByName;
+  for (const Member& m : members) {
+    if (m.directory) continue;
+    if (m.dosPath.empty()) unsafeByName[m.shownName] = &m;
+    else byName[m.dosPath] = &m;
+  }
+  int result = 0;
+  std::set<long> chosen;
+  std::vector<const Member*> wanted;
+  for (const std::string& request : requests) {
+    auto it = byName.find(WithoutLeadingSeparator(request));
+    if (it != byName.end()) {
+      if (chosen.insert(it->second->index).second) wanted.push_back(it->second);
+    } else if (unsafeByName.count(request)) {
+      result = Fail(dialect, kMemberFailed, request + ": refused, its name would leave the current directory");
+    } else {
+      result = Fail(dialect, kMemberFailed, request + ": no such member in " + command->archive);
+    }
+  }
+  std::sort(wanted.begin(), wanted.end(), [](const Member* a, const Member* b) { return a->index < b->index; });
+
+  std::unique_ptr<MemberOutput> output = MakeFlatOutput();
+  if (!reader->Extract(wanted, *output, error)) return Fail(dialect, kMemberFailed, error);
+  for (const Member* m : wanted) std::printf("Extracting: %s\n", m->dosPath.c_str());
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");  // member names come back from libarchive as UTF-8
+  std::optional<Dialect> dialect = DialectFromProgramName(argc > 0 ? argv[0] : "");
+  if (!dialect) {
+    std::fprintf(stderr, "dosarc: start this program as PKUNPAK.EXE, LHA.EXE, PKUNZIP.EXE or ZOO.EXE\n");
+    return kUsage;
+  }
+  InitDosAccess();
+  return Run(*dialect, std::vector<std::string>(argv + 1, argv + argc));
+}

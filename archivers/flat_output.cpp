@@ -1,0 +1,130 @@
+// The flat extraction target (see flat_output.h).
+#include "archivers/flat_output.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "archivers/dos_access.h"
+
+namespace dosarc {
+namespace {
+
+std::string LastDosName(const std::string& dosPath) {
+  std::size_t slash = dosPath.rfind('\\');
+  return slash == std::string::npos ? dosPath : dosPath.substr(slash + 1);
+}
+
+bool Exists(const std::string& path, struct stat& st) { return lstat(path.c_str(), &st) == 0; }
+
+class FlatOutput : public MemberOutput {
+ public:
+  ~FlatOutput() override { Abort(); }
+
+  bool Begin(const Member& member, std::string& error) override {
+    Abort();
+    name_ = member.dosPath;
+    std::string lastName(LastComponent(member.hostPath));
+    if (member.dosPath.empty() || lastName.empty() || lastName == "." || lastName == ".." ||
+        lastName.find('/') != std::string::npos) {
+      error = member.shownName + ": refused, its name would leave the current directory";
+      return false;
+    }
+    if (!Target(member, lastName, error)) return false;
+    std::string pattern = "./.dosarc-XXXXXX";
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0) {
+      error = name_ + ": cannot create a file here: " + std::strerror(errno);
+      return false;
+    }
+    scratch_ = pattern;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+    return true;
+  }
+
+  bool Write(const char* data, std::size_t size, std::string& error) override {
+    while (size > 0) {
+      ssize_t n = write(fd_, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = name_ + ": write failed: " + std::strerror(errno);
+        return false;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool Commit(const Member& member, std::string& error) override {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_NOW;
+    times[1].tv_sec = member.mtime;
+    times[1].tv_nsec = member.mtimeNsec;
+    if (futimens(fd_, times) != 0 || close(fd_) != 0) {
+      error = name_ + ": cannot finish the file: " + std::strerror(errno);
+      fd_ = -1;
+      Abort();
+      return false;
+    }
+    fd_ = -1;
+    if (rename(scratch_.c_str(), target_.c_str()) != 0) {
+      error = name_ + ": cannot create " + target_ + ": " + std::strerror(errno);
+      Abort();
+      return false;
+    }
+    scratch_.clear();
+    return true;
+  }
+
+  void Abort() override {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!scratch_.empty()) unlink(scratch_.c_str());
+    scratch_.clear();
+  }
+
+ private:
+  // Chooses target_ for the member (see the header comment).
+  bool Target(const Member& member, const std::string& lastName, std::string& error) {
+    std::string alias = LastDosName(member.dosPath);
+    struct stat st {};
+    std::optional<std::string> existing = HostPathOf(alias);
+    if (existing && Exists(*existing, st)) {
+      if (S_ISDIR(st.st_mode)) {
+        error = name_ + ": refused, a directory of that name is in the way";
+        return false;
+      }
+      if (S_ISREG(st.st_mode) && access(existing->c_str(), W_OK) != 0) {
+        error = name_ + ": refused, the existing file is read-only";
+        return false;
+      }
+      target_ = *existing;
+      return true;
+    }
+    target_ = lastName.size() <= 255 && !Exists(lastName, st) ? lastName : alias;
+    if (Exists(target_, st)) {
+      error = name_ + ": refused, " + target_ + " is in the way";
+      return false;
+    }
+    return true;
+  }
+
+  std::string name_;
+  std::string target_;
+  std::string scratch_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<MemberOutput> MakeFlatOutput() { return std::make_unique<FlatOutput>(); }
+
+}  // namespace dosarc

@@ -1,0 +1,20 @@
+// Writing extracted members flat into the current directory.
+//
+// Each member lands under its last name only. Its bytes go first to a hidden scratch file in
+// the same directory, which replaces the target by one rename only when all bytes were
+// written and the time stamp set: a damaged archive or a full disk never leaves a half file
+// and never destroys the file it would have replaced. The target is found the DOS way: an
+// existing entry whose DOS name is the member's alias is overwritten (a directory, or a file
+// the user may not write, is refused); otherwise the file is made under the member's host
+// name, or under its alias when that host name is taken by an entry of another DOS name.
+#pragma once
+#include <memory>
+
+#include "archivers/archive_reader.h"
+
+namespace dosarc {
+
+// An output writing into the process's current directory.
+std::unique_ptr<MemberOutput> MakeFlatOutput();
+
+}  // namespace dosarc

@@ -1,0 +1,167 @@
+// Formatting the four listings (see listing.h for the columns).
+//
+// The layouts follow the DOS archivers' own verbose listings; columns the readers cannot
+// know (libarchive reports neither method, packed size nor CRC) show "-" so that every
+// field stays one word.
+#include "archivers/listing.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace dosarc {
+namespace {
+
+struct Stamp {
+  int year, month, day, hour, minute, second;
+};
+
+Stamp LocalStamp(std::time_t t) {
+  std::tm tm{};
+  if (!localtime_r(&t, &tm)) return {1980, 1, 1, 0, 0, 0};
+  Stamp s{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  // A two-digit year can only say 1980-2079.
+  if (s.year < 1980) s = {1980, 1, 1, 0, 0, 0};
+  if (s.year > 2079) s = {2079, 12, 31, 23, 59, 58};
+  return s;
+}
+
+// One listing word: blanks and control bytes would split it, so they become "_".
+std::string Word(std::string text) {
+  if (text.empty()) return "-";
+  for (char& c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u == 0x7F) c = '_';
+  }
+  return text;
+}
+
+std::string Number(long long n) { return std::to_string(n); }
+
+std::string Packed(const Member& m) { return m.packed < 0 ? "-" : Number(m.packed); }
+
+// Savings in percent, as the DOS archivers print their ratio.
+std::string Ratio(const Member& m) {
+  if (m.packed < 0) return "-";
+  if (m.length == 0) return "0%";
+  long long saved = 100 - static_cast<long long>((static_cast<double>(m.packed) * 100.0) / static_cast<double>(m.length));
+  return Number(saved) + "%";
+}
+
+std::string Crc(const Member& m, int digits) {
+  if (m.crc < 0) return "-";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*llx", digits, static_cast<unsigned long long>(m.crc));
+  return buf;
+}
+
+std::string Format(const char* format, auto... args) {
+  int n = std::snprintf(nullptr, 0, format, args...);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  std::snprintf(out.data(), out.size() + 1, format, args...);
+  return out;
+}
+
+struct Totals {
+  unsigned long long files = 0, length = 0, packed = 0;
+  bool packedKnown = true;
+  void Add(const Member& m) {
+    ++files;
+    length += m.length;
+    if (m.packed < 0) packedKnown = false;
+    else packed += static_cast<unsigned long long>(m.packed);
+  }
+  std::string PackedText() const { return packedKnown ? Number(static_cast<long long>(packed)) : "-"; }
+};
+
+std::string Arc(const std::string& archive, const std::vector<const Member*>& members) {
+  std::string out = "Searching: " + Word(archive) + "\n\n";
+  out += "Filename        Length   Method     Size   Ratio   Date      Time    CRC\n";
+  out += "--------        ------   ------     ----   -----   ----      ----    ---\n";
+  Totals totals;
+  for (const Member* m : members) {
+    Stamp s = LocalStamp(m->mtime);
+    out += Format("%-12s  %10llu   %-8s %8s   %4s   %02d-%02d-%02d  %02d:%02d   %s\n", Word(m->shownName).c_str(),
+                  static_cast<unsigned long long>(m->length), Word(m->method).c_str(), Packed(*m).c_str(),
+                  Ratio(*m).c_str(), s.month, s.day, s.year % 100, s.hour, s.minute, Crc(*m, 4).c_str());
+    totals.Add(*m);
+  }
+  out += "--------        ------              ----   -----\n";
+  out += Format("%4llu files    %10llu            %8s\n", totals.files, totals.length, totals.PackedText().c_str());
+  return out;
+}
+
+std::string Lzh(const std::string& archive, const std::vector<const Member*>& members) {
+  std::string out = "Listing of archive : " + Word(archive) + "\n\n";
+  out += "  Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC\n";
+  out += "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n";
+  Totals totals;
+  for (const Member* m : members) {
+    Stamp s = LocalStamp(m->mtime);
+    std::string attr = std::string("a") + (m->hidden ? 'h' : '-') + (m->system ? 's' : '-') + (m->readOnly ? 'r' : 'w');
+    out += "  " + Word(m->shownName) + "\n";
+    out += Format("              %10llu  %8s %6s %02d-%02d-%02d %02d:%02d:%02d %s %-5s %s\n",
+                  static_cast<unsigned long long>(m->length), Packed(*m).c_str(), Ratio(*m).c_str(), s.year % 100,
+                  s.month, s.day, s.hour, s.minute, s.second, attr.c_str(), Word(m->method).c_str(), Crc(*m, 4).c_str());
+    totals.Add(*m);
+  }
+  out += "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n";
+  out += Format("%6llu files  %10llu  %8s\n", totals.files, totals.length, totals.PackedText().c_str());
+  return out;
+}
+
+std::string Zip(const std::string& archive, const std::vector<const Member*>& members) {
+  std::string out = "Searching ZIP: " + Word(archive) + "\n\n";
+  out += " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name\n";
+  out += " ------  ------   ----- -----   ----    ----   -------- ----  ----\n";
+  Totals totals;
+  for (const Member* m : members) {
+    Stamp s = LocalStamp(m->mtime);
+    std::string attr = std::string() + (m->hidden ? 'h' : '-') + (m->system ? 's' : '-') + (m->readOnly ? 'r' : 'w') + '-';
+    out += Format("%7llu  %-7s %7s  %4s  %02d-%02d-%02d  %02d:%02d  %8s  %s  %s\n",
+                  static_cast<unsigned long long>(m->length), Word(m->method).c_str(), Packed(*m).c_str(),
+                  Ratio(*m).c_str(), s.month, s.day, s.year % 100, s.hour, s.minute, Crc(*m, 8).c_str(), attr.c_str(),
+                  Word(m->shownName).c_str());
+    totals.Add(*m);
+  }
+  out += " ------          ------  ---                                  -------\n";
+  out += Format("%7llu          %7s                                      %7llu\n", totals.length,
+                totals.PackedText().c_str(), totals.files);
+  return out;
+}
+
+std::string Zoo(const std::string& archive, const std::vector<const Member*>& members) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string out = "Archive " + Word(archive) + ":\n";
+  out += "Length    CF  Size Now  Date      Time\n";
+  out += "--------  --- --------  --------- --------\n";
+  Totals totals;
+  for (const Member* m : members) {
+    Stamp s = LocalStamp(m->mtime);
+    out += Format("%8llu  %3s %8s  %2d %s %02d %02d:%02d:%02d   %s\n", static_cast<unsigned long long>(m->length),
+                  Ratio(*m).c_str(), Packed(*m).c_str(), s.day, kMonths[s.month - 1], s.year % 100, s.hour, s.minute,
+                  s.second, Word(m->shownName).c_str());
+    totals.Add(*m);
+  }
+  out += "--------  --- --------  --------- --------\n";
+  out += Format("%8llu      %8s  %5llu file%s\n", totals.length, totals.PackedText().c_str(), totals.files,
+                totals.files == 1 ? "" : "s");
+  return out;
+}
+
+}  // namespace
+
+std::string FormatListing(Dialect dialect, const std::string& archiveName, const std::vector<Member>& members) {
+  std::vector<const Member*> shown;
+  for (const Member& m : members)
+    if (!m.directory) shown.push_back(&m);
+  switch (dialect) {
+    case Dialect::Arc: return Arc(archiveName, shown);
+    case Dialect::Lzh: return Lzh(archiveName, shown);
+    case Dialect::Zip: return Zip(archiveName, shown);
+    case Dialect::Zoo: return Zoo(archiveName, shown);
+  }
+  return {};
+}
+
+}  // namespace dosarc

@@ -1,0 +1,26 @@
+// The listings the four archivers print, column for column as the program parses them.
+//
+// The program finds the heading line by a text it contains, checks the separator line below
+// it, then reads each entry's blank-separated words by number until a line whose first word
+// is a run of hyphens. So every field printed here is exactly one word (never empty, never
+// holding a blank), and the words stand where the archive-type table expects them:
+//   ARC  name length method size ratio MM-DD-YY HH:MM crc
+//   LZH  name / length size ratio YY-MM-DD HH:MM:SS attr method crc   (two lines)
+//   ZIP  length method size ratio MM-DD-YY HH:MM crc attr name
+//   ZOO  length cf size DD Mon YY HH:MM:SS name
+// Two-digit years are printed as the originals did; the program reads 80-99 as 1980-1999 and
+// 00-79 as 2000-2079, so stamps are clamped to 1980-01-01 … 2079-12-31 before printing.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "archivers/command_line.h"
+#include "archivers/member.h"
+
+namespace dosarc {
+
+// The whole listing of `members` (directory entries are left out) for the archive named
+// `archiveName` as it was given on the command line.
+std::string FormatListing(Dialect dialect, const std::string& archiveName, const std::vector<Member>& members);
+
+}  // namespace dosarc

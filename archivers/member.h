@@ -1,0 +1,52 @@
+// What the stand-in archivers know about one archive member, and the DOS names members show.
+//
+// Each reader (libarchive for ZIP and LZH, lsar/unar for ARC and ZOO) fills a list of
+// `Member` records in archive order. `AssignDosNames` then names them the way the DOS layer
+// names a disk tree: every path component through the 8.3 alias function, each directory
+// level of the archive settled as one directory, so a tree and its archived copy show the
+// same names. A member whose stored name could leave the destination gets no DOS name: it
+// is listed under a name the program skips and is never extracted.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dosarc {
+
+struct Member {
+  std::string hostPath;          // the name as stored, "/" between components
+  std::string dosPath;           // "SUB\A.TXT": 8.3 aliases joined by "\"; empty when unsafe
+  std::string shownName;         // the name word of the listing
+  std::uint64_t length = 0;      // bytes when extracted
+  std::int64_t packed = -1;      // bytes in the archive; -1 when the reader does not know
+  std::string method;            // compression method word; empty when unknown
+  std::int64_t crc = -1;         // stored check value; -1 when unknown
+  std::time_t mtime = 0;         // modification time (the host's seconds)
+  long mtimeNsec = 0;
+  bool readOnly = false;
+  bool hidden = false;           // its last component begins with "."
+  bool system = false;           // neither a regular file nor a directory (link, device ...)
+  bool directory = false;        // a directory entry: not listed, never extracted
+  bool encrypted = false;
+  long index = 0;                // the reader's own number for the member
+};
+
+// True when writing `hostPath` below a destination cannot leave it: not absolute, no drive
+// letter, no "." or ".." component, no empty component except a trailing one.
+bool IsSafeMemberPath(std::string_view hostPath);
+
+// Fills `dosPath` and `shownName` of every member (see the header comment).
+void AssignDosNames(std::vector<Member>& members);
+
+// The last component of a "/"-separated host path.
+std::string_view LastComponent(std::string_view hostPath);
+
+// A member request as the program writes it ("sub\a.txt", "\SUB\A.TXT\r") in the form of
+// `Member::dosPath`: upper case, "\" separators, no line end or blanks around it. A leading
+// "\" is kept: it names the archive's root only for `WithoutLeadingSeparator`.
+std::string NormalizeRequest(std::string_view request);
+std::string WithoutLeadingSeparator(std::string request);
+
+}  // namespace dosarc

@@ -1,0 +1,380 @@
+// The stand-in archivers end to end: real archives made by zip, lha and arc, ZOO archives
+// from the project's fixture writer, listed and extracted by the installed programs under
+// their DOS names, and the listings read back by the archive-type table's word positions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/names83/names83.h"
+#include "tests/archivers/archiver_harness.h"
+#include "tests/support/zoo_writer.h"
+
+namespace archivers_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Dialect {
+  const char* label;
+  const TableRow* row;
+  const char* extension;
+  bool directories;  // the format keeps inner paths (ARC does not)
+  const char* extractArgs;  // the extract command's options, "" separated by blanks
+};
+
+const Dialect kDialects[] = {
+    {"Arc", &kArc, "ARC", false, "-r"},
+    {"Lzh", &kLzh, "LZH", true, "e /p"},
+    {"Zip", &kZip, "ZIP", true, "-e -o"},
+    {"Zoo", &kZoo, "ZOO", true, "x:OS"},
+};
+
+struct FixtureFile {
+  const char* path;
+  std::string data;
+  int year, month, day, hour, minute, second;
+};
+
+std::string Numbers() {
+  std::string s;
+  for (int i = 1; i <= 2000; ++i) s += std::to_string(i) + "\n";
+  return s;
+}
+
+const std::vector<FixtureFile>& Files() {
+  static const std::vector<FixtureFile> files = {
+      {"readme.txt", "hello\n", 1994, 3, 12, 14, 5, 22},
+      {"numbers.txt", Numbers(), 2024, 7, 1, 9, 30, 0},
+      {"sub/a.txt", "alpha\n", 1994, 3, 12, 14, 5, 22},
+      {"sub/b.txt", "beta beta\n", 1999, 12, 31, 23, 58, 0},
+  };
+  return files;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t blank = text.find(' ', start);
+    if (blank == std::string::npos) blank = text.size();
+    if (blank > start) words.push_back(text.substr(start, blank - start));
+    start = blank + 1;
+  }
+  return words;
+}
+
+// Builds D:\A.<ext> from the fixture files (ARC without the sub directory) and returns
+// the archive's host path.
+std::string BuildArchive(const Dialect& d, const Scratch& s, const std::vector<FixtureFile>& files) {
+  std::vector<std::string> names;
+  std::vector<fixtures::ZooMember> zoo;
+  for (const FixtureFile& f : files) {
+    if (!d.directories && std::string(f.path).find('/') != std::string::npos) continue;
+    std::string path = s.Path(std::string("src/") + f.path);
+    WriteFile(path, f.data);
+    SetModified(path, LocalTime(f.year, f.month, f.day, f.hour, f.minute, f.second));
+    names.push_back(f.path);
+    zoo.push_back({f.path, f.data, {f.year, f.month, f.day, f.hour, f.minute, f.second}});
+  }
+  std::string archive = s.Path(std::string("A.") + d.extension);
+  std::vector<std::string> argv;
+  std::string ext = d.extension;
+  if (ext == "ZOO") {
+    EXPECT_TRUE(fixtures::WriteZooArchive(archive, zoo));
+    return archive;
+  }
+  if (ext == "ZIP") argv = {"zip", "-q", "-X", "-D", archive};
+  if (ext == "LZH") argv = {"lha", "aq", archive};
+  if (ext == "ARC") argv = {"arc", "a", archive};
+  argv.insert(argv.end(), names.begin(), names.end());
+  EXPECT_TRUE(RunTool(argv, s.Path("src"))) << "cannot build the fixture " << archive;
+  return archive;
+}
+
+std::vector<std::string> ExtractArgs(const Dialect& d, const Scratch& s, const std::vector<std::string>& members) {
+  std::vector<std::string> args = Split(d.extractArgs);
+  args.push_back(std::string("D:\\A.") + d.extension);
+  if (std::string(d.extension) == "ZOO") {
+    args.insert(args.end(), members.begin(), members.end());
+  } else {
+    std::string list;
+    for (const std::string& m : members) list += m + "\n";
+    WriteFile(s.Path("LIST.TXT"), list);
+    args.push_back("@D:\\LIST.TXT");
+  }
+  return args;
+}
+
+std::set<std::string> FilesUnder(const std::string& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (auto& e : fs::recursive_directory_iterator(dir, ec)) names.insert(fs::relative(e.path(), dir).string());
+  return names;
+}
+
+class EachDialect : public ::testing::TestWithParam<Dialect> {};
+
+INSTANTIATE_TEST_SUITE_P(Archivers, EachDialect, ::testing::ValuesIn(kDialects),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Every member appears with the name, length, date and time the table reads from its columns.
+TEST_P(EachDialect, ListingReadsByTheTableColumns) {
+  const Dialect& d = GetParam();
+  Scratch s;
+  BuildArchive(d, s, Files());
+  RunResult r = RunArchiver(d.row->program, {d.row->listOption, std::string("D:\\A.") + d.extension}, s);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto entries = ParseListing(*d.row, r.output);
+  ASSERT_TRUE(entries) << r.output;
+
+  std::vector<ListedEntry> expected;
+  for (const FixtureFile& f : Files()) {
+    std::string name = names83::UpperCase(f.path);
+    if (name.find('/') != std::string::npos && !d.directories) continue;
+    for (char& c : name)
+      if (c == '/') c = '\\';
+    ListedEntry e;
+    e.name = name;
+    e.length = f.data.size();
+    e.year = f.year, e.month = f.month, e.day = f.day, e.hour = f.hour, e.minute = f.minute;
+    expected.push_back(e);
+  }
+  ASSERT_EQ(entries->size(), expected.size()) << r.output;
+  for (const ListedEntry& want : expected) {
+    auto found = std::find_if(entries->begin(), entries->end(), [&](const ListedEntry& e) { return e.name == want.name; });
+    ASSERT_NE(found, entries->end()) << want.name << " missing in\n" << r.output;
+    EXPECT_EQ(found->length, want.length) << want.name;
+    EXPECT_EQ(std::vector<int>({found->year, found->month, found->day, found->hour, found->minute}),
+              std::vector<int>({want.year, want.month, want.day, want.hour, want.minute}))
+        << want.name << " in\n" << r.output;
+    EXPECT_EQ(found->attributes.find_first_of("SHRD"), std::string::npos) << want.name << " " << found->attributes;
+  }
+}
+
+// The date forms the originals printed: ZOO "12 Mar 94", LZH "94-03-12", ARC and ZIP "03-12-94".
+TEST_P(EachDialect, DatesAreWrittenInTheArchiversOwnForm) {
+  const Dialect& d = GetParam();
+  Scratch s;
+  BuildArchive(d, s, Files());
+  RunResult r = RunArchiver(d.row->program, {d.row->listOption, std::string("D:\\A.") + d.extension}, s);
+  auto entries = ParseListing(*d.row, r.output);
+  ASSERT_TRUE(entries) << r.output;
+  auto readme = std::find_if(entries->begin(), entries->end(), [](const ListedEntry& e) { return e.name == "README.TXT"; });
+  ASSERT_NE(readme, entries->end());
+  auto word = [&](int n) { return readme->words.at(static_cast<std::size_t>(n - 1)); };
+  std::string label = d.label;
+  if (label == "Zoo") {
+    EXPECT_EQ(word(4) + " " + word(5) + " " + word(6), "12 Mar 94");
+    EXPECT_EQ(word(7).substr(0, 5), "14:05");
+  } else if (label == "Lzh") {
+    EXPECT_EQ(word(5), "94-03-12");
+    EXPECT_EQ(word(6).substr(0, 5), "14:05");
+  } else {
+    EXPECT_EQ(word(d.row->dateWord), "03-12-94");
+    EXPECT_EQ(word(d.row->timeWord), "14:05");
+  }
+}
+
+// Named members land flat in the current directory with their time stamps; nothing else is written.
+TEST_P(EachDialect, ExtractsNamedMembersFlatWithTheirStamps) {
+  const Dialect& d = GetParam();
+  Scratch s;
+  BuildArchive(d, s, Files());
+  fs::create_directories(s.Path("out"));
+  std::vector<std::string> wanted = d.directories ? std::vector<std::string>{"sub\\a.txt", "SUB\\B.TXT", "README.TXT"}
+                                                  : std::vector<std::string>{"readme.txt", "NUMBERS.TXT"};
+  RunResult r = RunArchiver(d.row->program, ExtractArgs(d, s, wanted), s, s.Path("out"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  std::set<std::string> expectedNames;
+  for (const FixtureFile& f : Files()) {
+    std::string path = f.path;
+    std::string last = path.substr(path.rfind('/') + 1);
+    bool asked = d.directories ? path != "numbers.txt" : path.find('/') == std::string::npos;
+    if (!asked) continue;
+    expectedNames.insert(last);
+    EXPECT_EQ(ReadFile(s.Path("out/" + last)), f.data) << last;
+    EXPECT_EQ(Modified(s.Path("out/" + last)), LocalTime(f.year, f.month, f.day, f.hour, f.minute, f.second)) << last;
+  }
+  EXPECT_EQ(FilesUnder(s.Path("out")), expectedNames);
+}
+
+TEST_P(EachDialect, MissingMemberFailsAndWritesNothing) {
+  const Dialect& d = GetParam();
+  Scratch s;
+  BuildArchive(d, s, Files());
+  fs::create_directories(s.Path("out"));
+  RunResult r = RunArchiver(d.row->program, ExtractArgs(d, s, {"NOPE.TXT"}), s, s.Path("out"));
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.output.find("NOPE.TXT"), std::string::npos) << r.output;
+  EXPECT_TRUE(FilesUnder(s.Path("out")).empty());
+}
+
+// Garbage under an archive's name, and a real archive cut short: a message, a non-zero exit,
+// and no file left behind by a half extraction.
+TEST_P(EachDialect, DamagedArchiveFailsWithAMessage) {
+  const Dialect& d = GetParam();
+  Scratch s;
+  std::string archive = s.Path(std::string("A.") + d.extension);
+  WriteFile(archive, std::string(300, '\x5a') + "not an archive at all");
+  RunResult listed = RunArchiver(d.row->program, {d.row->listOption, std::string("D:\\A.") + d.extension}, s);
+  EXPECT_NE(listed.exitCode, 0) << listed.output;
+  EXPECT_NE(listed.output.find(std::string("A.") + d.extension), std::string::npos) << listed.output;
+
+  std::vector<FixtureFile> one = {{"numbers.txt", Numbers(), 2024, 7, 1, 9, 30, 0}};
+  fs::remove(archive);
+  BuildArchive(d, s, one);
+  fs::resize_file(archive, fs::file_size(archive) / 2);
+  fs::create_directories(s.Path("out"));
+  RunResult cut = RunArchiver(d.row->program, ExtractArgs(d, s, {"NUMBERS.TXT"}), s, s.Path("out"));
+  EXPECT_NE(cut.exitCode, 0) << cut.output;
+  EXPECT_FALSE(cut.output.empty());
+  EXPECT_TRUE(FilesUnder(s.Path("out")).empty());
+}
+
+TEST(DosarcZip, SubdirectoryMembersAreListedWithTheirInnerPaths) {
+  Scratch s;
+  BuildArchive(kDialects[2], s, {{"sub/a.txt", "a\n", 1994, 3, 12, 14, 5, 22}, {"sub/b.txt", "b\n", 2024, 1, 2, 3, 4, 6}});
+  RunResult r = RunArchiver("PKUNZIP.EXE", {"-v", "D:\\A.ZIP"}, s);
+  auto entries = ParseListing(kZip, r.output);
+  ASSERT_TRUE(entries) << r.output;
+  ASSERT_EQ(entries->size(), 2u);
+  EXPECT_EQ((*entries)[0].name, "SUB\\A.TXT");
+  EXPECT_EQ((*entries)[1].name, "SUB\\B.TXT");
+  EXPECT_EQ((*entries)[1].year, 2024);
+}
+
+// Member names show as the DOS layer would show the same tree: 8.3 aliases, each directory
+// level settled on its own.
+TEST(DosarcZip, MemberNamesAreTheTreesAliases) {
+  Scratch s;
+  std::vector<FixtureFile> files = {{"My Documents/longfilename.txt", "x\n", 2001, 1, 1, 0, 0, 0},
+                                    {"My Documents/readme", "y\n", 2001, 1, 1, 0, 0, 0},
+                                    {"My Documents/README", "z\n", 2001, 1, 1, 0, 0, 0}};
+  BuildArchive(kDialects[2], s, files);
+  RunResult r = RunArchiver("PKUNZIP.EXE", {"-v", "D:\\A.ZIP"}, s);
+  auto entries = ParseListing(kZip, r.output);
+  ASSERT_TRUE(entries) << r.output;
+  std::string dir = names83::Alias("My Documents");
+  std::set<std::string> expected;
+  for (auto& [host, alias] : names83::AliasDirectory({"longfilename.txt", "readme", "README"}))
+    expected.insert(dir + "\\" + alias);
+  std::set<std::string> listed;
+  for (const ListedEntry& e : *entries) listed.insert(e.name);
+  EXPECT_EQ(listed, expected) << r.output;
+  EXPECT_NE(dir.find('~'), std::string::npos);
+}
+
+TEST(DosarcZip, ReadOnlyMemberShowsTheReadOnlyLetter) {
+  Scratch s;
+  WriteFile(s.Path("src/locked.txt"), "x\n");
+  fs::permissions(s.Path("src/locked.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(RunTool({"zip", "-q", "-X", s.Path("A.ZIP"), "locked.txt"}, s.Path("src")));
+  RunResult r = RunArchiver("PKUNZIP.EXE", {"-v", "D:\\A.ZIP"}, s);
+  auto entries = ParseListing(kZip, r.output);
+  ASSERT_TRUE(entries && entries->size() == 1) << r.output;
+  EXPECT_NE((*entries)[0].attributes.find('R'), std::string::npos) << r.output;
+}
+
+// An existing file of the member's DOS name is overwritten, whatever the case of its host name.
+TEST(DosarcZip, OverwritesTheFileOfTheSameDosName) {
+  Scratch s;
+  BuildArchive(kDialects[2], s, Files());
+  WriteFile(s.Path("out/A.TXT"), "old contents\n");
+  RunResult r = RunArchiver("PKUNZIP.EXE", ExtractArgs(kDialects[2], s, {"SUB\\A.TXT"}), s, s.Path("out"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadFile(s.Path("out/A.TXT")), "alpha\n");
+  EXPECT_EQ(FilesUnder(s.Path("out")), std::set<std::string>({"A.TXT"}));
+}
+
+TEST(DosarcZip, EncryptedMemberFailsWithAMessage) {
+  Scratch s;
+  WriteFile(s.Path("src/secret.txt"), "top secret\n");
+  ASSERT_TRUE(RunTool({"zip", "-q", "-P", "password", s.Path("A.ZIP"), "secret.txt"}, s.Path("src")));
+  fs::create_directories(s.Path("out"));
+  RunResult r = RunArchiver("PKUNZIP.EXE", ExtractArgs(kDialects[2], s, {"SECRET.TXT"}), s, s.Path("out"));
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.output.find("encrypted"), std::string::npos) << r.output;
+  EXPECT_TRUE(FilesUnder(s.Path("out")).empty());
+}
+
+// A stored name that would leave the destination is listed under a name the program skips and
+// is never written, wherever it points.
+TEST(DosarcZip, MemberNamesLeavingTheDestinationAreRefused) {
+  struct Case {
+    const char* stored;   // same length as "xx/evil.txt", patched into the archive
+    const char* request;  // the name as the listing shows it
+  };
+  const Case cases[] = {{"../evil.txt", "..\\EVIL.TXT"}, {"/x/evil.txt", "\\X\\EVIL.TXT"}, {"c:/evil.txt", "C:\\EVIL.TXT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Scratch s;
+    WriteFile(s.Path("src/xx/evil.txt"), "evil\n");
+    ASSERT_TRUE(RunTool({"zip", "-q", "-X", "-D", s.Path("A.ZIP"), "xx/evil.txt"}, s.Path("src")));
+    fs::remove_all(s.Path("src"));
+    std::string bytes = ReadFile(s.Path("A.ZIP"));
+    for (std::size_t at; (at = bytes.find("xx/evil.txt")) != std::string::npos;) bytes.replace(at, 11, c.stored);
+    WriteFile(s.Path("A.ZIP"), bytes);
+
+    RunResult listed = RunArchiver("PKUNZIP.EXE", {"-v", "D:\\A.ZIP"}, s);
+    auto entries = ParseListing(kZip, listed.output);
+    ASSERT_TRUE(entries && entries->size() == 1) << listed.output;
+    EXPECT_EQ((*entries)[0].name, c.request);
+
+    fs::create_directories(s.Path("out/deeper"));
+    RunResult r = RunArchiver("PKUNZIP.EXE", ExtractArgs(kDialects[2], s, {c.request}), s, s.Path("out/deeper"));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("refused"), std::string::npos) << r.output;
+    std::set<std::string> left = FilesUnder(s.root());
+    EXPECT_EQ(left, std::set<std::string>({"A.ZIP", "LIST.TXT", "out", "out/deeper"}));
+    EXPECT_FALSE(Exists("/x/evil.txt"));
+  }
+}
+
+// The dialect follows the name the program was started under, ignoring case and extension.
+TEST(Dosarc, DialectFollowsTheProgramName) {
+  struct Case {
+    const char* argv0;
+    int exitCode;
+    const char* headingStart;
+  };
+  const Case cases[] = {{"ZOO.EXE", 0, "Length    CF"}, {"zoo", 0, "Length    CF"}, {"/opt/dos/Zoo.Exe", 0, "Length    CF"},
+                        {"dosarc", 2, nullptr}, {"ZOOM.EXE", 2, nullptr}};
+  Scratch s;
+  ASSERT_TRUE(fixtures::WriteZooArchive(s.Path("A.ZOO"), {{"a.txt", "a\n", {}}}));
+  for (const Case& c : cases) {
+    RunResult r = RunArchiver("PKUNZIP.EXE", {"l", "D:\\A.ZOO"}, s, "", c.argv0);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.argv0 << "\n" << r.output;
+    if (c.headingStart) {
+      EXPECT_NE(r.output.find(c.headingStart), std::string::npos) << c.argv0 << "\n" << r.output;
+    }
+  }
+}
+
+TEST(Dosarc, WrongCommandLinesAndMissingArchivesFail) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  Scratch s;
+  ASSERT_TRUE(fixtures::WriteZooArchive(s.Path("A.ZOO"), {{"a.txt", "a\n", {}}}));
+  const Case cases[] = {
+      {"ZOO.EXE", {}, 2},
+      {"ZOO.EXE", {"v", "D:\\A.ZOO"}, 2},
+      {"ZOO.EXE", {"x:OS", "D:\\A.ZOO"}, 2},         // no member named
+      {"PKUNZIP.EXE", {"-e", "-o", "D:\\A.ZIP"}, 2},  // no list file
+      {"PKUNZIP.EXE", {"-v", "D:\\NONE.ZIP"}, 3},
+      {"LHA.EXE", {"v", "D:\\"}, 3},                  // a directory
+      {"PKUNPAK.EXE", {"-r", "D:\\A.ZOO", "@D:\\NOLIST.TXT"}, 2},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunArchiver(c.program, c.args, s);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.program << " " << (c.args.empty() ? "" : c.args[0]) << "\n" << r.output;
+    EXPECT_FALSE(r.output.empty());
+  }
+}
+
+}  // namespace
+}  // namespace archivers_test
