@@ -1,0 +1,197 @@
+#include "text/dfstream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr char kWillNotFit[] = "!!! TEXT WILL NOT FIT !!!";
+
+bool IsWordCharacter(char c) {
+  auto u = static_cast<uint8_t>(c);
+  return u >= 0x21 && u <= 0x7E;
+}
+
+}  // namespace
+
+DFStreamBuffer::DFStreamBuffer(int boxWidth, int boxHeight, bool fullWidth)
+    : grid_(std::max(boxWidth, 0) + 1, std::max(boxHeight, 0)), boxWidth_(std::max(boxWidth, 0)) {
+  if (fullWidth) widest_ = boxWidth_;
+  PlaceRow(0, 0);
+}
+
+int DFStreamBuffer::Column() const {
+  if (rowStart_ == nullptr) return startColumn_;
+  return int(pptr() - rowStart_);
+}
+
+// Puts the cursor at (column, row); outside the grid the put area is empty, so the next
+// character leads to the text-does-not-fit handling.
+void DFStreamBuffer::PlaceRow(int row, int column) {
+  row_ = row;
+  startColumn_ = column;
+  if (row >= 0 && row < grid_.Height() && column >= 0 && column < grid_.Width()) {
+    rowStart_ = reinterpret_cast<char*>(grid_.Cell(0, row));
+    setp(rowStart_, rowStart_ + grid_.Width());
+    pbump(column);
+  } else {
+    rowStart_ = nullptr;
+    setp(nullptr, nullptr);
+  }
+  scan_ = pptr();
+  lastBreak_ = pptr();
+}
+
+void DFStreamBuffer::FinishLine(char* end) {
+  while (end > rowStart_ && end[-1] == ' ') --end;
+  widest_ = std::max(widest_, int(end - rowStart_));
+  linesUsed_ = std::max(linesUsed_, row_ + 1);
+}
+
+void DFStreamBuffer::BreakAt(char* p) {
+  char* oldEnd = pptr();
+  FinishLine(p);
+  int moving = int(oldEnd - p);
+  int nextRow = row_ + 1;
+  if (nextRow >= grid_.Height() || startColumn_ >= grid_.Width()) {
+    if (moving > 0) {
+      DoesNotFit();
+      return;
+    }
+    // Nothing to carry: the next character written finds no room.
+    std::memset(p, ' ', std::size_t(moving));
+    PlaceRow(nextRow, startColumn_);
+    return;
+  }
+  char* target = reinterpret_cast<char*>(grid_.Cell(startColumn_, nextRow));
+  int room = grid_.Width() - startColumn_;
+  int carried = std::min(moving, room);
+  std::memcpy(target, p, std::size_t(carried));
+  std::memset(p, ' ', std::size_t(moving));
+  PlaceRow(nextRow, startColumn_);
+  pbump(carried);
+  scan_ = LineStart();  // examine the carried characters for breaks on their new row
+}
+
+void DFStreamBuffer::DoesNotFit() {
+  if (grid_.Height() > 0) {
+    int last = grid_.Height() - 1;
+    char* row = reinterpret_cast<char*>(grid_.Cell(0, last));
+    std::memset(row, ' ', std::size_t(grid_.Width()));
+    int n = std::min(int(sizeof kWillNotFit - 1), grid_.Width());
+    std::memcpy(row, kWillNotFit, std::size_t(n));
+    row_ = last;
+    rowStart_ = row;
+    FinishLine(row + n);
+  }
+  overflow_ = true;
+  rowStart_ = nullptr;
+  setp(nullptr, nullptr);
+  scan_ = lastBreak_ = nullptr;
+}
+
+void DFStreamBuffer::Wrap(bool endOfText) {
+  if (overflow_) return;
+  // 1. Look for breaks; a newline breaks the line where it stands.
+  while (rowStart_ != nullptr && scan_ < pptr()) {
+    char* q = scan_++;
+    if (IsWordCharacter(*q)) continue;
+    if (*q == '\n') {
+      *q = ' ';
+      lastBreak_ = q + 1;
+      BreakAt(q + 1);
+      if (overflow_) return;
+      continue;
+    }
+    lastBreak_ = q + 1;
+  }
+  // 2. A full row: a blank in the extra column is dropped (the break moves onto its cell);
+  //    otherwise break at the last break, splitting a word that fills the whole line.
+  if (rowStart_ != nullptr && pbase() != epptr() && pptr() == epptr()) {
+    if (epptr()[-1] == ' ') {
+      pbump(-1);
+      lastBreak_ = pptr();
+    } else {
+      if (lastBreak_ <= LineStart()) lastBreak_ = epptr() - 1;
+      BreakAt(lastBreak_);
+      if (overflow_) return;
+    }
+  }
+  // 3. At the end of the text the current line is finished.
+  if (endOfText && rowStart_ != nullptr && pptr() > LineStart()) FinishLine(pptr());
+  scan_ = pptr();
+}
+
+DFStreamBuffer::int_type DFStreamBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  if (overflow_) return traits_type::eof();
+  Wrap(false);
+  if (!overflow_ && rowStart_ != nullptr && pptr() < epptr()) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  if (!overflow_) DoesNotFit();
+  return traits_type::eof();
+}
+
+int DFStreamBuffer::sync() {
+  Wrap(true);
+  return 0;
+}
+
+void DFStreamBuffer::MoveTo(int column, int row) {
+  Wrap(true);
+  if (overflow_) return;
+  if (column < 0) column = Column();
+  if (row < 0) row = row_;
+  PlaceRow(row, column);
+}
+
+void DFStreamBuffer::CenterLines() {
+  Wrap(true);
+  int w = std::min(widest_, grid_.Width());
+  std::vector<char> copy(std::size_t(std::max(w, 0)));
+  for (int r = 0; r < linesUsed_ && r < grid_.Height(); ++r) {
+    char* row = reinterpret_cast<char*>(grid_.Cell(0, r));
+    int n = w;
+    std::memcpy(copy.data(), row, std::size_t(n));
+    int lead = 0;
+    while (lead < n && copy[lead] == ' ') ++lead;
+    int trail = 0;
+    if (lead < n) {
+      while (trail < n && copy[n - 1 - trail] == ' ') ++trail;
+    }
+    std::memset(row, ' ', std::size_t(n));
+    int middle = n - lead - trail;
+    if (middle > 0) std::memcpy(row + (lead + trail) / 2, copy.data() + lead, std::size_t(middle));
+  }
+}
+
+DFStream::DFStream(XY* size, bool fullWidth)
+    : BufferHolder(size->x, size->y, fullWidth), std::ostream(&buffer) {
+  Release(size);
+}
+
+DFStream::~DFStream() { flush(); }
+
+void DFStream::MoveTo(int column, int row) {
+  std::ostream::flush();
+  buffer.MoveTo(column, row);
+}
+
+XY* DFStream::FittedSize() {
+  flush();
+  return MakeXY(buffer.Widest(), buffer.LinesUsed());
+}
+
+void DFStream::CenterLines() {
+  std::ostream::flush();
+  buffer.CenterLines();
+}
+
+DFStream& operator<<(DFStream& stream, Item& item) {
+  item.MOutToV(stream);
+  return stream;
+}
