@@ -55,8 +55,9 @@ void ForgetAliasTable(const std::string& hostDir);
 
 // The host name in `hostDir` that the DOS component `component` (upper case) names, and its
 // alias; with `asTyped` non-empty (command line), a host name equal to it is taken first.
+// False when there is none; `hostErrno` is then non-zero when the directory could not be read.
 bool LookupComponent(const std::string& hostDir, std::string_view component, std::string_view asTyped,
-                     std::string& hostName, std::string& alias);
+                     std::string& hostName, std::string& alias, int& hostErrno);
 // The alias of an existing host name in `hostDir`; the upper-cased name when it does not exist.
 std::string AliasOf(const std::string& hostDir, std::string_view hostName);
 

@@ -142,7 +142,8 @@ std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int&
 void ForgetAliasTable(const std::string& hostDir) { Cache().erase(hostDir); }
 
 bool LookupComponent(const std::string& hostDir, std::string_view component, std::string_view asTyped,
-                     std::string& hostName, std::string& alias) {
+                     std::string& hostName, std::string& alias, int& hostErrno) {
+  hostErrno = 0;
   struct stat st;
   std::string probe;
   if (!asTyped.empty()) {
@@ -164,8 +165,7 @@ bool LookupComponent(const std::string& hostDir, std::string_view component, std
       return true;
     }
   }
-  int err = 0;
-  auto table = GetAliasTable(hostDir, err);
+  auto table = GetAliasTable(hostDir, hostErrno);
   if (!table) return false;
   if (const std::string* h = table->FindAlias(component)) {
     hostName = *h;

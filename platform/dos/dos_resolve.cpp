@@ -83,11 +83,14 @@ bool Walk(int drive, const std::vector<Part>& parts, Resolved& r) {
       continue;
     }
     std::string hostName, alias;
-    if (r.exists && LookupComponent(r.host, p.upper, p.typed, hostName, alias)) {
+    int hostErrno = 0;
+    if (r.exists && LookupComponent(r.host, p.upper, p.typed, hostName, alias, hostErrno)) {
       r.host = JoinHost(r.host, hostName);
       r.dos += alias;
       r.lastHostName = hostName;
     } else {
+      // Out of handles or memory is a failure of its own, not a missing name.
+      if (hostErrno == EMFILE || hostErrno == ENFILE || hostErrno == ENOMEM) return Fail(hostErrno), false;
       r.exists = false;
       r.host = JoinHost(r.host, p.upper);
       r.dos += p.upper;
