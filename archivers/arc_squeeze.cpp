@@ -41,9 +41,7 @@ bool Unsqueeze(std::string_view packed, std::uint64_t length, std::uint16_t crc,
     if (lastWasDle) {
       lastWasDle = false;
       if (c == 0) {
-        out += static_cast<char>(0x90);
-        previous = 0x90;
-        havePrevious = true;
+        out += static_cast<char>(0x90);  // a literal; the byte a later run repeats stays as it was
       } else {
         if (!havePrevious || out.size() + static_cast<std::size_t>(c - 1) > length) return false;
         out.append(static_cast<std::size_t>(c - 1), static_cast<char>(previous));
@@ -60,7 +58,10 @@ bool Unsqueeze(std::string_view packed, std::uint64_t length, std::uint16_t crc,
   while (!ended) {
     int node = 0;
     while (true) {
-      if (bitPos >= bits) return false;
+      if (bitPos >= bits) {
+        ended = true;  // the data may end without the end mark; length and CRC decide
+        break;
+      }
       unsigned bit = (byte(pos + bitPos / 8) >> (bitPos % 8)) & 1;
       ++bitPos;
       int link = tree[2 * static_cast<std::size_t>(node) + bit];

@@ -2,7 +2,8 @@
 //
 // A squeezed member is a Huffman tree (a node count, then per node two 16-bit links, a
 // negative link -(c+1) being the leaf for byte c and -257 the end mark) followed by the codes,
-// bits taken from the low end of each byte; the decoded bytes are then run-length expanded
+// bits taken from the low end of each byte, ending at
+// the end mark or the end of the data; the decoded bytes are then run-length expanded
 // (0x90 n repeats the previous byte n-1 more times, 0x90 0 is a literal 0x90). The CRC-16 of
 // the result must match the header's.
 #pragma once
