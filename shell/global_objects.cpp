@@ -1,5 +1,8 @@
 #include "shell/global_objects.h"
 
+#include "foundation/lru_heap.h"
+#include "foundation/memo.h"
+
 // The definitions below are in construction order; see the header for the table.
 namespace {
 
@@ -8,6 +11,8 @@ HeapPackage heapPackage;                 // 2
 Package itemPackage;                     // 3
 Package markerPackage;                   // 6
 HashPackage hashPackage;                 // 7
+LRUHeap lruHeap(&heapPackage);           // 9: the block heap's reclaim source
+MemoPackage memoPackage;                 // 10
 
 }  // namespace
 
@@ -15,3 +20,5 @@ Package& TheFirstPackage() { return firstPackage; }
 HeapPackage& TheHeap() { return heapPackage; }
 Package& TheItemPackage() { return itemPackage; }
 HashPackage& TheHashPackage() { return hashPackage; }
+LRUHeap& TheLRUHeap() { return lruHeap; }
+MemoPackage& TheMemoPackage() { return memoPackage; }
