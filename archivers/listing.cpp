@@ -49,9 +49,11 @@ std::string Ratio(const Member& m) {
 
 std::string Crc(const Member& m, int digits) {
   if (m.crc < 0) return "-";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*llx", digits, static_cast<unsigned long long>(m.crc));
-  return buf;
+  static const char kHex[] = "0123456789abcdef";
+  std::string text(static_cast<std::size_t>(digits), '0');
+  unsigned long long value = static_cast<unsigned long long>(m.crc);
+  for (int i = digits - 1; i >= 0 && value != 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kHex[value & 15];
+  return text;
 }
 
 std::string Format(const char* format, auto... args) {
