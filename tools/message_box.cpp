@@ -1,0 +1,92 @@
+#include "tools/message_box.h"
+
+#include <sstream>
+
+#include "foundation/block_heap.h"
+#include "foundation/ref.h"
+#include "text/deferred_errors.h"
+#include "text/text_utils.h"
+#include "tools/text_item.h"
+
+namespace {
+
+MessageBackend* backend = nullptr;
+
+std::string TextOf(Item* message) {
+  std::ostringstream out;
+  if (message != nullptr) message->MOutToV(out);
+  return out.str();
+}
+
+int Run(const char* joined, int question, const char* title) {
+  Item* message = MakeText(joined);
+  if (backend == nullptr) {
+    DeferredErrors() << (title ? title : "Confirmation") << ": " << TextOf(message) << "\n";
+    Release(message);
+    return 1;
+  }
+  return backend->RunConfirmation(message, question, title);
+}
+
+}  // namespace
+
+MessageBackend* SetMessageBackend(MessageBackend* next) {
+  MessageBackend* previous = backend;
+  backend = next;
+  return previous;
+}
+
+MessageBackend* CurrentMessageBackend() { return backend; }
+
+int ShowTitledMessage(const char* title, const char* a, const char* b, const char* c,
+                      const char* d) {
+  char* joined = JoinText(a, b, c, d);
+  int result = Run(joined, 0, title);
+  FreeBlock(joined);
+  return result == 2 ? 1 : 0;
+}
+
+int ShowMessage(const char* a, const char* b, const char* c) {
+  return ShowTitledMessage(nullptr, a, b, c);
+}
+
+int AskYesNo(const char* a, const char* b, const char* c) {
+  char* joined = JoinText(a, b, c);
+  int result = Run(joined, 1, nullptr);
+  FreeBlock(joined);
+  return result == 2 ? 1 : 0;
+}
+
+int ShowErrorBox(const char* text, int number) {
+  std::string joined = std::string(text) + ": " + std::to_string(number);
+  int result = Run(joined.c_str(), 0, nullptr);
+  return result == 2 ? 1 : 0;
+}
+
+StatusNotice::StatusNotice(const char* text)
+    : backend_(backend), token_(backend ? backend->OpenStatus(text) : nullptr) {}
+
+StatusNotice::~StatusNotice() {
+  if (backend_ != nullptr) backend_->CloseStatus(token_);
+}
+
+MessageLog::MessageLog() : previous_(SetMessageBackend(this)) {}
+
+MessageLog::~MessageLog() { SetMessageBackend(previous_); }
+
+int MessageLog::RunConfirmation(Item* message, int question, const char* title) {
+  entries.push_back({title ? title : "Confirmation", TextOf(message), question});
+  Release(message);
+  if (answers.empty()) return 1;
+  int answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void* MessageLog::OpenStatus(const char* text) {
+  entries.push_back({"", text, -1});
+  ++openNotices;
+  return this;
+}
+
+void MessageLog::CloseStatus(void*) { --openNotices; }

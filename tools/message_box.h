@@ -1,0 +1,79 @@
+// Messages, questions and progress notices: how every part of the program talks to the user.
+//
+// Callers use the free functions below; they build the text, show it and return 0 to go on
+// or 1 to abandon. Where the text goes is a MessageBackend: on the screen it is the modal
+// confirmation box and the status box of the pane layer; in tests it is a MessageLog that
+// records each text and answers from a script. Without any backend installed (no screen),
+// messages go to the deferred standard-error text and are answered "continue".
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+class Item;
+
+class MessageBackend {
+ public:
+  // Shows a message (question = 0: acknowledged with Enter) or a Y/N question under the
+  // title (null: "Confirmation"). Consumes one user of message (a text item or a collection
+  // of them). Returns the box's result: 1 accepted, 2 abandoned.
+  virtual int RunConfirmation(Item* message, int question, const char* title) = 0;
+  // Shows a progress notice until CloseStatus is called with the token returned.
+  virtual void* OpenStatus(const char* text) = 0;
+  virtual void CloseStatus(void* token) = 0;
+
+ protected:
+  ~MessageBackend() = default;
+};
+
+// Installs the backend (null: none); returns the previous one.
+MessageBackend* SetMessageBackend(MessageBackend* backend);
+MessageBackend* CurrentMessageBackend();
+
+// Joins the four texts (a null text ends the list), shows them as a message under the title;
+// 1 if the box was abandoned, else 0.
+int ShowTitledMessage(const char* title, const char* a, const char* b = nullptr,
+                      const char* c = nullptr, const char* d = nullptr);
+// ShowTitledMessage under the default title "Confirmation".
+int ShowMessage(const char* a, const char* b = nullptr, const char* c = nullptr);
+// Joins the three texts and asks them as a question; 1 when the answer was no, else 0.
+int AskYesNo(const char* a, const char* b = nullptr, const char* c = nullptr);
+// A message of text + ": " + number; 1 if abandoned. Used by the error report.
+int ShowErrorBox(const char* text, int number);
+
+// A progress notice shown while the object lives ("Reading and sorting directory.").
+class StatusNotice {
+ public:
+  explicit StatusNotice(const char* text);
+  ~StatusNotice();
+  StatusNotice(const StatusNotice&) = delete;
+  StatusNotice& operator=(const StatusNotice&) = delete;
+
+ private:
+  MessageBackend* backend_;
+  void* token_;
+};
+
+// A backend for tests and headless runs: records every box and notice in order and answers
+// boxes from a queue of results (1 accept, 2 abandon; 1 when the queue is empty).
+class MessageLog : public MessageBackend {
+ public:
+  struct Entry {
+    std::string title;
+    std::string text;
+    int question;  // -1 for a status notice
+  };
+  MessageLog();   // installs itself
+  ~MessageLog();  // restores the previous backend
+
+  int RunConfirmation(Item* message, int question, const char* title) override;
+  void* OpenStatus(const char* text) override;
+  void CloseStatus(void* token) override;
+
+  std::vector<Entry> entries;
+  std::deque<int> answers;
+  int openNotices = 0;
+
+ private:
+  MessageBackend* previous_;
+};
