@@ -1,0 +1,21 @@
+// The archive branch of ListDirectory: one level of an archive, read from its captured listing.
+//
+// An archive is listed by running its archiver once (ArchiveFile); the listing it printed is
+// read line by line through the open-file cache and parsed by the column table of the
+// archive's type: the heading line, the separator under it, then one entry per one or two
+// lines until the end separator. Members below the inner path are taken; deeper members fold
+// into one subdirectory entry per first component.
+//
+//   Ref<Item> level(ListArchiveLevel(path.Share(), 0, "*.*"));   // "C:\A.ZIP\SUB"
+//   if (IsEmptyItem(level.get())) ...                             // unreadable
+#pragma once
+
+class Item;
+class PathName;
+
+// The entries of the archive level that `path` names (the archive itself or a directory
+// inside it): a collection of NameEntry items in name order, with a NameTool, or EmptyItem()
+// when the listing cannot be had or parsed, or when no member lies below the inner path.
+// Takes over the caller's user of path. With pickerFlag non-zero only subdirectory entries are
+// taken; mask filters the relative names (MatchName rules).
+Item* ListArchiveLevel(PathName* path, int pickerFlag, const char* mask);
