@@ -160,7 +160,16 @@ TEST_F(MemoTest, AnEntryDroppedWhileHeldKeepsItsResult) {
   EXPECT_TRUE(again->HasResult());
 }
 
+// Clients the program's own global objects hold (the shared plain tools) are set aside for
+// the test and given back afterwards, so "the last client" is the test's.
+int SetAsideClients() {
+  int held = TheMemoPackage().Clients();
+  for (int i = 0; i < held; ++i) RemoveMemoClient();
+  return held;
+}
+
 TEST_F(MemoTest, TheLastClientLeavingDrainsTheCacheAndFlushesThePools) {
+  int held = SetAsideClients();
   AddMemoClient();
   AddMemoClient();
   EXPECT_EQ(TheLRUHeap().Users(), 1);  // the memo layer holds one user for all its clients
@@ -176,10 +185,14 @@ TEST_F(MemoTest, TheLastClientLeavingDrainsTheCacheAndFlushesThePools) {
   EXPECT_EQ(TheMemoPackage().pool1.LiveCount(), 0);
   EXPECT_EQ(TheMemoPackage().pool1.FreeCount(), 0);
   EXPECT_FALSE(TheMemoPackage().pool1.IsListed());
+  for (int i = 0; i < held; ++i) AddMemoClient();
 }
 
 TEST(MemoFatal, RemovingAClientThatWasNeverAddedEndsTheProgram) {
-  ChildResult r = RunInChild([] { RemoveMemoClient(); });
+  ChildResult r = RunInChild([] {
+    SetAsideClients();
+    RemoveMemoClient();
+  });
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(r.standardError,
             "\n\aFatal Error: RemoveMemoClient(), client miscount\nAbnormal program termination\r\n");
