@@ -152,6 +152,42 @@ TEST_F(KeyechoTerminal, ExitSignalsRestoreTheTerminalAndRunCleanups) {
   }
 }
 
+TEST_F(KeyechoTerminal, ScreenCanBeTakenOverAgainAfterGivingItBack) {
+  tevtest::TmuxSession term({kKeyecho});
+  ASSERT_TRUE(term.Started()) << term.Error();
+  ASSERT_TRUE(term.WaitFor("keyecho")) << term.ScreenText();
+  term.Keys({"C-g"});
+  ASSERT_TRUE(term.WaitFor("#1 0x0007 Ctrl-G")) << term.ScreenText();
+  EXPECT_TRUE(term.AlternateScreen());
+  EXPECT_EQ(term.Row(0).substr(0, std::string("┌─").size()), "┌─");
+  EXPECT_EQ(SendAndRead(term, "F10", 2), "0x4400");
+  EXPECT_EQ(SendAndRead(term, "Escape", 3), "0x001B");
+  term.Keys({"C-q"});
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_TRUE(term.TerminalModesNormal()) << term.TtyModes();
+  EXPECT_FALSE(term.AlternateScreen());
+}
+
+TEST_F(KeyechoTerminal, TinyTerminalClipsEverything) {
+  tevtest::TmuxSession term({kKeyecho}, tevtest::TmuxOptions().Size(10, 4));
+  ASSERT_TRUE(term.Started()) << term.Error();
+  ASSERT_TRUE(term.WaitFor("┌─────────")) << term.ScreenText();  // the box cut at 10 columns
+  term.Keys({"a"});
+  ASSERT_TRUE(term.WaitFor("#1 0x0061")) << term.ScreenText();
+  term.Resize(3, 1);  // row 3 is gone: the key line is painted nowhere
+  ASSERT_TRUE(term.WaitUntil([](const std::vector<std::string>& rows) {
+    return rows.size() == 1 && rows[0] == "┌──";
+  })) << term.ScreenText();
+  term.Keys({"b"});
+  term.Resize(12, 5);
+  ASSERT_TRUE(term.WaitFor("#2 0x0062 b")) << term.ScreenText();
+  term.Keys({"c"});
+  ASSERT_TRUE(term.WaitFor("#3 0x0063 c")) << term.ScreenText();
+  term.Keys({"C-q"});
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 0) << term.Stderr();
+}
+
 TEST_F(KeyechoTerminal, ResizeIsAdoptedAndRepainted) {
   tevtest::TmuxSession term({kKeyecho});
   ASSERT_TRUE(term.Started()) << term.Error();

@@ -9,6 +9,7 @@
 //     --quit   key that ends the program normally (default 0x0011, Ctrl-Q)
 //     --fatal  key that ends it through FatalError (default 0x0006, Ctrl-F)
 //     --cleanup  a file removed by the exit-signal cleanup (to see that cleanups run)
+//   Ctrl-G gives the screen back and takes it over again.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +146,14 @@ int main(int argc, char** argv) {
     ShowKey(key);
     if (key == quit_key) break;
     if (key == fatal_key) FatalError("keyecho: fatal key");
+    if (key == 0x0007) {
+      // Ctrl-G: give the screen back and take it over again, as a program does when its last
+      // window closes and a new one opens.
+      screen.GiveBack();
+      screen.TakeOver();
+      Paint();
+      screen.SetCursorShape(console::CursorShape::kNormal);
+    }
   }
   screen.GiveBack();
   std::printf("keyecho: %d keys\n", key_count);
