@@ -176,7 +176,15 @@ MemoPackage::MemoPackage()
   CheckReady(TheLRUHeap());
 }
 
-MemoPackage::~MemoPackage() = default;
+MemoPackage::~MemoPackage() {
+  // Cached entries go back to our pools when dropped: drop what is left while the pools
+  // still exist (the program's end has normally drained the LRU heap already).
+  LRUHeap& cache = TheLRUHeap();
+  if (cache.IsReady()) {
+    while (cache.MDropI() != 0) {
+    }
+  }
+}
 
 void MemoPackage::AddClient() {
   if (clients_++ == 0) TheLRUHeap().MObligateV();

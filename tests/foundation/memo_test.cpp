@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "foundation/block_heap.h"
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
@@ -196,6 +198,20 @@ TEST(MemoFatal, RemovingAClientThatWasNeverAddedEndsTheProgram) {
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(r.standardError,
             "\n\aFatal Error: RemoveMemoClient(), client miscount\nAbnormal program termination\r\n");
+}
+
+TEST(MemoShutdown, EntriesStillCachedAtExitAreDroppedWhileTheirPoolsExist) {
+  ChildResult r = RunInChild([] {
+    static MemoTag tag;
+    TextItem* text = MakeText("x");
+    MemoEntry1* entry = MemoFindU(&tag, text);
+    MSetResultV(entry, MakeText("result"));
+    Release(MGetResultU(entry, 0));
+    Release(entry);
+    std::exit(0);  // the global objects' destructors run; the heap checks for leftovers
+  });
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.standardError, "");
 }
 
 }  // namespace
