@@ -65,9 +65,11 @@ class Console {
   // then waits for a key never needs to call this.
   virtual void Flush() = 0;
 
-  // Waits for one key and returns its PC code (never 0).
+  // Waits for one key and returns its PC code (never 0). Keys are read raw only while the
+  // screen is taken over: the terminal backend takes it over first if it is not.
   virtual uint16_t ReadKey() = 0;
-  // Returns the next key if one is waiting, 0 at once otherwise.
+  // Returns the next key if one is waiting, 0 at once otherwise. (Only the rest of an escape
+  // sequence already begun is waited for, at most the Esc timeout.)
   virtual uint16_t PollKey() = 0;
 
   // True once for every resize noticed since the last call; Width/Height already give the

@@ -188,6 +188,15 @@ TEST_F(KeyechoTerminal, TinyTerminalClipsEverything) {
   EXPECT_EQ(term.ExitStatus(), 0) << term.Stderr();
 }
 
+TEST_F(KeyechoTerminal, UnknownTerminalTypeIsAClearMessage) {
+  tevtest::TmuxSession term({kKeyecho}, tevtest::TmuxOptions().Env("TERM=no-such-terminal"));
+  ASSERT_TRUE(term.Started()) << term.Error();
+  ASSERT_TRUE(term.WaitForExit()) << term.ScreenText();
+  EXPECT_EQ(term.ExitStatus(), 1);
+  EXPECT_EQ(term.Stderr(), "Unknown terminal type: no-such-terminal\n");
+  EXPECT_TRUE(term.TerminalModesNormal()) << term.TtyModes();
+}
+
 TEST_F(KeyechoTerminal, ResizeIsAdoptedAndRepainted) {
   tevtest::TmuxSession term({kKeyecho});
   ASSERT_TRUE(term.Started()) << term.Error();
