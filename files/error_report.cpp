@@ -1,0 +1,103 @@
+// Error reports: the error text table, the report box, and the guard against a report that
+// starts while another one is on screen.
+#include "files/error_report.h"
+
+#include <iostream>
+
+#include "foundation/block_heap.h"
+#include "platform/dos/dos_errors.h"
+#include "text/deferred_errors.h"
+#include "text/text_utils.h"
+#include "tools/message_box.h"
+
+namespace {
+
+// The texts of the error numbers 0 to 35; null where the number has no text of its own.
+const char* const kErrorTexts[36] = {
+    "Error 0",
+    "Invalid function number",
+    "No such file or directory",
+    "Path not found",
+    "Too many open files",
+    "Permission denied",
+    "Bad file number",
+    "Memory arena trashed",
+    "Not enough memory",
+    "Invalid memory block address",
+    "Invalid environment",
+    "Invalid format",
+    "Invalid access code",
+    "Invalid data",
+    nullptr,
+    "No such device",
+    "Attempted to remove current directory",
+    "Not same device",
+    "No more files",
+    "Invalid argument",
+    "Arg list too big",
+    "Exec format error",
+    "Cross-device link",
+    nullptr, nullptr, nullptr, nullptr, nullptr,  // 23-27: host errors, texts from the DOS layer
+    nullptr, nullptr, nullptr, nullptr, nullptr,  // 28-32
+    "Math argument",
+    "Result too large",
+    "File already exists",
+};
+
+// The report being shown, or null when idle.
+const char* reportInProgress = nullptr;
+int reportError = 0;
+
+void WaitForCharacter() { std::cin.get(); }
+ReportWaitFunction reportWait = WaitForCharacter;
+
+}  // namespace
+
+std::string SystemErrorText(int n) {
+  const char* text = nullptr;
+  if (n >= 0 && n < 36) text = kErrorTexts[n];
+  if (text == nullptr && n >= 23 && n <= 32) text = dos::ExtraErrorText(n);
+  return std::string(text != nullptr ? text : "Unknown error") + "\n";
+}
+
+ReportWaitFunction SetReportWait(ReportWaitFunction wait) {
+  ReportWaitFunction previous = reportWait;
+  reportWait = wait != nullptr ? wait : WaitForCharacter;
+  return previous;
+}
+
+int MReportErrorI(const char* message, int n) {
+  if (reportInProgress != nullptr) {
+    std::ostream& err = DeferredErrors();
+    err << "\nMReportErrorI(): reentry.  Previous error was:  \n\a" << reportInProgress << "\n"
+        << SystemErrorText(reportError) << "\nPress any key to continue...";
+    err.flush();
+    reportWait();
+  }
+  reportInProgress = message != nullptr ? message : "";
+  reportError = n;
+  std::string errorText = SystemErrorText(n);
+  char* text = JoinText("Failure in ", reportInProgress, ".\n\n", errorText.c_str());
+  char* full = JoinText(text, "\nError code ");
+  FreeBlock(text);
+  int abandoned = ShowErrorBox(full, n);
+  FreeBlock(full);
+  reportInProgress = nullptr;
+  return abandoned != 0 ? 1 : 0;
+}
+
+int ReportFailure(int n, const char* message, const char* first, const char* second) {
+  char* joined;
+  if (first == nullptr) {
+    joined = JoinText(message);
+  } else if (second == nullptr) {
+    joined = JoinText(message, " ", first);
+  } else {
+    char* head = JoinText(message, " ", first, " ");
+    joined = JoinText(head, second);
+    FreeBlock(head);
+  }
+  int result = MReportErrorI(joined, n);
+  FreeBlock(joined);
+  return result;
+}

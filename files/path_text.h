@@ -1,0 +1,33 @@
+// Path texts: absolute, normalised, upper-case DOS paths, and the default drive and directory.
+//
+// Every path the file-system services hand around is a DOS path text: a drive letter, a
+// colon, and backslash-separated components, in upper case. A drive's root is written as its
+// two characters alone ("C:"); only SetDefaultDirectory reads "C:" as the root when it
+// changes directory, because DOS reads "C:" as C's current directory. "C:." therefore names
+// C's current directory, and FullPath("C:.") spells it out.
+//
+// The texts returned are new heap texts (AllocText); the caller frees them with FreeBlock.
+//
+//   char* p = JoinPath("C:\\A\\B", "..\\C");   // "C:\A\C"
+//   FreeBlock(p);
+#pragma once
+
+// The directory, a backslash if needed, and the relative text without one leading backslash;
+// then every "\.." component removed with the component before it (never the drive's root),
+// every "\." component removed, and the whole upper-cased.
+char* JoinPath(const char* directory, const char* relative);
+
+// The absolute form of a path text: its drive (or the current drive), its root when the rest
+// starts with "\" or is empty, the drive's current directory otherwise, joined with the rest.
+// C: and C:\ both give C:.
+char* FullPath(const char* text);
+
+// The current directory of the drive named by the text's first character (the current drive
+// for null or an empty text): "C:\WORK", or "D:\" at a root.
+char* CurrentDirectoryOf(const char* text);
+
+// Makes the path's drive current and the path its current directory ("C:" is C's root).
+// 0 on success or when already there; on failure the drive current on entry is selected
+// again, the failure is reported ("setting default directory to" + path) and the result is
+// non-zero whatever the user answered.
+int SetDefaultDirectory(const char* path);

@@ -1,0 +1,29 @@
+// Running a child program with its output captured in a file, optionally in another directory.
+//
+// The archivers are DOS programs that print their listings and complaints on standard output
+// and standard error. RunProgram points both handles at a capture file for the time the child
+// runs, starts the program of the command line's first word (found through the DOS layer's
+// program search) with the blank-separated words as arguments, and restores both handles and
+// the default drive and directory afterwards. RunAndReport does the same with the user kept
+// informed: a progress box while it runs, a report when it cannot start, and the captured
+// output in the file browser when it ends with a non-zero code.
+//
+//   int error;
+//   int code = RunProgram("PKUNZIP.EXE -v C:\\A.ZIP", "C:\\TEVTMP.$$$\\TMP1.$$$", &error, nullptr);
+#pragma once
+
+// The child's exit code, or -1 when it could not be started or the directory could not be
+// set (then *error is the error number of the failed start, 0 for the directory).
+// `directory` may be null: the child runs in the current directory.
+int RunProgram(const char* command, const char* capture, int* error, const char* directory);
+
+// RunProgram with "Running:\n" + command shown meanwhile; -1 is reported as
+// "Running:\n" + command, any other non-zero code opens the capture file in the browser
+// titled "Error returned from program.". Returns what RunProgram returned.
+int RunAndReport(const char* command, const char* capture, const char* directory);
+
+// The file browser that shows a failed child's output, installed by the viewer; it returns
+// the browser's result. Without one, the output's first lines are shown in a message box.
+using CapturedOutputBrowser = int (*)(const char* dosPath, const char* title, const char* heading);
+// Installs the browser (null: none); returns the previous one.
+CapturedOutputBrowser SetCapturedOutputBrowser(CapturedOutputBrowser browser);
