@@ -67,7 +67,8 @@ bool Mount(int index, std::string_view hostRoot) {
 // Moves the process to the current directory of the current drive.
 int FollowCurrentDrive() {
   detail::DriveTable& d = Drives();
-  std::string path = std::string(1, static_cast<char>('A' + d.current)) + ":\\" + d.cwd[d.current];
+  std::string path = detail::DriveRootText(d.current);
+  path += d.cwd[d.current];
   detail::Resolved r;
   if (detail::Resolve(path, r) && chdir(r.host.c_str()) == 0) return 0;
   d.cwd[d.current].clear();
@@ -81,8 +82,8 @@ int Init() {
   detail::DriveTable& d = Drives();
   d = detail::DriveTable{};
   d.initialized = true;
-  d.root[2] = "/";
-  d.realRoot[2] = "/";
+  d.root[2].assign(1, '/');
+  d.realRoot[2].assign(1, '/');
   if (const char* table = getenv("DOSDRIVES")) {
     std::string_view rest = table;
     while (!rest.empty()) {

@@ -81,6 +81,9 @@ bool Resolve(std::string_view path, Resolved& out);
 // Splits DOS path text into drive (-1 when none given) and components, honouring "\" and "/".
 void SplitDosPath(std::string_view path, int& drive, bool& absolute, std::vector<std::string_view>& parts);
 
+// "X:\" for drive `drive` (0 = A).
+std::string DriveRootText(int drive);
+
 // `dir` + "/" + `name`, without doubling the root's slash.
 std::string JoinHost(const std::string& dir, std::string_view name);
 

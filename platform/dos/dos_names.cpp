@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/names83/names83.h"
 
 namespace dos::detail {
@@ -190,3 +191,5 @@ std::string AliasOf(const std::string& hostDir, std::string_view hostName) {
 }
 
 }  // namespace dos::detail
+
+void dos::ForgetNames() { detail::Cache().clear(); }

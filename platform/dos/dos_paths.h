@@ -34,4 +34,7 @@ std::string FromHostPath(std::string_view hostPath);
 // end ("X.ZIP[.ZIP]") is kept untouched. The result is absolute: "C:\HOME\ANN\MYDO~3KQ".
 std::string ArgumentToDosPath(std::string_view argument);
 
+// Drops every cached alias table, so the next lookups read their directories again.
+void ForgetNames();
+
 }  // namespace dos

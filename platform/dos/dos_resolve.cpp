@@ -16,6 +16,13 @@
 namespace dos {
 namespace detail {
 
+std::string DriveRootText(int drive) {
+  std::string text;
+  text += static_cast<char>('A' + drive);
+  text += ":\\";
+  return text;
+}
+
 std::string JoinHost(const std::string& dir, std::string_view name) {
   std::string out = dir;
   if (out.empty() || out.back() != '/') out += '/';
@@ -56,7 +63,7 @@ bool Walk(int drive, const std::vector<Part>& parts, Resolved& r) {
   r = Resolved{};
   r.drive = drive;
   r.host = Drives().root[drive];
-  r.dos = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+  r.dos = DriveRootText(drive);
   r.depth = static_cast<int>(parts.size());
   r.isRoot = parts.empty();
   r.parentHost = r.host;
@@ -215,8 +222,9 @@ std::string FromHostPath(std::string_view hostPath) {
         }
       }
     }
-    if (best == 2) hostDir = "/";
-    dos = std::string(1, static_cast<char>('A' + best)) + ":";
+    if (best == 2) hostDir.assign(1, '/');
+    dos = detail::DriveRootText(best);
+    dos.pop_back();  // "X:", components follow with their "\"
   }
   std::string_view rest = skip <= norm.size() ? std::string_view(norm).substr(skip) : std::string_view();
   while (!rest.empty()) {
