@@ -190,10 +190,15 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, TmuxOptions optio
     return;
   }
   started_ = true;
+  socket_path_ = Format("#{socket_path}");
 }
 
 TmuxSession::~TmuxSession() {
-  if (started_) Tmux({"kill-server"});
+  if (started_) {
+    Tmux({"kill-server"});
+    // tmux leaves the socket file behind; a long test run would fill its directory.
+    if (!socket_path_.empty()) unlink(socket_path_.c_str());
+  }
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

@@ -131,6 +131,7 @@ class TmuxSession {
 
   TmuxOptions options_;
   std::string socket_;
+  std::string socket_path_;
   std::string dir_;
   bool started_ = false;
   std::string error_;
