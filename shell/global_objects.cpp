@@ -2,6 +2,7 @@
 
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
+#include "files/archive_type.h"
 
 // The definitions below are in construction order; see the header for the table.
 namespace {
@@ -13,6 +14,7 @@ Package markerPackage;                   // 6
 HashPackage hashPackage;                 // 7
 LRUHeap lruHeap(&heapPackage);           // 9: the block heap's reclaim source
 MemoPackage memoPackage;                 // 10
+ArchiveTypeTable archiveTypeTable;       // 15
 
 }  // namespace
 
@@ -22,3 +24,4 @@ Package& TheItemPackage() { return itemPackage; }
 HashPackage& TheHashPackage() { return hashPackage; }
 LRUHeap& TheLRUHeap() { return lruHeap; }
 MemoPackage& TheMemoPackage() { return memoPackage; }
+ArchiveTypeTable& TheArchiveTypeTable() { return archiveTypeTable; }

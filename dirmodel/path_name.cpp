@@ -1,0 +1,207 @@
+// PathName: interned path components, their text forms and the path order.
+//
+// A path is parsed from its last "\" backwards, so every component's parent is interned
+// before the component itself and equal texts end in one object. The order is depth first:
+// a path is compared with the other path's ancestor at its own depth, so a directory sorts
+// right before everything inside it.
+#include "dirmodel/path_name.h"
+
+#include <ostream>
+
+#include "files/archive_type.h"
+#include "files/path_text.h"
+#include "foundation/block_heap.h"
+#include "tools/text_item.h"
+
+namespace {
+
+// A heap text from the path-text services as a string; the block goes back at once.
+std::string TakeText(char* text) {
+  std::string result(text != nullptr ? text : "");
+  FreeBlock(text);
+  return result;
+}
+
+std::string JoinTexts(std::string_view directory, std::string_view relative) {
+  return TakeText(JoinPath(std::string(directory).c_str(), std::string(relative).c_str()));
+}
+
+int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// The name's own extension, from its first "." (dot included), or "".
+std::string_view DefaultType(std::string_view name) {
+  std::size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+int PathsUnequal(Item* a, Item* b) { return ComparePaths(a, b); }
+
+}  // namespace
+
+PathName::PathName(PathName* parent, TextItem* name, TextItem* type, int16_t absent)
+    : parent(parent),
+      name(name),
+      type(type),
+      depth(int16_t(parent == nullptr ? 1 : parent->depth + 1)),
+      absent(absent) {}
+
+PathName::~PathName() {
+  if (IsEntered()) MDeleteV(this);
+  Release(parent);
+  Release(name);
+  Release(type);
+}
+
+UnequalFunction PathName::MGetUnequalPFI() { return PathsUnequal; }
+CompareFunction PathName::MGetComparePFI() { return ComparePaths; }
+
+void PathName::MOutToV(std::ostream& stream) {
+  stream << DisplayPath(this);
+  if (IsAbsent(this)) stream << " [DOES NOT EXIST]";
+}
+
+namespace {
+
+PathName* InternComponent(PathName* parent, TextItem* name, TextItem* type, int16_t absent) {
+  int hash = (parent != nullptr ? parent->hash : 0) + name->hash + type->hash;
+  return MInternUHashItem(new PathName(parent, name, type, absent), uint16_t(hash) & 0x7FFF);
+}
+
+}  // namespace
+
+PathName* MakeComponent(PathName* parent, TextItem* name, TextItem* type) {
+  if (type == nullptr) type = InternText(DefaultType(name->View()));
+  return InternComponent(parent, name, type, 0);
+}
+
+PathName* MakePathName(std::string_view text) {
+  PathName* parent = nullptr;
+  std::string_view last = text;
+  std::size_t slash = text.rfind('\\');
+  if (slash != std::string_view::npos) {
+    parent = MakePathName(text.substr(0, slash));
+    last = text.substr(slash + 1);
+  }
+  std::size_t close = last.find(']');
+  if (close != std::string_view::npos) last = last.substr(0, close);
+  TextItem* type = nullptr;
+  std::size_t open = last.find('[');
+  if (open != std::string_view::npos) {
+    type = InternText(last.substr(open + 1));
+    last = last.substr(0, open);
+  }
+  return MakeComponent(parent, InternText(last), type);
+}
+
+PathName* ParsePath(std::string_view text) {
+  return MakePathName(TakeText(FullPath(std::string(text).c_str())));
+}
+
+PathName* ChildOrParent(PathName* path, const char* name, const char* type) {
+  if (name == nullptr) {
+    return Obligate(path->parent != nullptr ? path->parent : path);
+  }
+  return MakeComponent(Obligate(path), InternText(name),
+                       type != nullptr ? InternText(type) : nullptr);
+}
+
+std::string DosPath(const PathName* path) {
+  if (path->parent == nullptr) {
+    std::string text(path->name->View());
+    if (!text.empty() && text.back() == ':') text += '\\';
+    return text;
+  }
+  return JoinTexts(DosPath(path->parent), path->name->View());
+}
+
+std::string DosPathOf(const PathName* path, std::string_view relative) {
+  return JoinTexts(DosPath(path), relative);
+}
+
+std::string DisplayPath(const PathName* path) {
+  std::string text;
+  if (path->parent != nullptr) {
+    text = DisplayPath(path->parent);
+    text += '\\';
+  }
+  text += path->name->View();
+  if (path->type->View() != DefaultType(path->name->View())) {
+    text += '[';
+    text += path->type->View();
+    text += ']';
+  }
+  return text;
+}
+
+const char* NameText(const PathName* path) { return path->name->Text(); }
+
+PathName* MarkAbsent(PathName* path) {
+  return InternComponent(Obligate(path->parent), Obligate(path->name), Obligate(path->type), 1);
+}
+
+PathName* WithType(PathName* path, const char* type) {
+  return InternComponent(Obligate(path->parent), Obligate(path->name), InternText(type),
+                         path->absent);
+}
+
+int IsAbsent(const PathName* path) {
+  for (; path != nullptr; path = path->parent) {
+    if (path->absent != 0) return 1;
+  }
+  return 0;
+}
+
+int IsInArchive(const PathName* path) {
+  for (; path != nullptr; path = path->parent) {
+    if (FindArchiveType(path->type->Text()) != nullptr) return 1;
+  }
+  return 0;
+}
+
+PathName* SplitAtArchive(PathName* path, std::string& inner) {
+  inner.clear();
+  std::string below;
+  for (PathName* p = path; p != nullptr; p = p->parent) {
+    if (FindArchiveType(p->type->Text()) != nullptr) {
+      inner = below;
+      return Obligate(p);
+    }
+    below = below.empty() ? std::string(p->name->View())
+                          : std::string(p->name->View()) + "\\" + below;
+  }
+  return nullptr;
+}
+
+int IsAncestorOrSelf(const PathName* a, const PathName* b) {
+  if (b->depth < a->depth) return 0;
+  while (b->depth > a->depth) b = b->parent;
+  return a == b ? 1 : 0;
+}
+
+int ComparePaths(Item* x, Item* y) {
+  PathName* a = static_cast<PathName*>(x);
+  PathName* b = static_cast<PathName*>(y);
+  int result = 0;
+  if (a != b) {
+    if (a->depth > b->depth) {
+      result = ComparePaths(a->parent, b);
+      if (result == 0) return 1;
+      return result;
+    }
+    if (a->depth < b->depth) {
+      result = ComparePaths(a, b->parent);
+      if (result == 0) return -1;
+      return result;
+    }
+    if (a->parent != nullptr && b->parent != nullptr) result = ComparePaths(a->parent, b->parent);
+    if (result == 0) result = Sign(CompareItems(a->name, b->name));
+    if (result == 0) result = Sign(CompareItems(a->type, b->type));
+  }
+  if (result == 0) result = Sign(a->absent - b->absent);
+  return result;
+}
+
+CompareFunction PathTool::MGetOrderPFI() { return ComparePaths; }
+
+PathTool* MakePathTool() { return new PathTool(); }
+

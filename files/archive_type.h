@@ -1,0 +1,63 @@
+// The archive-type table: how each known archive extension is listed and extracted.
+//
+// The program has no archive decoder. For each extension (.ARC, .LZH, .ZIP, .ZOO) a row gives
+// the archiver's list and extract command lines and the column layout of its listing (the
+// heading and separator lines, the word numbers of length, date, time, attributes and name),
+// so one parser reads all four listings. The table is a global object built at start-up
+// (row 15 of shell/global_objects.cpp): five rows, the last all null, which ends lookups.
+//
+//   const ArchiveType* zip = FindArchiveType(".ZIP");   // borrowed; null for ".TXT"
+//   std::string command = std::string(zip->listCommand) + " " + archiveFile;
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+
+#include "foundation/hash_package.h"
+#include "foundation/package.h"
+
+class ArchiveType : public HashItem {
+ public:
+  ArchiveType(const char* extension, const char* listCommand, const char* heading,
+              const char* separator, int16_t linesPerEntry, int16_t lengthWord, int16_t dateWord,
+              int16_t yearWord, int16_t monthWord, int16_t dayWord, int16_t timeWord,
+              int16_t attributeWord, int16_t nameWord, const char* endSeparator,
+              const char* extractCommand, const char* listFileSyntax);
+
+  UnequalFunction MGetUnequalPFI() override;  // rows are unique: equal only to themselves
+  void MOutToV(std::ostream& stream) override;  // the extension
+  using Item::MOutToV;
+
+  const char* extension;       // with its full stop, upper case; null in the closing row
+  const char* listCommand;     // the archive's file name follows after one blank
+  const char* heading;         // occurs in the listing's column heading line
+  const char* separator;       // the line after the heading holds it; entries follow
+  int16_t linesPerEntry;
+  int16_t lengthWord;          // word numbers count from 1 across an entry's lines
+  int16_t dateWord;            // 0: the date is three words
+  int16_t yearWord;            // word (three-word dates) or number within the date word
+  int16_t monthWord;
+  int16_t dayWord;
+  int16_t timeWord;
+  int16_t attributeWord;       // 0: none
+  int16_t nameWord;
+  const char* endSeparator;    // the line that ends the entries
+  const char* extractCommand;  // the archive's file name follows after one blank
+  const char* listFileSyntax;  // put before a list file's name; null: names on the line
+};
+
+// The table: global object 15. Its rows are static and never disposed: the table holds one
+// user of each, so releasing a user handed out by a caller never reaches the row's disposal.
+class ArchiveTypeTable : public Package {
+ public:
+  static constexpr int kRows = 5;
+  ArchiveTypeTable();  // needs the hash package
+  ~ArchiveTypeTable();
+
+  ArchiveType rows[kRows];
+};
+ArchiveTypeTable& TheArchiveTypeTable();
+
+// The row whose extension equals the text exactly, or null; borrowed, no user added.
+const ArchiveType* FindArchiveType(const char* extension);
+// Row i (0 to 4; row 4 is the closing all-null row); borrowed.
+ArchiveType* ArchiveTypeRow(int i);

@@ -1,0 +1,172 @@
+// Path names: parsing, interning, the two text forms, archives on the way, the path order.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dirmodel/path_name.h"
+#include "files/archive_type.h"
+#include "foundation/ref.h"
+#include "model_fixture.h"
+#include "platform/dos/dos.h"
+#include "tools/text_item.h"
+
+namespace {
+
+class PathNameTest : public ModelTest {};
+
+TEST_F(PathNameTest, ParseResolvesDotsAndCaseIntoOneObject) {
+  Ref<PathName> p(ParsePath("c:\\a\\b\\..\\."));
+  ASSERT_EQ(p->depth, 2);
+  EXPECT_STREQ(NameText(p.get()), "A");
+  EXPECT_STREQ(NameText(p->parent), "C:");
+  EXPECT_EQ(DosPath(p.get()), "C:\\A");
+  EXPECT_EQ(DisplayPath(p.get()), "C:\\A");
+  Ref<PathName> again(ParsePath("C:\\A"));
+  EXPECT_EQ(p.get(), again.get());
+}
+
+TEST_F(PathNameTest, DriveRootIsOneComponent) {
+  Ref<PathName> root(ParsePath("C:\\"));
+  EXPECT_EQ(root->depth, 1);
+  EXPECT_EQ(root->parent, nullptr);
+  EXPECT_EQ(DosPath(root.get()), "C:\\");
+  EXPECT_EQ(DisplayPath(root.get()), "C:");
+  Ref<PathName> bare(ParsePath("c:"));
+  EXPECT_EQ(root.get(), bare.get());
+  Ref<PathName> child(ChildOrParent(root.get(), "DOS", nullptr));
+  EXPECT_EQ(DosPath(child.get()), "C:\\DOS");
+  EXPECT_EQ(DosPathOf(root.get(), "*.*"), "C:\\*.*");
+  Ref<PathName> up(ChildOrParent(child.get(), nullptr, nullptr));
+  EXPECT_EQ(up.get(), root.get());
+  Ref<PathName> top(ChildOrParent(root.get(), nullptr, nullptr));
+  EXPECT_EQ(top.get(), root.get());
+}
+
+TEST_F(PathNameTest, RelativeTextsFollowTheDrivesCurrentDirectory) {
+  MakeDir(HostD("WORK"));
+  ASSERT_EQ(dos::ChangeDirectory("D:\\WORK"), 0);
+  struct Case {
+    const char* text;
+    const char* dos;
+  } cases[] = {
+      {"d:x", "D:\\WORK\\X"},      {"D:.", "D:\\WORK"},    {"D:..", "D:\\"},
+      {"D:\\", "D:\\"},            {"d:", "D:\\"},          {"D:\\A\\..\\X", "D:\\X"},
+      {"D:\\A\\.\\B", "D:\\A\\B"}, {"D:..\\..\\Y", "D:\\Y"},
+  };
+  for (const Case& c : cases) {
+    Ref<PathName> p(ParsePath(c.text));
+    EXPECT_EQ(DosPath(p.get()), c.dos) << c.text;
+  }
+}
+
+TEST_F(PathNameTest, TypesShowInBracketsOnlyWhenTheyDifferFromTheExtension) {
+  Ref<PathName> dat(ParsePath("C:\\DATA\\OLD.DAT[.ZIP]"));
+  EXPECT_EQ(DisplayPath(dat.get()), "C:\\DATA\\OLD.DAT[.ZIP]");
+  EXPECT_EQ(DosPath(dat.get()), "C:\\DATA\\OLD.DAT");
+  EXPECT_STREQ(dat->type->Text(), ".ZIP");
+  Ref<PathName> zip(ParsePath("C:\\DATA\\OLD.ZIP"));
+  Ref<PathName> annotated(ParsePath("C:\\DATA\\OLD.ZIP[.ZIP]"));
+  EXPECT_EQ(zip.get(), annotated.get());
+  EXPECT_EQ(DisplayPath(zip.get()), "C:\\DATA\\OLD.ZIP");
+  Ref<PathName> plain(ParsePath("C:\\DATA\\README"));
+  EXPECT_STREQ(plain->type->Text(), "");
+  Ref<PathName> typed(WithType(plain.get(), ".LZH"));
+  EXPECT_EQ(DisplayPath(typed.get()), "C:\\DATA\\README[.LZH]");
+  EXPECT_EQ(IsInArchive(typed.get()), 1);
+}
+
+TEST_F(PathNameTest, ArchivesOnTheWay) {
+  Ref<PathName> sub(ParsePath("C:\\X.ZIP\\SUB\\DEEP"));
+  EXPECT_EQ(IsInArchive(sub.get()), 1);
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(sub.get(), inner));
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(DosPath(archive.get()), "C:\\X.ZIP");
+  EXPECT_EQ(inner, "SUB\\DEEP");
+  Ref<PathName> itself(SplitAtArchive(archive.get(), inner));
+  EXPECT_EQ(itself.get(), archive.get());
+  EXPECT_EQ(inner, "");
+  Ref<PathName> disk(ParsePath("C:\\X.TXT\\SUB"));
+  EXPECT_EQ(IsInArchive(disk.get()), 0);
+  Ref<PathName> none(SplitAtArchive(disk.get(), inner));
+  EXPECT_FALSE(none);
+  for (const char* ext : {".ARC", ".LZH", ".ZIP", ".ZOO"}) {
+    Ref<PathName> p(ParsePath(std::string("C:\\A") + ext));
+    EXPECT_EQ(IsInArchive(p.get()), 1) << ext;
+  }
+}
+
+TEST_F(PathNameTest, PathOrderIsDepthFirst) {
+  Ref<PathName> a(ParsePath("C:\\A"));
+  Ref<PathName> ab(ParsePath("C:\\A\\B"));
+  Ref<PathName> az(ParsePath("C:\\A\\Z"));
+  Ref<PathName> b(ParsePath("C:\\B"));
+  Ref<PathName> ba(ParsePath("C:\\B\\A"));
+  Ref<PathName> absentA(MarkAbsent(a.get()));
+  Ref<PathName> d(ParsePath("D:\\"));
+  EXPECT_EQ(ComparePaths(a.get(), ab.get()), -1);
+  EXPECT_EQ(ComparePaths(ab.get(), a.get()), 1);
+  EXPECT_EQ(ComparePaths(az.get(), b.get()), -1);
+  EXPECT_EQ(ComparePaths(az.get(), ba.get()), -1);
+  EXPECT_EQ(ComparePaths(a.get(), a.get()), 0);
+  EXPECT_EQ(ComparePaths(a.get(), absentA.get()), -1);
+  EXPECT_EQ(ComparePaths(absentA.get(), b.get()), -1);
+  EXPECT_EQ(ComparePaths(b.get(), d.get()), -1);
+  EXPECT_NE(a.get(), absentA.get());
+  Ref<PathName> absentAgain(MarkAbsent(a.get()));
+  EXPECT_EQ(absentA.get(), absentAgain.get());
+}
+
+TEST_F(PathNameTest, AncestorsAndAbsentMarks) {
+  Ref<PathName> a(ParsePath("C:\\A"));
+  Ref<PathName> abc(ParsePath("C:\\A\\B\\C"));
+  Ref<PathName> b(ParsePath("C:\\B"));
+  EXPECT_EQ(IsAncestorOrSelf(a.get(), abc.get()), 1);
+  EXPECT_EQ(IsAncestorOrSelf(a.get(), a.get()), 1);
+  EXPECT_EQ(IsAncestorOrSelf(abc.get(), a.get()), 0);
+  EXPECT_EQ(IsAncestorOrSelf(b.get(), abc.get()), 0);
+  Ref<PathName> gone(MarkAbsent(a.get()));
+  Ref<PathName> below(ChildOrParent(gone.get(), "X.TXT", nullptr));
+  EXPECT_EQ(IsAbsent(below.get()), 1);
+  EXPECT_EQ(IsAbsent(abc.get()), 0);
+  std::ostringstream out;
+  below->MOutToV(out);
+  EXPECT_EQ(out.str(), "C:\\A\\X.TXT [DOES NOT EXIST]");
+}
+
+TEST(ArchiveTypeTable, FiveRowsInOrder) {
+  const char* extensions[] = {".ARC", ".LZH", ".ZIP", ".ZOO"};
+  for (int i = 0; i < 4; ++i) {
+    ArchiveType* row = ArchiveTypeRow(i);
+    EXPECT_STREQ(row->extension, extensions[i]);
+    EXPECT_EQ(FindArchiveType(extensions[i]), row);
+    std::ostringstream out;
+    row->MOutToV(out);
+    EXPECT_EQ(out.str(), extensions[i]);
+  }
+  EXPECT_EQ(ArchiveTypeRow(4)->extension, nullptr);
+  EXPECT_EQ(FindArchiveType(".TXT"), nullptr);
+  EXPECT_EQ(FindArchiveType(".zip"), nullptr) << "extensions compare exactly";
+  const ArchiveType* lzh = FindArchiveType(".LZH");
+  EXPECT_STREQ(lzh->heading, "Name  ");
+  EXPECT_STREQ(lzh->separator, "-----------");
+  EXPECT_EQ(lzh->linesPerEntry, 2);
+  EXPECT_STREQ(lzh->extractCommand, "LHA.EXE e /p");
+  const ArchiveType* zoo = FindArchiveType(".ZOO");
+  EXPECT_EQ(zoo->dateWord, 0);
+  EXPECT_EQ(zoo->yearWord, 6);
+  EXPECT_EQ(zoo->nameWord, 8);
+  EXPECT_EQ(zoo->listFileSyntax, nullptr);
+  EXPECT_STREQ(zoo->separator, "--------");
+  const ArchiveType* zip = FindArchiveType(".ZIP");
+  EXPECT_STREQ(zip->listCommand, "PKUNZIP.EXE -v");
+  EXPECT_STREQ(zip->extractCommand, "PKUNZIP.EXE -e -o");
+  EXPECT_EQ(zip->attributeWord, 8);
+  EXPECT_EQ(zip->nameWord, 9);
+  EXPECT_STREQ(zip->listFileSyntax, " @");
+  const ArchiveType* arc = FindArchiveType(".ARC");
+  EXPECT_STREQ(arc->extractCommand, "PKUNPAK.EXE -r");
+  EXPECT_EQ(arc->timeWord, 7);
+}
+
+}  // namespace
