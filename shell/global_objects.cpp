@@ -1,8 +1,10 @@
 #include "shell/global_objects.h"
 
+#include "foundation/collection.h"
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
 #include "files/archive_type.h"
+#include "tools/tool.h"
 
 // The definitions below are in construction order; see the header for the table.
 namespace {
@@ -10,10 +12,13 @@ namespace {
 Package firstPackage;                    // 1
 HeapPackage heapPackage;                 // 2
 Package itemPackage;                     // 3
+Tool globalPlainTool;                    // 4
+InsertionOrderTool insertionOrderTool;   // 5
 Package markerPackage;                   // 6
 HashPackage hashPackage;                 // 7
 LRUHeap lruHeap(&heapPackage);           // 9: the block heap's reclaim source
 MemoPackage memoPackage;                 // 10
+CollectionPackage collectionPackage;     // 11
 ArchiveTypeTable archiveTypeTable;       // 15
 
 }  // namespace
@@ -24,4 +29,7 @@ Package& TheItemPackage() { return itemPackage; }
 HashPackage& TheHashPackage() { return hashPackage; }
 LRUHeap& TheLRUHeap() { return lruHeap; }
 MemoPackage& TheMemoPackage() { return memoPackage; }
+Tool& TheGlobalPlainTool() { return globalPlainTool; }
+Tool& TheInsertionOrderTool() { return insertionOrderTool; }
+CollectionPackage& TheCollectionPackage() { return collectionPackage; }
 ArchiveTypeTable& TheArchiveTypeTable() { return archiveTypeTable; }

@@ -1,0 +1,368 @@
+// Collections: weight-balanced, path-copying trees of items, hash-consed where possible.
+//
+// Balance reads the weight of a side as its count + 1: a node is rebuilt when one side's
+// weight exceeds twice the other's. (With bare counts every two-item node would count as
+// unbalanced.) Rebuilding is one single or double rotation, followed by a rebalance of the
+// rebuilt parts only in the rare cases where one rotation does not bring the node within the
+// bound; so every node of every collection keeps its sides within a factor of two.
+#include "foundation/collection.h"
+
+#include <ostream>
+#include <vector>
+
+#include "foundation/cursor.h"
+#include "foundation/lru_heap.h"
+#include "foundation/memo.h"
+#include "text/fatal_error.h"
+#include "tools/tool.h"
+
+namespace {
+
+// The shared empty collection: count 0, hash value 0, its fields pointing at itself. It is
+// never entered, so it never leaves the hash package, and it holds no users of itself.
+class EmptyCollectionNode final : public Collection {
+ public:
+  EmptyCollectionNode() {
+    hash = 0;
+    item = this;
+    left = this;
+    right = this;
+  }
+  ~EmptyCollectionNode() override {
+    // The self-links are not users; hash -2 keeps the base destructor out of the package.
+    item = nullptr;
+    left = nullptr;
+    right = nullptr;
+    hash = -2;
+  }
+  void MDisposeV() override { delete this; }
+};
+
+int64_t Weight(const Collection* c) { return int64_t(c->count) + 1; }
+
+bool TooHeavy(const Collection* heavy, const Collection* light) {
+  return Weight(heavy) > 2 * Weight(light);
+}
+
+// Hands the caller one user of each field of a node it holds one user of, and lets go of
+// the node. A node nobody else holds gives its fields up directly.
+void Open(Collection* node, Collection** left, Item** item, Collection** right) {
+  *left = node->left;
+  *item = node->item;
+  *right = node->right;
+  if (node->users == 0 && !node->IsEntered()) {
+    node->left = nullptr;
+    node->item = nullptr;
+    node->right = nullptr;
+  } else {
+    (*left)->MObligateV();
+    (*item)->MObligateV();
+    (*right)->MObligateV();
+  }
+  node->MReleaseV();
+}
+
+// A node whose sides are within bounds: entered where possible.
+Collection* Enter(Collection* node) {
+  if (node->IsEntered() || !node->left->IsEntered() || !node->right->IsEntered()) return node;
+  HashItem* item = dynamic_cast<HashItem*>(node->item);
+  if (item == nullptr || !item->IsEntered()) return node;
+  return MInternUHashItem(node, int(node->left->hash) + item->hash + node->right->hash);
+}
+
+bool Unbalanced(const Collection* node) {
+  return TooHeavy(node->right, node->left) || TooHeavy(node->left, node->right);
+}
+
+// A node of a rotation: balanced in turn when one rotation left it out of bounds (it is
+// smaller than the node being rotated, so this ends).
+Collection* Part(Collection* left, Item* item, Collection* right) {
+#ifdef LITERAL_ROTATION
+  return MakeNodeEntered(left, item, right);
+#endif
+  return Balance(MakeNode(left, item, right));
+}
+
+// One single or double rotation of an unbalanced node towards its lighter side.
+Collection* Rotate(Collection* node) {
+  bool rightHeavy = TooHeavy(node->right, node->left);
+  Collection *a, *b;
+  Item* x;
+  Open(node, &a, &x, &b);
+  if (rightHeavy) {
+    // node = (a x b), b = (b1 y b2)
+    bool single = b->right->count >= b->left->count;
+    Collection *b1, *b2;
+    Item* y;
+    Open(b, &b1, &y, &b2);
+    if (single) return MakeNode(Part(a, x, b1), y, b2);  // ((a x b1) y b2)
+    Collection *c1, *c2;
+    Item* z;
+    Open(b1, &c1, &z, &c2);  // b1 = (c1 z c2)
+    return MakeNode(Part(a, x, c1), z, Part(c2, y, b2));  // ((a x c1) z (c2 y b2))
+  }
+  // node = (a x b), a = (a1 y a2): the mirror image
+  bool single = a->left->count >= a->right->count;
+  Collection *a1, *a2;
+  Item* y;
+  Open(a, &a1, &y, &a2);
+  if (single) return MakeNode(a1, y, Part(a2, x, b));  // (a1 y (a2 x b))
+  Collection *c1, *c2;
+  Item* z;
+  Open(a2, &c1, &z, &c2);  // a2 = (c1 z c2)
+  return MakeNode(Part(a1, y, c1), z, Part(c2, x, b));  // ((a1 y c1) z (c2 x b))
+}
+
+// In-order walk over the items of a collection, one at a time.
+class Walker {
+ public:
+  explicit Walker(Collection* c) { Descend(c); }
+  Item* Next() {
+    if (stack_.empty()) return nullptr;
+    Collection* node = stack_.back();
+    stack_.pop_back();
+    Descend(node->right);
+    return node->item;
+  }
+
+ private:
+  void Descend(Collection* c) {
+    for (; c->count != 0; c = c->left) stack_.push_back(c);
+  }
+  std::vector<Collection*> stack_;
+};
+
+}  // namespace
+
+Collection::~Collection() {
+  if (hash >= 0) MDeleteV(this);
+  Release(item);
+  Release(left);
+  Release(right);
+}
+
+void Collection::MDisposeV() {
+  if (hash >= 0) MDeleteV(this);
+  Item* oldItem = item;
+  Collection* oldLeft = left;
+  Collection* oldRight = right;
+  item = nullptr;
+  left = nullptr;
+  right = nullptr;
+  count = 0;
+  // The fields are cleared before they are released, so the pool's flush (which destroys
+  // the waiting nodes) never releases anything twice.
+  Release(oldItem);
+  Release(oldLeft);
+  Release(oldRight);
+  TheCollectionPackage().nodePool.GiveBack(this);
+}
+
+UnequalFunction Collection::MGetUnequalPFI() { return CollectionsUnequal; }
+CompareFunction Collection::MGetComparePFI() { return CompareCollections; }
+
+HashItem* Collection::MCopyUHashItem() {
+  if (count == 0) return Obligate(this);
+  Item* itemCopy = item->MCopyUHashItem();
+  auto* leftCopy = static_cast<Collection*>(left->MCopyUHashItem());
+  auto* rightCopy = static_cast<Collection*>(right->MCopyUHashItem());
+  return MakeNode(leftCopy, itemCopy, rightCopy);
+}
+
+Item* Collection::MReplaceUItem(Item* old, Item* replacement, Tool* tool) {
+  if (tool == nullptr) tool = &TheInsertionOrderTool();
+  CollectionCursor cursor(Obligate(this), Obligate(tool));
+  if (tool->MKeepsOrderI() == 0) {
+    // Without an order old cannot be searched for: put the cursor on it by identity, so
+    // the replacement takes its place.
+    while (cursor.Forward(1) == 1 && cursor.Current() != old) {
+    }
+  }
+  cursor.Edit(old, replacement, 1);
+  return cursor.Result();
+}
+
+void Collection::MOutToV(std::ostream& stream) {
+  // The default list format: "(" items separated by ", " ")", each item as the plain
+  // tool writes it. When list formats exist this is WriteItem(MakeListFormat(null, null,
+  // null, null, 0), this, stream).
+  stream << '(';
+  bool first = true;
+  ForEachItem(this, [&](Item* element) {
+    if (!first) stream << ", ";
+    first = false;
+    WriteItem(&TheGlobalPlainTool(), element, stream);
+  });
+  stream << ')';
+}
+
+CollectionPackage::CollectionPackage() {
+  CheckReady(TheHashPackage());
+  CheckReady(TheMemoPackage());
+  empty = new EmptyCollectionNode;
+  TheGlobalPlainTool().MObligateV();
+  TheInsertionOrderTool().MObligateV();
+  plainTool = PlainTool();
+}
+
+CollectionPackage::~CollectionPackage() {
+  // Cached entries may hold collections: let them go while the pool is still here.
+  while (TheLRUHeap().MDropI() != 0) {
+  }
+  Release(plainTool);
+  plainTool = nullptr;
+  // The global tools are static objects: this gives back our user, it never disposes them.
+  TheInsertionOrderTool().MReleaseV();
+  TheGlobalPlainTool().MReleaseV();
+  Release(empty);
+  empty = nullptr;
+}
+
+Collection* EmptyCollection() { return Obligate(TheCollectionPackage().empty); }
+
+Collection* MakeNode(Collection* left, Item* item, Collection* right) {
+  HashItem* recycled = TheCollectionPackage().nodePool.Take();
+  Collection* node = recycled != nullptr ? static_cast<Collection*>(recycled) : new Collection;
+  node->left = left;
+  node->item = item;
+  node->right = right;
+  node->count = left->count + right->count + 1;
+  return node;
+}
+
+Collection* MakeNodeEntered(Collection* left, Item* item, Collection* right) {
+  return Enter(MakeNode(left, item, right));
+}
+
+Collection* Balance(Collection* node) {
+  if (!Unbalanced(node)) return Enter(node);
+  return Enter(Rotate(node));
+}
+
+Collection* InsertAt(Item* item, Collection* c, int32_t i) {
+  if (c->count == 0) return MakeNodeEntered(c, item, EmptyCollection());
+  if (c->count == 1) {
+    if (i > 0) return MakeNodeEntered(c, item, EmptyCollection());
+    return MakeNodeEntered(EmptyCollection(), item, c);
+  }
+  int32_t l = c->left->count;
+  Collection *left, *right;
+  Item* own;
+  Open(c, &left, &own, &right);
+  if (i > l) return Balance(MakeNode(left, own, InsertAt(item, right, i - l - 1)));
+  return Balance(MakeNode(InsertAt(item, left, i), own, right));
+}
+
+Collection* RemoveAt(Collection* c, int32_t i) {
+  if (i < 0 || i >= c->count) FatalError("RemoveAt(), position out of range");
+  if (c->count == 1) {
+    Release(c);
+    return EmptyCollection();
+  }
+  int32_t l = c->left->count;
+  Collection *left, *right;
+  Item* own;
+  Open(c, &left, &own, &right);
+  if (left->count + right->count == 1) {
+    if (i == l) {
+      // The node's own item goes: what is left is the non-empty child.
+      Release(own);
+      if (left->count == 0) {
+        Release(left);
+        return right;
+      }
+      Release(right);
+      return left;
+    }
+    Release(left);
+    Release(right);
+    return Single(own);
+  }
+  if (i < l) return Balance(MakeNode(RemoveAt(left, i), own, right));
+  if (i > l) return Balance(MakeNode(left, own, RemoveAt(right, i - l - 1)));
+  // The node's own item goes; the first item of the right side takes its place.
+  Release(own);
+  if (right->count == 0) {
+    Release(right);
+    return left;
+  }
+  Item* next = Obligate(ItemAt(right, 0));
+  return Balance(MakeNode(left, next, RemoveAt(right, 0)));
+}
+
+Item* ItemAt(Collection* c, int32_t i) {
+  if (i < 0 || i >= c->count) FatalError("ItemAt(), position out of range");
+  for (;;) {
+    int32_t l = c->left->count;
+    if (i == l) return c->item;
+    if (i < l) {
+      c = c->left;
+    } else {
+      i -= l + 1;
+      c = c->right;
+    }
+  }
+}
+
+Collection* Single(Item* item) { return MakeNodeEntered(EmptyCollection(), item, EmptyCollection()); }
+
+bool IsCollection(Item* x) {
+  return dynamic_cast<Collection*>(x) != nullptr && x->MGetUnequalPFI() == CollectionsUnequal;
+}
+
+Collection* AsCollection(Item* x) {
+  if (IsCollection(x)) return static_cast<Collection*>(x);
+  return Single(x);
+}
+
+Collection* Concat(Item* a, Item* b) {
+  Collection* first = AsCollection(a);
+  Collection* second = AsCollection(b);
+  if (first->count == 0) {
+    Release(first);
+    return second;
+  }
+  if (second->count == 0) {
+    Release(second);
+    return first;
+  }
+  CollectionCursor cursor(second, Obligate(&TheInsertionOrderTool()));
+  cursor.InsertAll(first);
+  return cursor.Result();
+}
+
+Collection* Concat3(Item* a, Item* b, Item* c) { return Concat(a, Concat(b, c)); }
+
+int Contains(Collection* c, Item* item) {
+  int found = 0;
+  Walker walk(c);
+  for (Item* x = walk.Next(); x != nullptr; x = walk.Next()) {
+    if (x == item) {
+      found = 1;
+      break;
+    }
+  }
+  Release(item);
+  return found;
+}
+
+int CompareCollections(Item* a, Item* b) {
+  auto* ca = static_cast<Collection*>(a);
+  auto* cb = static_cast<Collection*>(b);
+  if (ca == cb) return 0;
+  Walker wa(ca), wb(cb);
+  for (int32_t n = ca->count < cb->count ? ca->count : cb->count; n > 0; --n) {
+    int c = CompareItems(wa.Next(), wb.Next());
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  return ca->count < cb->count ? -1 : (ca->count > cb->count ? 1 : 0);
+}
+
+int CollectionsUnequal(Item* a, Item* b) {
+  auto* ca = static_cast<Collection*>(a);
+  auto* cb = static_cast<Collection*>(b);
+  if (ca->count != cb->count) return 1;
+  // The common case when a rebuilt node meets its twin: the same parts.
+  if (ca->item == cb->item && ca->left == cb->left && ca->right == cb->right) return 0;
+  return CompareCollections(a, b) != 0;
+}

@@ -1,0 +1,208 @@
+// Cursors: positions, bisection search and edits that build new collections.
+//
+// An edit either happens completely or not at all: the cursor keeps the collection it
+// started from until the edit has succeeded, so a failed insertion after a removal puts
+// the old collection, position and count back.
+#include "foundation/cursor.h"
+
+#include "foundation/collection.h"
+#include "text/fatal_error.h"
+#include "tools/tool.h"
+
+Cursor::~Cursor() { Release(baseTool_); }
+
+void Cursor::Reset(int direction) { position_ = direction < 0 ? count_ : -1; }
+
+int32_t Cursor::Forward(int32_t n) {
+  if (n <= 0) return 0;
+  int32_t room = count_ - position_;
+  int32_t d = n < room ? n : room;
+  position_ += d;
+  return d;
+}
+
+int32_t Cursor::Back(int32_t n) {
+  if (n <= 0) return 0;
+  int32_t room = position_ + 1;
+  int32_t d = n < room ? n : room;
+  position_ -= d;
+  return d;
+}
+
+int Cursor::Insert(Item* item, int direction) { return Edit(nullptr, item, direction); }
+
+int Cursor::Edit(Item*, Item*, int) { UndefinedVirtual(); }
+
+Collection* Cursor::Result() { UndefinedVirtual(); }
+
+Tool* Cursor::Tool() { return baseTool_; }
+
+void Cursor::SetTool(::Tool* tool) {
+  ::Tool* old = baseTool_;
+  baseTool_ = tool;
+  Release(old);
+}
+
+Item* Cursor::Search(Item*, CompareFunction, int) { UndefinedVirtual(); }
+
+int32_t Cursor::Move(int32_t n) {
+  if (n > 0) return Forward(n);
+  if (n < 0) return -Back(-n);
+  return 0;
+}
+
+Item* Cursor::Find(Item* key, int direction) {
+  return Search(key, Tool()->MGetOrderPFI(), direction);
+}
+
+Item* Cursor::Lookup(Item* key, int direction) {
+  return Search(key, Tool()->MGetSearchPFI(), direction);
+}
+
+int Cursor::RemoveCurrent(int direction) {
+  Item* current = Current();
+  if (current == nullptr) return 0;
+  return Edit(current, nullptr, direction);
+}
+
+void Cursor::InsertAll(Collection* collection) {
+  ForEachItem(collection, [&](Item* item) { Insert(Obligate(item), 1); });
+  Release(collection);
+}
+
+void Cursor::CopyBaseTo(Cursor& target) const {
+  target.position_ = position_;
+  target.count_ = count_;
+  target.SetTool(Obligate(baseTool_));
+}
+
+CollectionCursor::CollectionCursor(Collection* collection, ::Tool* tool)
+    : collection_(collection), tool_(tool) {
+  count_ = collection->count;
+  if (tool_ == nullptr) {
+    tool_ = collection->IsEntered() ? PlainTool() : Obligate(&TheGlobalPlainTool());
+  }
+}
+
+CollectionCursor::~CollectionCursor() {
+  Release(collection_);
+  Release(tool_);
+}
+
+void CollectionCursor::Reset(int direction) {
+  Cursor::Reset(direction);
+  current_ = nullptr;
+}
+
+Item* CollectionCursor::Current() {
+  if (position_ < 0 || position_ >= count_) return nullptr;
+  if (current_ == nullptr) current_ = ItemAt(collection_, position_);
+  return current_;
+}
+
+int32_t CollectionCursor::Forward(int32_t n) {
+  current_ = nullptr;
+  return Cursor::Forward(n);
+}
+
+int32_t CollectionCursor::Back(int32_t n) {
+  current_ = nullptr;
+  return Cursor::Back(n);
+}
+
+Collection* CollectionCursor::Result() { return Obligate(collection_); }
+
+Cursor* CollectionCursor::Clone() {
+  auto* copy = new CollectionCursor(Obligate(collection_), Obligate(tool_));
+  CopyBaseTo(*copy);
+  copy->current_ = current_;
+  return copy;
+}
+
+Item* CollectionCursor::Search(Item* key, CompareFunction compare, int direction) {
+  Collection* node = collection_;
+  int32_t d = node->left->count;  // the position of node's item
+  Item* found = nullptr;
+  int32_t foundAt = 0;
+  while (node->count != 0) {
+    int f = compare(key, node->item);
+    if (f == 0) {
+      found = node->item;
+      foundAt = d;
+    }
+    // Going on to the left after a match leaves the leftmost equal item remembered.
+    if (f > 0) {
+      node = node->right;
+      d += node->left->count + 1;
+    } else {
+      node = node->left;
+      d += node->left->count - node->count;
+    }
+  }
+  // After the last step d is the insertion point.
+  if (found != nullptr) {
+    position_ = foundAt;
+  } else {
+    position_ = direction > 0 ? d - 1 : d;
+  }
+  current_ = found;
+  return found;
+}
+
+void CollectionCursor::Restore(Collection* saved, int32_t position, int32_t count) {
+  Collection* edited = collection_;
+  collection_ = saved;
+  Release(edited);
+  position_ = position;
+  count_ = count;
+  current_ = nullptr;
+}
+
+int CollectionCursor::Edit(Item* old, Item* replacement, int direction) {
+  Collection* saved = Obligate(collection_);
+  int32_t savedPosition = position_;
+  int32_t savedCount = count_;
+  auto fail = [&] {
+    Release(replacement);
+    Restore(saved, savedPosition, savedCount);
+    return 0;
+  };
+  bool keepsOrder = tool_->MKeepsOrderI() != 0;
+
+  Item* removed = nullptr;
+  if (old != nullptr) {
+    if (old == Current()) {
+      removed = old;
+    } else if (keepsOrder) {
+      removed = Find(old, 1);
+    }
+    if (removed == nullptr) return fail();
+    collection_ = RemoveAt(collection_, position_);
+    count_ -= 1;
+    if (direction > 0) position_ -= 1;
+    current_ = nullptr;
+  }
+
+  if (replacement != nullptr) {
+    // Under an order the new item goes to its sorted place, and never beside an equal one.
+    // A replacement that sorts with the item it replaces takes that item's place. (saved
+    // still holds the removed item.)
+    bool lookUp = keepsOrder &&
+                  (removed == nullptr || tool_->MGetOrderPFI()(replacement, removed) != 0);
+    if (lookUp && Find(replacement, direction) != nullptr) return fail();
+    int32_t at;
+    if (direction < 1) {
+      if (position_ < 0) position_ = 0;
+      at = position_;
+    } else {
+      at = position_ + 1;
+      if (position_ < count_) position_ += 1;
+    }
+    if (at > count_) at = count_;
+    collection_ = InsertAt(replacement, collection_, at);
+    count_ += 1;
+    current_ = replacement;
+  }
+  Release(saved);
+  return 1;
+}
