@@ -3,6 +3,7 @@
 #include "foundation/collection.h"
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
+#include "dirmodel/file_dir.h"
 #include "files/archive_type.h"
 #include "tools/tool.h"
 
@@ -19,6 +20,7 @@ HashPackage hashPackage;                 // 7
 LRUHeap lruHeap(&heapPackage);           // 9: the block heap's reclaim source
 MemoPackage memoPackage;                 // 10
 CollectionPackage collectionPackage;     // 11
+DirPackage dirPackage;                   // 13
 ArchiveTypeTable archiveTypeTable;       // 15
 
 }  // namespace
@@ -32,4 +34,5 @@ MemoPackage& TheMemoPackage() { return memoPackage; }
 Tool& TheGlobalPlainTool() { return globalPlainTool; }
 Tool& TheInsertionOrderTool() { return insertionOrderTool; }
 CollectionPackage& TheCollectionPackage() { return collectionPackage; }
+DirPackage& TheDirPackage() { return dirPackage; }
 ArchiveTypeTable& TheArchiveTypeTable() { return archiveTypeTable; }

@@ -1,0 +1,100 @@
+// The version columns and the version order of a FileDir.
+#include "dirmodel/column_tool.h"
+
+#include <ostream>
+#include <string>
+
+#include "dirmodel/file_dir.h"
+#include "dirmodel/merge_rules.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/path_total.h"
+#include "dirmodel/version.h"
+#include "foundation/collection.h"
+#include "tools/text_item.h"
+
+namespace {
+int ColumnToolsUnequal(Item* x, Item* y) {
+  ColumnTool* a = static_cast<ColumnTool*>(x);
+  ColumnTool* b = static_cast<ColumnTool*>(y);
+  return !(a->keyList == b->keyList && a->pathTool == b->pathTool && a->owner == b->owner &&
+           a->isDirColumn == b->isDirColumn);
+}
+
+PathTotal* RowTotal(Item* row) { return static_cast<PathTotal*>(ItemAt(static_cast<Collection*>(row), 1)); }
+}  // namespace
+
+int ArchiveModeOf(Collection* keyList) {
+  if (keyList->count <= 1) return 0;
+  int archive = 0;
+  ForEachItem(keyList, [&](Item* row) {
+    if (IsInArchive(RowTotal(row)->path)) archive = 1;
+  });
+  return archive;
+}
+
+ColumnTool::ColumnTool(Collection* keyList, FileDir* owner, int isDirColumn)
+    : keyList(keyList), pathTool(MakePathTool()), owner(owner), isDirColumn(int16_t(isDirColumn)) {
+  archiveMode = int16_t(owner != nullptr && owner->archiveModeOverride >= 0
+                            ? owner->archiveModeOverride
+                            : ArchiveModeOf(keyList));
+}
+
+ColumnTool::~ColumnTool() {
+  Release(keyList);
+  Release(pathTool);
+}
+
+UnequalFunction ColumnTool::MGetUnequalPFI() { return ColumnToolsUnequal; }
+
+CompareFunction ColumnTool::MGetOrderPFI() {
+  return archiveMode != 0 ? CompareVersionsToMinute : CompareVersions;
+}
+
+Item* ColumnTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
+  return MergeVersions(this, static_cast<Version*>(incoming), static_cast<Version*>(existing),
+                       sign);
+}
+
+void WriteVersionColumns(ColumnTool* tool, Item* item, std::ostream& stream, char pad) {
+  int n = tool->keyList->count;
+  if (IsEmptyItem(item)) {
+    if (n > 1) stream << std::string(std::size_t(n), '*') << ' ';
+    stream << "------SIZE DATE------ TIME-";
+    if (tool->archiveMode == 0) stream << "---";
+    stream << " ATTR";
+    return;
+  }
+  Version* version = static_cast<Version*>(item);
+  if (n > 1) {
+    ForEachItem(tool->keyList, [&](Item* row) {
+      Collection* pair = static_cast<Collection*>(row);
+      PathName* path = RowTotal(row)->path;
+      if (Contains(version->locations, Obligate<Item>(path))) {
+        stream << static_cast<TextItem*>(ItemAt(pair, 0))->Text();
+      } else {
+        stream << '-';
+      }
+    });
+    stream << ' ';
+  }
+  if (tool->isDirColumn != 0) {
+    stream << "<+++DIR++> ";
+  } else {
+    std::string digits = std::to_string(version->size);
+    if (digits.size() < 9) stream << std::string(9 - digits.size(), pad);
+    stream << ' ' << digits << ' ';
+  }
+  if (tool->archiveMode != 0) {
+    StampText(stream, version->stamp);
+  } else {
+    StampTextSeconds(stream, version->stamp);
+  }
+  stream << ' ';
+  uint8_t a = version->attributes;
+  if (tool->archiveMode != 0) {
+    stream << pad;
+  } else {
+    stream << ((a & 0x20) ? 'A' : '-');
+  }
+  stream << ((a & 0x04) ? 'S' : '-') << ((a & 0x02) ? 'H' : '-') << ((a & 0x01) ? 'R' : '-');
+}

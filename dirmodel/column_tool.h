@@ -1,0 +1,38 @@
+// ColumnTool: the version columns of the file list, and the order and merge of versions.
+//
+// Each FileDir has two, one for files and one for directories ("<+++DIR++> " in place of the
+// size). With more than one directory shown the row starts with one key character (or "-")
+// per directory. archiveMode is set when more than one directory is shown and one of them
+// lies inside an archive: the order is then to the minute, times are written without seconds,
+// and the archive-bit column is padded instead of shown.
+#pragma once
+#include <cstdint>
+
+#include "tools/tool.h"
+
+class Collection;
+class FileDir;
+class PathTool;
+class Version;
+
+class ColumnTool : public Tool {
+ public:
+  // Takes over keyList; the FileDir is borrowed.
+  ColumnTool(Collection* keyList, FileDir* owner, int isDirColumn);
+  ~ColumnTool() override;
+  UnequalFunction MGetUnequalPFI() override;
+  CompareFunction MGetOrderPFI() override;
+  Item* MMergeUHashItem(Item* incoming, Item* existing, int sign) override;  // MergeVersions
+
+  Collection* keyList;  // one user held
+  PathTool* pathTool;   // one user held
+  FileDir* owner;
+  int16_t isDirColumn;
+  int16_t archiveMode;
+};
+
+// 1 when the key list (borrowed) has more than one row and one of its paths is in an archive.
+int ArchiveModeOf(Collection* keyList);
+// Writes the version columns: the heading for EmptyItem, else the version's row, padding the
+// size (and, in archive mode, the first attribute column) with `pad`.
+void WriteVersionColumns(ColumnTool* tool, Item* version, std::ostream& stream, char pad);

@@ -1,0 +1,32 @@
+// DirKey: the set of directories shown together, the picker flag and the file mask.
+//
+// Keys are always interned, so equal keys are one object and serve as the cache key of the
+// FileDir memo (file_dir.h) by identity. A key is changed by building a new one
+// (ChangeDirKey), which also refuses a duplicate path with the user's consent.
+#pragma once
+#include <cstdint>
+
+#include "foundation/hash_package.h"
+
+class Collection;
+class PathName;
+class TextItem;
+
+class DirKey : public HashItem {
+ public:
+  DirKey(Collection* paths, int16_t pickerFlag, TextItem* mask);
+  ~DirKey() override;  // leaves the hash package, releases mask and paths
+
+  UnequalFunction MGetUnequalPFI() override;
+
+  Collection* paths;   // PathName items in path order; one user held
+  int16_t pickerFlag;  // 1 for the Path Picker (directories only)
+  TextItem* mask;      // interned, upper case; one user held
+};
+
+// The interned key. Null paths: the empty collection; null mask: "*.*". Takes over both.
+DirKey* MakeDirKey(Collection* paths, int pickerFlag, TextItem* mask);
+// The key with `remove` taken out and `add` put in (both borrowed, may be null). Adding a path
+// the key holds already shows the duplicate message: continuing keeps the key's paths,
+// abandoning gives null. Borrows key.
+DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add);

@@ -1,0 +1,223 @@
+// FileDir: building, extending and caching merged directory views; invalidation after
+// changes on disk.
+#include "dirmodel/file_dir.h"
+
+#include <vector>
+
+#include "dirmodel/column_tool.h"
+#include "dirmodel/dir_key.h"
+#include "dirmodel/key_list.h"
+#include "dirmodel/merge_rules.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/name_tool.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/path_total.h"
+#include "dirmodel/version.h"
+#include "files/list_directory.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/memo.h"
+#include "foundation/ref.h"
+#include "text/fatal_error.h"
+#include "tools/message_box.h"
+#include "tools/text_item.h"
+
+namespace {
+
+MemoTag fileDirTag;
+
+// The archive mode a key's paths give once all of them are read.
+int ArchiveModeOfPaths(Collection* paths) {
+  if (paths->count <= 1) return 0;
+  int archive = 0;
+  ForEachItem(paths, [&](Item* p) {
+    if (IsInArchive(static_cast<PathName*>(p))) archive = 1;
+  });
+  return archive;
+}
+
+// An empty FileDir for the key's flag and mask, with its tools.
+FileDir* NewFileDir(DirKey* key) {
+  FileDir* f = new FileDir();
+  f->key = MakeDirKey(nullptr, key->pickerFlag, Obligate(key->mask));
+  f->names = EmptyCollection();
+  f->totals = EmptyCollection();
+  f->keyList = EmptyCollection();
+  f->keyRowTool = new KeyRowTool(f);
+  f->nameTool = MakeNameTool();
+  f->fileRowTool = RemakeFileRowTool(nullptr, f);
+  return f;
+}
+
+// Puts an entry into a listing at its sorted place unless one of its kind is there.
+Collection* WithEntry(Collection* listing, NameEntry* entry) {
+  CollectionCursor cursor(listing, MakeNameTool());
+  cursor.Insert(entry, 1);
+  return cursor.Result();
+}
+
+}  // namespace
+
+FileDir::FileDir() {
+  DirPackage& package = TheDirPackage();
+  CheckReady(package);
+  chain = package.head;
+  package.head = this;
+}
+
+FileDir::~FileDir() {
+  UnlinkItem(this, &TheDirPackage().head);
+  Release(key);
+  Release(names);
+  Release(totals);
+  Release(keyRowTool);
+  Release(nameTool);
+  Release(keyList);
+  Release(fileRowTool);
+}
+
+DirPackage::DirPackage() {
+  CheckReady(TheMemoPackage());
+  CheckReady(TheCollectionPackage());
+}
+
+DirPackage::~DirPackage() = default;
+
+FileDir* FileDir::MTryUFileDir(DirKey* key, FileDir* value, int mode) {
+  if (mode == 1 && value != nullptr) {
+    FatalError("FileDir::MTryUFileDir(), testing with new value");
+  }
+  MemoEntry1* entry = MemoFindU(&fileDirTag, key);
+  FileDir* result = nullptr;
+  if (mode == 0) {
+    if (!entry->HasResult()) entry->MSetResultV(BuildFileDir(key));
+    result = static_cast<FileDir*>(entry->MGetResultU(0));
+  } else if (mode == 1) {
+    result = static_cast<FileDir*>(entry->MGetResultU(1));
+  } else {
+    entry->MSetResultV(value);
+    result = static_cast<FileDir*>(entry->MGetResultU(0));
+  }
+  Release(entry);
+  return result;
+}
+
+FileDir* FileDirFor(Collection* paths, int pickerFlag, TextItem* mask) {
+  return FileDir::MTryUFileDir(MakeDirKey(paths, pickerFlag, mask), nullptr, 0);
+}
+
+FileDir* WithMask(FileDir* d, TextItem* mask) {
+  return FileDir::MTryUFileDir(
+      MakeDirKey(Obligate(d->key->paths), d->key->pickerFlag, mask), nullptr, 0);
+}
+
+FileDir* WithPaths(FileDir* d, Collection* paths) {
+  return FileDir::MTryUFileDir(MakeDirKey(paths, d->key->pickerFlag, Obligate(d->key->mask)),
+                               nullptr, 0);
+}
+
+FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add) {
+  Ref<DirKey> key(ChangeDirKey(d->key, remove, add));
+  if (!key) return nullptr;
+  // The same key (a duplicate that was dropped): the same FileDir, read once.
+  if (key.get() == d->key) return Obligate(d);
+  FileDir* cached = FileDir::MTryUFileDir(key.Share(), nullptr, 1);
+  if (cached != nullptr) return cached;
+  FileDir* derived;
+  if (remove != nullptr || add == nullptr ||
+      ArchiveModeOfPaths(key->paths) != d->fileRowTool->fileColumns->archiveMode) {
+    // A removal, or a change of the version order: every path is merged again.
+    derived = BuildFileDir(key.get());
+  } else {
+    derived = ExtendFileDir(d, add);
+  }
+  if (derived == nullptr) return nullptr;
+  return FileDir::MTryUFileDir(key.Take(), derived, 2);
+}
+
+FileDir* BuildFileDir(DirKey* key) {
+  Ref<FileDir> f(NewFileDir(key));
+  f->archiveModeOverride = int16_t(ArchiveModeOfPaths(key->paths));
+  RebuildKeyList(f.get());
+  bool failed = false;
+  ForEachItem(key->paths, [&](Item* path) {
+    if (!failed && ReadPathInto(f.get(), static_cast<PathName*>(path)) != 0) failed = true;
+  });
+  if (failed) return nullptr;
+  f->archiveModeOverride = -1;
+  return f.Take();
+}
+
+FileDir* ExtendFileDir(FileDir* d, PathName* path) {
+  Ref<FileDir> f(new FileDir());
+  f->key = Obligate(d->key);
+  f->names = Obligate(d->names);
+  f->nameTool = Obligate(d->nameTool);
+  f->keyList = Obligate(d->keyList);
+  f->totals = static_cast<Collection*>(d->totals->MCopyUHashItem());
+  f->keyRowTool = new KeyRowTool(f.get());
+  RebuildKeyList(f.get());
+  if (ReadPathInto(f.get(), path) != 0) return nullptr;
+  return f.Take();
+}
+
+int ReadPathInto(FileDir* f, PathName* path) {
+  Ref<DirKey> key(ChangeDirKey(f->key, nullptr, path));
+  if (!key) return 1;
+  StatusNotice notice("Reading and sorting directory.");
+  Ref<Item> listing(ListDirectory(Obligate(path), key->pickerFlag, key->mask->Text()));
+  if (IsEmptyItem(listing.get())) {
+    ShowMessage("Path ", DisplayPath(path).c_str(), " is unreadable.");
+    return 1;
+  }
+  Ref<Collection> entries(static_cast<Collection*>(listing.Take()));
+  if (key->pickerFlag != 0) {
+    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry)));
+  }
+  if (path->parent != nullptr) {
+    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
+  }
+  Release(f->key);
+  f->key = key.Take();
+  {
+    CollectionCursor totals(f->totals, new TotalsTool(f));
+    f->totals = nullptr;
+    totals.Insert(new PathTotal(Obligate(path), 0, 0), 1);
+    f->totals = totals.Result();
+  }
+  RebuildKeyList(f);
+  f->names = MergeCollectionInto(f->fileRowTool, entries.Take(), f->names, 1);
+  return 0;
+}
+
+void InvalidateUnder(PathName* path) {
+  std::vector<Ref<DirKey>> keys;
+  for (HashItem* item = TheDirPackage().head; item != nullptr; item = item->chain) {
+    FileDir* f = static_cast<FileDir*>(item);
+    bool under = false;
+    ForEachItem(f->key->paths, [&](Item* p) {
+      if (IsAncestorOrSelf(path, static_cast<PathName*>(p))) under = true;
+    });
+    if (under) keys.push_back(Ref<DirKey>::Obligated(f->key));
+  }
+  for (Ref<DirKey>& key : keys) Release(FileDir::MTryUFileDir(key.Take(), nullptr, 2));
+}
+
+void ForgetFile(PathName* filePath) {
+  if (filePath->parent == nullptr) return;
+  Ref<NameEntry> entry(MakeNameEntry(
+      NameText(filePath), 0, Single(AbsentVersion(Single(Obligate(filePath->parent)))),
+      kFileEntry));
+  // Hold every live FileDir while its names change: nothing may leave the chain meanwhile.
+  std::vector<Ref<FileDir>> live;
+  for (HashItem* item = TheDirPackage().head; item != nullptr; item = item->chain) {
+    live.push_back(Ref<FileDir>::Obligated(static_cast<FileDir*>(item)));
+  }
+  for (Ref<FileDir>& f : live) {
+    Collection* before = f->names;
+    f->names = RemoveLocation(entry.get(), Obligate(before), f.get());
+    bool changed = f->names != before;
+    Release(before);
+    if (changed) RebuildKeyList(f.get());
+  }
+}

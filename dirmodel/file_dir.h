@@ -1,0 +1,78 @@
+// FileDir: the merged, sorted content of a set of directories, and its cache.
+//
+// For every name found in any shown directory a FileDir holds one name entry with all the
+// versions of that name and, for each version, the directories that hold it; beside it one
+// totals row per directory. FileDirs are values: adding or removing a directory makes a new
+// one and leaves the old intact. They are cached by their key (DirKey: paths, picker flag,
+// mask) in a memo table whose entries the LRU heap drops when memory runs short, so
+// returning to an earlier set of directories reads no disk. Adding a path to a cached set
+// extends a copy (only the new path is read). Every live FileDir is chained in DirPackage
+// (global object 13), so deletions and copies can find the ones they affect.
+//
+//   Ref<FileDir> d(FileDirFor(paths.Take(), 0, nullptr));   // null: a path was unreadable
+//   Ref<FileDir> more(ChangePaths(d.get(), nullptr, extra.get()));
+#pragma once
+#include <cstdint>
+
+#include "foundation/hash_package.h"
+#include "foundation/package.h"
+
+class Collection;
+class DirKey;
+class FileRowTool;
+class KeyRowTool;
+class NameTool;
+class PathName;
+class TextItem;
+
+class FileDir : public HashItem {
+ public:
+  FileDir();            // puts itself at the head of DirPackage's chain
+  ~FileDir() override;  // leaves the chain, releases the seven fields
+
+  // The cached FileDir of a key (taken over). Mode 0: the cached one, else built and cached
+  // (touched in the LRU heap). Mode 1: the cached one or null, nothing built or touched; a
+  // value is a fatal error. Mode 2: value (taken over, may be null to forget the key) becomes
+  // the cached one. The result carries one user.
+  static FileDir* MTryUFileDir(DirKey* key, FileDir* value, int mode);
+
+  DirKey* key = nullptr;             // the paths read so far
+  Collection* names = nullptr;       // NameEntry items in name order
+  Collection* totals = nullptr;      // PathTotal items in path order
+  KeyRowTool* keyRowTool = nullptr;  // the path list rows
+  NameTool* nameTool = nullptr;
+  Collection* keyList = nullptr;     // (key character, PathTotal) rows in path order
+  FileRowTool* fileRowTool = nullptr;
+  // While a FileDir is built from scratch: the version order of the finished key list, so
+  // that every path is merged under the order that will be in force (-1: from the key list).
+  int16_t archiveModeOverride = -1;
+};
+
+// Global object 13: the chain of live FileDir objects, newest first.
+class DirPackage : public Package {
+ public:
+  DirPackage();  // needs the memo and collection packages
+  ~DirPackage();
+  HashItem* head = nullptr;  // FileDir objects linked through their chain field
+};
+DirPackage& TheDirPackage();
+
+// MTryUFileDir(MakeDirKey(paths, flag, mask), null, 0). Takes over paths and mask.
+FileDir* FileDirFor(Collection* paths, int pickerFlag, TextItem* mask);
+// d's key with remove taken out and add put in (borrowed, may be null): the cached FileDir,
+// or one derived from d and cached; null when the user abandoned the duplicate message or a
+// path could not be read. Borrows d.
+FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add);
+// The FileDir for d's paths with another mask (taken over), or for other paths (taken over).
+FileDir* WithMask(FileDir* d, TextItem* mask);
+FileDir* WithPaths(FileDir* d, Collection* paths);
+// A new FileDir of the key's paths (borrowed key), or null on the first unreadable path.
+FileDir* BuildFileDir(DirKey* key);
+// A copy of d sharing what is not counted into, with path (borrowed) read into it; or null.
+FileDir* ExtendFileDir(FileDir* d, PathName* path);
+// Reads path (borrowed) into f: 0, or 1 when the path is unreadable or abandoned.
+int ReadPathInto(FileDir* f, PathName* path);
+// Forgets the cached FileDir of every key with a path at or below path (borrowed).
+void InvalidateUnder(PathName* path);
+// Takes a deleted file (borrowed) out of every live FileDir, without reading the disk.
+void ForgetFile(PathName* filePath);

@@ -1,0 +1,76 @@
+// Name entries and their order.
+#include "dirmodel/name_entry.h"
+
+#include <cstring>
+#include <iomanip>
+#include <ostream>
+
+#include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
+#include "foundation/block_heap.h"
+#include "foundation/collection.h"
+#include "platform/dos/dos_find.h"
+
+namespace {
+
+char* CopyName(const char* name) {
+  if (name == nullptr) return nullptr;
+  std::size_t n = std::strlen(name);
+  char* copy = static_cast<char*>(AllocText(n + 1));
+  std::memcpy(copy, name, n + 1);
+  return copy;
+}
+
+int NamesUnequal(Item* x, Item* y) {
+  NameEntry* a = static_cast<NameEntry*>(x);
+  NameEntry* b = static_cast<NameEntry*>(y);
+  if (a->versions != b->versions || a->kind != b->kind || a->attributes != b->attributes) return 1;
+  if (a->kind != kFileEntry) return 0;
+  return std::strcmp(a->name, b->name) != 0;
+}
+
+}  // namespace
+
+NameEntry::~NameEntry() {
+  if (IsEntered()) MDeleteV(this);
+  FreeBlockAndClear(&name);
+  Release(versions);
+}
+
+UnequalFunction NameEntry::MGetUnequalPFI() { return NamesUnequal; }
+
+void NameEntry::MOutToV(std::ostream& stream) {
+  char fill = stream.fill(' ');
+  stream << std::left << std::setw(12) << (name != nullptr ? name : "") << std::right << ' ';
+  stream.fill(fill);
+  ForEachItem(versions, [&](Item* v) { v->MOutToV(stream); });
+}
+
+NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Collection* versions, int kind) {
+  NameEntry* entry = new NameEntry();
+  entry->kind = uint8_t(kind);
+  entry->attributes = attributes;
+  entry->name = CopyName(name);
+  entry->versions = versions != nullptr ? versions : EmptyCollection();
+  return entry;
+}
+
+NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory) {
+  Collection* locations = Single(Obligate(directory));
+  return MakeNameEntry(record.name.c_str(), record.attributes,
+                       Single(VersionFromFind(record, locations)), kFileEntry);
+}
+
+char* EntryNameCopy(const NameEntry* entry) { return CopyName(entry->name); }
+
+int CompareNames(Item* x, Item* y) {
+  NameEntry* a = static_cast<NameEntry*>(x);
+  NameEntry* b = static_cast<NameEntry*>(y);
+  if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
+  if (a->kind != kFileEntry) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(a->name);
+  const unsigned char* q = reinterpret_cast<const unsigned char*>(b->name);
+  for (; *p != 0 && *p == *q; ++p, ++q) {
+  }
+  return *p < *q ? -1 : (*p > *q ? 1 : 0);
+}

@@ -1,0 +1,124 @@
+// The name tool and the file-row tool.
+#include "dirmodel/name_tool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+
+#include "dirmodel/column_tool.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/merge_rules.h"
+#include "dirmodel/name_entry.h"
+#include "foundation/collection.h"
+#include "foundation/xy.h"
+#include "text/dfstream.h"
+
+namespace {
+
+constexpr int kVersionColumn = 14;
+
+int FileRowToolsUnequal(Item* x, Item* y) {
+  FileRowTool* a = static_cast<FileRowTool*>(x);
+  FileRowTool* b = static_cast<FileRowTool*>(y);
+  return !(a->fileColumns == b->fileColumns && a->dirColumns == b->dirColumns &&
+           a->owner == b->owner);
+}
+
+char UpperByte(char c) {
+  uint8_t u = uint8_t(c);
+  return (u >= 'a' && u <= 'z') ? char(u - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+CompareFunction NameTool::MGetOrderPFI() { return CompareNames; }
+
+Item* NameTool::MMatchUHashItem(Item* item, const char* typed) {
+  NameEntry* entry = static_cast<NameEntry*>(item);
+  if (entry->kind != kFileEntry || entry->name == nullptr) {
+    // "{ Parent }" and "{ Pick-Present-PATH }" have no name: only the empty text matches.
+    return typed[0] == 0 ? MakeXY(0, 0) : nullptr;
+  }
+  // The typed text is the caller's zero-terminated buffer; it takes the name's characters.
+  char* text = const_cast<char*>(typed);
+  int n = int(std::strlen(text));
+  const char* name = entry->name;
+  for (int i = 0; i < n; ++i) {
+    uint8_t t = uint8_t(UpperByte(text[i]));
+    uint8_t c = uint8_t(name[i]);
+    if (c == 0) return nullptr;
+    if (t != 255 && c != 255 && t != c) return nullptr;
+  }
+  std::memcpy(text, name, std::size_t(n));
+  return MakeXY(n, 0);
+}
+
+Item* NameTool::MMakeSearchUHashItem(const char* typed) {
+  return MakeNameEntry(typed, 255, nullptr, kFileEntry);
+}
+
+void WriteNameColumn(Item* item, DFStream& stream) {
+  if (IsEmptyItem(item)) {
+    stream << "FILE-NAME----";
+    return;
+  }
+  NameEntry* entry = static_cast<NameEntry*>(item);
+  if (entry->kind == kParentEntry) {
+    stream << "{ Parent }";
+    return;
+  }
+  if (entry->kind == kPresentPathEntry) {
+    stream << "{ Pick-Present-PATH }";
+    return;
+  }
+  int length = int(std::strlen(entry->name));
+  stream << entry->name << ' ';
+  for (int i = length + 1; i < 13; ++i) stream << '-';
+  stream << ' ';
+  stream.MoveTo(std::max(stream.Column(), kVersionColumn), -1);
+}
+
+void NameTool::MOutItemToV(Item* item, DFStream& stream) { WriteNameColumn(item, stream); }
+
+NameTool* MakeNameTool() { return new NameTool(); }
+
+FileRowTool::FileRowTool(ColumnTool* fileColumns, ColumnTool* dirColumns, FileDir* owner)
+    : fileColumns(fileColumns), dirColumns(dirColumns), owner(owner) {}
+
+FileRowTool::~FileRowTool() {
+  Release(fileColumns);
+  Release(dirColumns);
+}
+
+UnequalFunction FileRowTool::MGetUnequalPFI() { return FileRowToolsUnequal; }
+
+Item* FileRowTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
+  return MergeEntries(this, static_cast<NameEntry*>(incoming), static_cast<NameEntry*>(existing),
+                      sign);
+}
+
+void FileRowTool::MOutItemToV(Item* item, DFStream& stream) {
+  WriteNameColumn(item, stream);
+  if (IsEmptyItem(item)) {
+    stream << ' ';
+    WriteVersionColumns(fileColumns, item, stream, '-');
+    return;
+  }
+  NameEntry* entry = static_cast<NameEntry*>(item);
+  if (entry->kind != kFileEntry) return;
+  int column = stream.Column();
+  stream.MoveTo(column, -1);
+  ColumnTool* columns = IsDirectoryEntry(entry) ? dirColumns : fileColumns;
+  bool first = true;
+  ForEachItem(entry->versions, [&](Item* version) {
+    if (!first) stream << '\n';
+    WriteVersionColumns(columns, version, stream, first ? '-' : ' ');
+    first = false;
+  });
+}
+
+FileRowTool* RemakeFileRowTool(FileRowTool* old, FileDir* owner) {
+  (void)old;  // its column tools are made again for the new key list
+  return new FileRowTool(new ColumnTool(Obligate(owner->keyList), owner, 0),
+                         new ColumnTool(Obligate(owner->keyList), owner, 1), owner);
+}

@@ -1,0 +1,83 @@
+// Path totals, the totals rows and the counting of locations.
+#include "dirmodel/path_total.h"
+
+#include <iomanip>
+#include <ostream>
+
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
+#include "foundation/collection.h"
+#include "foundation/ref.h"
+#include "text/dfstream.h"
+#include "tools/text_item.h"
+
+namespace {
+int LocationAgainstTotal(Item* location, Item* total) {
+  return ComparePaths(location, static_cast<PathTotal*>(total)->path);
+}
+}  // namespace
+
+PathTotal::PathTotal(PathName* path, int32_t files, int64_t bytes)
+    : path(path), files(files), bytes(bytes) {}
+
+PathTotal::~PathTotal() { Release(path); }
+
+HashItem* PathTotal::MCopyUHashItem() { return new PathTotal(Obligate(path), files, bytes); }
+
+CompareFunction PathTotal::MGetComparePFI() { return CompareTotals; }
+
+int CompareTotals(Item* a, Item* b) {
+  return ComparePaths(static_cast<PathTotal*>(a)->path, static_cast<PathTotal*>(b)->path);
+}
+
+TotalsTool::TotalsTool(FileDir* owner, Tool* principal) : Tool(principal), owner(owner) {
+  mode = 1;
+}
+
+CompareFunction TotalsTool::MGetOrderPFI() { return CompareTotals; }
+
+void TotalsTool::WriteTotal(Item* item, std::ostream& stream) {
+  if (IsEmptyItem(item)) {
+    stream << "-----BYTES -FILES PATH FILE-MASK";
+    return;
+  }
+  PathTotal* total = static_cast<PathTotal*>(item);
+  char fill = stream.fill(' ');
+  stream << std::setw(10) << total->bytes << ' ' << std::setw(6) << total->files << ' ';
+  stream.fill(fill);
+  total->path->MOutToV(stream);
+  stream << ' ';
+  if (owner != nullptr && owner->key != nullptr) stream << owner->key->mask->Text();
+}
+
+void TotalsTool::MOutItemToV(Item* item, DFStream& stream) { WriteTotal(item, stream); }
+
+CountingTool::CountingTool(FileDir* owner, Version* version)
+    : TotalsTool(owner, MakePathTool()), version(version) {}
+
+CompareFunction CountingTool::MGetSearchPFI() { return LocationAgainstTotal; }
+
+Item* CountingTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
+  Release(incoming);
+  if (existing == nullptr) return nullptr;
+  PathTotal* total = static_cast<PathTotal*>(existing);
+  if (sign > 0) {
+    total->files += 1;
+    total->bytes += version->size;
+  } else {
+    total->files -= 1;
+    total->bytes -= version->size;
+  }
+  return existing;
+}
+
+void CountLocation(FileDir* fileDir, Version* version, PathName* location, int sign) {
+  if (fileDir == nullptr) {
+    Release(location);
+    return;
+  }
+  Ref<CountingTool> tool(new CountingTool(fileDir, version));
+  fileDir->totals = MergeItemInto(tool.get(), location, fileDir->totals, sign);
+}

@@ -1,0 +1,60 @@
+// The disk branch of ListDirectory, and the hand-over of archive paths to the archive branch.
+#include "files/list_directory.h"
+
+#include <string>
+
+#include "dirmodel/name_entry.h"
+#include "dirmodel/name_tool.h"
+#include "dirmodel/path_name.h"
+#include "files/archive_listing.h"
+#include "files/name_match.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "platform/dos/dos.h"
+
+namespace {
+
+// Whether the path names an existing directory (a drive root: whether the drive exists).
+bool IsExistingDirectory(PathName* path) {
+  if (path->parent == nullptr) {
+    const char* drive = NameText(path);
+    return drive[0] != 0 && dos::DriveRoot(drive[0]).has_value();
+  }
+  dos::FindData found;
+  if (dos::FindFirst(DosPath(path), dos::kHidden | dos::kSystem | dos::kDirectory, found) != 0) {
+    return false;
+  }
+  return (found.attributes & dos::kDirectory) != 0;
+}
+
+}  // namespace
+
+Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* mask) {
+  Ref<PathName> path(pathHandedOver);
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(path.get(), inner));
+  if (IsAbsent(path.get())) return EmptyCollection();
+  if (archive) return ListArchiveLevel(path.Take(), directoriesOnly, mask);
+
+  CollectionCursor result(EmptyCollection(), MakeNameTool());
+  dos::FindData found;
+  int r = dos::FindFirst(DosPathOf(path.get(), "*.*"),
+                         dos::kHidden | dos::kSystem | dos::kDirectory, found);
+  // Nothing found is an empty directory; any other failure (no such directory, no right to
+  // read it) makes the path unreadable rather than empty.
+  if (r != 0 && dos::LastError() != dos::kFileNotFound && dos::LastError() != dos::kNoMoreFiles) {
+    return EmptyItem();
+  }
+  for (; r == 0; r = dos::FindNext(found)) {
+    if (!MatchName(mask, found.name.c_str())) continue;
+    if ((found.attributes & dos::kDirectory) != 0) {
+      if (found.name[0] == '.') continue;
+    } else if (directoriesOnly != 0) {
+      continue;
+    }
+    result.Insert(NameEntryFromFind(found, path.get()), 1);
+  }
+  if (result.Count() == 0 && !IsExistingDirectory(path.get())) return EmptyItem();
+  return result.Result();
+}

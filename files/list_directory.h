@@ -1,0 +1,18 @@
+// ListDirectory: the one routine that reads a directory, on disk or inside an archive, into a
+// sorted collection of name entries.
+//
+// A disk directory is read through the DOS directory search with hidden, system and
+// directory entries included; names pass the mask by MatchName, and subdirectories whose
+// names begin with "." (the "." and ".." entries) are left out. A path inside an archive is
+// read from the archive's listing (files/archive_listing.h). The result is EmptyItem when
+// the path cannot be read; an empty collection is a readable, empty directory.
+//
+//   Ref<Item> listing(ListDirectory(path.Share(), 0, "*.*"));
+#pragma once
+
+class Item;
+class PathName;
+
+// A collection of NameEntry items in name order, or EmptyItem(). Takes over path. With
+// directoriesOnly non-zero only subdirectories are taken.
+Item* ListDirectory(PathName* path, int directoriesOnly, const char* mask);
