@@ -14,6 +14,7 @@
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
 #include "text/fatal_error.h"
+#include "text/list_format.h"
 #include "tools/tool.h"
 
 namespace {
@@ -74,12 +75,9 @@ bool Unbalanced(const Collection* node) {
   return TooHeavy(node->right, node->left) || TooHeavy(node->left, node->right);
 }
 
-// A node of a rotation: balanced in turn when one rotation left it out of bounds (it is
-// smaller than the node being rotated, so this ends).
+// A node built by a rotation: balanced in turn, because with a factor of two one rotation
+// can leave it out of bounds (it is smaller than the node being rotated, so this ends).
 Collection* Part(Collection* left, Item* item, Collection* right) {
-#ifdef LITERAL_ROTATION
-  return MakeNodeEntered(left, item, right);
-#endif
   return Balance(MakeNode(left, item, right));
 }
 
@@ -183,17 +181,10 @@ Item* Collection::MReplaceUItem(Item* old, Item* replacement, Tool* tool) {
 }
 
 void Collection::MOutToV(std::ostream& stream) {
-  // The default list format: "(" items separated by ", " ")", each item as the plain
-  // tool writes it. When list formats exist this is WriteItem(MakeListFormat(null, null,
-  // null, null, 0), this, stream).
-  stream << '(';
-  bool first = true;
-  ForEachItem(this, [&](Item* element) {
-    if (!first) stream << ", ";
-    first = false;
-    WriteItem(&TheGlobalPlainTool(), element, stream);
-  });
-  stream << ')';
+  // The default list format: "(" items separated by ", " ")", each by the plain tool.
+  Tool* format = MakeListFormat(nullptr, nullptr, nullptr, nullptr, 0);
+  WriteItem(format, this, stream);
+  Release(format);
 }
 
 CollectionPackage::CollectionPackage() {
