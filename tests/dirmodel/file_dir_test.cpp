@@ -1,0 +1,226 @@
+// FileDir from real directories: the merged rows and headings character for character, the
+// totals, the cache and its invalidation, forgetting a deleted file, unreadable and duplicate
+// paths.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/key_list.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/name_tool.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/path_total.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "model_fixture.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+class FileDirTest : public ModelTest {
+ protected:
+  // The FileDir of the given path texts (null when one is unreadable).
+  FileDir* DirOf(std::initializer_list<const char*> texts) {
+    Ref<Collection> paths(EmptyCollection());
+    for (const char* text : texts) {
+      CollectionCursor cursor(paths.Take(), MakePathTool());
+      cursor.Insert(ParsePath(text), 1);
+      paths.Reset(cursor.Result());
+    }
+    return FileDirFor(paths.Take(), 0, nullptr);
+  }
+  // The file-list rows of every entry, heading first.
+  static std::string FileRows(FileDir* d) {
+    Ref<Item> heading(EmptyItem());
+    std::string text = RowText(d->fileRowTool, heading.get());
+    ForEachItem(d->names, [&](Item* entry) { text += "\n" + RowText(d->fileRowTool, entry); });
+    return text;
+  }
+  static std::string KeyRows(FileDir* d) {
+    Ref<Item> heading(EmptyItem());
+    std::string text = RowText(d->keyRowTool, heading.get());
+    ForEachItem(d->keyList, [&](Item* row) { text += "\n" + RowText(d->keyRowTool, row); });
+    return text;
+  }
+  static PathTotal* TotalOf(FileDir* d, int i) {
+    return static_cast<PathTotal*>(ItemAt(d->totals, i));
+  }
+};
+
+TEST_F(FileDirTest, TwoDirectoriesMergeIntoVersionsMarkedWithTheirKeys) {
+  MakeDir(HostD("ONE"));
+  MakeDir(HostE("TWO"));
+  MakeFile(HostD("ONE/README.TXT"), 1234, "1994-05-01 12:30:44");
+  MakeFile(HostE("TWO/README.TXT"), 1200, "1994-01-01 10:00:00");
+  MakeFile(HostD("ONE/SAME.DAT"), 96, "1993-02-03 04:05:06");
+  MakeFile(HostE("TWO/SAME.DAT"), 96, "1993-02-03 04:05:06");
+  MakeFile(HostD("ONE/NEWER.TXT"), 5, "1990-01-01 00:00:00");
+  MakeFile(HostE("TWO/NEWER.TXT"), 7, "2001-12-31 23:59:58");
+  MakeDir(HostE("TWO/SUB"));
+  SetStamp(HostE("TWO/SUB"), "2000-06-07 08:09:10");
+  Ref<FileDir> d(DirOf({"D:\\ONE", "E:\\TWO"}));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(FileRows(d.get()),
+            "FILE-NAME---- ** ------SIZE DATE------ TIME---- ATTR\n"
+            "{ Parent }\n"
+            "NEWER.TXT --- -2 -------- 7 2001-12-31 23:59:58 A---\n"
+            "              1-          5 1990-01-01 00:00:00 A---\n"
+            "README.TXT -- 1- ----- 1234 1994-05-01 12:30:44 A---\n"
+            "              -2       1200 1994-01-01 10:00:00 A---\n"
+            "SAME.DAT ---- 12 ------- 96 1993-02-03 04:05:06 A---\n"
+            "SUB --------- -2 <+++DIR++> 2000-06-07 08:09:10 ----");
+  EXPECT_EQ(KeyRows(d.get()),
+            "KEY -----BYTES -FILES PATH FILE-MASK\n"
+            "  1       1335      3 D:\\ONE *.*\n"
+            "  2       1303      4 E:\\TWO *.*");
+}
+
+TEST_F(FileDirTest, OneDirectoryHasNoKeyColumnAndNamesArePaddedToThirteen) {
+  MakeDir(HostD("ONE"));
+  MakeFile(HostD("ONE/ABCDEFGH.TXT"), 123456789, "2010-10-10 10:10:10");
+  MakeFile(HostD("ONE/A.B"), 0, "1980-01-01 00:00:00");
+  Ref<FileDir> d(DirOf({"D:\\ONE"}));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(FileRows(d.get()),
+            "FILE-NAME---- ------SIZE DATE------ TIME---- ATTR\n"
+            "{ Parent }\n"
+            "A.B --------- -------- 0 1980-01-01 00:00:00 A---\n"
+            "ABCDEFGH.TXT   123456789 2010-10-10 10:10:10 A---");
+  EXPECT_EQ(KeyRows(d.get()),
+            "KEY -----BYTES -FILES PATH FILE-MASK\n"
+            "  1  123456789      2 D:\\ONE *.*");
+}
+
+TEST_F(FileDirTest, AnIdenticalFileIsOneVersionCountedOnceInEachTotal) {
+  MakeFile(HostD("X.TXT"), 100, "1999-09-09 09:09:08");
+  MakeFile(HostE("X.TXT"), 100, "1999-09-09 09:09:08");
+  Ref<FileDir> d(DirOf({"D:\\", "E:\\"}));
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->names->count, 1) << "drive roots have no parent entry";
+  NameEntry* entry = static_cast<NameEntry*>(ItemAt(d->names, 0));
+  ASSERT_EQ(entry->versions->count, 1);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(TotalOf(d.get(), i)->files, 1);
+    EXPECT_EQ(TotalOf(d.get(), i)->bytes, 100);
+  }
+}
+
+TEST_F(FileDirTest, IncludingAndExcludingReturnsTheCachedObjectsUntilInvalidated) {
+  MakeDir(HostD("ONE"));
+  MakeDir(HostE("TWO"));
+  MakeFile(HostD("ONE/A.TXT"), 1, "1994-05-01 12:30:44");
+  MakeFile(HostE("TWO/B.TXT"), 2, "1994-05-01 12:30:44");
+  Ref<FileDir> one(DirOf({"D:\\ONE"}));
+  Ref<FileDir> two(DirOf({"E:\\TWO"}));
+  ASSERT_TRUE(one && two);
+  Ref<PathName> pathTwo(ParsePath("E:\\TWO"));
+  Ref<FileDir> both(ChangePaths(one.get(), nullptr, pathTwo.get()));
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->names->count, 3);
+  EXPECT_EQ(TotalOf(one.get(), 0)->files, 1) << "extending leaves the original's totals";
+  // Files added on disk now are not seen while the cache holds the values.
+  MakeFile(HostD("ONE/NEW.TXT"), 3, "1994-05-01 12:30:44");
+  Ref<FileDir> back(ChangePaths(both.get(), pathTwo.get(), nullptr));
+  EXPECT_EQ(back.get(), one.get());
+  Ref<FileDir> again(ChangePaths(one.get(), nullptr, pathTwo.get()));
+  EXPECT_EQ(again.get(), both.get());
+  Ref<FileDir> same(DirOf({"D:\\ONE"}));
+  EXPECT_EQ(same.get(), one.get());
+  size_t reads = 0;
+  for (const auto& e : log.entries) reads += e.text == "Reading and sorting directory.";
+  EXPECT_EQ(reads, 3u);
+  // Invalidating D:\ONE reads again every FileDir with that path, and only those.
+  Ref<PathName> pathOne(ParsePath("D:\\ONE"));
+  InvalidateUnder(pathOne.get());
+  Ref<FileDir> fresh(DirOf({"D:\\ONE"}));
+  EXPECT_NE(fresh.get(), one.get());
+  EXPECT_EQ(fresh->names->count, 3);
+  Ref<FileDir> twoAgain(DirOf({"E:\\TWO"}));
+  EXPECT_EQ(twoAgain.get(), two.get());
+}
+
+TEST_F(FileDirTest, ForgetFileRemovesTheVersionThenTheNameAndTheTotalsFollow) {
+  MakeFile(HostD("X.TXT"), 100, "1999-09-09 09:09:08");
+  MakeFile(HostE("X.TXT"), 100, "1999-09-09 09:09:08");
+  MakeFile(HostE("Y.TXT"), 10, "1999-09-09 09:09:08");
+  Ref<FileDir> d(DirOf({"D:\\", "E:\\"}));
+  ASSERT_TRUE(d);
+  Ref<PathName> xd(ParsePath("D:\\X.TXT"));
+  ForgetFile(xd.get());
+  EXPECT_EQ(TotalOf(d.get(), 0)->files, 0);
+  EXPECT_EQ(TotalOf(d.get(), 0)->bytes, 0);
+  EXPECT_EQ(TotalOf(d.get(), 1)->files, 2);
+  EXPECT_EQ(d->names->count, 2);
+  EXPECT_EQ(RowText(d->fileRowTool, ItemAt(d->names, 0)),
+            "X.TXT ------- -2 ------ 100 1999-09-09 09:09:08 A---");
+  EXPECT_EQ(RowText(d->keyRowTool, ItemAt(d->keyList, 0)), "  1          0      0 D: *.*");
+  Ref<PathName> xe(ParsePath("E:\\X.TXT"));
+  ForgetFile(xe.get());
+  ASSERT_EQ(d->names->count, 1);
+  EXPECT_STREQ(static_cast<NameEntry*>(ItemAt(d->names, 0))->name, "Y.TXT");
+  EXPECT_EQ(TotalOf(d.get(), 1)->files, 1);
+  EXPECT_EQ(TotalOf(d.get(), 1)->bytes, 10);
+}
+
+TEST_F(FileDirTest, AnUnreadablePathIsReportedAndGivesNoFileDir) {
+  Ref<FileDir> d(DirOf({"D:\\NOSUCH"}));
+  EXPECT_FALSE(d);
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_EQ(log.entries.back().text, "Path D:\\NOSUCH is unreadable.");
+  EXPECT_EQ(log.openNotices, 0);
+  // A file is not a directory either.
+  MakeFile(HostD("PLAIN.TXT"), 1, "1999-09-09 09:09:08");
+  Ref<FileDir> f(DirOf({"D:\\PLAIN.TXT"}));
+  EXPECT_FALSE(f);
+  // An empty directory and an empty drive root are readable.
+  MakeDir(HostD("EMPTY"));
+  Ref<FileDir> empty(DirOf({"D:\\EMPTY"}));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->names->count, 1);
+  Ref<FileDir> root(DirOf({"E:\\"}));
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->names->count, 0);
+}
+
+TEST_F(FileDirTest, ADuplicatePathIsDroppedOrAbandoned) {
+  Ref<FileDir> d(DirOf({"D:\\"}));
+  ASSERT_TRUE(d);
+  Ref<PathName> same(ParsePath("D:\\"));
+  Ref<FileDir> kept(ChangePaths(d.get(), nullptr, same.get()));
+  EXPECT_EQ(kept.get(), d.get());
+  EXPECT_EQ(log.entries.back().text,
+            "Attempting to create duplicate path.\n\nDuplicate will be removed.");
+  EXPECT_EQ(TotalOf(d.get(), 0)->files, 0);
+  log.answers.push_back(2);
+  Ref<FileDir> abandoned(ChangePaths(d.get(), nullptr, same.get()));
+  EXPECT_FALSE(abandoned);
+}
+
+TEST_F(FileDirTest, ThePickerListsDirectoriesOnlyWithThePresentPathEntry) {
+  MakeDir(HostD("ONE"));
+  MakeDir(HostD("ONE/SUB"));
+  MakeFile(HostD("ONE/A.TXT"), 1, "1999-09-09 09:09:08");
+  Ref<Collection> paths(Single(ParsePath("D:\\ONE")));
+  Ref<FileDir> d(FileDirFor(paths.Take(), 1, nullptr));
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->names->count, 3);
+  EXPECT_EQ(RowText(d->nameTool, ItemAt(d->names, 0)), "{ Parent }");
+  EXPECT_EQ(RowText(d->nameTool, ItemAt(d->names, 1)), "{ Pick-Present-PATH }");
+  EXPECT_EQ(RowText(d->nameTool, ItemAt(d->names, 2)), "SUB ---------");
+}
+
+TEST_F(FileDirTest, TestingTheCacheWithANewValueIsFatal) {
+  ChildResult r = RunInChild([] {
+    Ref<DirKey> key(MakeDirKey(nullptr, 0, nullptr));
+    Ref<FileDir> d(BuildFileDir(key.get()));
+    FileDir::MTryUFileDir(key.Take(), d.get(), 1);
+  });
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.standardError.find("FileDir::MTryUFileDir(), testing with new value"),
+            std::string::npos);
+}
+
+}  // namespace
