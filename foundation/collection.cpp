@@ -15,6 +15,7 @@
 #include "foundation/memo.h"
 #include "text/fatal_error.h"
 #include "text/list_format.h"
+#include "text/list_format.h"
 #include "tools/tool.h"
 
 namespace {
