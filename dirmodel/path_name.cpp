@@ -31,7 +31,7 @@ int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 // The name's own extension, from its first "." (dot included), or "".
 std::string_view DefaultType(std::string_view name) {
   std::size_t dot = name.find('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+  return dot == std::string_view::npos ? std::string_view("", 0) : name.substr(dot);
 }
 
 int PathsUnequal(Item* a, Item* b) { return ComparePaths(a, b); }
