@@ -68,37 +68,57 @@ TEST(HashPackage, NegativeHashKeepsFifteenBits) {
   EXPECT_EQ(TheHashPackage().ChainHead(507), a.get());
 }
 
+// An item entered in a package of the test's own, so the table's life can be watched
+// whatever the global package holds.
+class LocalValue : public HashItem {
+ public:
+  LocalValue(HashPackage& package, int v) : package(package), value(v) {}
+  ~LocalValue() override {
+    if (hash >= 0) package.MDeleteV(this);
+  }
+  static int Unequal(Item* a, Item* b) {
+    return static_cast<LocalValue*>(a)->value != static_cast<LocalValue*>(b)->value;
+  }
+  UnequalFunction MGetUnequalPFI() override { return Unequal; }
+  HashPackage& package;
+  int value;
+};
+
 TEST(HashPackage, TableLivesWhileAnItemIsEntered) {
-  ASSERT_FALSE(TheHashPackage().HasTable());
+  HashPackage package;
+  ASSERT_FALSE(package.HasTable());
   uint32_t blocks = TheHeap().BlocksInUse();
   {
-    Ref<ValueA> a(MInternUHashItem(new ValueA(1), 1));
-    EXPECT_TRUE(TheHashPackage().HasTable());
-    EXPECT_EQ(TheHashPackage().UserCount(), 1);
+    Ref<HashItem> a(package.MInternUHashItem(new LocalValue(package, 1), 1));
+    EXPECT_TRUE(package.HasTable());
+    EXPECT_EQ(package.UserCount(), 1);
   }
-  EXPECT_FALSE(TheHashPackage().HasTable());
+  EXPECT_FALSE(package.HasTable());
   EXPECT_EQ(TheHeap().BlocksInUse(), blocks);
-  Ref<ValueA> b(MInternUHashItem(new ValueA(1), 1));
-  EXPECT_TRUE(TheHashPackage().HasTable());
+  Ref<HashItem> b(package.MInternUHashItem(new LocalValue(package, 1), 1));
+  EXPECT_TRUE(package.HasTable());
 }
 
 TEST(HashPackage, ItemsNeverEnteredOrRemovedLeaveThePackageAlone) {
+  int32_t before = TheHashPackage().UserCount();
   Ref<ValueA> a(new ValueA(1));
   EXPECT_EQ(a->hash, -2);
   a.Reset();
-  EXPECT_EQ(TheHashPackage().UserCount(), 0);
+  EXPECT_EQ(TheHashPackage().UserCount(), before);
 }
 
 TEST(HashPackage, EmptyItemIsOneSharedPlaceholder) {
+  int32_t before = TheHashPackage().UserCount();
   HashItem* e1 = EmptyItem();
+  int32_t users = e1->users;
   HashItem* e2 = EmptyItem();
   EXPECT_EQ(e1, e2);
   EXPECT_EQ(e1->hash, 0);
   EXPECT_TRUE(IsEmptyItem(e1));
-  EXPECT_EQ(e1->users, 2);
+  EXPECT_EQ(e2->users, users + 1);
   Release(e1);
   Release(e2);
-  EXPECT_EQ(TheHashPackage().UserCount(), 0);  // never entered
+  EXPECT_EQ(TheHashPackage().UserCount(), before);  // never entered
 }
 
 TEST(HashPackage, UnlinkItemFromAPrivateList) {
@@ -116,15 +136,27 @@ TEST(HashPackage, UnlinkItemFromAPrivateList) {
 TEST(HashPackageFatal, MisuseEndsTheProgram) {
   struct Case { const char* name; void (*body)(); const char* message; };
   const Case cases[] = {
-      {"entered at exit", [] { MInternUHashItem(new ValueA(1), 1); TheHashPackage().~HashPackage(); },
-       "~HashPackage(), user count"},
+      {"entered at exit", [] {
+         auto* package = new HashPackage;
+         package->MInternUHashItem(new LocalValue(*package, 1), 1);
+         package->~HashPackage();
+       }, "~HashPackage(), user count"},
       {"removed twice", [] {
-         ValueA* a = MInternUHashItem(new ValueA(1), 1);
+         HashPackage package;
+         auto* a = package.MInternUHashItem(new LocalValue(package, 1), 1);
          int16_t h = a->hash;
-         MDeleteV(a);
+         package.MDeleteV(a);
          a->hash = h;
-         MDeleteV(a);
+         package.MDeleteV(a);
        }, "HashPackage::MDeleteV(), user miscount"},
+      {"not in its chain", [] {
+         HashPackage package;
+         Ref<HashItem> keep(package.MInternUHashItem(new LocalValue(package, 1), 1));
+         auto* a = package.MInternUHashItem(new LocalValue(package, 2), 1);
+         package.MDeleteV(a);
+         a->hash = 1;
+         package.MDeleteV(a);
+       }, "HashPackage::MDeleteV(), item not in its chain"},
       {"no inequality", [] {
          MInternUHashItem(new HashItem, 3);
          MInternUHashItem(new HashItem, 3);
