@@ -1,0 +1,101 @@
+// Taking the screen over for the panes and giving it back, and following resizes.
+#include "panes/screen.h"
+
+#include "foundation/collection.h"
+#include "foundation/ref.h"
+#include "panes/container_pane.h"
+#include "panes/job.h"
+#include "text/deferred_errors.h"
+#include "text/rect.h"
+#include "text/region.h"
+
+ScreenPackage::ScreenPackage() { CheckReady(TheCollectionPackage()); }
+
+ScreenPackage::~ScreenPackage() {
+  Release(defaultJob);
+  defaultJob = nullptr;
+}
+
+Job* ScreenPackage::DefaultJob() {
+  if (defaultJob == nullptr) defaultJob = WithLevel(KeystrokeJob(0), -1);
+  return defaultJob;
+}
+
+console::Cell* ScreenPackage::Shadow(std::size_t n) {
+  if (shadow_.size() < n) shadow_.resize(n);
+  return shadow_.data();
+}
+
+void ScreenPackage::TakeOver() {
+  console::Console& console = console::Active();
+  console.TakeOver();
+  attribute = 0x70;  // NormalColours
+  console.Clear(attribute);
+  console.SetCursorShape(console::CursorShape::kHidden);
+  DefaultJob();
+  emptyRect = MakeRect(0, 0, 0, 0);
+  Shadow(std::size_t(console.Width()) * std::size_t(console.Height()));
+  anchor = ScreenRect{};
+  cursorRequestX = -1;
+  cursorRequestY = -1;
+  HoldErrors(true);
+  previousResize_ = console::SetResizeHandler(RefitScreen);
+  auto* rootPane = new ContainerPane(nullptr);
+  rootPane->MSetRectV(0, 0, console.Width() - 1, console.Height() - 1);
+  root = rootPane;
+  rootPane->MSetActiveV(1);
+}
+
+void ScreenPackage::GiveBack() {
+  ContainerPane* rootPane = root;
+  root = nullptr;
+  Release(rootPane);
+  shadow_.clear();
+  shadow_.shrink_to_fit();
+  Release(emptyRect);
+  emptyRect = nullptr;
+  Release(defaultJob);
+  defaultJob = nullptr;
+  console::SetResizeHandler(previousResize_);
+  previousResize_ = nullptr;
+  console::Console& console = console::Active();
+  console.SetCursorShape(console::CursorShape::kNormal);
+  // The shell goes on below the program: the cursor at the start of a cleared last row.
+  const int width = console.Width();
+  const int last = console.Height() - 1;
+  if (width > 0 && last >= 0) {
+    std::vector<console::Cell> blanks(std::size_t(width), console::Cell{' ', 0x07});
+    console.PutText(0, last, width, 1, blanks.data());
+    console.SetCursor(0, last);
+  }
+  console.Flush();
+  console.GiveBack();
+  HoldErrors(false);
+}
+
+void RefitScreen() {
+  ScreenPackage& screen = TheScreen();
+  ContainerPane* root = screen.root;
+  if (root == nullptr) return;
+  console::Console& console = console::Active();
+  Ref<Rect> oldArea(Obligate(root->rect));
+  root->MSetRectV(0, 0, console.Width() - 1, console.Height() - 1);
+  Ref<Collection> children(Obligate(root->children));
+  ForEachItem(children.get(), [&](Item* item) {
+    auto* pane = static_cast<Pane*>(item);
+    const Rect* r = pane->rect;
+    // A pane that covered the whole screen keeps covering it; the others are fitted again
+    // near their own anchors.
+    if (r->left == oldArea->left && r->top == oldArea->top && r->right == oldArea->right &&
+        r->bottom == oldArea->bottom) {
+      FillParent(pane);
+    } else if (r->right >= 0) {
+      pane->MFitV();
+    }
+  });
+  console.Clear(0x70);
+  Job* boxed = BoxedJob(RegionOfRect(PaneRect(root)));
+  DispatchJob(root, boxed);
+  Release(boxed);
+  console.Flush();
+}

@@ -1,0 +1,78 @@
+// Text panes.
+#include "panes/text_pane.h"
+
+#include <algorithm>
+
+#include "panes/drawing.h"
+#include "text/list_format.h"
+#include "tools/item_image.h"
+#include "tools/text_item.h"
+
+namespace {
+
+Item* TextOf(const char* text) {
+  if (text == nullptr) return EmptyCollection();
+  return MakeText(text);
+}
+
+}  // namespace
+
+Tool* DefaultTextFormat() { return MakeListFormat(nullptr, " ", 1); }
+
+TextPane::TextPane(Pane* parent, const char* characters)
+    : Pane(parent), text(TextOf(characters)), format(DefaultTextFormat()) {}
+
+TextPane::TextPane(Pane* parent, Item* item, Tool* tool)
+    : Pane(parent),
+      text(item != nullptr ? item : EmptyCollection()),
+      format(tool != nullptr ? tool : DefaultTextFormat()) {}
+
+TextPane::~TextPane() {
+  Release(text);
+  Release(format);
+  text = nullptr;
+  format = nullptr;
+}
+
+void SetText(TextPane* pane, const char* characters) {
+  Release(pane->text);
+  pane->text = TextOf(characters);
+  Release(pane->format);
+  pane->format = DefaultTextFormat();
+}
+
+void TextPane::MSetRectV(int left, int top, int right, int bottom) {
+  Pane::MSetRectV(left, top, right, bottom);
+  textArea = ScreenRect{marginX, marginY, Width() - marginX - 1, Height() - marginY - 1};
+}
+
+XY* TextPane::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
+  Release(minimum);
+  Ref<XY> bound(maximum);
+  if (!bound) {
+    console::Console& screen = console::Active();
+    bound = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
+  }
+  // The text is measured in what the maximum leaves inside the margins.
+  int w = std::max(0, bound->x - 2 * marginX);
+  int h = std::max(0, bound->y - 2 * marginY);
+  Ref<XY> fitted(ItemImageSize(format, Obligate(text), MakeXY(w, h)));
+  int width = fitted->x == 0 ? 0 : fitted->x + 2 * marginX;
+  int height = fitted->y == 0 ? 0 : fitted->y + 2 * marginY;
+  return MakeXY(width, height);
+}
+
+int TextPane::MHandleJobI() {
+  if (!IsDisplay(job)) return 0;
+  colours = IsFocused(this) ? FocusColours : NormalColours;
+  SetColours(this, colours);
+  PaneClip clip(this);
+  const int w = textArea.right - textArea.left + 1;
+  const int h = textArea.bottom - textArea.top + 1;
+  if (w > 0 && h > 0) {
+    DrawItem(format, Obligate(text), this, textArea.left, textArea.top, MakeXY(w, h), clip.region);
+  }
+  Ref<Rect> area(PaneRect(this));
+  FillChar(this, area.get(), ' ', clip.region);
+  return 0;
+}
