@@ -3,6 +3,8 @@
 #include "foundation/collection.h"
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
+#include "panes/screen.h"
+#include "text/rect.h"
 #include "dirmodel/file_dir.h"
 #include "files/archive_type.h"
 #include "tools/tool.h"
@@ -17,9 +19,11 @@ Tool globalPlainTool;                    // 4
 InsertionOrderTool insertionOrderTool;   // 5
 Package markerPackage;                   // 6
 HashPackage hashPackage;                 // 7
+RectPackage rectPackage;                 // 8
 LRUHeap lruHeap(&heapPackage);           // 9: the block heap's reclaim source
 MemoPackage memoPackage;                 // 10
 CollectionPackage collectionPackage;     // 11
+ScreenPackage screenPackage;             // 12
 DirPackage dirPackage;                   // 13
 ArchiveTypeTable archiveTypeTable;       // 15
 
@@ -29,10 +33,12 @@ Package& TheFirstPackage() { return firstPackage; }
 HeapPackage& TheHeap() { return heapPackage; }
 Package& TheItemPackage() { return itemPackage; }
 HashPackage& TheHashPackage() { return hashPackage; }
+RectPackage& TheRectPackage() { return rectPackage; }
 LRUHeap& TheLRUHeap() { return lruHeap; }
 MemoPackage& TheMemoPackage() { return memoPackage; }
 Tool& TheGlobalPlainTool() { return globalPlainTool; }
 Tool& TheInsertionOrderTool() { return insertionOrderTool; }
 CollectionPackage& TheCollectionPackage() { return collectionPackage; }
+ScreenPackage& TheScreen() { return screenPackage; }
 DirPackage& TheDirPackage() { return dirPackage; }
 ArchiveTypeTable& TheArchiveTypeTable() { return archiveTypeTable; }
