@@ -17,6 +17,7 @@
 #include "foundation/ref.h"
 #include "model_fixture.h"
 #include "tests/support/child_process.h"
+#include "tools/text_item.h"
 
 namespace {
 
@@ -210,6 +211,46 @@ TEST_F(FileDirTest, ThePickerListsDirectoriesOnlyWithThePresentPathEntry) {
   EXPECT_EQ(RowText(d->nameTool, ItemAt(d->names, 0)), "{ Parent }");
   EXPECT_EQ(RowText(d->nameTool, ItemAt(d->names, 1)), "{ Pick-Present-PATH }");
   EXPECT_EQ(RowText(d->nameTool, ItemAt(d->names, 2)), "SUB ---------");
+}
+
+TEST_F(FileDirTest, AnotherMaskReadsTheSamePathsAgainFiltered) {
+  MakeFile(HostD("A.TXT"), 1, "1999-09-09 09:09:08");
+  MakeFile(HostD("B.DAT"), 2, "1999-09-09 09:09:08");
+  MakeFile(HostD("README"), 3, "1999-09-09 09:09:08");
+  Ref<FileDir> all(DirOf({"D:\\"}));
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->names->count, 3);
+  Ref<FileDir> text(WithMask(all.get(), InternText("*.TXT")));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->names->count, 1);
+  EXPECT_EQ(RowText(text->keyRowTool, ItemAt(text->keyList, 0)), "  1          1      1 D: *.TXT");
+  Ref<FileDir> bare(WithMask(all.get(), InternText("*.")));
+  EXPECT_EQ(bare->names->count, 1);
+  Ref<FileDir> back(WithMask(text.get(), InternText("*.*")));
+  EXPECT_EQ(back.get(), all.get());
+}
+
+TEST_F(FileDirTest, AddingAnArchivePathSwitchesTheOrderAndRebuilds) {
+  MakeDir(HostD("A"));
+  MakeFile(HostD("A/X.TXT"), 5, "1994-01-01 10:00:44");
+  Ref<FileDir> one(DirOf({"D:\\A"}));
+  ASSERT_TRUE(one);
+  EXPECT_EQ(RowText(one->fileRowTool, ItemAt(one->names, 1)),
+            "X.TXT ------- -------- 5 1994-01-01 10:00:44 A---");
+  // An archive that does not exist lists as empty: enough to put the view in archive mode.
+  Ref<PathName> zip(ParsePath("D:\\B.ZIP"));
+  Ref<PathName> gone(MarkAbsent(zip.get()));
+  Ref<FileDir> both(ChangePaths(one.get(), nullptr, gone.get()));
+  ASSERT_TRUE(both);
+  Ref<Item> heading(EmptyItem());
+  EXPECT_EQ(RowText(both->fileRowTool, heading.get()),
+            "FILE-NAME---- ** ------SIZE DATE------ TIME- ATTR");
+  EXPECT_EQ(RowText(both->fileRowTool, ItemAt(both->names, 1)),
+            "X.TXT ------- 1- -------- 5 1994-01-01 10:00 ----");
+  EXPECT_EQ(RowText(both->keyRowTool, ItemAt(both->keyList, 1)),
+            "  2          0      0 D:\\B.ZIP [DOES NOT EXIST] *.*");
+  EXPECT_EQ(TotalOf(both.get(), 0)->files, 1);
+  EXPECT_EQ(TotalOf(one.get(), 0)->files, 1);
 }
 
 TEST_F(FileDirTest, TestingTheCacheWithANewValueIsFatal) {
