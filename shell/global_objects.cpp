@@ -7,6 +7,7 @@
 #include "text/rect.h"
 #include "dirmodel/file_dir.h"
 #include "files/archive_type.h"
+#include "files/temp_file.h"
 #include "tools/tool.h"
 
 // The definitions below are in construction order; see the header for the table.
@@ -25,6 +26,7 @@ MemoPackage memoPackage;                 // 10
 CollectionPackage collectionPackage;     // 11
 ScreenPackage screenPackage;             // 12
 DirPackage dirPackage;                   // 13
+TempFilePackage tempFilePackage;         // 14
 ArchiveTypeTable archiveTypeTable;       // 15
 
 }  // namespace
@@ -42,3 +44,4 @@ CollectionPackage& TheCollectionPackage() { return collectionPackage; }
 ScreenPackage& TheScreen() { return screenPackage; }
 DirPackage& TheDirPackage() { return dirPackage; }
 ArchiveTypeTable& TheArchiveTypeTable() { return archiveTypeTable; }
+TempFilePackage& TheTempFilePackage() { return tempFilePackage; }

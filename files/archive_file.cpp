@@ -1,0 +1,177 @@
+// ArchiveFile: listings and members through the archivers, memoised and checked against the
+// archive's size and stamp.
+#include "files/archive_file.h"
+
+#include <cstring>
+
+#include "dirmodel/path_name.h"
+#include "files/archive_type.h"
+#include "files/error_report.h"
+#include "files/local_file.h"
+#include "files/open_file.h"
+#include "files/run_program.h"
+#include "files/temp_file.h"
+#include "foundation/memo.h"
+#include "foundation/ref.h"
+#include "platform/dos/dos.h"
+#include "tools/text_item.h"
+
+namespace {
+
+// A memoised result with what it was made from: the archive's data file and its stamp.
+class ArchiveResult : public HashItem {
+ public:
+  ArchiveResult(PathName* path, LocalFile* file, LocalFile* source)
+      : dosPath(DosPath(path)), file(file), source(source) {
+    next = live;
+    if (live != nullptr) live->previous = this;
+    live = this;
+  }
+  ~ArchiveResult() override {
+    if (previous != nullptr) {
+      previous->next = next;
+    } else {
+      live = next;
+    }
+    if (next != nullptr) next->previous = previous;
+    Release(file);
+    Release(source);
+  }
+  UnequalFunction MGetUnequalPFI() override { return Unequal; }
+  static int Unequal(Item* a, Item* b) { return a != b; }
+
+  static ArchiveResult* live;
+  std::string dosPath;
+  LocalFile* file;    // one user, may be null (a failed member)
+  LocalFile* source;  // one user
+  int64_t size = 0;
+  uint16_t time = 0, date = 0;
+  int16_t stale = 0;
+  ArchiveResult* next = nullptr;
+  ArchiveResult* previous = nullptr;
+};
+ArchiveResult* ArchiveResult::live = nullptr;
+
+bool AtOrBelow(const std::string& path, const char* prefix) {
+  std::size_t n = std::strlen(prefix);
+  while (n > 0 && prefix[n - 1] == '\\') --n;
+  if (path.compare(0, n, prefix, n) != 0) return false;
+  return path.size() == n || path[n] == '\\';
+}
+
+// The captured listing of an archive whose bytes are in `source`.
+LocalFile* ListArchive(const ArchiveType& type, LocalFile* source) {
+  LocalFile* capture = NewTempFile();
+  if (capture == nullptr) return nullptr;
+  std::string command = std::string(type.listCommand) + " " + source->path;
+  RunAndReport(command.c_str(), capture->path, nullptr);
+  return capture;  // holds no valid listing when the archiver failed
+}
+
+// The member `inner` of the archive in `source`, extracted and renamed to a temporary name.
+LocalFile* ExtractMember(const ArchiveType& type, LocalFile* source, const std::string& inner,
+                         const char* lastName) {
+  Ref<LocalFile> capture(NewTempFile());
+  if (!capture) return nullptr;
+  std::string command = std::string(type.extractCommand) + " " + source->path;
+  Ref<LocalFile> listFile;
+  if (type.listFileSyntax != nullptr) {
+    listFile.Reset(WriteListFile(inner + "\n"));
+    if (!listFile) return nullptr;
+    command += type.listFileSyntax;
+    command += listFile->path;
+  } else {
+    command += " " + inner;
+  }
+  // A fresh directory per extraction: a member named like a live temporary file cannot
+  // overwrite it, and nothing else the archiver writes lands among our files.
+  std::string directory = NewTempDirectory();
+  if (directory.empty()) return nullptr;
+  LocalFile* result = nullptr;
+  if (RunAndReport(command.c_str(), capture->path, directory.c_str()) == 0) {
+    Ref<LocalFile> target(NewTempFile());
+    if (target) {
+      std::string from = directory + "\\" + lastName;
+      if (dos::Rename(from, target->path) == 0) {
+        result = target.Take();
+      } else {
+        ReportFailure(dos::LastError(), "rename(),\n", from.c_str(), target->path);
+      }
+    }
+  }
+  RemoveTempDirectory(directory);
+  return result;
+}
+
+LocalFile* Compute(PathName* path, PathName* archive, const std::string& inner,
+                   LocalFile* source) {
+  const ArchiveType* type = FindArchiveType(archive->type->Text());
+  if (type == nullptr) return nullptr;
+  if (inner.empty()) return ListArchive(*type, source);
+  return ExtractMember(*type, source, inner, NameText(path));
+}
+
+}  // namespace
+
+LocalFile* WriteListFile(const std::string& names) {
+  Ref<LocalFile> file(NewTempFile());
+  if (!file) return nullptr;
+  OpenFile* open = CreateListFile(Obligate(file.get()));
+  if (open == nullptr) return nullptr;
+  bool written = dos::Write(open->handle, names.data(), names.size()) == std::int64_t(names.size());
+  int error = dos::LastError();
+  bool closed = dos::Close(open->handle) == 0;
+  if (!closed && written) error = dos::LastError();
+  open->handle = -1;
+  Release(open);
+  if (!written || !closed) {
+    MReportErrorI("list file ofstream", error);
+    return nullptr;
+  }
+  return file.Take();
+}
+
+LocalFile* ArchiveFile(PathName* path) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(path, inner));
+  if (!archive) return MakeLocalFile(DosPath(path).c_str(), 0);
+
+  // The archive's own bytes: a disk file, or a member of an outer archive.
+  Ref<PathName> data(WithType(archive.get(), "DATA"));
+  Ref<LocalFile> source(ArchiveFile(data.get()));
+  if (!source) return nullptr;
+  int64_t size = 0;
+  uint16_t time = 0, date = 0;
+  bool known = StatDosFile(source->path, size, time, date);
+
+  static MemoTag tag;
+  Ref<MemoEntry1> entry(MemoFindU(&tag, Obligate(path)));
+  if (entry->HasResult()) {
+    auto* cached = static_cast<ArchiveResult*>(entry->result);
+    if (cached->stale == 0 && known && cached->source == source.get() && cached->size == size &&
+        cached->time == time && cached->date == date) {
+      Ref<Item> result(MGetResultU(entry.get(), 0));
+      return Obligate(cached->file);
+    }
+  }
+  LocalFile* file = Compute(path, archive.get(), inner, source.get());
+  auto* result = new ArchiveResult(path, Obligate(file), source.Take());
+  result->size = size;
+  result->time = time;
+  result->date = date;
+  // A failed member is not kept: the next request tries again.
+  if (known && file != nullptr) {
+    MSetResultV(entry.get(), result);
+    Ref<Item> touched(MGetResultU(entry.get(), 0));
+  } else {
+    MSetResultV(entry.get(), nullptr);
+    Release(result);
+  }
+  return file;
+}
+
+void InvalidateArchiveFilesUnder(const char* dosPath) {
+  for (ArchiveResult* r = ArchiveResult::live; r != nullptr; r = r->next) {
+    if (AtOrBelow(r->dosPath, dosPath)) r->stale = 1;
+  }
+}

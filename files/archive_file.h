@@ -1,0 +1,28 @@
+// ArchiveFile: the local file behind a path, running an archiver when the path lies in an
+// archive.
+//
+// A path on disk is its own file. An archive, asked for as a directory, is its archiver's
+// listing, captured once in a temporary file. A path inside an archive is a member, extracted
+// into a fresh subdirectory of the temporary directory and renamed to a temporary name. The
+// archive's own bytes come from ArchiveFile of the archive with the type "DATA", so an
+// archive inside an archive is extracted first. Results are memoised per path and stay
+// valid while the archive's file keeps its size and stamp.
+//
+//   Ref<LocalFile> listing(ArchiveFile(zipPath));        // C:\TEVTMP.$$$\TMP1.$$$
+//   Ref<LocalFile> member(ArchiveFile(memberPath));      // the member's bytes, or null
+#pragma once
+#include <string>
+
+class LocalFile;
+class PathName;
+class ArchiveType;
+
+// The local file behind the path, one user; null after a reported failure. Borrows path.
+LocalFile* ArchiveFile(PathName* path);
+
+// Forgets the memoised results for paths whose DOS path is the text or lies below it.
+void InvalidateArchiveFilesUnder(const char* dosPath);
+
+// Writes the member names, one a line, into a new temporary list file and closes it; the
+// file, or null after a reported write failure ("list file ofstream").
+LocalFile* WriteListFile(const std::string& names);

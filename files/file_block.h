@@ -1,0 +1,31 @@
+// FileBlock: 512 bytes of an open file, cached per (block offset, file).
+//
+// Files are never read whole: readers ask for the block that holds an offset, and the memo
+// table keeps recently used blocks (the LRU heap drops the others), so scrolling back and
+// forth reads each block from disk once.
+//
+//   Ref<FileBlock> b(ReadBlock(file, 1000));   // bytes 512..1023, or fewer at the end
+#pragma once
+#include <cstdint>
+
+#include "foundation/hash_package.h"
+
+class OpenFile;
+
+class FileBlock : public HashItem {
+ public:
+  static constexpr int kSize = 512;
+
+  FileBlock(OpenFile* owner, int64_t offset);  // takes over the user of owner
+  ~FileBlock() override;                       // frees data, releases owner
+  UnequalFunction MGetUnequalPFI() override;   // identity: blocks are never entered
+
+  OpenFile* owner;
+  uint8_t* data;   // kSize bytes from the block heap
+  int64_t offset;  // a multiple of kSize
+  int64_t end;     // offset + the number of bytes read (fewer than kSize at the end)
+};
+
+// The block holding offset (a negative offset reads block 0), one user; null when the read
+// failed (LastError() holds the error). Borrows file.
+FileBlock* ReadBlock(OpenFile* file, int64_t offset);

@@ -1,0 +1,153 @@
+// The line cursor: memoised single-line steps over a file's bytes.
+#include "files/line_cursor.h"
+
+#include "files/junk_filter_tool.h"
+#include "files/line_row.h"
+#include "files/line_span.h"
+#include "files/local_file.h"
+#include "files/open_file.h"
+#include "foundation/memo.h"
+#include "foundation/ref.h"
+#include "tools/text_item.h"
+
+namespace {
+
+MemoTag nextLineTag;
+MemoTag previousLineTag;
+MemoTag rowTag;
+
+}  // namespace
+
+LineCursor::LineCursor(OpenFile* file, ::Tool* tool) : Cursor(tool) {
+  name_ = InternText(file != nullptr && file->file != nullptr ? file->file->path : "");
+  span_ = MakeLineSpan(Obligate(name_), -1, -1);
+  reader_.Init(file, 0, -1);
+  Release(file);  // the reader holds its own user
+}
+
+LineCursor::~LineCursor() {
+  Release(row_);
+  Release(span_);
+  Release(name_);
+}
+
+void LineCursor::SetSpan(LineSpan* span) {
+  LineSpan* old = span_;
+  span_ = span;
+  Release(old);
+  LineRow* oldRow = row_;
+  row_ = nullptr;
+  Release(oldRow);
+}
+
+void LineCursor::Reset(int direction) {
+  int64_t at = direction < 0 ? reader_.high : -1;
+  SetSpan(MakeLineSpan(Obligate(name_), at, at));
+}
+
+LineSpan* LineCursor::StepForward() {
+  Ref<MemoEntry2> entry(MemoFindU(&nextLineTag, Obligate(span_), Obligate(reader_.owner)));
+  if (!entry->HasResult()) {
+    int64_t from = span_->end < 0 ? 0 : span_->end;
+    reader_.Seek(from);
+    reader_.SkipPast('\n');
+    int64_t to = reader_.Offset();
+    // At the end of the data the next span is the empty one after the last line.
+    LineSpan* next = to == from ? MakeLineSpan(Obligate(name_), to, to)
+                                : MakeLineSpan(Obligate(name_), from, to);
+    MSetResultV(entry.get(), next);
+  }
+  return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
+}
+
+LineSpan* LineCursor::StepBack() {
+  if (span_->start <= 0) return MakeLineSpan(Obligate(name_), -1, -1);
+  Ref<MemoEntry2> entry(MemoFindU(&previousLineTag, Obligate(span_), Obligate(reader_.owner)));
+  if (!entry->HasResult()) {
+    int64_t to = span_->start;
+    reader_.Seek(to);
+    // The line feed just before the span ends the previous line; its start follows the line
+    // feed before that one.
+    int64_t from = reader_.BackTo('\n', to - 1) ? reader_.Offset() : reader_.low;
+    LineSpan* previous = from == to ? MakeLineSpan(Obligate(name_), -1, -1)
+                                    : MakeLineSpan(Obligate(name_), from, to);
+    MSetResultV(entry.get(), previous);
+  }
+  return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
+}
+
+int32_t LineCursor::Forward(int32_t n) {
+  int32_t steps = 0;
+  while (steps < n) {
+    LineSpan* next = StepForward();
+    if (next == span_) {
+      Release(next);
+      break;
+    }
+    SetSpan(next);
+    ++steps;
+  }
+  return steps;
+}
+
+int32_t LineCursor::Back(int32_t n) {
+  int32_t steps = 0;
+  while (steps < n) {
+    LineSpan* previous = StepBack();
+    if (previous == span_) {
+      Release(previous);
+      break;
+    }
+    SetSpan(previous);
+    ++steps;
+  }
+  return steps;
+}
+
+Item* LineCursor::Current() {
+  if (span_->IsEmpty()) return nullptr;
+  if (row_ == nullptr) {
+    Ref<MemoEntry2> entry(MemoFindU(&rowTag, Obligate(span_), Obligate(reader_.owner)));
+    if (!entry->HasResult()) {
+      MSetResultV(entry.get(), new LineRow(Obligate(span_), Obligate(reader_.owner)));
+    }
+    row_ = static_cast<LineRow*>(MGetResultU(entry.get(), 0));
+  }
+  return row_;
+}
+
+Cursor* LineCursor::Clone() {
+  auto* copy = new LineCursor(Obligate(reader_.owner), nullptr);
+  CopyBaseTo(*copy);
+  copy->SetSpan(Obligate(span_));
+  copy->reader_ = reader_;
+  return copy;
+}
+
+int64_t LineCursor::Position() { return span_->start < 0 ? -1 : span_->start; }
+
+LineCursor* MakeLineCursor(OpenFile* file, ::Tool* tool) {
+  if (tool == nullptr) tool = new JunkFilterTool("NO HEADING", 0);
+  auto* cursor = new LineCursor(file, tool);
+  cursor->Forward(1);
+  return cursor;
+}
+
+int ReadLine(LineCursor* cursor, char* buffer, int size) {
+  if (size <= 0) return -1;
+  buffer[0] = '\0';
+  if (cursor->Current() == nullptr) return -1;
+  LineSpan* span = cursor->Span();
+  ByteReader reader;
+  reader.Init(cursor->File(), span->start, span->end);
+  int copied = 0;
+  for (int c; (c = reader.Next()) != -1;) {
+    if (copied == size - 1) {
+      buffer[copied] = '\0';
+      return -1;
+    }
+    buffer[copied++] = char(c);
+  }
+  buffer[copied] = '\0';
+  return copied;
+}

@@ -1,0 +1,29 @@
+// Line spans, hash-consed by file name object and bounds.
+#include "files/line_span.h"
+
+#include "tools/text_item.h"
+
+namespace {
+
+int UnequalSpans(Item* a, Item* b) {
+  auto* x = static_cast<LineSpan*>(a);
+  auto* y = static_cast<LineSpan*>(b);
+  return x->name != y->name || x->start != y->start || x->end != y->end;
+}
+
+}  // namespace
+
+LineSpan::LineSpan(TextItem* name, int64_t start, int64_t end)
+    : name(name), start(start), end(end) {}
+
+LineSpan::~LineSpan() {
+  if (hash >= 0) MDeleteV(this);
+  Release(name);
+}
+
+UnequalFunction LineSpan::MGetUnequalPFI() { return UnequalSpans; }
+
+LineSpan* MakeLineSpan(TextItem* name, int64_t start, int64_t end) {
+  uint64_t sum = uint64_t(start) + uint64_t(end);
+  return MInternUHashItem(new LineSpan(name, start, end), ByteSum(&sum, sizeof sum) & 32767);
+}

@@ -1,0 +1,28 @@
+// LineSpan: one line of a file, as the byte range from its first byte to just past its line
+// feed; hash-consed, so a line reached forwards and backwards is one object and the memo
+// tables of the line steps recognise it.
+//
+// A span with start = end stands outside the lines: (-1, -1) before the first line, (size,
+// size) after the last.
+#pragma once
+#include <cstdint>
+
+#include "foundation/hash_package.h"
+
+class TextItem;
+
+class LineSpan : public HashItem {
+ public:
+  LineSpan(TextItem* name, int64_t start, int64_t end);  // takes over the user of name
+  ~LineSpan() override;  // leaves the hash package, releases name
+  UnequalFunction MGetUnequalPFI() override;
+
+  bool IsEmpty() const { return start == end; }
+
+  TextItem* name;  // the file's full path text, interned: identifies the file
+  int64_t start;
+  int64_t end;
+};
+
+// The one shared span of the file named `name` (interned; taken over) from start to end.
+LineSpan* MakeLineSpan(TextItem* name, int64_t start, int64_t end);

@@ -1,0 +1,125 @@
+// Open files: handle recycling on "too many open files", and the memo table of open files
+// checked against the file's size and stamp.
+#include "files/open_file.h"
+
+#include <cstring>
+
+#include "files/archive_file.h"
+#include "files/error_report.h"
+#include "files/local_file.h"
+#include "foundation/lru_heap.h"
+#include "foundation/memo.h"
+#include "foundation/ref.h"
+#include "platform/dos/dos.h"
+
+namespace {
+
+OpenFile* liveFiles = nullptr;  // every open file, for InvalidateUnder
+
+int UnequalOpenFiles(Item* a, Item* b) { return a != b; }
+
+// True when path is prefix itself or lies below it.
+bool AtOrBelow(const char* path, const char* prefix) {
+  std::size_t n = std::strlen(prefix);
+  while (n > 0 && prefix[n - 1] == '\\') --n;
+  if (std::strncmp(path, prefix, n) != 0) return false;
+  return path[n] == '\0' || path[n] == '\\';
+}
+
+}  // namespace
+
+OpenFile::OpenFile(int handle, LocalFile* file) : handle(handle), file(file) {
+  nextLive = liveFiles;
+  if (liveFiles != nullptr) liveFiles->previousLive = this;
+  liveFiles = this;
+}
+
+OpenFile::~OpenFile() {
+  if (previousLive != nullptr) {
+    previousLive->nextLive = nextLive;
+  } else {
+    liveFiles = nextLive;
+  }
+  if (nextLive != nullptr) nextLive->previousLive = previousLive;
+  if (handle >= 0) dos::Close(handle);
+  Release(file);
+}
+
+UnequalFunction OpenFile::MGetUnequalPFI() { return UnequalOpenFiles; }
+
+bool StatDosFile(const char* dosPath, int64_t& size, uint16_t& time, uint16_t& date) {
+  dos::FindData found;
+  if (dos::FindFirst(dosPath, dos::kHidden | dos::kSystem, found) != 0) return false;
+  size = int64_t(found.size);
+  time = found.time;
+  date = found.date;
+  return true;
+}
+
+OpenFile* OpenLocalFile(LocalFile* file, int mode) {
+  Ref<LocalFile> held(file);
+  for (;;) {
+    int handle = mode == kOpenForWriting ? dos::Create(file->path) : dos::Open(file->path);
+    if (handle >= 0) return new OpenFile(handle, held.Take());
+    int error = dos::LastError();
+    if (error != dos::kTooManyOpenFiles) {
+      MReportErrorI("open()", error);
+      return nullptr;
+    }
+    if (TheLRUHeap().MDropI() == 0) {
+      MReportErrorI("open() handle recycling", 4);
+      return nullptr;
+    }
+  }
+}
+
+OpenFile* OpenCachedLocalFile(LocalFile* file) {
+  static MemoTag tag;
+  int64_t size = 0;
+  uint16_t time = 0, date = 0;
+  bool known = StatDosFile(file->path, size, time, date);
+  Ref<MemoEntry1> entry(MemoFindU(&tag, Obligate(file)));
+  if (entry->HasResult()) {
+    auto* cached = static_cast<OpenFile*>(entry->result);
+    if (cached->stale == 0 && known && cached->size == size && cached->time == time &&
+        cached->date == date) {
+      return static_cast<OpenFile*>(MGetResultU(entry.get(), 0));
+    }
+  }
+  OpenFile* opened = OpenLocalFile(Obligate(file), kOpenForReading);
+  if (opened == nullptr) {
+    MSetResultV(entry.get(), nullptr);
+    return nullptr;
+  }
+  std::int64_t end = dos::Seek(opened->handle, 0, dos::kSeekEnd);
+  opened->size = end > 0 ? end : 0;
+  opened->time = time;
+  opened->date = date;
+  if (!known) {
+    // Without a stamp the file cannot be checked later: hand it out uncached.
+    MSetResultV(entry.get(), nullptr);
+    return opened;
+  }
+  MSetResultV(entry.get(), opened);
+  return static_cast<OpenFile*>(MGetResultU(entry.get(), 0));
+}
+
+OpenFile* OpenLocalPath(const char* dosPath) {
+  Ref<LocalFile> file(MakeLocalFile(dosPath, 0));
+  return OpenCachedLocalFile(file.get());
+}
+
+OpenFile* OpenPathFile(PathName* path) {
+  Ref<LocalFile> file(ArchiveFile(path));
+  if (!file) return nullptr;
+  return OpenCachedLocalFile(file.get());
+}
+
+OpenFile* CreateListFile(LocalFile* file) { return OpenLocalFile(file, kOpenForWriting); }
+
+void InvalidateUnder(const char* dosPath) {
+  for (OpenFile* f = liveFiles; f != nullptr; f = f->nextLive) {
+    if (f->file != nullptr && AtOrBelow(f->file->path, dosPath)) f->stale = 1;
+  }
+  InvalidateArchiveFilesUnder(dosPath);
+}
