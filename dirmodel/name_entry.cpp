@@ -63,6 +63,11 @@ NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory)
 
 char* EntryNameCopy(const NameEntry* entry) { return CopyName(entry->name); }
 
+NameEntry* InternNameEntry(NameEntry* entry) {
+  int hash = (entry->name != nullptr ? ByteSum(entry->name) : 0) + entry->versions->hash;
+  return MInternUHashItem(entry, uint16_t(hash) & 0x7FFF);
+}
+
 int CompareNames(Item* x, Item* y) {
   NameEntry* a = static_cast<NameEntry*>(x);
   NameEntry* b = static_cast<NameEntry*>(y);

@@ -41,5 +41,8 @@ NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory)
 inline int IsDirectoryEntry(const NameEntry* entry) { return entry->attributes & 0x10; }
 // A new heap copy of the name (FreeBlock when done).
 char* EntryNameCopy(const NameEntry* entry);
+// The one shared entry equal to `entry` (taken over), interned under the byte sum of its name
+// plus the hash value of its versions; the end names of a multitree browse are kept so.
+NameEntry* InternNameEntry(NameEntry* entry);
 // Kind first, then the names as unsigned bytes. -1, 0 or +1.
 int CompareNames(Item* a, Item* b);
