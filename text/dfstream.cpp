@@ -60,7 +60,6 @@ void DFStreamBuffer::BreakAt(char* p) {
       return;
     }
     // Nothing to carry: the next character written finds no room.
-    std::memset(p, ' ', std::size_t(moving));
     PlaceRow(nextRow, startColumn_);
     return;
   }
