@@ -120,30 +120,45 @@ Cursor* CollectionCursor::Clone() {
 }
 
 Item* CollectionCursor::Search(Item* key, CompareFunction compare, int direction) {
+  // The usual comparison, CompareItems, with the key's half of its work done once.
+  CompareFunction keyOrder = compare == CompareFunction(CompareItems) ? key->MGetComparePFI() : nullptr;
   Collection* node = collection_;
-  int32_t d = node->left->count;  // the position of node's item
+  int32_t before = 0;  // items left of the current subtree
   Item* found = nullptr;
   int32_t foundAt = 0;
   while (node->count != 0) {
-    int f = compare(key, node->item);
+    Item* item = node->item;
+    // The next node is one of the two children: fetch both while the item is compared.
+    __builtin_prefetch(node->left);
+    __builtin_prefetch(node->right);
+    int f;
+    if (keyOrder == nullptr) {
+      f = compare(key, item);
+    } else if (item == key) {
+      f = 0;
+    } else {
+      CompareFunction itemOrder = item->MGetComparePFI();
+      f = itemOrder == keyOrder ? keyOrder(key, item) : CompareItems(key, item);
+    }
+    // A node's left count is its count less the right side's: the right child is the one
+    // visited next when going right, so no node off the path is touched.
     if (f == 0) {
-      found = node->item;
-      foundAt = d;
+      found = item;
+      foundAt = before + node->count - node->right->count - 1;
     }
     // Going on to the left after a match leaves the leftmost equal item remembered.
     if (f > 0) {
+      before += node->count - node->right->count;
       node = node->right;
-      d += node->left->count + 1;
     } else {
       node = node->left;
-      d += node->left->count - node->count;
     }
   }
-  // After the last step d is the insertion point.
+  // `before` is now the insertion point.
   if (found != nullptr) {
     position_ = foundAt;
   } else {
-    position_ = direction > 0 ? d - 1 : d;
+    position_ = direction > 0 ? before - 1 : before;
   }
   current_ = found;
   return found;

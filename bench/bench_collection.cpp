@@ -1,0 +1,144 @@
+// Benchmark: 200,000 inserts, lookups and removals in a collection through a cursor,
+// beside the same work on std::map in the same run.
+//
+// The items are number items that are not entered in the hash package (so the nodes are
+// not entered either), ordered by value under a plain tool; keys are inserted in a shuffled
+// order, looked up in another shuffled order, and removed in a third. Every phase runs for
+// several rounds and the medians are compared.
+//
+// Two targets, reported separately and then as one: lookups within 2x of std::map, and
+// inserts plus removals (which copy a path of nodes on every edit) within 8x. The last line
+// is the worse of the two normalised ratios (ratio / target), so ratio <= 1 there means
+// that both targets hold; the lines above it show which one is the tighter.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "tools/tool.h"
+
+namespace {
+
+constexpr int kItems = 200000;
+constexpr int kRounds = 5;
+
+class Number : public HashItem {
+ public:
+  explicit Number(int v) : value(v) {}
+  static int Compare(Item* a, Item* b) {
+    int x = static_cast<Number*>(a)->value, y = static_cast<Number*>(b)->value;
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  CompareFunction MGetComparePFI() override { return Compare; }
+  int value;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double NanosPerOp(Clock::time_point start, Clock::time_point end, int ops) {
+  return std::chrono::duration<double, std::nano>(end - start).count() / ops;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Round {
+  double insert, lookup, remove;
+};
+
+Round CollectionRound(const std::vector<int>& insertOrder, const std::vector<int>& lookupOrder,
+                      const std::vector<int>& removeOrder, const std::vector<Number*>& keys) {
+  Round r{};
+  CollectionCursor cursor(EmptyCollection(), PlainTool());
+  auto t0 = Clock::now();
+  for (int k : insertOrder) cursor.Insert(new Number(k), 1);
+  auto t1 = Clock::now();
+  long found = 0;
+  for (int k : lookupOrder) found += cursor.Find(keys[std::size_t(k)], 1) != nullptr;
+  auto t2 = Clock::now();
+  for (int k : removeOrder) {
+    cursor.Find(keys[std::size_t(k)], 1);
+    cursor.RemoveCurrent(1);
+  }
+  auto t3 = Clock::now();
+  if (found != kItems || cursor.Count() != 0) std::printf("collection: wrong result\n");
+  r.insert = NanosPerOp(t0, t1, kItems);
+  r.lookup = NanosPerOp(t1, t2, kItems);
+  r.remove = NanosPerOp(t2, t3, kItems);
+  return r;
+}
+
+Round MapRound(const std::vector<int>& insertOrder, const std::vector<int>& lookupOrder,
+               const std::vector<int>& removeOrder) {
+  Round r{};
+  std::map<int, Number*> map;
+  std::vector<Number*> made;
+  made.reserve(kItems);
+  auto t0 = Clock::now();
+  for (int k : insertOrder) {
+    Number* n = new Number(k);  // the same allocation as the collection's items
+    made.push_back(n);
+    map.emplace(k, n);
+  }
+  auto t1 = Clock::now();
+  long found = 0;
+  for (int k : lookupOrder) found += map.find(k) != map.end();
+  auto t2 = Clock::now();
+  for (int k : removeOrder) map.erase(k);
+  auto t3 = Clock::now();
+  if (found != kItems || !map.empty()) std::printf("map: wrong result\n");
+  for (Number* n : made) Release(n);
+  r.insert = NanosPerOp(t0, t1, kItems);
+  r.lookup = NanosPerOp(t1, t2, kItems);
+  r.remove = NanosPerOp(t2, t3, kItems);
+  return r;
+}
+
+}  // namespace
+
+int main() {
+  std::mt19937 random(12345);
+  std::vector<int> insertOrder(kItems), lookupOrder, removeOrder;
+  for (int k = 0; k < kItems; ++k) insertOrder[std::size_t(k)] = k;
+  std::shuffle(insertOrder.begin(), insertOrder.end(), random);
+  lookupOrder = insertOrder;
+  std::shuffle(lookupOrder.begin(), lookupOrder.end(), random);
+  removeOrder = insertOrder;
+  std::shuffle(removeOrder.begin(), removeOrder.end(), random);
+  std::vector<Number*> keys;
+  for (int k = 0; k < kItems; ++k) keys.push_back(new Number(k));
+
+  std::vector<double> ci, cl, cr, mi, ml, mr;
+  for (int round = 0; round < kRounds; ++round) {
+    Round c = CollectionRound(insertOrder, lookupOrder, removeOrder, keys);
+    Round m = MapRound(insertOrder, lookupOrder, removeOrder);
+    ci.push_back(c.insert);
+    cl.push_back(c.lookup);
+    cr.push_back(c.remove);
+    mi.push_back(m.insert);
+    ml.push_back(m.lookup);
+    mr.push_back(m.remove);
+  }
+  for (Number* n : keys) Release(n);
+
+  double cI = Median(ci), cL = Median(cl), cR = Median(cr);
+  double mI = Median(mi), mL = Median(ml), mR = Median(mr);
+  std::printf("collection: insert %.0f ns, lookup %.0f ns, remove %.0f ns per operation\n", cI,
+              cL, cR);
+  std::printf("std::map:   insert %.0f ns, lookup %.0f ns, remove %.0f ns per operation\n", mI,
+              mL, mR);
+  double lookupRatio = cL / mL;
+  double editRatio = (cI + cR) / (mI + mR);
+  std::printf("RESULT collection_lookup ratio=%.2f target=2\n", lookupRatio);
+  std::printf("RESULT collection_edit ratio=%.2f target=8\n", editRatio);
+  double worst = std::max(lookupRatio / 2, editRatio / 8);
+  std::printf("RESULT collection ratio=%.2f target=1\n", worst);
+  return 0;
+}
