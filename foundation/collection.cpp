@@ -15,7 +15,6 @@
 #include "foundation/memo.h"
 #include "text/fatal_error.h"
 #include "text/list_format.h"
-#include "text/list_format.h"
 #include "tools/tool.h"
 
 namespace {
