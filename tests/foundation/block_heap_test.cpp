@@ -173,13 +173,7 @@ TEST(BlockHeapFatal, ExhaustionOversizeAndUnfreedBlocks) {
       {"unfreed", [] { HeapPackage heap(LimitForArena(4096)); heap.AllocObject(10); },
        "~HeapPackage(), unfreed blocks"},
   };
-  for (const Case& c : cases) {
-    ChildResult r = RunInChild(c.body);
-    EXPECT_EQ(r.exitCode, 3) << c.name;
-    EXPECT_EQ(r.standardError, std::string("\n\aFatal Error: ") + c.message +
-                                   "\nAbnormal program termination\r\n")
-        << c.name;
-  }
+  for (const Case& c : cases) ExpectFatal(c.body, c.message, c.name);
 }
 
 }  // namespace

@@ -162,13 +162,7 @@ TEST(HashPackageFatal, MisuseEndsTheProgram) {
          MInternUHashItem(new HashItem, 3);
        }, "HashItem::MUnequalI()"},
   };
-  for (const Case& c : cases) {
-    ChildResult r = RunInChild(c.body);
-    EXPECT_EQ(r.exitCode, 3) << c.name;
-    EXPECT_EQ(r.standardError, std::string("\n\aFatal Error: ") + c.message +
-                                   "\nAbnormal program termination\r\n")
-        << c.name;
-  }
+  for (const Case& c : cases) ExpectFatal(c.body, c.message, c.name);
 }
 
 }  // namespace

@@ -229,13 +229,7 @@ TEST(LRUHeapFatal, MiscountsEndTheProgram) {
          delete p;
        }, "LRUEntry::~LRUEntry(), entry still in the LRU heap"},
   };
-  for (const Case& c : cases) {
-    ChildResult r = RunInChild(c.body);
-    EXPECT_EQ(r.exitCode, 3) << c.name;
-    EXPECT_EQ(r.standardError, std::string("\n\aFatal Error: ") + c.message +
-                                   "\nAbnormal program termination\r\n")
-        << c.name;
-  }
+  for (const Case& c : cases) ExpectFatal(c.body, c.message, c.name);
 }
 
 }  // namespace

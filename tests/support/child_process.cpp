@@ -1,5 +1,6 @@
 #include "tests/support/child_process.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,4 +50,16 @@ ChildResult RunInChild(const std::function<void()>& body) {
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
+}
+
+std::string FatalReport(const char* message) {
+  std::string report = "\n\aFatal Error: ";
+  if (message != nullptr) report += std::string(message) + "\n";
+  return report + "Abnormal program termination\r\n";
+}
+
+void ExpectFatal(const std::function<void()>& body, const char* message, const std::string& label) {
+  ChildResult r = RunInChild(body);
+  EXPECT_EQ(r.exitCode, 3) << label;
+  EXPECT_EQ(r.standardError, FatalReport(message)) << label;
 }

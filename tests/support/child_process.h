@@ -17,3 +17,11 @@ struct ChildResult {
 
 // The body runs in a forked child; returning from it exits with code 0.
 ChildResult RunInChild(const std::function<void()>& body);
+
+// The exact text FatalError writes on standard error for a message (null: none).
+std::string FatalReport(const char* message);
+
+// Runs body in a child and expects it to end through FatalError with exactly this message
+// and exit code 3; label names the case in a failure.
+void ExpectFatal(const std::function<void()>& body, const char* message,
+                 const std::string& label = "");
