@@ -1,12 +1,270 @@
-// The archive branch of ListDirectory (first body: every archive level reads as unreadable
-// until the listing parse lands).
+// The archive branch of ListDirectory: an archiver's listing read line by line and parsed by
+// the archive type's column table.
 #include "files/archive_listing.h"
 
-#include "foundation/hash_package.h"
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
 
-Item* ListArchiveLevel(PathName* path, int pickerFlag, const char* mask) {
-  (void)pickerFlag;
-  (void)mask;
-  Release(reinterpret_cast<Item*>(path));
-  return EmptyItem();
+#include "dirmodel/dos_stamp.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/name_tool.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
+#include "files/archive_type.h"
+#include "files/line_cursor.h"
+#include "files/name_match.h"
+#include "files/open_file.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "tools/text_item.h"
+
+namespace {
+
+constexpr int kLineSize = 160;   // lines of up to 159 characters; longer lines are cut
+constexpr int kMaxWords = 9;     // words of one entry, across its lines
+constexpr int kWordRoom = 160;   // the words of one entry share this many bytes
+
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The words of one entry, numbered from 1; a word past the ones present is empty.
+struct EntryWords {
+  std::string words[kMaxWords];
+  int count = 0;
+  int room = kWordRoom;
+
+  void AddLine(const char* line) {
+    const auto* p = reinterpret_cast<const unsigned char*>(line);
+    while (*p != 0) {
+      while (*p != 0 && IsBlank(*p)) ++p;
+      if (*p == 0) break;
+      const unsigned char* start = p;
+      while (*p != 0 && !IsBlank(*p)) ++p;
+      if (count >= kMaxWords) continue;
+      int length = int(p - start);
+      if (length > room - 1) length = room - 1 > 0 ? room - 1 : 0;
+      words[count++].assign(reinterpret_cast<const char*>(start), std::size_t(length));
+      room -= length + 1;
+      if (room < 0) room = 0;
+    }
+  }
+  const std::string& Word(int n) const {
+    static const std::string empty;
+    return (n >= 1 && n <= count) ? words[n - 1] : empty;
+  }
+};
+
+// Reads the decimal numbers of a word that are separated by single non-blank characters.
+int ReadNumbers(const std::string& word, long long* numbers, int most) {
+  int found = 0;
+  std::size_t i = 0;
+  while (found < most && i < word.size()) {
+    if (word[i] < '0' || word[i] > '9') return found;
+    long long value = 0;
+    while (i < word.size() && word[i] >= '0' && word[i] <= '9') {
+      if (value < 100000000000000000LL) value = value * 10 + (word[i] - '0');
+      ++i;
+    }
+    numbers[found++] = value;
+    ++i;  // the one separating character
+  }
+  return found;
+}
+
+long long WordValue(const std::string& word) {
+  long long n = 0;
+  return ReadNumbers(word, &n, 1) == 1 ? n : 0;
+}
+
+// The month of an English three-letter abbreviation ("Mar" 3), 0 when it is none.
+int MonthOfName(const std::string& word) {
+  static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  if (word.size() < 3) return 0;
+  for (int m = 0; m < 12; ++m) {
+    bool same = true;
+    for (int k = 0; k < 3; ++k) {
+      if (std::tolower(static_cast<unsigned char>(word[std::size_t(k)])) !=
+          std::tolower(static_cast<unsigned char>(kMonths[m * 3 + k]))) {
+        same = false;
+      }
+    }
+    if (same) return m + 1;
+  }
+  return 0;
+}
+
+// The DOS year field: two-digit years 80-99 are 1980-1999 and 00-79 are 2000-2079; longer
+// years stand as they are; the result is clamped to what the field holds.
+int YearField(long long year) {
+  if (year < 80) {
+    year += 2000;
+  } else if (year < 100) {
+    year += 1900;
+  }
+  long long field = year - 1980;
+  if (field < 0) field = 0;
+  if (field > 127) field = 127;
+  return int(field);
+}
+
+DosStamp EntryStamp(const ArchiveType& type, const EntryWords& words) {
+  long long day = 0, month = 0, year = 0;
+  if (type.dateWord != 0) {
+    long long n[3] = {0, 0, 0};
+    ReadNumbers(words.Word(type.dateWord), n, 3);
+    auto at = [&n](int k) { return (k >= 1 && k <= 3) ? n[k - 1] : 0; };
+    day = at(type.dayWord);
+    month = at(type.monthWord);
+    year = at(type.yearWord);
+  } else {
+    day = WordValue(words.Word(type.dayWord));
+    year = WordValue(words.Word(type.yearWord));
+    month = WordValue(words.Word(type.monthWord));
+    if (month == 0) month = MonthOfName(words.Word(type.monthWord));
+  }
+  long long t[2] = {0, 0};
+  ReadNumbers(words.Word(type.timeWord), t, 2);
+  DosStamp stamp;
+  stamp.date = uint16_t((YearField(year) << 9) | ((month & 15) << 5) | (day & 31));
+  stamp.time = uint16_t(((t[0] & 31) << 11) | ((t[1] & 63) << 5));
+  return stamp;
+}
+
+uint8_t AttributesOf(const std::string& letters) {
+  uint8_t attributes = 0;
+  for (char c : letters) {
+    switch (std::toupper(static_cast<unsigned char>(c))) {
+      case 'S': attributes |= 4; break;
+      case 'H': attributes |= 2; break;
+      case 'R': attributes |= 1; break;
+      case 'D': attributes |= 16; break;
+      default: break;
+    }
+  }
+  return attributes;
+}
+
+// Names the program will not take: empty, rooted, with a drive, or with an empty, "." or
+// ".." component (a member must not name anything outside its archive's tree).
+bool AcceptableName(const std::string& name) {
+  if (name.empty() || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = name.find('\\', start);
+    std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+// The line that ends the entries: its first word is all hyphens and holds the separator.
+bool IsEndSeparator(const char* line, const char* endSeparator) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line);
+  while (*p != 0 && IsBlank(*p)) ++p;
+  const unsigned char* start = p;
+  while (*p == '-') ++p;
+  if (p == start || (*p != 0 && !IsBlank(*p))) return false;
+  std::string first(reinterpret_cast<const char*>(start), std::size_t(p - start));
+  return first.find(endSeparator) != std::string::npos;
+}
+
+// Reads the listing a line at a time through the line cursor.
+class ListingReader {
+ public:
+  explicit ListingReader(OpenFile* file) : cursor_(MakeLineCursor(file, nullptr)) {}
+  // The next line into line (cut at kLineSize - 1 characters); false at the end.
+  bool Next(char* line) {
+    if (cursor_->Current() == nullptr) return false;
+    ReadLine(cursor_.get(), line, kLineSize);
+    cursor_->Forward(1);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<LineCursor> cursor_;
+};
+
+}  // namespace
+
+Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mask) {
+  Ref<PathName> path(pathHandedOver);
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(path.get(), inner));
+  if (!archive) return EmptyItem();
+  const ArchiveType* type = FindArchiveType(archive->type->Text());
+  if (type == nullptr) return EmptyItem();
+  OpenFile* file = OpenPathFile(archive.get());
+  if (file == nullptr) return EmptyItem();
+  ListingReader reader(file);
+  if (mask == nullptr) mask = "*.*";
+  for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
+
+  // The heading line, and the separator right below it.
+  char line[kLineSize];
+  bool pending = false;
+  for (;;) {
+    if (!pending && !reader.Next(line)) return EmptyItem();
+    pending = false;
+    if (std::strstr(line, type->heading) == nullptr) continue;
+    if (!reader.Next(line)) return EmptyItem();
+    if (std::strstr(line, type->separator) != nullptr) break;
+    pending = true;  // the search goes on from this line
+  }
+
+  bool valid = inner.empty();
+  CollectionCursor result(EmptyCollection(), MakeNameTool());
+  std::set<std::string> taken;
+  std::string prefix = inner.empty() ? std::string() : inner + "\\";
+  while (reader.Next(line)) {
+    if (IsEndSeparator(line, type->endSeparator)) break;
+    EntryWords words;
+    words.AddLine(line);
+    for (int k = 1; k < type->linesPerEntry; ++k) {
+      if (!reader.Next(line)) return EmptyItem();  // cut off inside an entry
+      words.AddLine(line);
+    }
+    std::string name = words.Word(type->nameWord);
+    for (char& c : name) c = c == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(c)));
+    // A member that is a directory itself ("SUB/") names that directory.
+    bool directoryMember = !name.empty() && name.back() == '\\';
+    if (directoryMember) name.pop_back();
+    if (!AcceptableName(name)) continue;
+    if (directoryMember && name == inner) {
+      valid = true;  // the listed directory itself, perhaps empty
+      continue;
+    }
+    std::string relative = name;
+    if (!prefix.empty()) {
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      relative = name.substr(prefix.size());
+      valid = true;
+    }
+    bool directory = directoryMember;
+    std::size_t slash = relative.find('\\');
+    if (slash != std::string::npos) {
+      relative.resize(slash);
+      directory = true;
+    }
+    if (!MatchName(mask, relative.c_str())) continue;
+    if (pickerFlag != 0 && !directory) continue;
+    if (!taken.insert(relative).second) continue;
+
+    DosStamp stamp;
+    int64_t length = 0;
+    uint8_t attributes = 0x10;
+    if (!directory) {
+      length = WordValue(words.Word(type->lengthWord));
+      attributes = type->attributeWord != 0 ? AttributesOf(words.Word(type->attributeWord)) : 0;
+      stamp = EntryStamp(*type, words);
+    }
+    Collection* locations = Single(path.Share());
+    Version* version = MakeVersion(stamp, length, locations, attributes);
+    result.Insert(MakeNameEntry(relative.c_str(), attributes, Single(version), kFileEntry), 1);
+  }
+  if (!valid) return EmptyItem();
+  return result.Result();
 }
