@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "foundation/block_heap.h"
+#include "foundation/lru_heap.h"
 #include "platform/dos/dos.h"
 
 std::string MakeHostTempDir(const char* tag) {
@@ -48,6 +49,7 @@ void FilesTest::SetUp() {
 }
 
 void FilesTest::TearDown() {
+  DrainCaches();
   if (chdir("/") != 0) {
   }
   dos::InitFromTable("");
@@ -69,4 +71,9 @@ std::string FilesTest::ReadHost(const std::string& hostPath) const {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void DrainCaches() {
+  while (TheLRUHeap().MDropI() != 0) {
+  }
 }

@@ -27,5 +27,7 @@ std::string MakeHostTempDir(const char* tag);
 void RemoveHostTree(const std::string& path);
 // Puts the build directory's archivers and test programs first on PATH.
 void PutBuildProgramsOnPath();
+// Drops every cached entry (open files, blocks, lines, listings).
+void DrainCaches();
 // A heap text handed over by the services, as a string (freed).
 std::string TakeText(char* text);

@@ -1,0 +1,148 @@
+// Lines of a file through cached blocks: last lines without a line feed, empty files, lines
+// longer than a block, stepping both ways, the end jump, ReadLine's cut lines, file changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/line_cursor.h"
+#include "files/line_span.h"
+#include "files/open_file.h"
+#include "files_fixture.h"
+#include "foundation/ref.h"
+
+namespace {
+
+using LineCursorTest = FilesTest;
+
+std::string CurrentLine(LineCursor* c) {
+  std::vector<char> buffer(4096);
+  int n = ReadLine(c, buffer.data(), int(buffer.size()));
+  return n < 0 ? "<none>" : std::string(buffer.data(), std::size_t(n));
+}
+
+std::vector<std::string> AllLines(LineCursor* c) {
+  std::vector<std::string> lines;
+  for (; c->Current() != nullptr; c->Forward(1)) lines.push_back(CurrentLine(c));
+  return lines;
+}
+
+std::vector<std::string> AllLinesBackwards(LineCursor* c) {
+  std::vector<std::string> lines;
+  c->Reset(-1);
+  while (c->Back(1) == 1 && c->Current() != nullptr) lines.insert(lines.begin(), CurrentLine(c));
+  return lines;
+}
+
+TEST_F(LineCursorTest, LinesForwardsAndBackwardsAgree) {
+  std::string longLine(1300, 'x');  // crosses two block boundaries
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"NOLF.TXT", "one\ntwo\nlast", {"one\n", "two\n", "last"}},
+      {"LF.TXT", "one\n\ntwo\n", {"one\n", "\n", "two\n"}},
+      {"EMPTY.TXT", "", {}},
+      {"ONLYLF.TXT", "\n", {"\n"}},
+      {"LONG.TXT", "a\n" + longLine + "\nb\n", {"a\n", longLine + "\n", "b\n"}},
+      {"EDGE.TXT", std::string(511, 'y') + "\n" + std::string(512, 'z'),
+       {std::string(511, 'y') + "\n", std::string(512, 'z')}},
+  };
+  for (const Case& c : cases) {
+    MakeFile(c.name, c.content);
+    Ref<OpenFile> file(OpenLocalPath(("D:\\" + std::string(c.name)).c_str()));
+    ASSERT_TRUE(file) << c.name;
+    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+    EXPECT_EQ(AllLines(cursor.get()), c.lines) << c.name;
+    EXPECT_EQ(AllLinesBackwards(cursor.get()), c.lines) << c.name;
+  }
+  EXPECT_TRUE(log_.entries.empty());
+}
+
+TEST_F(LineCursorTest, EmptyFileHasNoRowAtAll) {
+  MakeFile("EMPTY.TXT", "");
+  Ref<OpenFile> file(OpenLocalPath("D:\\EMPTY.TXT"));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  EXPECT_EQ(cursor->Current(), nullptr);
+  EXPECT_EQ(cursor->Forward(1), 0);
+  cursor->Reset(-1);
+  EXPECT_EQ(cursor->Back(5), 1);  // only to before the first line
+  EXPECT_EQ(cursor->Current(), nullptr);
+  char buffer[8] = "garbage";
+  EXPECT_EQ(ReadLine(cursor.get(), buffer, 8), -1);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(LineCursorTest, StepsCountPositionsAndTheEndJump) {
+  std::string content;
+  for (int i = 0; i < 1000; ++i) content += "line " + std::to_string(i) + "\n";
+  MakeFile("MANY.TXT", content);
+  Ref<OpenFile> file(OpenLocalPath("D:\\MANY.TXT"));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  EXPECT_EQ(cursor->Position(), 0);
+  EXPECT_EQ(cursor->Forward(10), 10);
+  EXPECT_EQ(CurrentLine(cursor.get()), "line 10\n");
+  std::unique_ptr<Cursor> clone(cursor->Clone());
+  EXPECT_EQ(cursor->Back(3), 3);
+  EXPECT_EQ(CurrentLine(cursor.get()), "line 7\n");
+  EXPECT_EQ(clone->Position(), cursor->Position() + 3 * 7);  // the clone stayed on line 10
+  cursor->Reset(-1);
+  EXPECT_EQ(cursor->Back(1), 1);
+  EXPECT_EQ(CurrentLine(cursor.get()), "line 999\n");
+  EXPECT_EQ(cursor->Forward(5), 1);  // to after the last line, then no further
+  EXPECT_EQ(cursor->Current(), nullptr);
+  cursor->Reset(0);
+  EXPECT_EQ(cursor->Position(), -1);
+  EXPECT_EQ(cursor->Forward(2000), 1001);
+}
+
+TEST_F(LineCursorTest, ReadLineCutsLongLinesAndSaysSo) {
+  MakeFile("A.TXT", "abcdef\nxy\n");
+  Ref<OpenFile> file(OpenLocalPath("D:\\A.TXT"));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  char buffer[8];
+  EXPECT_EQ(ReadLine(cursor.get(), buffer, 8), 7);  // "abcdef\n" fits exactly
+  EXPECT_STREQ(buffer, "abcdef\n");
+  EXPECT_EQ(ReadLine(cursor.get(), buffer, 5), -1);
+  EXPECT_STREQ(buffer, "abcd");
+  cursor->Forward(1);
+  EXPECT_EQ(ReadLine(cursor.get(), buffer, 8), 3);
+}
+
+TEST_F(LineCursorTest, SameLineReachedBothWaysIsOneSpan) {
+  MakeFile("A.TXT", "1\n22\n333\n");
+  Ref<OpenFile> file(OpenLocalPath("D:\\A.TXT"));
+  std::unique_ptr<LineCursor> down(MakeLineCursor(file.Share(), nullptr));
+  down->Forward(1);
+  std::unique_ptr<LineCursor> up(MakeLineCursor(file.Share(), nullptr));
+  up->Reset(-1);
+  up->Back(2);
+  EXPECT_EQ(down->Span(), up->Span());
+  EXPECT_EQ(down->Current(), up->Current());
+}
+
+TEST_F(LineCursorTest, ChangedFileIsReadAgain) {
+  MakeFile("A.TXT", "old\n");
+  Ref<OpenFile> first(OpenLocalPath("D:\\A.TXT"));
+  Ref<OpenFile> again(OpenLocalPath("D:\\A.TXT"));
+  EXPECT_EQ(first.get(), again.get());  // cached
+  MakeFile("A.TXT", "new and longer\n");
+  Ref<OpenFile> changed(OpenLocalPath("D:\\A.TXT"));
+  EXPECT_NE(changed.get(), first.get());
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(changed.Share(), nullptr));
+  EXPECT_EQ(CurrentLine(cursor.get()), "new and longer\n");
+  InvalidateUnder("D:\\");
+  Ref<OpenFile> forgotten(OpenLocalPath("D:\\A.TXT"));
+  EXPECT_NE(forgotten.get(), changed.get());
+}
+
+TEST_F(LineCursorTest, MissingFileIsReportedAsOpenFailure) {
+  EXPECT_FALSE(OpenLocalPath("D:\\NONE.TXT"));
+  ASSERT_EQ(log_.entries.size(), 1u);
+  EXPECT_EQ(log_.entries[0].text,
+            "Failure in open().\n\nNo such file or directory\n\nError code : 2");
+}
+
+}  // namespace
