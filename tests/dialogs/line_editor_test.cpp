@@ -1,0 +1,315 @@
+// The line editor on the in-memory console: the keys and what they take, the visible part of
+// a field narrower than its text, the colours with and without the focus, the best size.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/ref.h"
+#include "panes/blank_pane.h"
+#include "panes/line_editor.h"
+#include "tests/panes/pane_fixture.h"
+#include "text/key_codes.h"
+#include "tools/text_item.h"
+
+namespace {
+
+constexpr uint8_t kCursorAttr = 0x1F;     // white on blue
+constexpr uint8_t kListAttr = 0x30;       // black on cyan
+constexpr uint8_t kDimAttr = 0x17;        // light grey on blue
+constexpr uint8_t kNormalAttr = 0x70;     // black on light grey
+
+class Editor : public panetest::Screen {
+ protected:
+  // A top-level editor of w columns at (x, y), shown; the field is on row y (+1 with a prompt).
+  LineEditor* Make(const char* text, int w, const char* prompt = nullptr, int x = 5, int y = 3) {
+    auto* e = new LineEditor(nullptr, text, prompt);
+    e->MSetRectV(x, y, x + w - 1, y + (prompt != nullptr ? 1 : 0));
+    ShowPane(e);
+    return e;
+  }
+  // Dispatches one keystroke; returns the job's level afterwards (-1: the key was taken).
+  int Press(Pane* pane, uint16_t key) {
+    Job* job = KeystrokeJob(key);
+    EXPECT_EQ(DispatchJob(pane, job), 0);
+    int level = job->level;
+    Release(job);
+    return level;
+  }
+  void Type(Pane* pane, const std::string& text) {
+    for (char c : text) Press(pane, uint8_t(c));
+  }
+  std::string Field(int x, int y, int w) const { return console.RowBytes(y).substr(x, w); }
+  std::string TextOf(LineEditor* e) const {
+    return std::string(static_cast<TextItem*>(e->text)->View());
+  }
+};
+
+TEST_F(Editor, ALongTextShowsItsEndWithTheCursorInTheLastColumn) {
+  const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+  ASSERT_EQ(text.size(), 30u);
+  LineEditor* e = Make(text.c_str(), 10);
+  EXPECT_EQ(e->index, 30);
+  EXPECT_EQ(e->column, 9);
+  EXPECT_EQ(Field(5, 3, 10), "...YZ0123 ");  // the cursor stands after the end
+  EXPECT_EQ(console.At(14, 3).attr, kCursorAttr);
+  EXPECT_EQ(console.At(5, 3).attr, kListAttr);
+  EXPECT_EQ(TheScreen().cursorRequestX, 14);
+  EXPECT_EQ(TheScreen().cursorRequestY, 3);
+  // Moving left inside the shown part keeps the view; the "..." stays over hidden text.
+  Press(e, keys::kLeft);
+  EXPECT_EQ(Field(5, 3, 10), "...YZ0123 ");
+  EXPECT_EQ(TheScreen().cursorRequestX, 13);
+  EXPECT_EQ(console.At(13, 3).ch, '3');
+  EXPECT_EQ(console.At(13, 3).attr, kCursorAttr);
+  DestroyPane(e);
+}
+
+TEST_F(Editor, KeysAtTheEdgesAreTakenAndChangeNothing) {
+  struct Case {
+    const char* what;
+    uint16_t key;
+    int lefts;  // Left presses first, to put the cursor at the start
+  } cases[] = {
+      {"Left at the start", keys::kLeft, 3},
+      {"Right at the end", keys::kRight, 0},
+      {"Backspace at the start", keys::kBackspace, 3},
+  };
+  for (const Case& c : cases) {
+    LineEditor* e = Make("ABC", 10);
+    for (int i = 0; i < c.lefts; ++i) Press(e, keys::kLeft);
+    const int index = e->index;
+    const std::string before = Field(5, 3, 10);
+    EXPECT_EQ(Press(e, c.key), -1) << c.what;
+    EXPECT_EQ(TextOf(e), "ABC") << c.what;
+    EXPECT_STREQ(e->buffer, "ABC") << c.what;
+    EXPECT_EQ(e->index, index) << c.what;
+    EXPECT_EQ(Field(5, 3, 10), before) << c.what;
+    DestroyPane(e);
+  }
+}
+
+TEST_F(Editor, OnlyPathCharactersCanBeTyped) {
+  LineEditor* e = Make("A", 10);
+  struct Case {
+    uint16_t key;
+    int level;  // -1 taken, 0 left to other handlers
+  } cases[] = {{' ', 0}, {'!', -1}, {'~', -1}, {127, 0}, {9, 0}, {13, 0}, {keys::kF1, 0}};
+  std::string expected = "A";
+  for (const Case& c : cases) {
+    EXPECT_EQ(Press(e, c.key), c.level) << c.key;
+    if (c.level == -1) expected += char(c.key);
+    EXPECT_EQ(TextOf(e), expected) << c.key;
+  }
+  DestroyPane(e);
+}
+
+TEST_F(Editor, EditingInsideTheText) {
+  struct Case {
+    std::vector<uint16_t> keys;
+    const char* text;
+    int index;
+    const char* shown;  // the 12-column field afterwards
+  } cases[] = {
+      {{keys::kLeft, keys::kLeft, 'X'}, "ABXCD", 3, "ABXCD       "},
+      {{keys::kLeft, keys::kBackspace}, "ABD", 2, "ABD         "},
+      {{keys::kBackspace, keys::kBackspace, 'Z'}, "ABZ", 3, "ABZ         "},
+      {{keys::kLeft, keys::kLeft, keys::kLeft, keys::kLeft, keys::kRight, 'q'}, "AqBCD", 2,
+       "AqBCD       "},
+  };
+  for (const Case& c : cases) {
+    LineEditor* e = Make("ABCD", 12);
+    for (uint16_t key : c.keys) EXPECT_EQ(Press(e, key), -1);
+    EXPECT_EQ(TextOf(e), c.text);
+    EXPECT_STREQ(e->buffer, c.text);
+    EXPECT_EQ(e->Length(), int(std::string(c.text).size()));
+    EXPECT_EQ(e->index, c.index) << c.text;
+    EXPECT_EQ(Field(5, 3, 12), c.shown);
+    EXPECT_EQ(TheScreen().cursorRequestX, 5 + c.index) << c.text;
+    DestroyPane(e);
+  }
+}
+
+TEST_F(Editor, PathCharacterChosenFromAMenuInsertsX) {
+  LineEditor* e = Make("AB", 10);
+  Job* chosen = KeyJob(33, 126, MakeText("Path Character"));
+  DispatchJob(e, chosen);
+  EXPECT_EQ(chosen->level, -1);
+  Release(chosen);
+  EXPECT_EQ(TextOf(e), "ABX");
+  DestroyPane(e);
+}
+
+TEST_F(Editor, HelpListsTheFourKeysInOrder) {
+  LineEditor* e = Make("AB", 10);
+  Job* help = HelpJob(0);
+  DispatchJob(e, help);
+  std::vector<std::string> entries;
+  ForEachItem(help->entries, [&](Item* item) {
+    std::ostringstream out;
+    item->MOutToV(out);
+    entries.push_back(out.str());
+  });
+  Release(help);
+  EXPECT_EQ(entries, (std::vector<std::string>{"<Arrow-Left> Left", "<Arrow-Right> Right",
+                                               "<Backspace> Backspace", "Path Character"}));
+  EXPECT_EQ(TextOf(e), "AB");
+  DestroyPane(e);
+}
+
+TEST_F(Editor, WithoutTheFocusTheTextIsDimAndNoCursorIsAsked) {
+  LineEditor* e = Make("ABC", 8);
+  // A second top-level pane takes the focus; the editor repaints in its unfocused colours.
+  auto* other = new BlankPane;
+  EXPECT_EQ(e->active, 0);
+  TheScreen().cursorRequestX = -1;
+  ShowPane(e);
+  EXPECT_EQ(Field(5, 3, 8), "ABC     ");
+  for (int x = 5; x < 8; ++x) EXPECT_EQ(console.At(x, 3).attr, kDimAttr) << x;
+  EXPECT_EQ(console.At(8, 3).attr, kListAttr);  // the cursor's cell, after the text
+  EXPECT_EQ(console.At(9, 3).attr, kDimAttr);
+  EXPECT_EQ(TheScreen().cursorRequestX, -1);
+  DestroyPane(other);
+  // Focused again: text black on cyan, the cursor's cell white on blue.
+  EXPECT_EQ(e->active, 1);
+  EXPECT_EQ(console.At(5, 3).attr, kListAttr);
+  EXPECT_EQ(console.At(8, 3).attr, kCursorAttr);
+  DestroyPane(e);
+}
+
+TEST_F(Editor, APromptStandsOnTheLineAbove) {
+  LineEditor* e = Make("*.TXT", 14, "File mask");
+  EXPECT_EQ(Field(5, 3, 14), "File mask     ");
+  EXPECT_EQ(Field(5, 4, 14), "*.TXT         ");
+  for (int x = 5; x < 19; ++x) EXPECT_EQ(console.At(x, 3).attr, kNormalAttr);
+  EXPECT_EQ(console.At(10, 4).attr, kCursorAttr);
+  EXPECT_EQ(TheScreen().cursorRequestY, 4);
+  DestroyPane(e);
+}
+
+TEST_F(Editor, BestSize) {
+  struct Case {
+    const char* text;
+    const char* prompt;
+    int maxW, maxH;
+    int w, h;
+  } cases[] = {
+      {"", nullptr, 80, 25, 1, 1},
+      {"ABCDE", nullptr, 80, 25, 6, 1},
+      {"ABCDE", nullptr, 4, 25, 4, 1},
+      {"ABCDE", "Destination path", 80, 25, 16, 2},
+      {"A-VERY-LONG-DESTINATION", "Short", 80, 25, 24, 2},
+      {"ABCDE", "Destination path", 10, 1, 10, 1},
+  };
+  for (const Case& c : cases) {
+    auto* e = new LineEditor(nullptr, c.text, c.prompt);
+    Ref<XY> best(BestSize(e, MakeXY(c.maxW, c.maxH)));
+    EXPECT_EQ(best->x, c.w) << c.text << " / " << (c.prompt ? c.prompt : "-");
+    EXPECT_EQ(best->y, c.h) << c.text << " / " << (c.prompt ? c.prompt : "-");
+    DestroyPane(e);
+  }
+}
+
+TEST_F(Editor, SetEditTextPutsTheCursorAfterTheEnd) {
+  LineEditor* e = Make("OLD", 8);
+  SetEditText(e, "C:\\NEW\\PLACE");
+  EXPECT_EQ(TextOf(e), "C:\\NEW\\PLACE");
+  EXPECT_EQ(e->index, 12);
+  EXPECT_EQ(e->column, 7);
+  EXPECT_EQ(e->moreLeft, 1);
+  EXPECT_EQ(e->moreRight, 0);
+  SetEditText(e, nullptr);
+  EXPECT_EQ(TextOf(e), "");
+  EXPECT_EQ(e->index, 0);
+  EXPECT_EQ(e->column, 0);
+  EXPECT_EQ(e->moreLeft, 0);
+  DestroyPane(e);
+}
+
+TEST_F(Editor, AFullFieldTakesFurtherCharactersAndIgnoresThem) {
+  const std::string full(LineEditor::kMaxEditLength, 'A');
+  LineEditor* e = Make((full + "BEYOND").c_str(), 20);  // an initial text is cut as well
+  EXPECT_EQ(e->Length(), LineEditor::kMaxEditLength);
+  EXPECT_EQ(Press(e, 'Z'), -1);
+  EXPECT_EQ(e->Length(), LineEditor::kMaxEditLength);
+  EXPECT_EQ(TextOf(e), full);
+  Press(e, keys::kBackspace);
+  EXPECT_EQ(Press(e, 'Z'), -1);
+  EXPECT_EQ(TextOf(e), full.substr(1) + "Z");
+  DestroyPane(e);
+}
+
+TEST_F(Editor, ALayoutInTheMiddleOfALongTextKeepsTheCursorOutOfTheMarks) {
+  // A re-layout (a resized terminal) with the cursor in the middle of a long text: the
+  // cursor's character stays clear of the "..." and the text beside it is the buffer's own.
+  LineEditor* e = Make("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10);
+  for (int i = 0; i < 14; ++i) Press(e, keys::kLeft);  // the cursor on "M"
+  e->MSetRectV(5, 3, 14, 3);
+  ShowPane(e);
+  EXPECT_EQ(Field(5, 3, 10), "...MNOP...");
+  EXPECT_EQ(TheScreen().cursorRequestX, 8);
+  // Walking to the start shows the start; nothing is read from before the buffer.
+  for (int i = 0; i < 12; ++i) Press(e, keys::kLeft);
+  EXPECT_EQ(e->index, 0);
+  EXPECT_EQ(Field(5, 3, 10), "ABCDEFG...");
+  EXPECT_EQ(TheScreen().cursorRequestX, 5);
+  DestroyPane(e);
+}
+
+// Whatever the keys and the width, the field shows the buffer as it is: the cursor's character
+// at `column`, the text beside it at its own offset, "..." exactly where text is hidden.
+TEST_F(Editor, TheFieldAlwaysShowsTheBufferAroundTheCursor) {
+  std::mt19937 random(12);
+  const uint16_t moves[] = {keys::kLeft, keys::kRight, keys::kBackspace, 'a', 'b', 'c'};
+  for (int w = 1; w <= 14; ++w) {
+    LineEditor* e = Make("0123456789", w);
+    for (int step = 0; step < 400; ++step) {
+      int pick = int(random() % 8);
+      if (pick < 6) {
+        Press(e, moves[pick]);
+      } else if (pick == 6) {
+        e->MSetRectV(5, 3, 5 + w - 1, 3);  // a re-layout resets the view
+        ShowPane(e);
+      } else {
+        Press(e, 'x');
+      }
+      const std::string buffer = e->buffer;
+      const int column = e->column, index = e->index, length = int(buffer.size());
+      ASSERT_EQ(length, e->Length());
+      ASSERT_GE(index, 0);
+      ASSERT_LE(index, length);
+      ASSERT_GE(column, 0) << "w " << w << " step " << step;
+      ASSERT_LT(column, w) << "w " << w << " step " << step;
+      const int start = index - column;
+      ASSERT_GE(start, 0) << "w " << w << " step " << step;
+      EXPECT_EQ(e->moreLeft != 0, start > 0);
+      EXPECT_EQ(e->moreRight != 0, length - start >= w);
+      const std::string shown = Field(5, 3, w);
+      ASSERT_EQ(shown[column], index < length ? buffer[index] : ' ') << "w " << w << " step " << step;
+      for (int x = 0; x < w; ++x) {
+        if (x == column) continue;
+        const bool leftMark = e->moreLeft != 0 && x < 3;
+        const bool rightMark = e->moreRight != 0 && w >= 3 && x >= w - 3;
+        const char expected = leftMark || rightMark ? '.'
+                              : start + x < length  ? buffer[start + x]
+                                                    : ' ';
+        ASSERT_EQ(shown[x], expected) << "w " << w << " step " << step << " x " << x << " ["
+                                      << shown << "] " << buffer << " @" << index;
+      }
+      // The cursor is kept clear of the marks whenever the field is wide enough for both.
+      if (w >= 7) {
+        if (e->moreLeft != 0) {
+          EXPECT_GE(column, 3) << "w " << w << " step " << step;
+        }
+        if (e->moreRight != 0) {
+          EXPECT_LE(column, w - 4) << "w " << w << " step " << step;
+        }
+      }
+    }
+    DestroyPane(e);
+  }
+}
+
+}  // namespace
