@@ -15,7 +15,16 @@ bool IsLineRow(Item* item) {
   return item != nullptr && dynamic_cast<LineRow*>(item) != nullptr;
 }
 
+int UnequalJunkFilters(Item* a, Item* b) {
+  if (a->MGetUnequalPFI() != b->MGetUnequalPFI()) return 1;
+  auto* x = static_cast<JunkFilterTool*>(a);
+  auto* y = static_cast<JunkFilterTool*>(b);
+  return x->showJunk != y->showJunk || x->TitledTool::MGetUnequalPFI()(a, b) != 0;
+}
+
 }  // namespace
+
+UnequalFunction JunkFilterTool::MGetUnequalPFI() { return UnequalJunkFilters; }
 
 ListKeyReader SetListKeyReader(ListKeyReader reader) {
   ListKeyReader previous = listKeyReader;

@@ -13,6 +13,7 @@ class JunkFilterTool : public TitledTool {
  public:
   JunkFilterTool(const char* title, int showJunk);
 
+  UnequalFunction MGetUnequalPFI() override;  // the titled tool's equality and showJunk
   using TitledTool::MOutItemToV;
   // A LineRow: its bytes through the filter; EmptyItem: the title; else the plain form.
   void MOutItemToV(Item* item, DFStream& stream) override;
