@@ -4,13 +4,22 @@
 
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
+#include "panes/screen.h"
 #include "text/deferred_errors.h"
 #include "text/text_utils.h"
+#include "tools/screen_messages.h"
 #include "tools/text_item.h"
 
 namespace {
 
 MessageBackend* backend = nullptr;
+
+// The installed backend; without one, the screen's boxes while the screen is taken over.
+MessageBackend* Effective() {
+  if (backend != nullptr) return backend;
+  if (TheScreen().TakenOver()) return &TheScreenMessages();
+  return nullptr;
+}
 
 std::string TextOf(Item* message) {
   std::ostringstream out;
@@ -20,12 +29,13 @@ std::string TextOf(Item* message) {
 
 int Run(const char* joined, int question, const char* title) {
   Item* message = MakeText(joined);
-  if (backend == nullptr) {
+  MessageBackend* target = Effective();
+  if (target == nullptr) {
     DeferredErrors() << (title ? title : "Confirmation") << ": " << TextOf(message) << "\n";
     Release(message);
     return 1;
   }
-  return backend->RunConfirmation(message, question, title);
+  return target->RunConfirmation(message, question, title);
 }
 
 }  // namespace
@@ -64,7 +74,7 @@ int ShowErrorBox(const char* text, int number) {
 }
 
 StatusNotice::StatusNotice(const char* text)
-    : backend_(backend), token_(backend ? backend->OpenStatus(text) : nullptr) {}
+    : backend_(Effective()), token_(backend_ ? backend_->OpenStatus(text) : nullptr) {}
 
 StatusNotice::~StatusNotice() {
   if (backend_ != nullptr) backend_->CloseStatus(token_);

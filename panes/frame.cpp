@@ -1,0 +1,188 @@
+// Frames: drawing the box, the commands every window has, the menu and the manual.
+#include "panes/frame.h"
+
+#include <algorithm>
+#include <string>
+
+#include "dirmodel/path_name.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "panes/boxed_list.h"
+#include "panes/drawing.h"
+#include "panes/text_pane.h"
+#include "platform/dos/dos_program.h"
+#include "text/key_codes.h"
+#include "text/list_format.h"
+#include "text/region.h"
+#include "tools/message_box.h"
+#include "tools/submenu_tool.h"
+#include "tools/text_item.h"
+
+namespace {
+
+// Raised while the unknown-key message is up, so a key in it cannot open another.
+int unknownKeyMessages = 0;
+ManualBrowser manualBrowser = nullptr;
+
+constexpr const char* kUnknownKey =
+    "UNKNOWN COMMAND KEY\n\nNormally you can display a menu of valid commands by pressing the "
+    "<F10> key.  Pressing <Enter> will display that menu now.";
+
+// The legend: (Esc, Quit) and, where the menu is offered, (F10, Menu), as "Esc-Quit F10-Menu".
+Collection* Legend(int style) {
+  Ref<Collection> legend(EmptyCollection());
+  auto pair = [](KeyCode key, const char* what) {
+    return Concat(KeyName(key), InternText(what));
+  };
+  legend.Reset(InsertAt(pair(keys::kEsc, "Quit"), legend.Take(), 0));
+  if (style != kPlainFrame) legend.Reset(InsertAt(pair(keys::kF10, "Menu"), legend.Take(), 1));
+  return legend.Take();
+}
+
+Tool* LegendFormat() { return MakeListFormat(MakeListFormat(nullptr, "-", 0), " ", 0); }
+
+Pane* ContentOf(Pane* frame, Pane* parent, Pane* content) {
+  if (content != nullptr) return content;
+  if (parent != nullptr) return parent;
+  return frame;
+}
+
+}  // namespace
+
+Frame::Frame(Pane* parentPane, Item* titleItem, Pane* contentPane, int frameStyle)
+    : Pane(parentPane),
+      content(ContentOf(this, parentPane, contentPane)),
+      style(int16_t(frameStyle)) {
+  title = AsCollection(titleItem != nullptr ? titleItem : MakeText(""));
+  menuTitle = style == kMenuFrame ? Concat(Obligate(title), InternText("Menu")) : Obligate(title);
+  titlePane = new TextPane(this, Obligate(menuTitle), nullptr);
+  legendPane = new TextPane(this, Legend(style), LegendFormat());
+  legendPane->MSetActiveV(1);
+  MSetActiveV(1);
+}
+
+Frame::Frame(Pane* parentPane, const char* titleText, Pane* contentPane, int frameStyle)
+    : Frame(parentPane, MakeText(titleText != nullptr ? titleText : ""), contentPane, frameStyle) {}
+
+Frame::~Frame() {
+  if (state == 2 && parent != nullptr) HidePane(this);
+  DestroyPane(titlePane);
+  DestroyPane(legendPane);
+  titlePane = nullptr;
+  legendPane = nullptr;
+  Release(title);
+  Release(menuTitle);
+  title = nullptr;
+  menuTitle = nullptr;
+}
+
+void Frame::MSetRectV(int left, int top, int right, int bottom) {
+  Pane::MSetRectV(left, top, right, bottom);
+  lastColumn = int16_t(Width() - 1);
+  lastRow = int16_t(Height() - 1);
+  // Title and legend sit on the box lines between the corners, one line each.
+  const int room = std::max(0, Width() - 2);
+  auto place = [&](TextPane* pane, int y) {
+    Ref<XY> best(BestSize(pane, MakeXY(room, std::max(0, Height()))));
+    const int w = std::min<int>(best->x, room);
+    const int h = std::min<int>(best->y, 1);
+    pane->MSetRectV(1, y, w, y + h - 1);
+  };
+  place(titlePane, 0);
+  place(legendPane, lastRow);
+}
+
+XY* InnerSize(Frame*, int outerWidth, int outerHeight) {
+  return MakeXY(std::max(0, outerWidth - 4), std::max(0, outerHeight - 4));
+}
+
+XY* MinInnerWidth(Frame* frame, XY* maximum) {
+  Ref<XY> most(maximum);
+  Ref<XY> a(BestSize(frame->titlePane, most.Share()));
+  Ref<XY> b(BestSize(frame->legendPane, most.Share()));
+  return MakeXY(std::max(0, std::max<int>(a->x, b->x) - 2), 0);
+}
+
+int Frame::MHandleJobI() {
+  const int a = MatchKey(this, keys::kEsc, "Abandon present function");
+  const int b = MatchKey(this, keys::kBackspace, "Abandon present function");
+  PassToChild(titlePane);
+  PassToChild(legendPane);
+  if (style != kPlainFrame) {
+    if (MatchKeyRange(this, keys::kF10, keys::kF10, Concat(Obligate(menuTitle), InternText("Menu")))) {
+      ShowMenu(this);
+    }
+    if (MatchKey(this, keys::kF1, "Help")) ShowManual();
+    if (job->kind == kKeyJob && job->level == 0) {
+      // Nobody in the window took the key.
+      Ref<Job> consumed(WithLevel(Obligate(job), -1));
+      SetJob(this, consumed.get());
+      if (unknownKeyMessages == 0) {
+        ++unknownKeyMessages;
+        const int abandoned = ShowMessage(kUnknownKey);
+        --unknownKeyMessages;
+        if (abandoned == 0) ShowMenu(this);
+      }
+    }
+  }
+  if (IsDisplay(job)) {
+    PaneClip clip(this);
+    const bool focused = IsFocused(parent != nullptr ? parent : this);
+    SetColours(this, focused ? FocusColours : NormalColours);
+    const int r = lastColumn;
+    const int d = lastRow;
+    PutCharAt(this, char(218), 0, 0, clip.region);
+    PutCharAt(this, char(192), 0, d, clip.region);
+    PutCharAt(this, char(191), r, 0, clip.region);
+    PutCharAt(this, char(217), r, d, clip.region);
+    auto line = [&](int l, int t, int rr, int bb, int c) {
+      Ref<Rect> span(MakeRect(l, t, rr, bb));
+      FillChar(this, span.get(), char(c), clip.region);
+    };
+    line(0, 0, r, 0, 196);
+    line(0, d, r, d, 196);
+    line(0, 0, 0, d, 179);
+    line(r, 0, r, d, 179);
+    // The content's area stays in the region for the content to paint.
+    Collection* inside = r - 2 >= 2 && d - 2 >= 2 ? ClipRegion(clip.region, MakeRect(2, 2, r - 2, d - 2))
+                                                  : EmptyCollection();
+    Ref<Rect> whole(PaneRect(this));
+    FillChar(this, whole.get(), ' ', clip.region);
+    clip.region = Concat(clip.region, inside);
+  }
+  return a != 0 || b != 0 ? 2 : 0;
+}
+
+int ShowMenu(Frame* frame) {
+  SetAnchor(frame->legendPane, nullptr);
+  Job* help = HelpJob(0);
+  DispatchJob(frame->content, help);
+  auto* cursor = new CollectionCursor(Obligate(help->entries),
+                                      new SubmenuTool(frame->content, Obligate(frame->menuTitle), 0, nullptr));
+  Release(help);
+  // The menu opens on its first entry.
+  cursor->Forward(1);
+  auto* menu = new BoxedList(nullptr, cursor, Obligate(frame->menuTitle), kMenuFrame);
+  menu->MFitV();
+  ShowPane(menu);
+  const int result = RunEventLoop(menu, 0);
+  HidePane(menu);
+  // A command chosen in the menu travels on in the frame's job.
+  SetJob(frame, menu->job);
+  DestroyPane(menu);
+  return result;
+}
+
+void SetManualBrowser(ManualBrowser browser) { manualBrowser = browser; }
+
+void ShowManual() {
+  std::string path = dos::ProgramDirectory();
+  if (path.empty() || path.back() != '\\') path += '\\';
+  path += "TEV.DOC";
+  const char* title = "Help (View User Manual)";
+  if (manualBrowser != nullptr && manualBrowser(path.c_str(), title) == 0) return;
+  if (manualBrowser != nullptr) return;  // the browser has told the user itself
+  Ref<PathName> name(ParsePath(path));
+  const std::string shown = DisplayPath(name.get());
+  ShowMessage(title, shown.c_str(), "\n\nCan not open file for browsing.\n");
+}

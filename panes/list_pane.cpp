@@ -1,0 +1,478 @@
+// List panes: layout, cursor movement, row drawing, the incremental search.
+//
+// Repaints go through RepaintRegion, so a list partly covered by a pane in front of it
+// paints only what is on view; screen text is moved with ScrollArea only while the list has
+// the focus (then nothing covers it) and the rest is repainted.
+#include "panes/list_pane.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/block_heap.h"
+#include "foundation/collection.h"
+#include "foundation/ref.h"
+#include "panes/container_pane.h"
+#include "panes/drawing.h"
+#include "text/key_codes.h"
+#include "text/region.h"
+#include "tools/item_image.h"
+#include "tools/message_box.h"
+#include "tools/text_item.h"
+#include "tools/tool.h"
+
+namespace {
+
+bool multicolour = false;
+
+constexpr const char* kEndMark = "  *** End of Data ***";
+
+char* HeapCopy(const char* text) {
+  std::size_t n = std::strlen(text);
+  char* copy = static_cast<char*>(AllocText(n + 1));
+  std::memcpy(copy, text, n + 1);
+  return copy;
+}
+
+int RowsWidth(const ListPane* list) { return list->rows.right - list->rows.left + 1; }
+int RowsHeight(const ListPane* list) { return list->rows.bottom - list->rows.top + 1; }
+int AreaWidth(const ListPane* list) { return list->area.right - list->area.left + 1; }
+int AreaHeight(const ListPane* list) { return list->area.bottom - list->area.top + 1; }
+
+// The tool and item that draw the row at the walker (the end mark where there is no item).
+Tool* RowTool(ListPane* list, Cursor* walker) {
+  return walker->Current() != nullptr ? walker->Tool() : list->endTool;
+}
+Item* RowItem(ListPane* list, Cursor* walker) {
+  Item* item = walker->Current();
+  return item != nullptr ? item : list->endText;
+}
+
+// Moves the cursor back to where `saved` stands: by position for collections, else by
+// looking the item up.
+void ReturnTo(Cursor* cursor, Cursor* saved) {
+  if (saved == nullptr) return;
+  auto* a = dynamic_cast<CollectionCursor*>(cursor);
+  auto* b = dynamic_cast<CollectionCursor*>(saved);
+  if (a != nullptr && b != nullptr) {
+    cursor->Move(int32_t(b->Position() - a->Position()));
+  } else if (saved->Current() != nullptr) {
+    cursor->Find(saved->Current(), 1);
+  }
+}
+
+// Repaints a rectangle of the list (pane coordinates) through the display path.
+void RepaintRows(ListPane* list, int top, int bottom) {
+  if (top > bottom || RowsWidth(list) <= 0) return;
+  top = std::max(top, list->rows.top);
+  bottom = std::min(bottom, list->rows.bottom);
+  if (top > bottom) return;
+  RepaintRegion(list, RegionOfRect(MakeRect(list->rows.left, top, list->rows.right, bottom)));
+}
+
+void DrawRow(ListPane* list, Cursor* walker, int y, bool isCursor, Collection*& clip) {
+  Item* item = walker->Current();
+  ColourPair pair;
+  if (!isCursor || list->showCursor == 0) {
+    pair = multicolour && (walker->Position() & 1) != 0 ? StripeColours : ListColours;
+  } else if (IsFocused(list)) {
+    pair = CursorColours;
+    if (list->searchText != nullptr && item != nullptr) {
+      // The search text shortens until the row matches; the cursor stands after the match.
+      Tool* tool = walker->Tool();
+      for (;;) {
+        Item* match = tool->MMatchUHashItem(item, list->searchText);
+        if (match != nullptr) {
+          if (auto* at = dynamic_cast<XY*>(match)) {
+            GotoPaneXY(list, list->rows.left + at->x, y + at->y, 1);
+          }
+          Release(match);
+          break;
+        }
+        std::size_t n = std::strlen(list->searchText);
+        if (n == 0) break;
+        list->searchText[n - 1] = 0;
+      }
+    }
+  } else {
+    pair = DimCursorColours;
+  }
+  SetColours(list, pair);
+  const int h = RowHeight(list, walker);
+  DrawItem(RowTool(list, walker), Obligate(RowItem(list, walker)), list, list->rows.left, y,
+           MakeXY(RowsWidth(list), RowsHeight(list)), clip);
+  Ref<Rect> line(MakeRect(list->rows.left, y, list->rows.right, y + h - 1));
+  FillChar(list, line.get(), ' ', clip);
+}
+
+int SearchStep(ListPane* list);
+
+}  // namespace
+
+bool MulticolourLists() { return multicolour; }
+void SetMulticolourLists(bool on) { multicolour = on; }
+
+ListPane::ListPane(Pane* parent, Cursor* listCursor)
+    : BlankPane(parent),
+      heading(EmptyItem()),
+      cursor(listCursor),
+      endText(InternText(kEndMark)),
+      endTool(PlainTool()) {
+  colours = ListColours;
+}
+
+ListPane::~ListPane() {
+  if (state == 2 && parent != nullptr) HidePane(this);
+  if (searchText != nullptr) FreeBlock(searchText);
+  searchText = nullptr;
+  Release(searchStart);
+  searchStart = nullptr;
+  delete searchFrom;
+  searchFrom = nullptr;
+  Release(heading);
+  heading = nullptr;
+  delete cursor;
+  cursor = nullptr;
+  Release(endText);
+  Release(endTool);
+  endText = nullptr;
+  endTool = nullptr;
+}
+
+void ListPane::MShowV() {
+  if (state != 2 || rect->right < 0) return;
+  RepaintRows(this, cursorTop, cursorBottom - 1);
+}
+
+void ListPane::MSetRectV(int left, int top, int right, int bottom) {
+  Pane::MSetRectV(left, top, right, bottom);
+  SetArea(0, 0, Width() - 1, Height() - 1);
+}
+
+void ListPane::SetArea(int left, int top, int right, int bottom) {
+  area = ScreenRect{left, top, right, bottom};
+  int headingHeight = 0;
+  if (right >= left && bottom >= top) {
+    Ref<XY> size(ItemImageSize(cursor->Tool(), Obligate(heading),
+                               MakeXY(right - left + 1, bottom - top + 1)));
+    headingHeight = size->y;
+  }
+  rows = ScreenRect{left, top + headingHeight, right, bottom};
+  PlaceCursorRow(this);
+}
+
+int RowHeight(ListPane* list, Cursor* walker) {
+  const int w = RowsWidth(list);
+  const int h = RowsHeight(list);
+  if (w <= 0 || h <= 0) return 1;
+  Ref<XY> size(ItemImageSize(RowTool(list, walker), Obligate(RowItem(list, walker)), MakeXY(w, h)));
+  // A row that writes nothing still takes a line, so the cursor always has a place.
+  return std::max<int>(1, size->y);
+}
+
+XY* ListPane::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
+  Ref<XY> least(minimum != nullptr ? minimum : MakeXY(0, 0));
+  Ref<XY> most(maximum);
+  if (!most) {
+    console::Console& screen = console::Active();
+    most = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
+  }
+  const int mw = std::max<int>(0, most->x);
+  const int mh = std::max<int>(0, most->y);
+  if (mw == 0 || mh == 0) return MakeXY(0, 0);
+  auto measure = [&](Tool* tool, Item* item) {
+    return Ref<XY>(ItemImageSize(tool, Obligate(item), MakeXY(mw, mh)));
+  };
+  Ref<XY> end(measure(endTool, endText));
+  int w = std::max<int>(least->x, end->x);
+  int h = cursor->Current() == nullptr ? std::max<int>(1, end->y) : 0;
+  Cursor* walker = cursor->Clone();
+  walker->Reset(1);
+  walker->Forward(1);
+  while (h < mh && walker->Current() != nullptr) {
+    Ref<XY> row(measure(walker->Tool(), walker->Current()));
+    h += std::max<int>(1, row->y);
+    w = std::max<int>(w, row->x);
+    walker->Forward(1);
+  }
+  // Rows left over: the list wants the whole width.
+  if (walker->Current() != nullptr) w = mw;
+  delete walker;
+  Ref<XY> head(measure(cursor->Tool(), heading));
+  h += head->y;
+  w = std::max<int>(w, head->x);
+  return MakeXY(std::min(w, mw), std::min(h, mh));
+}
+
+void PlaceCursorRow(ListPane* list) {
+  const int limit = list->rows.bottom + 1;
+  int t = list->rows.top;
+  Cursor* cursor = list->cursor;
+  const int64_t target = cursor->Position();
+  Cursor* walker = cursor->Clone();
+  walker->Reset(1);
+  if (walker->Position() != target && walker->Forward(1) == 1) {
+    while (walker->Position() != target && t <= limit) {
+      t += RowHeight(list, walker);
+      if (walker->Forward(1) == 0) break;
+    }
+  }
+  delete walker;
+  list->cursorTop = t;
+  list->cursorHeight = RowHeight(list, cursor);
+  list->cursorBottom = t + list->cursorHeight;
+  const int e = list->cursorBottom - limit;
+  if (e > 0) {
+    list->cursorBottom -= e;
+    list->cursorTop = std::max(list->cursorTop - e, list->rows.top);
+  }
+}
+
+int Step(ListPane* list, int direction) {
+  Cursor* cursor = list->cursor;
+  if (direction > 0) {
+    if (cursor->Forward(1) == 0) return 0;
+    if (cursor->Current() == nullptr && list->allowEnd == 0) {
+      cursor->Back(1);
+      return 0;
+    }
+    list->cursorTop = list->cursorBottom;
+    list->cursorHeight = RowHeight(list, cursor);
+    list->cursorBottom = list->cursorTop + list->cursorHeight;
+    return 1;
+  }
+  if (cursor->Back(1) == 0) return 0;
+  if (cursor->Current() == nullptr && list->allowEnd == 0) {
+    cursor->Forward(1);
+    return 0;
+  }
+  list->cursorBottom = list->cursorTop;
+  list->cursorHeight = RowHeight(list, cursor);
+  list->cursorTop = list->cursorBottom - list->cursorHeight;
+  return -1;
+}
+
+void MoveRows(ListPane* list, int kind, int direction) {
+  list->lastMove = int16_t(direction);
+  // The old cursor row in plain row colours.
+  const int16_t shown = list->showCursor;
+  list->showCursor = 0;
+  RepaintRows(list, list->cursorTop, list->cursorBottom - 1);
+  list->showCursor = shown;
+
+  const int height = RowsHeight(list);
+  int s = 0;
+  if (kind == kMoveLine) {
+    Step(list, direction);
+  } else if (kind == kMoveScreen) {
+    while (s <= height) {
+      if (Step(list, direction) == 0) break;
+      s += list->cursorHeight;
+      if (s > height) {
+        Step(list, -direction);
+        break;
+      }
+    }
+  } else {
+    while (s <= 2 * height) {
+      if (Step(list, direction) == 0) break;
+      s += list->cursorHeight;
+      if (s > 2 * height) {
+        // Far away: jump to the end and step back onto the last (first) item.
+        list->cursor->Reset(-direction);
+        Step(list, -direction);
+        break;
+      }
+    }
+  }
+
+  const ScreenRect& r = list->rows;
+  int shift = 0;
+  Rect* moved = nullptr;
+  if (list->cursorTop < r.top) {
+    shift = r.top - list->cursorTop;
+    moved = MakeRect(r.left, r.top + list->cursorHeight, r.right, r.bottom);
+    list->cursorTop = r.top;
+    list->cursorBottom = r.top + list->cursorHeight;
+  } else if (list->cursorBottom > r.bottom + 1) {
+    shift = r.bottom + 1 - list->cursorBottom;
+    moved = MakeRect(r.left, r.top, r.right, r.bottom - list->cursorHeight);
+    list->cursorBottom = r.bottom + 1;
+    list->cursorTop = list->cursorBottom - list->cursorHeight;
+  }
+  if (moved == nullptr) {
+    RepaintRows(list, list->cursorTop, list->cursorBottom - 1);
+    return;
+  }
+  Collection* rest = RegionOfRect(MakeRect(r.left, r.top, r.right, r.bottom));
+  if (IsFocused(list) && list->state == 2 && std::abs(shift) < height && moved->Height() > 0) {
+    ScrollArea(list, moved, 0, shift, rest);
+  }
+  Release(moved);
+  if (rest->count != 0 && RowsWidth(list) > 0) {
+    RepaintRegion(list, rest);
+  } else {
+    Release(rest);
+  }
+}
+
+void DrawRows(ListPane* list, Collection*& clip) {
+  const ScreenRect& r = list->rows;
+  if (r.right < r.left || r.bottom < r.top) return;
+  Collection* part = ClipRegion(clip, MakeRect(r.left, r.top, r.right, r.bottom));
+  if (part->count != 0) {
+    Cursor* down = list->cursor->Clone();
+    int y = list->cursorTop;
+    DrawRow(list, down, y, true, part);
+    y += RowHeight(list, down);
+    while (part->count != 0 && y <= r.bottom && down->Forward(1) == 1) {
+      DrawRow(list, down, y, false, part);
+      y += RowHeight(list, down);
+    }
+    delete down;
+    Cursor* up = list->cursor->Clone();
+    y = list->cursorTop;
+    while (part->count != 0 && y > r.top && up->Back(1) == 1) {
+      y -= RowHeight(list, up);
+      DrawRow(list, up, y, false, part);
+    }
+    delete up;
+  }
+  clip = Concat(clip, part);
+}
+
+int ListPane::MHandleJobI() {
+  if (IsDisplay(job)) {
+    {
+      PaneClip clip(this);
+      if (area.right >= area.left && area.bottom >= area.top) {
+        Collection* inside = ClipRegion(clip.region, MakeRect(area.left, area.top, area.right, area.bottom));
+        DrawRows(this, inside);
+        SetColours(this, NormalColours);
+        DrawItem(cursor->Tool(), Obligate(heading), this, area.left, area.top,
+                 MakeXY(AreaWidth(this), AreaHeight(this)), inside);
+        Ref<Rect> whole(MakeRect(area.left, area.top, area.right, area.bottom));
+        FillChar(this, whole.get(), ' ', inside);
+        Release(inside);
+      }
+    }
+    // What is left of the pane outside the area is blanked.
+    SetColours(this, colours);
+    return BlankPane::MHandleJobI();
+  }
+  if (WantsKeys(this) == 0) return 0;
+  {
+    Ref<Rect> row(MakeRect(rows.left, cursorTop, rows.left, cursorBottom - 1));
+    SetAnchor(this, row.get());
+  }
+  if (Item* item = cursor->Current()) {
+    if (Tool* changed = cursor->Tool()->MActUTool(this, item)) {
+      cursor->SetTool(changed);
+      RefitPane(this);
+    }
+  }
+  while (KeyGroup(this, "Line Cursor Movement")) {
+    if (MatchKey(this, keys::kDown, "Forward")) MoveRows(this, kMoveLine, 1);
+    if (MatchKey(this, keys::kUp, "Backward")) MoveRows(this, kMoveLine, -1);
+    if (MatchKey(this, keys::kPgDn, "Forward screen")) MoveRows(this, kMoveScreen, 1);
+    if (MatchKey(this, keys::kPgUp, "Backward screen")) MoveRows(this, kMoveScreen, -1);
+    if (MatchKey(this, keys::kHome, "To Top")) MoveRows(this, kMoveEnds, -1);
+    if (MatchKey(this, keys::kEnd, "To Bottom")) MoveRows(this, kMoveEnds, 1);
+    SearchStep(this);
+  }
+  if (MatchKey(this, keys::kAltM, "toggle Multicolor lists")) {
+    multicolour = !multicolour;
+    if (TheScreen().root != nullptr) ShowPane(TheScreen().root);
+  }
+  return 0;
+}
+
+namespace {
+
+// The incremental search: typed characters extend the search text, Backspace shortens it.
+int SearchStep(ListPane* list) {
+  if (list->searchText == nullptr || list->cursor->Current() == nullptr || WantsKeys(list) == 0) {
+    return 0;
+  }
+  const std::size_t n = std::strlen(list->searchText);
+  std::string typed;
+  const int r = MatchKeyRange(list, 33, 126, "Incremental Search Character");
+  if ((r & 0xFF) != 0) {
+    // From a menu (-1) the character is 255.
+    typed = std::string(list->searchText) + char(r & 0xFF);
+  } else if (n > 0 && MatchKey(list, keys::kBackspace, "Incremental Search Backspace")) {
+    typed.assign(list->searchText, n - 1);
+  } else {
+    return 0;
+  }
+  Cursor* cursor = list->cursor;
+  if (!typed.empty()) {
+    if (n == 0) {
+      Release(list->searchStart);
+      list->searchStart = Obligate(cursor->Current());
+      delete list->searchFrom;
+      list->searchFrom = cursor->Clone();
+    }
+    for (char& c : typed) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 'a' && b <= 'z') c = char(b - 'a' + 'A');
+    }
+    Cursor* previous = cursor->Clone();
+    // The tool may shorten the text in place while it matches: a writable copy.
+    char* buffer = HeapCopy(typed.c_str());
+    Tool* tool = cursor->Tool();
+    Item* key = tool->MMakeSearchUHashItem(buffer);
+    Item* found = cursor->Find(key, 1);
+    Release(key);
+    if (found == nullptr) Step(list, 1);
+    Item* match = cursor->Current() != nullptr ? tool->MMatchUHashItem(cursor->Current(), buffer)
+                                               : nullptr;
+    if (match != nullptr) {
+      Release(match);
+      FreeBlock(list->searchText);
+      list->searchText = buffer;
+    } else {
+      FreeBlock(buffer);
+      ReturnTo(cursor, previous);
+      ShowMessage("Failed Increment Search for string: ", typed.c_str());
+    }
+    delete previous;
+  } else {
+    ReturnTo(cursor, list->searchFrom);
+    list->searchText[0] = 0;
+  }
+  PlaceCursorRow(list);
+  ShowPane(list);
+  return 1;
+}
+
+}  // namespace
+
+void SetCursor(ListPane* list, Cursor* cursor) {
+  delete list->cursor;
+  list->cursor = cursor;
+  delete list->searchFrom;
+  list->searchFrom = nullptr;
+  list->cursorTop = 0;
+  list->cursorBottom = -1;
+  PlaceCursorRow(list);
+}
+
+void SetSearchText(ListPane* list, const char* text) {
+  if (list->searchText != nullptr) FreeBlock(list->searchText);
+  list->searchText = HeapCopy(text != nullptr ? text : "");
+}
+
+void SetHeading(ListPane* list, Item* heading) {
+  Release(list->heading);
+  list->heading = heading != nullptr ? heading : EmptyItem();
+}
+
+Item* CurrentItem(ListPane* list) { return list->cursor->Current(); }
+
+Item* FindItem(ListPane* list, Item* item, int direction) {
+  return list->cursor->Find(item, direction);
+}
+
+int MoveCursor(ListPane* list, int n) { return list->cursor->Move(n); }

@@ -1,0 +1,84 @@
+// ConfirmationBox: layout, size and the answer keys.
+#include "tools/confirmation_box.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "foundation/ref.h"
+#include "text/key_codes.h"
+#include "tools/text_item.h"
+#include "tools/tool.h"
+
+namespace {
+
+constexpr const char* kQuestionPrompt = "\n\nAre you sure you want to do this (Y/N) ?";
+constexpr const char* kMessagePrompt = "\n\nPress the <Enter> key to continue.";
+
+// The message as the text pane would write it, followed by the prompt, as one text.
+Item* MessageWithPrompt(Item* message, int question) {
+  std::ostringstream text;
+  if (message != nullptr) {
+    Ref<Tool> format(DefaultTextFormat());
+    WriteItem(format.get(), message, text);
+    Release(message);
+  }
+  text << (question != 0 ? kQuestionPrompt : kMessagePrompt);
+  return MakeText(text.str());
+}
+
+}  // namespace
+
+ConfirmationBox::ConfirmationBox(Item* message, int ask, Pane* parentPane, const char* title)
+    : Pane(parentPane), question(int16_t(ask)) {
+  messagePane = new TextPane(this, MessageWithPrompt(message, ask), nullptr);
+  titlePane = new Frame(this, title != nullptr ? title : "Confirmation", this, kPlainFrame);
+}
+
+ConfirmationBox::~ConfirmationBox() {
+  if (state == 2 && parent != nullptr) HidePane(this);
+  DestroyPane(messagePane);
+  DestroyPane(titlePane);
+  messagePane = nullptr;
+  titlePane = nullptr;
+}
+
+void ConfirmationBox::MSetRectV(int left, int top, int right, int bottom) {
+  Pane::MSetRectV(left, top, right, bottom);
+  titlePane->MSetRectV(0, 0, Width() - 1, Height() - 1);
+  messagePane->MSetRectV(2, 2, Width() - 3, Height() - 3);
+}
+
+XY* ConfirmationBox::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
+  Release(minimum);
+  Ref<XY> most(maximum);
+  if (!most) {
+    console::Console& screen = console::Active();
+    most = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
+  }
+  Ref<XY> inner(InnerSize(titlePane, most->x, most->y));
+  Ref<XY> text(BestSize(messagePane, inner.Share()));
+  Ref<XY> least(MinInnerWidth(titlePane, most.Share()));
+  const int w = std::min<int>(std::max<int>(text->x, least->x), inner->x) + 4;
+  const int h = std::min<int>(text->y, inner->y) + 4;
+  return MakeXY(std::min<int>(w, std::max<int>(0, most->x)), std::min<int>(h, std::max<int>(0, most->y)));
+}
+
+int ConfirmationBox::MHandleJobI() {
+  int result = 0;
+  if (WantsKeys(this) != 0) {
+    if (question != 0) {
+      const int n = MatchKey(this, 'N', "Disable or abandon operation");
+      const int nn = MatchKey(this, 'n', "Disable or abandon operation");
+      const int y = MatchKey(this, 'Y', "Enable or perform operation");
+      const int yy = MatchKey(this, 'y', "Enable or perform operation");
+      result = yy ? 1 : nn ? 2 : y ? 1 : n ? 2 : 0;
+    } else if (MatchKey(this, keys::kEnter, "Continue")) {
+      result = 1;
+    }
+  }
+  PassToChild(messagePane);
+  const int framed = PassToChild(titlePane);
+  if (result == 0) result = framed;
+  return result;
+}

@@ -1,0 +1,21 @@
+// The screen backend of messages: confirmation boxes and status boxes.
+#include "tools/screen_messages.h"
+
+#include "tools/confirmation_box.h"
+#include "tools/status_box.h"
+
+int ScreenMessages::RunConfirmation(Item* message, int question, const char* title) {
+  auto* box = new ConfirmationBox(message, question, nullptr, title);
+  const int result = box->MRunI();
+  DestroyPane(box);
+  return result;
+}
+
+void* ScreenMessages::OpenStatus(const char* text) { return new StatusBox(nullptr, text); }
+
+void ScreenMessages::CloseStatus(void* token) { DestroyPane(static_cast<StatusBox*>(token)); }
+
+ScreenMessages& TheScreenMessages() {
+  static ScreenMessages messages;
+  return messages;
+}

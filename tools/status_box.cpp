@@ -1,0 +1,83 @@
+// StatusBox and its CentredTextTool.
+#include "tools/status_box.h"
+
+#include <algorithm>
+
+#include "foundation/ref.h"
+#include "panes/drawing.h"
+#include "text/dfstream.h"
+#include "text/region.h"
+#include "tools/item_image.h"
+#include "tools/text_item.h"
+
+void CentredTextTool::MOutItemToV(Item* item, DFStream& stream) {
+  if (auto* text = dynamic_cast<TextItem*>(item)) {
+    stream.write(text->text, text->length);
+  } else if (item != nullptr) {
+    Tool::MOutItemToV(item, stream);
+  }
+  stream.CenterLines();
+}
+
+StatusBox::StatusBox(Pane* parentPane, const char* text)
+    : Pane(parentPane),
+      titlePane(new Frame(this, static_cast<Item*>(nullptr), this, kPlainFrame)),
+      message(MakeText(text != nullptr ? text : "")),
+      tool(new CentredTextTool) {
+  MFitV();
+  ShowPane(this);
+  console::Active().Flush();
+}
+
+StatusBox::~StatusBox() {
+  // Off the screen first: what was under the box is painted again.
+  if (state == 2 && parent != nullptr) HidePane(this);
+  console::Active().Flush();
+  DestroyPane(titlePane);
+  titlePane = nullptr;
+  Release(message);
+  Release(tool);
+  message = nullptr;
+  tool = nullptr;
+}
+
+void StatusBox::MSetRectV(int left, int top, int right, int bottom) {
+  Pane::MSetRectV(left, top, right, bottom);
+  titlePane->MSetRectV(0, 0, Width() - 1, Height() - 1);
+}
+
+XY* StatusBox::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
+  Release(minimum);
+  Ref<XY> most(maximum);
+  if (!most) {
+    console::Console& screen = console::Active();
+    most = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
+  }
+  Ref<XY> inner(InnerSize(titlePane, most->x, most->y));
+  if (inner->x <= 0 || inner->y <= 0) return MakeXY(std::max<int>(0, most->x), std::max<int>(0, most->y));
+  Ref<XY> text(ItemImageSize(tool, Obligate(static_cast<Item*>(message)), inner.Share()));
+  Ref<XY> least(MinInnerWidth(titlePane, most.Share()));
+  const int w = std::min<int>(std::max<int>(text->x, least->x), inner->x) + 4;
+  return MakeXY(w, text->y + 4);
+}
+
+int StatusBox::MHandleJobI() {
+  if (IsDisplay(job)) {
+    {
+      PaneClip clip(this);
+      const int w = Width() - 4;
+      const int h = Height() - 4;
+      if (w > 0 && h > 0) {
+        SetColours(this, NormalColours);
+        DrawItem(tool, Obligate(static_cast<Item*>(message)), this, 2, 2, MakeXY(w, h), clip.region);
+      }
+    }
+    PassToChild(titlePane);
+    PaneClip rest(this);
+    SetColours(this, NormalColours);
+    Ref<Rect> whole(PaneRect(this));
+    FillChar(this, whole.get(), ' ', rest.region);
+    return 0;
+  }
+  return PassToChild(titlePane);
+}

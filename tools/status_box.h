@@ -1,0 +1,39 @@
+// StatusBox: a progress notice on the screen while some work runs.
+//
+// The box appears as soon as it is built ("Copying C:\A\X.TXT") and stays until it is
+// destroyed, which puts back what was under it. It takes no keys of its own. Its message is
+// written by a CentredTextTool, which centres every line of the text in the box.
+//
+//   {
+//     auto* box = new StatusBox(nullptr, "Reading and sorting directory.");
+//     ReadEverything();
+//     DestroyPane(box);
+//   }
+#pragma once
+
+#include "panes/frame.h"
+#include "tools/tool.h"
+
+class TextItem;
+
+// Writes a text item's characters and centres every line of the stream's box.
+class CentredTextTool : public Tool {
+ public:
+  void MOutItemToV(Item* item, DFStream& stream) override;
+  using Tool::MOutItemToV;
+};
+
+class StatusBox : public Pane {
+ public:
+  // Lays the box out near the anchor and draws it at once.
+  StatusBox(Pane* parent, const char* message);
+  ~StatusBox() override;  // hides the box, releases the text, the tool and the title pane
+
+  void MSetRectV(int left, int top, int right, int bottom) override;
+  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  int MHandleJobI() override;
+
+  Frame* titlePane;    // owned; no title text
+  TextItem* message;   // one user
+  Tool* tool;          // one user
+};

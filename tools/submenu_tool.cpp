@@ -1,0 +1,84 @@
+// SubmenuTool: menu headings, commands posted outwards, nested menus for groups.
+#include "tools/submenu_tool.h"
+
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "panes/boxed_list.h"
+#include "panes/job.h"
+#include "panes/pane.h"
+#include "text/dfstream.h"
+#include "text/key_codes.h"
+#include "tools/text_item.h"
+
+namespace {
+
+// A three-part description: the word, the menu path, the entry's name.
+Collection* Description(const char* word, Item* path, Item* name) {
+  Ref<Collection> parts(Single(InternText(word)));
+  parts.Reset(InsertAt(Obligate(path), parts.Take(), 1));
+  parts.Reset(InsertAt(name != nullptr ? Obligate(name) : EmptyCollection(), parts.Take(), 2));
+  return parts.Take();
+}
+
+}  // namespace
+
+SubmenuTool::SubmenuTool(Pane* targetPane, Item* path, int menuDepth, const char* heading)
+    : target(targetPane),
+      menuPath(path != nullptr ? path : EmptyCollection()),
+      depth(int16_t(menuDepth)),
+      title(heading) {
+  mode = 1;
+}
+
+SubmenuTool::~SubmenuTool() {
+  Release(menuPath);
+  menuPath = nullptr;
+}
+
+void SubmenuTool::MOutItemToV(Item* item, DFStream& stream) {
+  if (!IsEmptyItem(item)) {
+    Tool::MOutItemToV(item, stream);
+    return;
+  }
+  // The heading: the title, an empty line, and centred.
+  if (title == nullptr) return;
+  stream << title;
+  Ref<XY> written(stream.FittedSize());
+  stream.MoveTo(0, written->y + 1);
+  stream << ' ';
+  stream.CenterLines();
+}
+
+Tool* SubmenuTool::MActUTool(Pane* list, Item* current) {
+  auto* entry = dynamic_cast<Job*>(current);
+  if (entry == nullptr) return nullptr;
+  if (entry->kind == kKeyJob) {
+    if (MatchKeyRange(list, keys::kEnter, keys::kEnter,
+                      Description("Execute->", menuPath, entry->name)) != 0) {
+      // Carried out depth + 1 loops further out, once every open menu has closed.
+      Ref<Job> posted(WithNext(Obligate(list->job), WithLevel(Obligate(entry), depth + 1)));
+      SetJob(list, posted.get());
+    }
+  } else if (entry->kind == kGroupJob) {
+    if (MatchKeyRange(list, keys::kEnter, keys::kEnter,
+                      Description("Submenu", menuPath, entry->name)) != 0) {
+      Job* help = HelpJob(entry->ordinal);
+      DispatchJob(target, help);
+      Collection* path = Concat(Obligate(menuPath), Obligate(static_cast<Item*>(entry->name)));
+      auto* cursor = new CollectionCursor(Obligate(help->entries),
+                                          new SubmenuTool(target, Obligate(path), depth + 1, nullptr));
+      Release(help);
+      cursor->Forward(1);
+      auto* nested = new BoxedList(nullptr, cursor, path, kMenuFrame);
+      nested->MFitV();
+      ShowPane(nested);
+      RunEventLoop(nested, 0);
+      HidePane(nested);
+      // Whatever was posted inside travels on in this menu's job.
+      SetJob(list, nested->job);
+      DestroyPane(nested);
+    }
+  }
+  return nullptr;
+}
