@@ -174,6 +174,15 @@ void TreeFixture::TextFile(const std::string& relative, const std::string& conte
   Restamp(relative);
 }
 
+void TreeFixture::Fifo(const std::string& relative, const std::string& stamp) {
+  if (root_.empty()) return;
+  MakeParents(relative);
+  if (mkfifo(Host(relative).c_str(), 0644) != 0)
+    Fail("cannot make the pipe " + Host(relative) + ": " + std::strerror(errno));
+  Stamp(relative, stamp);
+  Restamp(relative);
+}
+
 void TreeFixture::Stamp(const std::string& relative, const std::string& stamp) {
   long long seconds = UtcSeconds(stamp);
   if (seconds < 0) {

@@ -57,6 +57,9 @@ class TreeFixture {
   void File(const std::string& relative, long long size, const std::string& stamp);
   // A file with exactly these bytes.
   void TextFile(const std::string& relative, const std::string& content, const std::string& stamp);
+  // A named pipe (the DOS layer shows it with the system attribute; it cannot be opened as a
+  // file).
+  void Fifo(const std::string& relative, const std::string& stamp);
   // Takes write permission away from everyone (the DOS layer shows it as read-only).
   void ReadOnly(const std::string& relative);
   // A ZIP archive of the members, made by `zip -X` (no extra fields, so the members carry only
