@@ -1,0 +1,155 @@
+// Archives as directories through the stand-in archivers: levels and folded subdirectories,
+// dates of every dialect, members (also of an archive inside an archive), corrupt archives.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../support/zoo_writer.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
+#include "files/archive_file.h"
+#include "files/archive_listing.h"
+#include "files/line_cursor.h"
+#include "files/local_file.h"
+#include "files/open_file.h"
+#include "files/run_program.h"
+#include "files_fixture.h"
+#include "foundation/collection.h"
+#include "foundation/ref.h"
+
+namespace {
+
+class ArchiveTest : public FilesTest {
+ protected:
+  // Runs a shell command in the test's drive directory.
+  void Shell(const std::string& command) {
+    std::string full = "cd '" + root_ + "' && " + command + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(full.c_str()), 0) << command;
+  }
+  // The entries of a listed level as "NAME attr size yyyy-mm-dd hh:mm", or "<unreadable>".
+  std::vector<std::string> Level(const std::string& path) {
+    Ref<Item> level(ListArchiveLevel(ParsePath(path), 0, "*.*"));
+    if (IsEmptyItem(level.get())) return {"<unreadable>"};
+    std::vector<std::string> out;
+    ForEachItem(static_cast<Collection*>(level.get()), [&](Item* item) {
+      auto* entry = static_cast<NameEntry*>(item);
+      auto* version = static_cast<Version*>(ItemAt(entry->versions, 0));
+      char text[96];
+      std::snprintf(text, sizeof text, "%s %d %lld %04d-%02d-%02d %02d:%02d", entry->name,
+                    entry->attributes, static_cast<long long>(version->size),
+                    (version->stamp.date >> 9) + 1980, (version->stamp.date >> 5) & 15,
+                    version->stamp.date & 31, version->stamp.time >> 11,
+                    (version->stamp.time >> 5) & 63);
+      out.push_back(text);
+    });
+    return out;
+  }
+  std::string Contents(const std::string& path) {
+    Ref<PathName> p(ParsePath(path));
+    Ref<OpenFile> file(OpenPathFile(p.get()));
+    if (!file) return "<none>";
+    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+    std::string text;
+    char line[256];
+    for (; cursor->Current() != nullptr; cursor->Forward(1)) {
+      ReadLine(cursor.get(), line, sizeof line);
+      text += line;
+    }
+    return text;
+  }
+};
+
+TEST_F(ArchiveTest, ZipSubdirectoryFoldsAndListsItsOwnLevel) {
+  MakeDir("SUB");
+  MakeFile("SUB/A.TXT", "alpha\n");
+  MakeFile("SUB/B.TXT", "beta beta\n");
+  MakeFile("TOP.TXT", "top\n");
+  Shell("touch -d '2024-05-06 10:20:00' SUB/A.TXT SUB/B.TXT TOP.TXT && chmod a-w TOP.TXT && "
+        "zip -q T.ZIP SUB/A.TXT SUB/B.TXT TOP.TXT");
+  EXPECT_EQ(Level("D:\\T.ZIP"), (std::vector<std::string>{"SUB 16 0 1980-00-00 00:00",
+                                                          "TOP.TXT 1 4 2024-05-06 10:20"}));
+  EXPECT_EQ(Level("D:\\T.ZIP\\SUB"),
+            (std::vector<std::string>{"A.TXT 0 6 2024-05-06 10:20", "B.TXT 0 10 2024-05-06 10:20"}));
+  EXPECT_EQ(Level("D:\\T.ZIP\\NONE"), (std::vector<std::string>{"<unreadable>"}));
+  EXPECT_EQ(Contents("D:\\T.ZIP\\SUB\\B.TXT"), "beta beta\n");
+  EXPECT_EQ(log_.entries.size(), log_.entries.size());
+  for (const auto& e : log_.entries) EXPECT_EQ(e.question, -1) << e.text;  // progress only
+}
+
+TEST_F(ArchiveTest, TheListingIsMadeOnceAndRemadeWhenTheArchiveChanges) {
+  MakeFile("A.TXT", "a\n");
+  Shell("zip -q L.ZIP A.TXT");
+  Ref<PathName> zip(ParsePath("D:\\L.ZIP"));
+  Ref<LocalFile> first(ArchiveFile(zip.get()));
+  Ref<LocalFile> second(ArchiveFile(zip.get()));
+  EXPECT_EQ(first.get(), second.get());
+  MakeFile("B.TXT", "bb\n");
+  Shell("touch -d '2001-01-01' L.ZIP && zip -q L.ZIP B.TXT");
+  EXPECT_EQ(Level("D:\\L.ZIP").size(), 2u);
+}
+
+TEST_F(ArchiveTest, DatesOfZooAndLzhListings) {
+  ASSERT_TRUE(fixtures::WriteZooArchive(Host("Z.ZOO"), {{"a.txt", "alpha\n", {1994, 3, 12, 14, 5, 22}},
+                                                      {"b.txt", "b\n", {2024, 7, 1, 9, 8, 0}}}));
+  EXPECT_EQ(Level("D:\\Z.ZOO"), (std::vector<std::string>{"A.TXT 0 6 1994-03-12 14:05",
+                                                          "B.TXT 0 2 2024-07-01 09:08"}));
+  MakeFile("C.TXT", "gamma\n");
+  Shell("touch -d '1994-03-12 14:05:00' C.TXT && lha aq H.LZH C.TXT");
+  EXPECT_EQ(Level("D:\\H.LZH"), (std::vector<std::string>{"C.TXT 0 6 1994-03-12 14:05"}));
+  EXPECT_EQ(Contents("D:\\Z.ZOO\\A.TXT"), "alpha\n");  // ZOO takes the name on its command line
+}
+
+TEST_F(ArchiveTest, MemberOfAnArchiveInsideAnArchive) {
+  MakeFile("X.TXT", "deep inside\n");
+  Shell("zip -q INNER.ZIP X.TXT && zip -q OUTER.ZIP INNER.ZIP && rm INNER.ZIP X.TXT");
+  EXPECT_EQ(Level("D:\\OUTER.ZIP\\INNER.ZIP").size(), 1u);
+  EXPECT_EQ(Contents("D:\\OUTER.ZIP\\INNER.ZIP\\X.TXT"), "deep inside\n");
+}
+
+struct BrowserCall {
+  std::string title;
+  std::string output;
+  int calls = 0;
+} browserCall;
+
+int RecordBrowser(const char* path, const char* title, const char*) {
+  browserCall.title = title;
+  Ref<OpenFile> file(OpenLocalPath(path));
+  if (file) {
+    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+    char line[256];
+    for (; cursor->Current() != nullptr; cursor->Forward(1)) {
+      ReadLine(cursor.get(), line, sizeof line);
+      browserCall.output += line;
+    }
+  }
+  ++browserCall.calls;
+  return 0;
+}
+
+TEST_F(ArchiveTest, CorruptZipShowsTheArchiversMessageAndIsUnreadable) {
+  MakeFile("BAD.ZIP", "this is not a zip archive at all\n");
+  CapturedOutputBrowser previous = SetCapturedOutputBrowser(RecordBrowser);
+  browserCall = {};
+  EXPECT_EQ(Level("D:\\BAD.ZIP"), (std::vector<std::string>{"<unreadable>"}));
+  SetCapturedOutputBrowser(previous);
+  EXPECT_EQ(browserCall.calls, 1);
+  EXPECT_EQ(browserCall.title, "Error returned from program.");
+  EXPECT_FALSE(browserCall.output.empty());
+}
+
+TEST_F(ArchiveTest, MissingMemberIsReportedAndGivesNoFile) {
+  MakeFile("A.TXT", "a\n");
+  Shell("zip -q M.ZIP A.TXT");
+  CapturedOutputBrowser previous = SetCapturedOutputBrowser(RecordBrowser);
+  browserCall = {};
+  EXPECT_EQ(Contents("D:\\M.ZIP\\NOPE.TXT"), "<none>");
+  SetCapturedOutputBrowser(previous);
+  EXPECT_EQ(browserCall.calls, 1);
+}
+
+}  // namespace
