@@ -1,0 +1,182 @@
+#include "viewer/lists_viewer.h"
+
+#include <algorithm>
+
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/key_list.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/name_tool.h"
+#include "dirmodel/path_name.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "panes/frame.h"
+#include "panes/job.h"
+#include "panes/list_pane.h"
+#include "text/key_codes.h"
+#include "tools/message_box.h"
+#include "tools/text_item.h"
+#include "viewer/view_entry.h"
+
+namespace {
+
+const char kAboutTitle[] = "About this program";
+const char kAboutText[] = "TEV (Varno Utility Program) Version 1.02";
+
+// Cursors over the FileDir's lists, standing on their first rows.
+Cursor* NamesCursor(FileDir* d) {
+  Cursor* cursor = new CollectionCursor(Obligate(d->names), Obligate<Tool>(d->fileRowTool));
+  cursor->Forward(1);
+  return cursor;
+}
+
+Cursor* KeyListCursor(FileDir* d) {
+  Cursor* cursor = new CollectionCursor(Obligate(d->keyList), Obligate<Tool>(d->keyRowTool));
+  cursor->Forward(1);
+  return cursor;
+}
+
+NameEntry* CurrentEntry(ListsViewer* viewer) {
+  return static_cast<NameEntry*>(CurrentItem(viewer->filePane));
+}
+
+}  // namespace
+
+ListsViewer::ListsViewer(Pane* parentPane, int picker) : BlankPane(parentPane), pickerMode(int16_t(picker)) {
+  fileDir = FileDirFor(nullptr, picker, nullptr);
+  filePane = new ListPane(this, NamesCursor(fileDir));
+  SetSearchText(filePane, "");
+  filePane->MSetActiveV(1);
+  pathPane = new ListPane(this, KeyListCursor(fileDir));
+  pathPane->showCursor = 0;
+  frame = new Frame(this, picker ? "Path Picker" : "File Lists Viewer", this, kStandardFrame);
+}
+
+ListsViewer::~ListsViewer() {
+  if (dialog != nullptr) DestroyPane(dialog);
+  DestroyPane(filePane);
+  DestroyPane(pathPane);
+  DestroyPane(frame);
+  Release(fileDir);
+}
+
+void ListsViewer::MShowV() {
+  filePane->MShowV();
+  ShowPane(frame);
+  if (dialog != nullptr) dialog->MShowV();
+}
+
+void ListsViewer::MSetRectV(int left, int top, int right, int bottom) {
+  Pane::MSetRectV(left, top, right, bottom);
+  frame->MSetRectV(0, 0, right - left, bottom - top);
+  Layout();
+}
+
+// The path list on top, one empty row, the file list below, inside the frame's borders.
+void ListsViewer::Layout() {
+  layoutDirty = 0;
+  const int w = Width();
+  const int innerWidth = std::max(w - 4, 0);
+  const int h = Height() - 4;
+  if (h <= 0) return;
+  Ref<XY> pathSize(pathPane->MBestInRangeSizeUXY(MakeXY(innerWidth, 0), MakeXY(innerWidth, h)));
+  const int c = std::clamp<int>(pathSize->y, 0, std::max(h - 3, 0));
+  Ref<XY> fileSize(
+      filePane->MBestInRangeSizeUXY(MakeXY(innerWidth, 0), MakeXY(innerWidth, h - c - 1)));
+  const int g = std::max<int>(fileSize->y, 0);
+  pathPane->MSetRectV(2, 2, w - 3, c + 1);
+  filePane->MSetRectV(2, c + 3, w - 3, c + g + 2);
+}
+
+XY* ListsViewer::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
+  Ref<XY> most(maximum);
+  Release(minimum);
+  Ref<XY> inner(MakeXY(std::max(most->x - 4, 0), std::max(most->y - 4, 0)));
+  Ref<XY> files(BestSize(filePane, inner.Share()));
+  Ref<XY> paths(BestSize(pathPane, inner.Share()));
+  int width = std::max(files->x, paths->x) + 4;
+  int height = files->y + paths->y + 4 + 1;
+  return MakeXY(std::min<int>(width, most->x), std::min<int>(height, most->y));
+}
+
+// The viewer's own commands, in the order they are offered.
+int ListsViewer::HandleCommands() {
+  if (!WantsKeys(this)) return 0;
+  if (MatchKey(this, keys::kAltA, kAboutTitle)) {
+    ShowTitledMessage(kAboutTitle, kAboutText);
+    return 0;
+  }
+  NameEntry* entry = CurrentEntry(this);
+  if (entry != nullptr && entry->kind == kPresentPathEntry) {
+    if (MatchKey(this, keys::kEnter, "Pick present path")) return 1;
+  }
+  if (entry != nullptr && entry->kind != kPresentPathEntry) {
+    if (MatchKey(this, keys::kEnter, "View this")) {
+      Ref<NameEntry> held = Ref<NameEntry>::Obligated(entry);
+      ViewEntry(this, held.get(), 0);
+      return 0;
+    }
+  }
+  if (entry != nullptr && entry->kind == kFileEntry && !IsDirectoryEntry(entry)) {
+    if (MatchKey(this, keys::kAltV, "View with selectable method")) {
+      Ref<NameEntry> held = Ref<NameEntry>::Obligated(entry);
+      ViewEntry(this, held.get(), 1);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+int ListsViewer::MHandleJobI() {
+  if (layoutDirty) Layout();
+  int result = 0;
+  if (dialog != nullptr) result = PassToChild(dialog);
+  if (result == 0) result = PassToChild(filePane);
+  if (result == 0) result = HandleCommands();
+  if (result == 0) result = PassToChild(pathPane);
+  if (result == 0) result = PassToChild(frame);
+  if (result == 2 && !pickerMode) {
+    // Leaving the program asks first; abandoning the message keeps the viewer open.
+    if (ShowMessage("Quitting program.") != 0) result = 0;
+  }
+  if (IsDisplay(job)) BlankPane::MHandleJobI();
+  if (result != 0) MSetActiveV(0);
+  return result;
+}
+
+int AddPath(ListsViewer* viewer, std::string_view text) {
+  Ref<PathName> path(ParsePath(text));
+  FileDir* next = ChangePaths(viewer->fileDir, nullptr, path.get());
+  if (next == nullptr) return 0;
+  InstallFileDir(viewer, next);
+  return 1;
+}
+
+void InstallFileDir(ListsViewer* viewer, FileDir* next) {
+  if (next == nullptr) {
+    next = FileDir::MTryUFileDir(Obligate(viewer->fileDir->key), nullptr, 0);
+    if (next == nullptr) return;  // the re-read failed: keep what is shown
+  }
+  Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
+  Release(viewer->fileDir);
+  viewer->fileDir = next;
+  RefreshLists(viewer);
+  if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
+}
+
+void MoveCursorToItem(ListPane* list, Item* item) {
+  if (FindItem(list, item, 1) == nullptr) {
+    // No equal row: the lookup stopped just before where it would be; the next row follows.
+    MoveCursor(list, 1);
+    if (CurrentItem(list) == nullptr) MoveCursor(list, -1);
+  }
+  PlaceCursorRow(list);
+}
+
+void RefreshLists(ListsViewer* viewer) {
+  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir));
+  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir));
+  viewer->layoutDirty = 1;
+  ShowPane(viewer);
+}

@@ -1,0 +1,61 @@
+// ListsViewer: the program's main window, the File Lists Viewer, and the Path Picker.
+//
+// It shows one FileDir as two lists inside one framed pane: on top the path list (a row per
+// shown directory with its key, totals, path and mask), below it the merged file list (a row
+// per name with all its versions). The viewer never edits a FileDir: every change of the
+// shown paths asks the directory model for the FileDir of the new key and installs it
+// (InstallFileDir), keeping the cursor on the same name. In picker mode the listing holds
+// directories only, and "{ Pick-Present-PATH }" ends the picker with result 1.
+//
+//   auto* viewer = new ListsViewer(nullptr, 0);
+//   FillParent(viewer);
+//   if (AddPath(viewer, "C:\\WORK")) { ShowPane(viewer); RunEventLoop(viewer, 1); }
+//   DestroyPane(viewer);
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "panes/blank_pane.h"
+
+class FileDir;
+class Frame;
+class ListPane;
+
+class ListsViewer : public BlankPane {
+ public:
+  ListsViewer(Pane* parent, int pickerMode);
+  ~ListsViewer() override;
+
+  void MShowV() override;
+  void MSetRectV(int left, int top, int right, int bottom) override;
+  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  int MHandleJobI() override;
+
+  int16_t pickerMode;
+  FileDir* fileDir = nullptr;  // one user
+  ListPane* filePane = nullptr;
+  ListPane* pathPane = nullptr;
+  int16_t layoutDirty = 1;
+  Frame* frame = nullptr;
+  Pane* dialog = nullptr;  // the open command dialog, none yet
+  int16_t dialogKind = -1;
+  // Set when the viewer is left for a directory that is to become the current one; the entry
+  // function then tells the shell (standard output, when it is not a terminal).
+  std::string exitDirectory;
+
+ private:
+  void Layout();
+  int HandleCommands();
+};
+
+// Adds the path of the text to the shown ones; 1 when a FileDir came out, else 0.
+int AddPath(ListsViewer* viewer, std::string_view text);
+// Shows the given FileDir (taken over), or with null the current key read again; the file
+// list's cursor stays on the same name where it still exists.
+void InstallFileDir(ListsViewer* viewer, FileDir* fileDir);
+// New cursors over the FileDir's names and key list, a new layout, a repaint.
+void RefreshLists(ListsViewer* viewer);
+// Puts the list's cursor on the item equal to `item` (borrowed) in the list's order, or on
+// the row after the place where it would stand.
+void MoveCursorToItem(ListPane* list, Item* item);

@@ -1,0 +1,157 @@
+#include "viewer/view_entry.h"
+
+#include <cstring>
+#include <string>
+
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
+#include "files/archive_type.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "panes/boxed_list.h"
+#include "panes/frame.h"
+#include "panes/list_pane.h"
+#include "text/fatal_error.h"
+#include "tools/message_box.h"
+#include "viewer/file_browser.h"
+#include "viewer/lists_viewer.h"
+
+namespace {
+
+enum class Direction { kUp, kDown };
+
+// Whether one of the entry's versions is located in the directory.
+bool HasVersionIn(NameEntry* entry, PathName* directory) {
+  bool found = false;
+  ForEachItem(entry->versions, [&](Item* item) {
+    auto* version = static_cast<Version*>(item);
+    if (!found) found = Contains(version->locations, Obligate<Item>(directory)) != 0;
+  });
+  return found;
+}
+
+// "Select view mode:": TEXT, then the archive types in the order of their table. The chosen
+// type's extension in `type`; false when the list was left without a choice.
+bool ChooseViewMode(std::string& type) {
+  CollectionCursor rows(EmptyCollection(), Obligate<Tool>(&TheInsertionOrderTool()));
+  rows.Insert(new ArchiveType("TEXT", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               nullptr, nullptr, nullptr),
+               1);
+  for (int i = 0; ArchiveTypeRow(i)->extension != nullptr; ++i) rows.Insert(Obligate(ArchiveTypeRow(i)), 1);
+  auto* list = new SelectList(nullptr, new CollectionCursor(rows.Result(), nullptr),
+                              "Select view mode:", kStandardFrame);
+  list->MRunI();
+  bool chosen = list->selected != 0 && CurrentItem(list) != nullptr;
+  if (chosen) type = static_cast<ArchiveType*>(CurrentItem(list))->extension;
+  DestroyPane(list);
+  return chosen;
+}
+
+// The file behind each of the paths, chosen from "Alternative Files" when there are several.
+void BrowseCopies(Collection* paths) {
+  if (paths->count == 1) {
+    BrowseFile(static_cast<PathName*>(ItemAt(paths, 0)), nullptr, nullptr);
+    return;
+  }
+  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(paths), MakePathTool()),
+                              "Alternative Files", kStandardFrame);
+  for (;;) {
+    list->selected = 0;
+    if (list->MRunI() != 1 || !list->selected) break;
+    if (auto* path = static_cast<PathName*>(CurrentItem(list))) BrowseFile(path, nullptr, nullptr);
+  }
+  DestroyPane(list);
+}
+
+}  // namespace
+
+int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
+  // 1. The step, and for a step down the type the entry is entered with.
+  if (entry->kind == kPresentPathEntry) return 1;
+  Direction step = entry->kind == kParentEntry ? Direction::kUp : Direction::kDown;
+  std::string type;
+  bool asText = false;
+  if (step == Direction::kDown && !IsDirectoryEntry(entry)) {
+    if (selectMode == 0) {
+      const char* dot = std::strchr(entry->name, '.');
+      if (dot != nullptr && FindArchiveType(dot) != nullptr) {
+        type = dot;
+      } else {
+        type = "TEXT";
+      }
+    } else if (!ChooseViewMode(type)) {
+      return 1;
+    }
+    asText = type == "TEXT";
+  }
+
+  // 2. Every shown path takes the step; the trees should end in the same name.
+  CollectionCursor moved(EmptyCollection(), MakePathTool());
+  Ref<NameEntry> firstEnd;
+  Collection* shown = viewer->fileDir->key->paths;
+  bool abandoned = false;
+  ForEachItem(shown, [&](Item* item) {
+    if (abandoned) return;
+    auto* p = static_cast<PathName*>(item);
+    Ref<NameEntry> end;
+    Ref<PathName> next;
+    if (step == Direction::kUp) {
+      if (p->parent == nullptr) {
+        if (ShowMessage("A path has no Parent.\nThis path will not be changed") != 0) {
+          abandoned = true;
+          return;
+        }
+        next.Reset(Obligate(p));
+      } else {
+        end.Reset(InternNameEntry(MakeNameEntry(NameText(p), 255, nullptr, kFileEntry)));
+        next.Reset(Obligate(p->parent));
+      }
+    } else {
+      end.Reset(InternNameEntry(MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
+      next.Reset(ChildOrParent(p, entry->name, type.c_str()));
+      if (!HasVersionIn(entry, p)) next.Reset(MarkAbsent(next.get()));
+    }
+    if (end) {
+      if (!firstEnd) {
+        firstEnd = end;
+      } else if (end.get() != firstEnd.get()) {
+        if (ShowMessage("Paths ends are not identical.\n\nMultitree browse synchronization will be lost.") != 0) {
+          abandoned = true;
+          return;
+        }
+      }
+    }
+    moved.Insert(next.Take(), 1);
+  });
+  if (abandoned) return 1;
+  Ref<Collection> paths(moved.Result());
+
+  // 3. A file shown as text: the copies that exist.
+  if (asText) {
+    CollectionCursor present(EmptyCollection(), MakePathTool());
+    ForEachItem(paths.get(), [&](Item* item) {
+      if (!IsAbsent(static_cast<PathName*>(item))) present.Insert(Obligate(item), 1);
+    });
+    Ref<Collection> copies(present.Result());
+    if (copies->count == 0) FatalError("No files!");
+    BrowseCopies(copies.get());
+    return 0;
+  }
+
+  // 4. A directory, an archive, or up: the FileDir of the new paths.
+  FileDir* next = WithPaths(viewer->fileDir, paths.Take());
+  if (next == nullptr) return 0;
+  InstallFileDir(viewer, next);
+  if (firstEnd) MoveCursorToItem(viewer->filePane, firstEnd.get());
+  SetSearchText(viewer->filePane, "");
+  if (viewer->pickerMode) {
+    RefitPane(viewer);
+  } else {
+    ShowPane(viewer);
+  }
+  return 0;
+}
