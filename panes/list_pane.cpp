@@ -326,14 +326,21 @@ void DrawRows(ListPane* list, Collection*& clip) {
     int y = list->cursorTop;
     DrawRow(list, down, y, true, part);
     y += RowHeight(list, down);
+    // The end mark shows once, also in an empty list where both ends are without an item.
+    bool endShown = down->Current() == nullptr;
     while (part->count != 0 && y <= r.bottom && down->Forward(1) == 1) {
+      if (down->Current() == nullptr && endShown) break;
+      endShown = down->Current() == nullptr;
       DrawRow(list, down, y, false, part);
       y += RowHeight(list, down);
     }
     delete down;
     Cursor* up = list->cursor->Clone();
     y = list->cursorTop;
+    endShown = up->Current() == nullptr;
     while (part->count != 0 && y > r.top && up->Back(1) == 1) {
+      if (up->Current() == nullptr && endShown) break;
+      endShown = up->Current() == nullptr;
       y -= RowHeight(list, up);
       DrawRow(list, up, y, false, part);
     }
