@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/cursor.h"
 #include "foundation/ref.h"
+#include "panes/boxed_list.h"
 #include "panes/dialog.h"
 #include "panes/frame.h"
 #include "panes/line_editor.h"
@@ -211,6 +213,67 @@ TEST_F(Dialogs, RunEndsWithEnterOrEsc) {
     EXPECT_EQ(console.EmptyReads(), 0);
     DestroyPane(e);
     DestroyPane(d);
+  }
+}
+
+// A dialog of an editor below a select list of three names, the list on top with the focus.
+struct PickDialog {
+  PickDialog() {
+    dialog = new Dialog(nullptr, "Pick", nullptr);
+    editor = new LineEditor(dialog, "C:\\", "Path");
+    AddGadget(dialog, editor);
+    Ref<Collection> names(EmptyCollection());
+    for (const char* n : {"ALPHA", "BETA", "GAMMA"}) {
+      names.Reset(InsertAt(MakeText(n), names.Take(), names->count));
+    }
+    list = new SelectList(dialog, new CollectionCursor(names.Take()), "Names", kPlainFrame);
+    AddGadget(dialog, list);
+  }
+  ~PickDialog() {
+    DestroyPane(list);
+    DestroyPane(editor);
+    DestroyPane(dialog);
+  }
+  Dialog* dialog;
+  LineEditor* editor;
+  SelectList* list;
+};
+
+TEST_F(Dialogs, EnterOnAFocusedSelectListEndsWithTheListsResult) {
+  PickDialog pick;
+  EXPECT_EQ(FocusedGadget(pick.dialog), pick.list);
+  console.PushKeys({keys::kDown, keys::kEnter});
+  EXPECT_EQ(pick.dialog->MRunI(), 1);
+  EXPECT_EQ(pick.list->selected, 1);
+  EXPECT_EQ(pick.dialog->confirmed, 0);
+  auto* chosen = static_cast<TextItem*>(CurrentItem(pick.list));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->View(), "BETA");
+  EXPECT_EQ(console.PendingKeys(), 0u);
+}
+
+TEST_F(Dialogs, EnterOnTheEditorBelowTheListConfirmsTheDialog) {
+  PickDialog pick;
+  console.PushKeys({keys::kTab, 'X', keys::kEnter});
+  EXPECT_EQ(pick.dialog->MRunI(), 1);
+  EXPECT_EQ(pick.dialog->confirmed, 1);
+  EXPECT_EQ(pick.list->selected, 0);
+  EXPECT_STREQ(pick.editor->buffer, "C:\\X");
+}
+
+TEST_F(Dialogs, EscEndsWithTwoAndLeavesConfirmedAlone) {
+  struct Case {
+    bool onList;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    PickDialog pick;
+    if (!c.onList) console.PushKey(keys::kTab);
+    console.PushKey(keys::kEsc);
+    EXPECT_EQ(pick.dialog->MRunI(), 2) << c.onList;
+    EXPECT_EQ(pick.dialog->confirmed, 0) << c.onList;
+    EXPECT_EQ(pick.list->selected, 0) << c.onList;
+    EXPECT_EQ(console.PendingKeys(), 0u);
+    EXPECT_EQ(console.EmptyReads(), 0);
   }
 }
 
