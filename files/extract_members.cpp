@@ -1,0 +1,83 @@
+// Extraction of a level's members in batches: one list file per batch, or command lines of
+// at most 128 bytes when the archiver takes names on its command line.
+#include "files/extract_members.h"
+
+#include <string>
+
+#include "dirmodel/name_entry.h"
+#include "dirmodel/path_name.h"
+#include "files/archive_file.h"
+#include "files/archive_type.h"
+#include "files/error_report.h"
+#include "files/local_file.h"
+#include "files/path_text.h"
+#include "files/run_program.h"
+#include "files/temp_file.h"
+#include "foundation/block_heap.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+
+namespace {
+
+constexpr std::size_t kCommandRoom = 128;
+
+std::string MemberName(const char* inner, const char* name) {
+  char* joined = JoinPath(inner, name);
+  std::string text = joined;
+  FreeBlock(joined);
+  return text;
+}
+
+}  // namespace
+
+int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner, Cursor* entries,
+                   const char* destination, int quiet, int32_t* copied) {
+  (void)quiet;  // failures of the archiver are always shown: they lose the user's files
+  int32_t ignored = 0;
+  if (copied == nullptr) copied = &ignored;
+  Ref<PathName> data(WithType(archive, "DATA"));
+  Ref<LocalFile> source(ArchiveFile(data.get()));
+  if (!source) return 1;
+  Ref<LocalFile> capture(NewTempFile());
+  if (!capture) return 1;
+  if (inner == nullptr) inner = "";
+
+  for (;;) {
+    std::string command = std::string(type.extractCommand) + " " + source->path;
+    std::string names;
+    int32_t members = 0;
+    for (Item* item; (item = entries->Current()) != nullptr;) {
+      auto* entry = static_cast<NameEntry*>(item);
+      if (entry->name == nullptr || IsDirectoryEntry(entry)) {
+        entries->Forward(1);
+        continue;
+      }
+      std::string name = MemberName(inner, entry->name);
+      if (type.listFileSyntax == nullptr) {
+        if (command.size() + 1 + name.size() > kCommandRoom) {
+          if (members == 0) {
+            // Not even alone does it fit: never leave a member out silently.
+            ReportFailure(20, "extracting", name.c_str());  // "Arg list too big"
+            return 1;
+          }
+          break;  // the next batch takes it up
+        }
+        command += " " + name;
+      } else {
+        names += name + "\n";
+      }
+      ++members;
+      entries->Forward(1);
+    }
+    if (members == 0) return 0;
+    Ref<LocalFile> listFile;
+    if (type.listFileSyntax != nullptr) {
+      listFile.Reset(WriteListFile(names));  // closed and checked before the archiver runs
+      if (!listFile) return 1;
+      command += type.listFileSyntax;
+      command += listFile->path;
+    }
+    if (RunAndReport(command.c_str(), capture->path, destination) != 0) return 1;
+    *copied += members;
+  }
+}

@@ -1,0 +1,21 @@
+// ExtractMembers: the files of one archive level extracted straight into a destination.
+//
+// The tree copy asks for the files of a listed archive level. With a list file (ARC, LZH,
+// ZIP) one archiver run takes every member of the level; without one (ZOO) the names go on
+// the command line, in batches that keep each command line within 128 bytes. The archiver
+// runs with the destination as its current directory, so the members land there.
+//
+//   int copied = 0;
+//   int failed = ExtractMembers(*type, archive, "SUB", cursor, "D:\\COPY", 0, &copied);
+#pragma once
+#include <cstdint>
+
+class ArchiveType;
+class Cursor;
+class PathName;
+
+// Extracts the file entries (NameEntry items; subdirectory entries are passed over) from the
+// cursor's current position on. Borrows everything; `copied` counts the files of the batches
+// that succeeded. 0 when every batch succeeded, 1 after a reported failure.
+int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner, Cursor* entries,
+                   const char* destination, int quiet, int32_t* copied);

@@ -1,0 +1,74 @@
+// Extracting a level's members into a destination: one batch through a list file, ZOO's
+// names on command lines of at most 128 bytes, subdirectory entries passed over.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../support/zoo_writer.h"
+#include "dirmodel/path_name.h"
+#include "files/archive_listing.h"
+#include "files/archive_type.h"
+#include "files/extract_members.h"
+#include "files_fixture.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "tools/text_item.h"
+
+namespace {
+
+using ExtractMembersTest = FilesTest;
+
+int32_t ExtractLevel(const std::string& archive, const std::string& inner, const char* destination,
+                     int* failed) {
+  std::string level = inner.empty() ? archive : archive + "\\" + inner;
+  Ref<Item> entries(ListArchiveLevel(ParsePath(level), 0, "*.*"));
+  if (IsEmptyItem(entries.get())) return -1;
+  Ref<PathName> path(ParsePath(archive));
+  const ArchiveType* type = FindArchiveType(path->type->Text());
+  CollectionCursor cursor(static_cast<Collection*>(entries.Share()));
+  cursor.Forward(1);
+  int32_t copied = 0;
+  *failed = ExtractMembers(*type, path.get(), inner.c_str(), &cursor, destination, 0, &copied);
+  return copied;
+}
+
+TEST_F(ExtractMembersTest, ZipLevelLandsInTheDestination) {
+  MakeDir("SUB");
+  MakeDir("OUT");
+  MakeFile("SUB/A.TXT", "alpha\n");
+  MakeFile("SUB/B.TXT", "beta\n");
+  MakeFile("TOP.TXT", "top\n");
+  ASSERT_EQ(std::system(("cd '" + root_ + "' && zip -q T.ZIP TOP.TXT SUB/A.TXT SUB/B.TXT").c_str()), 0);
+  int failed = -1;
+  EXPECT_EQ(ExtractLevel("D:\\T.ZIP", "SUB", "D:\\OUT", &failed), 2);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(ReadHost(Host("OUT/A.TXT")), "alpha\n");
+  EXPECT_EQ(ReadHost(Host("OUT/B.TXT")), "beta\n");
+  MakeDir("TOP");
+  EXPECT_EQ(ExtractLevel("D:\\T.ZIP", "", "D:\\TOP", &failed), 1);  // SUB is passed over
+  EXPECT_EQ(ReadHost(Host("TOP/TOP.TXT")), "top\n");
+}
+
+TEST_F(ExtractMembersTest, ZooNamesArePackedIntoShortCommandLines) {
+  std::vector<fixtures::ZooMember> members;
+  for (int i = 0; i < 30; ++i) members.push_back({"file" + std::to_string(i) + ".txt", "n" + std::to_string(i) + "\n", {}});
+  ASSERT_TRUE(fixtures::WriteZooArchive(Host("Z.ZOO"), members));
+  MakeDir("OUT");
+  int failed = -1;
+  EXPECT_EQ(ExtractLevel("D:\\Z.ZOO", "", "D:\\OUT", &failed), 30);
+  EXPECT_EQ(failed, 0);
+  for (int i = 0; i < 30; ++i)
+    EXPECT_EQ(ReadHost(Host("OUT/file" + std::to_string(i) + ".txt")), "n" + std::to_string(i) + "\n");
+  int runs = 0;
+  for (const auto& e : log_.entries) {
+    if (e.question == -1 && e.text.rfind("Running:\nZOO.EXE x:OS", 0) == 0) {
+      ++runs;
+      EXPECT_LE(e.text.size() - 9, 128u) << e.text;
+    }
+  }
+  EXPECT_GT(runs, 1);
+}
+
+}  // namespace
