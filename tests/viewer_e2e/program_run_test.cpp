@@ -1,0 +1,232 @@
+// A whole run of tev on a real terminal: the command line's failures, the quit flow, what a
+// run leaves behind (terminal modes, temporary files, standard output), the menu, the about
+// box, the unknown-key message and the manual.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/tmux_harness.h"
+#include "tests/support/tree_fixture.h"
+#include "viewer_screen.h"
+#include "viewer_trees.h"
+
+namespace viewertest {
+namespace {
+
+const std::string kPathHeading = "KEY -----BYTES -FILES PATH FILE-MASK";
+const std::string kEnterPrompt = "Press the <Enter> key to continue.";
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    BuildTwoTrees(tree);
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+  }
+  void TearDown() override {
+    if (tev && !tev->Exited()) {
+      EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+    }
+  }
+  void StartOnBothTrees() {
+    tev = StartTev(tree, {"A", "B"}, "d");
+    ASSERT_TRUE(tev->Started()) << tev->Error();
+    ASSERT_TRUE(WaitForBlock(*tev, {kPathHeading, "  1       1330      4 D:\\A *.*",
+                                    "  2       1296      3 D:\\B *.*"}))
+        << Dump(*tev);
+    ASSERT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+  }
+  // Waits until no row contains `text`.
+  bool WaitGone(const std::string& text) {
+    return tev->WaitUntil(
+        [&](const std::vector<std::string>& rows) { return FindContaining(rows, text) < 0; });
+  }
+
+  tevtest::TreeFixture tree{"run"};
+  std::unique_ptr<tevtest::TmuxSession> tev;
+};
+
+// The first unreadable argument ends the run after its message: the later ones are never
+// read and the event loop is never entered.
+TEST_F(ProgramRun, AnUnreadableArgumentIsReportedAndTheProgramEndsWithZero) {
+  tree.Dir("elsewhere");  // outside every drive: its DOS path is on C:
+  const struct {
+    const char* cwd;
+    const char* start;  // the message up to the path's last component
+  } cases[] = {
+      {"d", "Path D:\\NOSUCH is unreadable."},
+      {"elsewhere", "Path C:\\"},
+  };
+  for (const auto& c : cases) {
+    tev = StartTev(tree, {"NOSUCH", "A"}, c.cwd);
+    ASSERT_TRUE(tev->Started()) << tev->Error();
+    ASSERT_TRUE(tev->WaitFor("NOSUCH is unreadable.")) << c.cwd << Dump(*tev);
+    ASSERT_TRUE(tev->WaitFor(kEnterPrompt)) << c.cwd << Dump(*tev);
+    std::vector<std::string> rows = tev->Screen();
+    int y = FindContaining(rows, "\\NOSUCH is unreadable.");
+    ASSERT_GE(y, 0) << Dump(*tev);
+    EXPECT_NE(rows[y].find(c.start), std::string::npos) << c.cwd << Dump(*tev);
+    EXPECT_GE(FindContaining(rows, "Confirmation"), 0) << c.cwd << Dump(*tev);
+
+    tev->Keys({"Enter"});
+    ASSERT_TRUE(tev->WaitForExit()) << c.cwd << Dump(*tev);
+    EXPECT_EQ(tev->ExitStatus(), 0) << c.cwd << Dump(*tev);
+    EXPECT_TRUE(tev->TerminalModesNormal()) << tev->TtyModes();
+    EXPECT_EQ(tev->Stdout(), "") << c.cwd;
+  }
+}
+
+TEST_F(ProgramRun, ADuplicateArgumentIsReportedOnceAndDropped) {
+  tev = StartTev(tree, {"A", "A"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("Duplicate will be removed.")) << Dump(*tev);
+  std::vector<std::string> rows = tev->Screen();
+  int y = FindContaining(rows, "Attempting to create duplicate path.");
+  ASSERT_GE(y, 0) << Dump(*tev);
+  ASSERT_LT(y + 4, static_cast<int>(rows.size()));
+  EXPECT_NE(rows[y + 2].find("Duplicate will be removed."), std::string::npos) << Dump(*tev);
+  EXPECT_NE(rows[y + 4].find(kEnterPrompt), std::string::npos) << Dump(*tev);
+
+  tev->Keys({"Enter"});
+  EXPECT_TRUE(WaitForBlock(*tev, {kPathHeading, "  1       1330      4 D:\\A *.*", ""}))
+      << Dump(*tev);
+  // Once: no second message follows, and the viewer runs.
+  EXPECT_TRUE(tev->WaitStable(300));
+  EXPECT_LT(FindContaining(tev->Screen(), "duplicate"), 0) << Dump(*tev);
+  EXPECT_FALSE(tev->Exited()) << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+}
+
+// Quitting asks first; Esc keeps the viewer; Enter leaves it and the run ends cleanly: exit
+// code 0, the terminal as it was, nothing on standard output (it is not a terminal here, and
+// only "Exit to directory" prints a directory), and the temporary directory gone.
+TEST_F(ProgramRun, QuitAsksEscReturnsEnterLeavesAndNothingIsLeftBehind) {
+  BuildArchiveTrees(tree);
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(MoveCursorTo(*tev, "ARCH.ZIP ")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("D:\\B\\ARCH.ZIP *.*")) << Dump(*tev);
+  // The archiver's listing went through the temporary directory, which exists by now.
+  EXPECT_FALSE(tevtest::TreeFixture::Entries(tree.TempDir()).empty());
+
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(tev->WaitFor("Quitting program.")) << Dump(*tev);
+  EXPECT_GE(FindContaining(tev->Screen(), kEnterPrompt), 0) << Dump(*tev);
+  tev->Keys({"Escape"});
+  EXPECT_TRUE(WaitGone("Quitting program.")) << Dump(*tev);
+  EXPECT_FALSE(tev->Exited()) << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(tev->WaitFor("Quitting program.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitForExit()) << Dump(*tev);
+  EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
+  EXPECT_EQ(tev->Stdout(), "");
+  EXPECT_EQ(tev->Stderr(), "");
+  EXPECT_TRUE(tev->TerminalModesNormal()) << tev->TtyModes();
+  EXPECT_FALSE(tev->AlternateScreen());
+  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.TempDir()), std::vector<std::string>{});
+}
+
+TEST_F(ProgramRun, ATerminationSignalRestoresTheTerminalAndRemovesTheTemporaryFiles) {
+  BuildArchiveTrees(tree);
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(MoveCursorTo(*tev, "ARCH.ZIP ")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("D:\\B\\ARCH.ZIP *.*")) << Dump(*tev);
+  ASSERT_TRUE(tev->Signal(SIGTERM));
+  ASSERT_TRUE(tev->WaitForExit()) << Dump(*tev);
+  EXPECT_TRUE(tev->TerminalModesNormal()) << tev->TtyModes();
+  EXPECT_FALSE(tev->AlternateScreen());
+  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.TempDir()), std::vector<std::string>{});
+}
+
+TEST_F(ProgramRun, F10ListsTheViewersCommandsForTheCurrentRow) {
+  ASSERT_NO_FATAL_FAILURE(StartOnBothTrees());
+  ASSERT_TRUE(MoveCursorTo(*tev, "README.TXT ")) << Dump(*tev);
+  tev->Keys({"F10"});
+  ASSERT_TRUE(tev->WaitFor("File Lists Viewer Menu")) << Dump(*tev);
+  // The viewer's own commands, then the frame's.
+  for (const char* command : {"About this program", "View this", "View with selectable method",
+                              "Abandon present function", "Help"})
+    EXPECT_TRUE(tev->WaitFor(command, 2000)) << command << Dump(*tev);
+  std::vector<std::string> rows = tev->Screen();
+  EXPECT_LT(FindContaining(rows, "About this program"), FindContaining(rows, "View this"))
+      << Dump(*tev);
+  tev->Keys({"Escape"});
+  EXPECT_TRUE(WaitGone("File Lists Viewer Menu")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitUntil([&](const std::vector<std::string>&) {
+    return CursorText(*tev).rfind("README.TXT ", 0) == 0;
+  })) << Dump(*tev);
+
+  // On "{ Parent }" a file's view command is not offered.
+  tev->Keys({"Home"});
+  ASSERT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+  tev->Keys({"F10"});
+  ASSERT_TRUE(tev->WaitFor("View this")) << Dump(*tev);
+  EXPECT_LT(FindContaining(tev->Screen(), "View with selectable method"), 0) << Dump(*tev);
+  tev->Keys({"Escape"});
+  EXPECT_TRUE(WaitGone("File Lists Viewer Menu")) << Dump(*tev);
+}
+
+TEST_F(ProgramRun, AltAShowsTheProgramAndItsVersion) {
+  ASSERT_NO_FATAL_FAILURE(StartOnBothTrees());
+  tev->Keys({"M-a"});
+  ASSERT_TRUE(tev->WaitFor("TEV (Varno Utility Program) Version 1.02")) << Dump(*tev);
+  EXPECT_GE(FindContaining(tev->Screen(), "About this program"), 0) << Dump(*tev);
+  tev->Keys({"Enter"});
+  EXPECT_TRUE(WaitGone("Varno Utility Program")) << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+}
+
+TEST_F(ProgramRun, AnUnknownKeyOffersTheMenu) {
+  ASSERT_NO_FATAL_FAILURE(StartOnBothTrees());
+  // Esc closes the message and nothing else happens.
+  tev->Keys({"C-t"});
+  ASSERT_TRUE(tev->WaitFor("UNKNOWN COMMAND KEY")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("Normally you can display a menu of valid commands")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  EXPECT_TRUE(WaitGone("UNKNOWN COMMAND KEY")) << Dump(*tev);
+  EXPECT_LT(FindContaining(tev->Screen(), "File Lists Viewer Menu"), 0) << Dump(*tev);
+  EXPECT_FALSE(tev->Exited());
+
+  // Enter on it opens the menu.
+  tev->Keys({"C-t"});
+  ASSERT_TRUE(tev->WaitFor("UNKNOWN COMMAND KEY")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  EXPECT_TRUE(tev->WaitFor("File Lists Viewer Menu")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("About this program")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  EXPECT_TRUE(WaitGone("File Lists Viewer Menu")) << Dump(*tev);
+}
+
+TEST_F(ProgramRun, F1ShowsTheManualInstalledBesideTheProgram) {
+  std::ifstream manual(TEV_BINARY_DIR "/TEV.DOC");
+  std::string firstLine;
+  ASSERT_TRUE(std::getline(manual, firstLine)) << "no " TEV_BINARY_DIR "/TEV.DOC";
+  while (!firstLine.empty() && (firstLine.back() == '\r' || firstLine.back() == ' '))
+    firstLine.pop_back();
+  ASSERT_FALSE(firstLine.empty());
+
+  ASSERT_NO_FATAL_FAILURE(StartOnBothTrees());
+  tev->Keys({"F1"});
+  ASSERT_TRUE(tev->WaitFor("Help (View User Manual)")) << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, firstLine)) << Dump(*tev);
+  tev->Keys({"End"});
+  EXPECT_TRUE(tev->WaitFor("*** End of Data ***")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  EXPECT_TRUE(WaitGone("Help (View User Manual)")) << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+}
+
+}  // namespace
+}  // namespace viewertest
