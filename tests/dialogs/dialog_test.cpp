@@ -2,6 +2,7 @@
 // keys and the frame's, what a one-gadget dialog leaves out, layout and best size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -339,5 +340,36 @@ TEST_F(Dialogs, BestSize) {
     DestroyPane(d);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// Terminals too small for the dialog: the gadgets get what is left (possibly nothing), typing
+// still edits the field, and Enter still confirms.
+template <int W, int H>
+class SmallScreen : public panetest::Screen {
+ protected:
+  SmallScreen() : Screen(W, H) {}
+  void RunTyping() {
+    auto* d = new Dialog(nullptr, "A Dialog Title Wider Than The Screen", nullptr);
+    auto* e = new LineEditor(d, "C:\\", "Destination path");
+    AddGadget(d, e);
+    console.PushText("WORK");
+    console.PushKeys({keys::kLeft, keys::kBackspace, keys::kEnter});
+    EXPECT_EQ(d->MRunI(), 1);
+    EXPECT_EQ(d->confirmed, 1);
+    EXPECT_STREQ(e->buffer, "C:\\WOK");
+    EXPECT_LE(e->column, std::max(0, e->Width() - 1));
+    DestroyPane(e);
+    DestroyPane(d);
+  }
+};
+
+using NarrowScreen = SmallScreen<20, 7>;
+using TinyScreen = SmallScreen<6, 4>;
+
+TEST_F(NarrowScreen, TypingAndEnterStillWork) { RunTyping(); }
+TEST_F(TinyScreen, TypingAndEnterStillWork) { RunTyping(); }
 
 }  // namespace
