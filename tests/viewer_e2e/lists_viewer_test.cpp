@@ -17,7 +17,6 @@ namespace {
 
 const std::string kPathHeading = "KEY -----BYTES -FILES PATH FILE-MASK";
 const std::string kFileHeading = "FILE-NAME---- ** ------SIZE DATE------ TIME---- ATTR";
-const std::string kEndMark = "  *** End of Data ***";
 
 const std::vector<std::string> kTopPaths = {
     kPathHeading,
@@ -32,7 +31,6 @@ const std::vector<std::string> kTopFiles = {
     "              -2       1200 1994-01-01 10:00:00 A---",
     "SAME.DAT ---- 12 ------- 96 1993-02-03 04:05:06 A---",
     "SUB --------- 12 <+++DIR++> 1995-02-03 04:05:06 ----",
-    kEndMark,
 };
 
 class ListsViewer : public ::testing::Test {
@@ -46,7 +44,7 @@ class ListsViewer : public ::testing::Test {
   void StartOnBothTrees() {
     tev = StartTev(tree, {"A", "B"}, "d");
     ASSERT_TRUE(tev->Started()) << tev->Error();
-    ASSERT_TRUE(WaitForBlock(*tev, kTopFiles)) << Dump(*tev);
+    ASSERT_TRUE(WaitForList(*tev, kTopFiles)) << Dump(*tev);
   }
   void TearDown() override {
     if (tev && !tev->Exited()) {
@@ -67,7 +65,7 @@ TEST_F(ListsViewer, TwoDirectoriesShowTitlePathListAndMergedFileList) {
   EXPECT_NE(rows[kHeight - 1].find("Esc-Quit F10-Menu"), std::string::npos) << Dump(*tev);
 
   int paths = FindBlock(rows, kTopPaths);
-  int files = FindBlock(rows, kTopFiles);
+  int files = FindList(rows, kTopFiles);
   ASSERT_GE(paths, 0) << Dump(*tev);
   ASSERT_GE(files, 0) << Dump(*tev);
   // The path list stands above the file list with one empty row between them.
@@ -86,15 +84,15 @@ TEST_F(ListsViewer, EnterWalksBothTreesIntoADirectoryAndParentWalksBack) {
   EXPECT_TRUE(WaitForBlock(*tev, {kPathHeading, "  1         10      1 D:\\A\\SUB *.*",
                                   "  2         17      2 D:\\B\\SUB *.*"}))
       << Dump(*tev);
-  EXPECT_TRUE(WaitForBlock(*tev, {kFileHeading, "{ Parent }",
+  EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }",
                                   "EXTRA.DAT --- -2 -------- 7 1996-02-02 02:02:02 A---",
-                                  "INNER.TXT --- 12 ------- 10 1996-01-01 00:00:00 A---", kEndMark}))
+                                  "INNER.TXT --- 12 ------- 10 1996-01-01 00:00:00 A---"}))
       << Dump(*tev);
   EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
 
   tev->Keys({"Enter"});
   EXPECT_TRUE(WaitForBlock(*tev, kTopPaths)) << Dump(*tev);
-  EXPECT_TRUE(WaitForBlock(*tev, kTopFiles)) << Dump(*tev);
+  EXPECT_TRUE(WaitForList(*tev, kTopFiles)) << Dump(*tev);
   EXPECT_TRUE(WaitForCursor(*tev, "SUB --------- 12 <+++DIR++> 1995-02-03 04:05:06 ----"))
       << Dump(*tev);
 }
@@ -106,8 +104,8 @@ TEST_F(ListsViewer, ADirectoryOfOnePathOnlyMarksTheOtherAsAbsent) {
   EXPECT_TRUE(WaitForBlock(*tev, {kPathHeading, "  1         12      1 D:\\A\\ONLY *.*",
                                   "  2          0      0 D:\\B\\ONLY [DOES NOT EXIST] *.*"}))
       << Dump(*tev);
-  EXPECT_TRUE(WaitForBlock(*tev, {kFileHeading, "{ Parent }",
-                                  "NOTE.TXT ---- 1- ------- 12 1996-03-03 03:03:04 A---", kEndMark}))
+  EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }",
+                                  "NOTE.TXT ---- 1- ------- 12 1996-03-03 03:03:04 A---"}))
       << Dump(*tev);
   EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
 

@@ -211,18 +211,22 @@ TEST_F(ProgramRun, AnUnknownKeyOffersTheMenu) {
 
 TEST_F(ProgramRun, F1ShowsTheManualInstalledBesideTheProgram) {
   std::ifstream manual(TEV_BINARY_DIR "/TEV.DOC");
-  std::string firstLine;
-  ASSERT_TRUE(std::getline(manual, firstLine)) << "no " TEV_BINARY_DIR "/TEV.DOC";
-  while (!firstLine.empty() && (firstLine.back() == '\r' || firstLine.back() == ' '))
-    firstLine.pop_back();
-  ASSERT_FALSE(firstLine.empty());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(manual, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    lines.push_back(line);
+  }
+  ASSERT_GT(lines.size(), 30u) << "no manual at " TEV_BINARY_DIR "/TEV.DOC";
+  const std::string firstLine = lines.front();
+  const std::string lastLine = lines.back();
 
   ASSERT_NO_FATAL_FAILURE(StartOnBothTrees());
   tev->Keys({"F1"});
   ASSERT_TRUE(tev->WaitFor("Help (View User Manual)")) << Dump(*tev);
   EXPECT_TRUE(WaitForCursor(*tev, firstLine)) << Dump(*tev);
   tev->Keys({"End"});
-  EXPECT_TRUE(tev->WaitFor("*** End of Data ***")) << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, lastLine)) << Dump(*tev);
+  EXPECT_LT(FindContaining(tev->Screen(), firstLine), 0) << Dump(*tev);
   tev->Keys({"Escape"});
   EXPECT_TRUE(WaitGone("Help (View User Manual)")) << Dump(*tev);
   EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);

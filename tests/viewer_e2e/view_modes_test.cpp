@@ -18,7 +18,6 @@ const std::string kPathHeading = "KEY -----BYTES -FILES PATH FILE-MASK";
 const std::string kFileHeading = "FILE-NAME---- ** ------SIZE DATE------ TIME---- ATTR";
 // With an archive among two or more paths: times to the minute, no seconds column.
 const std::string kArchiveHeading = "FILE-NAME---- ** ------SIZE DATE------ TIME- ATTR";
-const std::string kEndMark = "  *** End of Data ***";
 const std::string kReadmeRow = "README.TXT -- 1- ----- 1234 1994-05-01 12:30:44 A---";
 
 class ViewModes : public ::testing::Test {
@@ -88,9 +87,9 @@ TEST_F(ViewArchives, EnterOnAZipEntersItInEveryPath) {
   EXPECT_TRUE(WaitForBlock(*tev, {kPathHeading, "  1         10      1 D:\\A\\ARCH.ZIP *.*",
                                   "  2         30      2 D:\\B\\ARCH.ZIP *.*"}))
       << Dump(*tev);
-  EXPECT_TRUE(WaitForBlock(*tev, {kArchiveHeading, "{ Parent }",
+  EXPECT_TRUE(WaitForList(*tev, {kArchiveHeading, "{ Parent }",
                                   "M1.TXT ------ 12 ------- 10 1994-05-01 12:30 ----",
-                                  "M2.TXT ------ -2 ------- 20 1994-06-02 08:15 ----", kEndMark}))
+                                  "M2.TXT ------ -2 ------- 20 1994-06-02 08:15 ----"}))
       << Dump(*tev);
   EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
 
@@ -141,8 +140,8 @@ TEST_F(ViewArchives, AltVOffersTheViewModesAndZipReadsAnyFileAsAnArchive) {
   EXPECT_TRUE(WaitForBlock(*tev, {kPathHeading, "  1          5      1 D:\\A\\DATA.BIN[.ZIP] *.*",
                                   "  2          0      0 D:\\B\\DATA.BIN[.ZIP] [DOES NOT EXIST] *.*"}))
       << Dump(*tev);
-  EXPECT_TRUE(WaitForBlock(*tev, {kArchiveHeading, "{ Parent }",
-                                  "INSIDE.TXT -- 1- -------- 5 1994-08-08 08:08 ----", kEndMark}))
+  EXPECT_TRUE(WaitForList(*tev, {kArchiveHeading, "{ Parent }",
+                                  "INSIDE.TXT -- 1- -------- 5 1994-08-08 08:08 ----"}))
       << Dump(*tev);
 }
 
@@ -174,8 +173,14 @@ TEST_F(ViewArchives, AFileThatCannotBeOpenedIsReportedAndTheViewerGoesOn) {
   ASSERT_TRUE(MoveCursorTo(*tev, "PIPE.TXT ")) << Dump(*tev);
   EXPECT_EQ(CursorText(*tev), "PIPE.TXT ---- 1- -------- 0 1994-01-01 00:00:00 -S--") << Dump(*tev);
   tev->Keys({"Enter"});
+  // The open fails with error 5 (not a regular file), reported first ...
+  ASSERT_TRUE(tev->WaitFor("Failure in open().")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("Error code : 5")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  // ... then the browser's own message: its title "File Viewer" joined to the path.
   ASSERT_TRUE(tev->WaitFor("Can not open file for browsing.")) << Dump(*tev);
   std::vector<std::string> rows = tev->Screen();
+  EXPECT_GE(FindContaining(rows, "File ViewerD:\\A\\PIPE.TXT[TEXT]"), 0) << Dump(*tev);
   EXPECT_GE(FindContaining(rows, "D:\\A\\PIPE.TXT"), 0) << Dump(*tev);
   EXPECT_GE(FindContaining(rows, "Press the <Enter> key to continue."), 0) << Dump(*tev);
   tev->Keys({"Enter"});
@@ -219,10 +224,9 @@ TEST_F(ViewCopies, ATextFileInTwoPathsOffersTheCopiesAndBrowsesTheChosenOne) {
   EXPECT_EQ(paged.rfind("README two line ", 0), 0u) << Dump(*tev);
   EXPECT_GT(std::atoi(paged.substr(std::string("README two line ").size()).c_str()), 1) << paged;
 
-  // End goes to the last line, with the end mark below it.
+  // End goes to the last line.
   tev->Keys({"End"});
   EXPECT_TRUE(WaitForCursor(*tev, "README two line 060")) << Dump(*tev);
-  EXPECT_GE(FindContaining(tev->Screen(), "*** End of Data ***"), 0) << Dump(*tev);
 
   // Esc returns to the copies, Esc again to the viewer, on the same row.
   tev->Keys({"Escape"});

@@ -72,6 +72,21 @@ int FindBlock(const std::vector<std::string>& rows, const std::vector<std::strin
   return -1;
 }
 
+int FindList(const std::vector<std::string>& rows, const std::vector<std::string>& block) {
+  int y = FindBlock(rows, block);
+  if (y < 0) return -1;
+  size_t next = static_cast<size_t>(y) + block.size();
+  if (next + 1 >= rows.size()) return y;  // the list reaches the frame's bottom line
+  std::string after = Inner(rows[next]);
+  return after.empty() || after == kEndMark ? y : -1;
+}
+
+bool WaitForList(const tevtest::TmuxSession& tev, const std::vector<std::string>& block,
+                 int timeoutMs) {
+  return tev.WaitUntil([&](const std::vector<std::string>& rows) { return FindList(rows, block) >= 0; },
+                       timeoutMs);
+}
+
 std::vector<std::string> ListFrom(const std::vector<std::string>& rows, const std::string& heading) {
   std::vector<std::string> list;
   int y = FindInner(rows, heading);

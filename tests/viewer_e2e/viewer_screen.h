@@ -38,6 +38,12 @@ std::vector<std::string> ListFrom(const std::vector<std::string>& rows, const st
 // Waits until the block stands on screen; false on timeout.
 bool WaitForBlock(const tevtest::TmuxSession& tev, const std::vector<std::string>& block,
                   int timeoutMs = 5000);
+// A whole list: the block stands on screen and the row below it is empty or the end mark
+// "  *** End of Data ***" (whether the end mark fits is the layout's choice), so no row is
+// missing from the expectation. Returns the block's row or -1.
+int FindList(const std::vector<std::string>& rows, const std::vector<std::string>& block);
+bool WaitForList(const tevtest::TmuxSession& tev, const std::vector<std::string>& block,
+                 int timeoutMs = 5000);
 // The characters of row y shown in the focused cursor colours (white on blue), trailing blanks
 // cut; empty when the row has none.
 std::string Highlighted(const tevtest::TmuxSession& tev, int y);
