@@ -155,12 +155,14 @@ std::string Dump(const tevtest::TmuxSession& tev) {
 
 bool MoveCursorTo(tevtest::TmuxSession& tev, const std::string& start, int maxSteps) {
   auto there = [&] { return CursorText(tev).rfind(start, 0) == 0; };
-  for (int step = 0; step <= maxSteps; ++step) {
-    if (Poll(there, step == 0 ? 2000 : 300)) return true;
+  // The first screen may still be coming; after that each step is looked at once it shows.
+  if (Poll(there, 2000)) return true;
+  for (int step = 0; step < maxSteps; ++step) {
     std::string before = CursorText(tev);
     tev.Keys({"Down"});
     // Each step must show: wait for the highlight to move before the next key.
-    Poll([&] { return CursorText(tev) != before; }, 2000);
+    if (!Poll([&] { return CursorText(tev) != before; }, 2000)) return false;
+    if (there()) return true;
   }
   return false;
 }
