@@ -75,23 +75,29 @@ Round CollectionRound(const std::vector<int>& insertOrder, const std::vector<int
   return r;
 }
 
+// The peer keeps the same items under the same order: the map's keys are the items, compared
+// through their ordering function, so both sides reach each item to compare it.
+struct ItemOrder {
+  bool operator()(Number* a, Number* b) const { return Number::Compare(a, b) < 0; }
+};
+
 Round MapRound(const std::vector<int>& insertOrder, const std::vector<int>& lookupOrder,
-               const std::vector<int>& removeOrder) {
+               const std::vector<int>& removeOrder, const std::vector<Number*>& keys) {
   Round r{};
-  std::map<int, Number*> map;
+  std::map<Number*, int, ItemOrder> map;
   std::vector<Number*> made;
   made.reserve(kItems);
   auto t0 = Clock::now();
   for (int k : insertOrder) {
     Number* n = new Number(k);  // the same allocation as the collection's items
     made.push_back(n);
-    map.emplace(k, n);
+    map.emplace(n, k);
   }
   auto t1 = Clock::now();
   long found = 0;
-  for (int k : lookupOrder) found += map.find(k) != map.end();
+  for (int k : lookupOrder) found += map.find(keys[std::size_t(k)]) != map.end();
   auto t2 = Clock::now();
-  for (int k : removeOrder) map.erase(k);
+  for (int k : removeOrder) map.erase(keys[std::size_t(k)]);
   auto t3 = Clock::now();
   if (found != kItems || !map.empty()) std::printf("map: wrong result\n");
   for (Number* n : made) Release(n);
@@ -118,7 +124,7 @@ int main() {
   std::vector<double> ci, cl, cr, mi, ml, mr;
   for (int round = 0; round < kRounds; ++round) {
     Round c = CollectionRound(insertOrder, lookupOrder, removeOrder, keys);
-    Round m = MapRound(insertOrder, lookupOrder, removeOrder);
+    Round m = MapRound(insertOrder, lookupOrder, removeOrder, keys);
     ci.push_back(c.insert);
     cl.push_back(c.lookup);
     cr.push_back(c.remove);
