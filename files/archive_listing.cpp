@@ -14,7 +14,7 @@
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
 #include "files/archive_type.h"
-#include "files/line_cursor.h"
+#include "files/byte_reader.h"
 #include "files/name_match.h"
 #include "files/open_file.h"
 #include "foundation/collection.h"
@@ -172,20 +172,30 @@ bool IsEndSeparator(const char* line, const char* endSeparator) {
   return first.find(endSeparator) != std::string::npos;
 }
 
-// Reads the listing a line at a time through the line cursor.
+// Reads the listing a line at a time through the cached blocks. A listing is read once from
+// start to end, so its lines are not memoised as a browsed file's are.
 class ListingReader {
  public:
-  explicit ListingReader(OpenFile* file) : cursor_(MakeLineCursor(file, nullptr)) {}
-  // The next line into line (cut at kLineSize - 1 characters); false at the end.
+  explicit ListingReader(OpenFile* file) {
+    reader_.Init(file, 0, -1);
+    Release(file);  // the reader holds its own user
+  }
+  // The next line, its line feed included, into line (cut at kLineSize - 1 characters);
+  // false at the end of the data.
   bool Next(char* line) {
-    if (cursor_->Current() == nullptr) return false;
-    ReadLine(cursor_.get(), line, kLineSize);
-    cursor_->Forward(1);
+    int n = 0;
+    int c = reader_.Next();
+    if (c == -1) return false;
+    for (; c != -1; c = reader_.Next()) {
+      if (n < kLineSize - 1) line[n++] = char(c);
+      if (c == '\n') break;
+    }
+    line[n] = '\0';
     return true;
   }
 
  private:
-  std::unique_ptr<LineCursor> cursor_;
+  ByteReader reader_;
 };
 
 }  // namespace

@@ -24,6 +24,9 @@ LineSpan::~LineSpan() {
 UnequalFunction LineSpan::MGetUnequalPFI() { return UnequalSpans; }
 
 LineSpan* MakeLineSpan(TextItem* name, int64_t start, int64_t end) {
+  // The spans of neighbouring lines have nearly equal byte sums, which would crowd them into
+  // a few hash chains; a multiplicative mix of the sum spreads them over all 15 bits.
   uint64_t sum = uint64_t(start) + uint64_t(end);
-  return MInternUHashItem(new LineSpan(name, start, end), ByteSum(&sum, sizeof sum) & 32767);
+  int hashValue = int((sum * 0x9E3779B97F4A7C15ull) >> 49);
+  return MInternUHashItem(new LineSpan(name, start, end), hashValue);
 }

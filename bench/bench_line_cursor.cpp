@@ -1,0 +1,163 @@
+// Benchmark: the file browser's lines of big text files (10 MB, 100 MB, 1 GB). Reported: the
+// End key's jump (to after the last line, then back over the last 25 lines, reading each),
+// beside `tail -n 25` of the same file in the same run; and stepping from the first line to
+// the last (for files up to 100 MB unless TEV_BENCH_STEP_ALL is set: each step interns a
+// span and a memo entry, and the hash package's fixed 512 chains make that tens of
+// microseconds per line once the LRU heap is full). Caches are drained before every round, so every round starts cold in our cache
+// (the host's page cache is warm for both). Five rounds of the jump, medians reported; the
+// result is the worst jump ratio over the sizes. TEV_BENCH_MAX_MB limits the largest file.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/line_cursor.h"
+#include "files/line_span.h"
+#include "files/open_file.h"
+#include "foundation/lru_heap.h"
+#include "foundation/ref.h"
+#include "platform/dos/dos.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr double kTarget = 3.0;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void Drain() {
+  while (TheLRUHeap().MDropI() != 0) {
+  }
+}
+
+bool WriteFile(const std::string& path, long long bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::string chunk;
+  for (int i = 0; chunk.size() < (1 << 20); ++i)
+    chunk += "line " + std::to_string(i) + " of a text file for the browser to step through\n";
+  for (long long written = 0; written < bytes; written += (long long)chunk.size())
+    std::fwrite(chunk.data(), 1, chunk.size(), f);
+  return std::fclose(f) == 0;
+}
+
+bool RunTail(const std::string& path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {"tail", "-n", "25", path.c_str(), nullptr};
+  pid_t pid;
+  int rc = posix_spawnp(&pid, "tail", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The End key: after the last line, then back over 25 lines, reading each one.
+long long Jump(const std::string& dosPath) {
+  Ref<OpenFile> file(OpenLocalPath(dosPath.c_str()));
+  if (!file) return -1;
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  cursor->Reset(-1);
+  char line[512];
+  long long bytes = 0;
+  for (int i = 0; i < 25 && cursor->Back(1) == 1; ++i) {
+    int n = ReadLine(cursor.get(), line, sizeof line);
+    bytes += n > 0 ? n : 0;
+  }
+  return bytes;
+}
+
+long long StepAll(const std::string& dosPath) {
+  Ref<OpenFile> file(OpenLocalPath(dosPath.c_str()));
+  if (!file) return -1;
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  long long lines = 0;
+  while (!cursor->Span()->IsEmpty()) {
+    ++lines;
+    cursor->Forward(1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+int main() {
+  dos::Init();
+  const char* base = getenv("TMPDIR");
+  std::string dir = std::string(base && *base ? base : "/tmp") + "/bench-lines-XXXXXX";
+  if (!mkdtemp(dir.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  long long maxMb = 1024;
+  if (const char* m = getenv("TEV_BENCH_MAX_MB")) maxMb = std::atoll(m);
+  double worst = 0;
+  for (long long mb : {10LL, 100LL, 1024LL}) {
+    if (mb > maxMb) continue;
+    std::string host = dir + "/big" + std::to_string(mb) + ".txt";
+    if (!WriteFile(host, mb << 20)) {
+      std::perror("write");
+      return 1;
+    }
+    std::string dosPath = dos::FromHostPath(host);
+    std::vector<double> ours, tails;
+    for (int r = 0; r < kRounds; ++r) {
+      Drain();
+      auto a = Clock::now();
+      if (Jump(dosPath) <= 0) {
+        std::fprintf(stderr, "jump failed\n");
+        return 1;
+      }
+      auto b = Clock::now();
+      if (!RunTail(host)) {
+        std::fprintf(stderr, "tail failed\n");
+        return 1;
+      }
+      auto c = Clock::now();
+      ours.push_back(Seconds(a, b));
+      tails.push_back(Seconds(b, c));
+    }
+    Drain();
+    bool step = mb <= 100 || getenv("TEV_BENCH_STEP_ALL") != nullptr;
+    auto s0 = Clock::now();
+    long long lines = step ? StepAll(dosPath) : -1;
+    auto s1 = Clock::now();
+    Drain();
+    double ratio = Median(ours) / Median(tails);
+    worst = std::max(worst, ratio);
+    std::printf("%5lld MB: end jump %.6f s, tail -n 25 %.6f s (ratio %.3f)", mb, Median(ours),
+                Median(tails), ratio);
+    if (step) {
+      std::printf("; first to last line (%lld lines) %.3f s\n", lines, Seconds(s0, s1));
+    } else {
+      std::printf("; first to last line not timed (TEV_BENCH_STEP_ALL)\n");
+    }
+    std::fflush(stdout);
+    unlink(host.c_str());
+  }
+  rmdir(dir.c_str());
+  std::printf("RESULT line_cursor ratio=%.3f target=%g\n", worst, kTarget);
+  return worst <= kTarget ? 0 : 1;
+}

@@ -1,0 +1,136 @@
+// Benchmark: listing a ZIP of 20,000 members through ListDirectory (the archiver's run, the
+// captured listing read line by line and parsed), beside `unzip -v` of the same archive in
+// the same run. The listing cache is drained before every round, so every round runs the
+// archiver again. Five rounds each, medians reported.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dirmodel/path_name.h"
+#include "files/list_directory.h"
+#include "files/run_program.h"
+#include "foundation/collection.h"
+#include "foundation/lru_heap.h"
+#include "foundation/ref.h"
+#include "platform/dos/dos.h"
+#include "tools/message_box.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kMembers = 20000;
+constexpr int kRounds = 5;
+constexpr double kTarget = 3.0;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void Drain() {
+  while (TheLRUHeap().MDropI() != 0) {
+  }
+}
+
+bool Run(const std::vector<std::string>& args, const std::string& cwd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main() {
+  dos::Init();
+  MessageLog log;  // no screen: progress notices are recorded
+  const char* base = getenv("TMPDIR");
+  std::string dir = std::string(base && *base ? base : "/tmp") + "/bench-zip-XXXXXX";
+  if (!mkdtemp(dir.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  std::string tree = dir + "/t";
+  mkdir(tree.c_str(), 0755);
+  for (int d = 0; d < 20; ++d) {
+    std::string sub = tree + "/d" + std::to_string(d);
+    mkdir(sub.c_str(), 0755);
+    for (int i = 0; i < kMembers / 20; ++i) {
+      std::string path = sub + "/f" + std::to_string(i) + ".txt";
+      FILE* f = std::fopen(path.c_str(), "w");
+      std::fprintf(f, "%d\n", i);
+      std::fclose(f);
+    }
+  }
+  std::string zip = dir + "/big.zip";
+  if (!Run({"zip", "-q", "-r", "-0", zip, "."}, tree)) {
+    std::fprintf(stderr, "zip failed\n");
+    return 1;
+  }
+  Run({"rm", "-rf", tree}, "");
+  std::string dosZip = dos::FromHostPath(zip);
+  std::vector<double> ours, peers;
+  int32_t entries = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    Drain();
+    auto a = Clock::now();
+    Ref<Item> level(ListDirectory(ParsePath(dosZip + "\\D0"), 0, "*.*"));
+    auto b = Clock::now();
+    if (IsEmptyItem(level.get())) {
+      std::fprintf(stderr, "listing failed\n");
+      return 1;
+    }
+    entries = static_cast<Collection*>(level.get())->count;
+    level.Reset();
+    auto c = Clock::now();
+    if (!Run({"unzip", "-v", zip}, "")) {
+      std::fprintf(stderr, "unzip failed\n");
+      return 1;
+    }
+    auto d = Clock::now();
+    if (getenv("TEV_BENCH_DETAIL") != nullptr) {
+      auto e = Clock::now();
+      int error = 0;
+      RunProgram(("PKUNZIP.EXE -v " + dosZip).c_str(), "C:\\TEVTMP.$$$\\BENCH.OUT", &error, nullptr);
+      auto f = Clock::now();
+      std::printf("  round %d: archiver alone %.4f s\n", r, Seconds(e, f));
+    }
+    ours.push_back(Seconds(a, b));
+    peers.push_back(Seconds(c, d));
+  }
+  Drain();
+  unlink(zip.c_str());
+  rmdir(dir.c_str());
+  double ratio = Median(ours) / Median(peers);
+  std::printf("%d members: ListDirectory %.4f s (%d entries in D0), unzip -v %.4f s\n", kMembers,
+              Median(ours), entries, Median(peers));
+  std::printf("RESULT zip_listing ratio=%.3f target=%g\n", ratio, kTarget);
+  return ratio <= kTarget ? 0 : 1;
+}
