@@ -1,6 +1,7 @@
 // Temporary files: the name counter, the directory made on first use, and its removal.
 #include "files/temp_file.h"
 
+#include "dirmodel/file_dir.h"
 #include "files/error_report.h"
 #include "files/local_file.h"
 #include "foundation/hash_package.h"
@@ -28,7 +29,10 @@ std::string NextName(TempFilePackage& package) {
 
 }  // namespace
 
-TempFilePackage::TempFilePackage() { CheckReady(TheHashPackage()); }
+TempFilePackage::TempFilePackage() {
+  CheckReady(TheHashPackage());
+  CheckReady(TheDirPackage());
+}
 
 TempFilePackage::~TempFilePackage() { dos::RemoveTemporaryDirectory(); }
 

@@ -28,7 +28,7 @@ void RemoveTempDirectory(const std::string& directory);
 // the temporary directory with all its content.
 class TempFilePackage : public Package {
  public:
-  TempFilePackage();   // needs the hash package
+  TempFilePackage();   // needs the hash package and DirPackage
   ~TempFilePackage();
 
   int32_t counter = 0;
