@@ -9,6 +9,10 @@ args=(-DCMAKE_BUILD_TYPE=Debug)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize
   args+=(-DTEV_SANITIZE=ON)
+  # The terminal libraries keep some memory to the end; sanitized programs run slower, so
+  # the terminal tests wait longer.
+  export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+  export TEV_TEST_TIMEOUT_SCALE=4
 fi
 "$root/scripts/setup.sh" "$build" "${args[@]}"
 cd "$root/$build"

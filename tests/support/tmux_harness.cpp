@@ -21,6 +21,22 @@ extern char** environ;
 
 namespace tevtest {
 
+// Slow builds (the sanitizers) stretch every wait by this factor: TEV_TEST_TIMEOUT_SCALE=4
+// gives each wait four times its time.
+int ScaledMilliseconds(int ms) {
+  static const int scale = [] {
+    const char* text = std::getenv("TEV_TEST_TIMEOUT_SCALE");
+    int value = text ? std::atoi(text) : 1;
+    return value > 0 ? value : 1;
+  }();
+  return ms * scale;
+}
+
+namespace {
+std::chrono::milliseconds Scaled(int ms) { return std::chrono::milliseconds(ScaledMilliseconds(ms)); }
+}  // namespace
+
+
 namespace {
 
 constexpr int kPollMs = 20;
@@ -274,7 +290,7 @@ bool TmuxSession::AlternateScreen() const { return Format("#{alternate_on}") == 
 
 bool TmuxSession::WaitUntil(const std::function<bool(const std::vector<std::string>&)>& done,
                             int timeout_ms) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = std::chrono::steady_clock::now() + Scaled(timeout_ms);
   for (;;) {
     if (done(Screen())) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -294,7 +310,7 @@ bool TmuxSession::WaitFor(const std::string& text, int timeout_ms) const {
 
 bool TmuxSession::WaitStable(int quiet_ms, int timeout_ms) const {
   using clock = std::chrono::steady_clock;
-  const auto deadline = clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = clock::now() + Scaled(timeout_ms);
   std::vector<std::string> last = Screen();
   auto since = clock::now();
   for (;;) {
@@ -316,7 +332,7 @@ bool TmuxSession::Exited() const {
 }
 
 bool TmuxSession::WaitForExit(int timeout_ms) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = std::chrono::steady_clock::now() + Scaled(timeout_ms);
   while (!Exited()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));

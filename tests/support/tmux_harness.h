@@ -34,6 +34,11 @@
 
 namespace tevtest {
 
+// A wait of ms milliseconds stretched by TEV_TEST_TIMEOUT_SCALE (slow builds such as the
+// sanitizers set it); every wait of the harness goes through it.
+int ScaledMilliseconds(int ms);
+
+
 // How to start the program: TmuxOptions().Size(60, 12).Cwd(dir).Env("DOSDRIVES=D=/srv").
 struct TmuxOptions {
   int width = 80;

@@ -20,7 +20,7 @@ std::string TrimRight(std::string s) {
 // Polls `done` every 20 ms until it holds or the time is up.
 template <typename Done>
 bool Poll(Done done, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(tevtest::ScaledMilliseconds(timeoutMs));
   for (;;) {
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
