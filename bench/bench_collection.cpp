@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
@@ -44,10 +45,7 @@ double NanosPerOp(Clock::time_point start, Clock::time_point end, int ops) {
   return std::chrono::duration<double, std::nano>(end - start).count() / ops;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
 
 struct Round {
   double insert, lookup, remove;

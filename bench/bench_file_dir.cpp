@@ -26,6 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
@@ -76,9 +77,7 @@ void MakeTrees(const std::string& d, const std::string& e) {
   }
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
+using bench::Seconds;
 
 long BareListing() {
   long n = 0;
@@ -128,10 +127,7 @@ std::size_t LiveBytes(FileDir* dir) {
   return bytes;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "files/line_cursor.h"
 #include "files/line_span.h"
 #include "files/open_file.h"
@@ -33,21 +34,11 @@ namespace {
 constexpr int kRounds = 5;
 constexpr double kTarget = 3.0;
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void Drain() {
-  while (TheLRUHeap().MDropI() != 0) {
-  }
-}
+void Drain() { bench::DrainCaches(); }
 
 bool WriteFile(const std::string& path, long long bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -61,17 +52,7 @@ bool WriteFile(const std::string& path, long long bytes) {
 }
 
 bool RunTail(const std::string& path) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {"tail", "-n", "25", path.c_str(), nullptr};
-  pid_t pid;
-  int rc = posix_spawnp(&pid, "tail", &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return bench::RunQuietly({"tail", "-n", "25", path});
 }
 
 // The End key: after the last line, then back over 25 lines, reading each one.
