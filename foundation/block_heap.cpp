@@ -149,12 +149,8 @@ void* HeapPackage::Allocate(uint32_t size) {
 bool HeapPackage::TakeExact(uint32_t size, uint32_t* block) {
   if (arena_ == nullptr) return false;
   int bucket = BucketOf(size);
-  uint32_t previous = kNull;
-  uint32_t head = buckets_[bucket];
-  while (head != kNull && SizeAt(head) != size) {
-    previous = head;
-    head = GetLink(head, 1);
-  }
+  uint32_t previous;
+  uint32_t head = FindHead(size, &previous);
   if (head == kNull) return false;
   uint32_t nextHead = GetLink(head, 1);
   uint32_t successor = GetLink(head, 0);
@@ -171,6 +167,18 @@ bool HeapPackage::TakeExact(uint32_t size, uint32_t* block) {
   }
   *block = head;
   return true;
+}
+
+// The size head of `size` in its bucket (kNull when none), and the head before it (kNull
+// at the front; the last head of the bucket when there is none of this size).
+uint32_t HeapPackage::FindHead(uint32_t size, uint32_t* previous) const {
+  *previous = kNull;
+  uint32_t head = buckets_[BucketOf(size)];
+  while (head != kNull && SizeAt(head) != size) {
+    *previous = head;
+    head = GetLink(head, 1);
+  }
+  return head;
 }
 
 void HeapPackage::CreateArena() {
@@ -271,12 +279,8 @@ void HeapPackage::FreeBlock(void* payload) {
   NoteFreed(size);
   Poison(offset);
   int bucket = BucketOf(size);
-  uint32_t previous = kNull;
-  uint32_t head = buckets_[bucket];
-  while (head != kNull && SizeAt(head) != size) {
-    previous = head;
-    head = GetLink(head, 1);
-  }
+  uint32_t previous;
+  uint32_t head = FindHead(size, &previous);
   if (head != kNull) {
     // The freed block goes in front of the chain and takes the head's place.
     SetLink(offset, 0, head);

@@ -67,6 +67,7 @@ class HeapPackage : public Package {
   static constexpr uint32_t kNull = 0xFFFFFFFFu;
 
   void* Allocate(uint32_t size);
+  uint32_t FindHead(uint32_t size, uint32_t* previous) const;
   bool TakeExact(uint32_t size, uint32_t* block);
   bool Carve(uint32_t size, uint32_t* block);
   bool Reclaim(uint32_t size, uint32_t* block);
