@@ -1,6 +1,8 @@
 // The junk filter: a line's bytes written through the byte table of the browser.
 #include "files/junk_filter_tool.h"
 
+#include "panes/job.h"
+
 #include "files/byte_reader.h"
 #include "files/line_row.h"
 #include "files/line_span.h"
@@ -9,7 +11,6 @@
 
 namespace {
 
-ListKeyReader listKeyReader = nullptr;
 
 bool IsLineRow(Item* item) {
   return item != nullptr && dynamic_cast<LineRow*>(item) != nullptr;
@@ -25,12 +26,6 @@ int UnequalJunkFilters(Item* a, Item* b) {
 }  // namespace
 
 UnequalFunction JunkFilterTool::MGetUnequalPFI() { return UnequalJunkFilters; }
-
-ListKeyReader SetListKeyReader(ListKeyReader reader) {
-  ListKeyReader previous = listKeyReader;
-  listKeyReader = reader;
-  return previous;
-}
 
 JunkFilterTool::JunkFilterTool(const char* title, int showJunk)
     : TitledTool(title), showJunk(int16_t(showJunk != 0 ? 1 : 0)) {}
@@ -64,6 +59,7 @@ JunkFilterTool* JunkFilterTool::MToggledUTool(int key) {
 }
 
 Tool* JunkFilterTool::MActUTool(Pane* list, Item*) {
-  if (listKeyReader == nullptr) return nullptr;
-  return MToggledUTool(listKeyReader(list));
+  // Stated like every command, so the browser's menu lists it and the key is consumed.
+  if (MatchKey(list, keys::kAltJ, "toggle Junk filter") == 0) return nullptr;
+  return MToggledUTool(keys::kAltJ);
 }

@@ -25,6 +25,3 @@ class JunkFilterTool : public TitledTool {
   int16_t showJunk;  // 0: the filter is on
 };
 
-// How MActUTool learns the key being handled by a list pane (installed by the pane layer).
-using ListKeyReader = int (*)(Pane* list);
-ListKeyReader SetListKeyReader(ListKeyReader reader);
