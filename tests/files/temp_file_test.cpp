@@ -55,6 +55,11 @@ TEST_F(TempFileTest, FirstNamesOfARunAreTmp1AndTmp2) {
 }
 
 TEST_F(TempFileTest, MoreFilesThanHandlesByClosingOlderOnes) {
+#if defined(TEV_ASAN)
+  // The sanitizers probe memory through a pipe, which needs free descriptors exactly when
+  // this test has used them all; the plain build runs it.
+  GTEST_SKIP() << "needs every descriptor, which the sanitizers' memory probes also need";
+#endif
   const int files = 40;
   for (int i = 0; i < files; ++i) MakeFile("F" + std::to_string(i) + ".TXT", "line " + std::to_string(i) + "\n");
   std::string root = root_;
