@@ -2,6 +2,8 @@
 // changes on disk.
 #include "dirmodel/file_dir.h"
 
+#include "files/open_file.h"
+
 #include <vector>
 
 #include "dirmodel/column_tool.h"
@@ -201,6 +203,9 @@ void InvalidateUnder(PathName* path) {
     if (under) keys.push_back(Ref<DirKey>::Obligated(f->key));
   }
   for (Ref<DirKey>& key : keys) Release(FileDir::MTryUFileDir(key.Take(), nullptr, 2));
+  // Archive listings, extracted members and open files at or below the path are read again
+  // too: what changed there may be an archive or a file being browsed.
+  InvalidateUnder(DosPath(path).c_str());
 }
 
 void ForgetFile(PathName* filePath) {

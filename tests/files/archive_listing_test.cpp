@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/zoo_writer.h"
+#include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
@@ -90,6 +91,21 @@ TEST_F(ArchiveTest, TheListingIsMadeOnceAndRemadeWhenTheArchiveChanges) {
   MakeFile("B.TXT", "bb\n");
   Shell("touch -d '2001-01-01' L.ZIP && zip -q L.ZIP B.TXT");
   EXPECT_EQ(Level("D:\\L.ZIP").size(), 2u);
+}
+
+TEST_F(ArchiveTest, InvalidatingADirectoryRereadsTheArchivesBelowIt) {
+  // A rewrite that keeps the archive's size and time stamp is seen only after the
+  // directory model is told that the directory changed.
+  MakeFile("A.TXT", "aaaa");
+  MakeFile("B.TXT", "bbbb");
+  Shell("touch -d '2001-02-03 04:05' A.TXT B.TXT && zip -q -X S.ZIP A.TXT && touch -d '2002-01-01' S.ZIP");
+  ASSERT_EQ(Level("D:\\S.ZIP").size(), 1u);
+  EXPECT_EQ(Level("D:\\S.ZIP")[0].rfind("A.TXT ", 0), 0u);
+  Shell("rm S.ZIP && zip -q -X S.ZIP B.TXT && touch -d '2002-01-01' S.ZIP");
+  EXPECT_EQ(Level("D:\\S.ZIP")[0].rfind("A.TXT ", 0), 0u);  // still the cached listing
+  Ref<PathName> drive(ParsePath("D:\\"));
+  InvalidateUnder(drive.get());
+  EXPECT_EQ(Level("D:\\S.ZIP")[0].rfind("B.TXT ", 0), 0u);
 }
 
 TEST_F(ArchiveTest, DatesOfZooAndLzhListings) {
