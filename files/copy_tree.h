@@ -1,0 +1,39 @@
+// Copying files and trees: the byte copy of one file, the tree copy that drives it, the
+// guard that keeps DOS file handles free, and the creation of a missing destination chain.
+//
+// A tree copy takes the entries of one directory that pass a set of masks, copies the files,
+// then replaces each same-named destination subdirectory wholly by a recursive copy. A source
+// inside an archive is extracted instead (ExtractMembers). Nothing is ever copied into
+// itself: every entry is checked for containment of source and destination first. A link to
+// a directory in the source is not descended (it is reported and skipped), so a copy can
+// neither loop nor reach outside the tree that was named.
+//
+//   if (EnsureDirectory(destination) == 0)
+//     CopyTree(source, destination, "*.TXT", 0);
+//
+// Every PathName argument is borrowed; texts are DOS path texts.
+#pragma once
+
+class PathName;
+
+// Copies one file, keeping the source's exact modification time: 0, or -1 after a report.
+// The old destination is deleted only after the source opened; a destination left partial by
+// a read or write error is deleted.
+int CopyFileI(const char* source, const char* destination);
+
+// Copies the entries of source matching masks into destination, subdirectories with all their
+// content (replacing what destination held under their names). Quiet non-zero suppresses the
+// progress notices. 0 when everything was copied; non-zero on failure or abandon (reported).
+int CopyTree(PathName* source, PathName* destination, const char* masks, int quiet);
+
+// Makes sure n DOS file handles are free, closing cached files as needed. Returns the number
+// found free: n, or fewer after a reported failure.
+int ReserveFileHandles(int n);
+
+// 0 when the directory exists or was created (after the user was told); non-zero when
+// creating it failed, the user declined, or the name is taken by a file.
+int EnsureDirectory(PathName* directory);
+
+// The entries a DOS search for mask in directory finds (hidden, system and directories
+// included) that also pass MatchName: a directory counts 2, a file 1 ("." and ".." too).
+int CountMatches(PathName* directory, const char* mask);

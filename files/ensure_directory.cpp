@@ -1,0 +1,53 @@
+// EnsureDirectory: a destination directory chain, created from the root down after telling
+// the user, and CountMatches, the count the copy and delete commands warn with.
+#include <string>
+
+#include "dirmodel/file_dir.h"
+#include "dirmodel/path_name.h"
+#include "files/copy_tree.h"
+#include "files/error_report.h"
+#include "files/name_match.h"
+#include "platform/dos/dos.h"
+#include "tools/message_box.h"
+
+namespace {
+
+constexpr unsigned kEveryEntry = dos::kHidden | dos::kSystem | dos::kDirectory;
+
+std::string SearchText(PathName* directory, const char* mask) {
+  std::string text = DosPath(directory);
+  if (text.empty() || text.back() != '\\') text += '\\';
+  return text + mask;
+}
+
+}  // namespace
+
+int EnsureDirectory(PathName* directory) {
+  if (directory->parent == nullptr) return 0;
+  std::string path = DosPath(directory);
+  dos::FindData found;
+  if (dos::FindFirst(path, kEveryEntry, found) == 0) {
+    if ((found.attributes & dos::kDirectory) != 0) return 0;
+    ShowMessage(path.c_str(), " exists but is not a subdirectory.");
+    return 1;
+  }
+  if (EnsureDirectory(directory->parent) != 0) return 1;
+  if (ShowMessage(path.c_str(), "\ndoes not exist.  It must be created.") != 0) return 1;
+  if (dos::MakeDirectory(path) != 0) {
+    ReportFailure(dos::LastError(), "Unable to create destination directory\n", path.c_str());
+    return 1;
+  }
+  InvalidateUnder(directory->parent);
+  return 0;
+}
+
+int CountMatches(PathName* directory, const char* mask) {
+  int count = 0;
+  dos::FindData found;
+  for (int r = dos::FindFirst(SearchText(directory, mask), kEveryEntry, found); r == 0;
+       r = dos::FindNext(found)) {
+    if (!MatchName(mask, found.name.c_str())) continue;
+    count += (found.attributes & dos::kDirectory) != 0 ? 2 : 1;
+  }
+  return count;
+}
