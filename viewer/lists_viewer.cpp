@@ -18,6 +18,7 @@
 #include "tools/message_box.h"
 #include "tools/text_item.h"
 #include "viewer/view_entry.h"
+#include "viewer/viewer_commands.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ ListsViewer::ListsViewer(Pane* parentPane, int picker) : BlankPane(parentPane), 
 }
 
 ListsViewer::~ListsViewer() {
-  if (dialog != nullptr) DestroyPane(dialog);
+  CloseCommandDialog(this, 0);
   DestroyPane(filePane);
   DestroyPane(pathPane);
   DestroyPane(frame);
@@ -125,20 +126,46 @@ int ListsViewer::HandleCommands() {
       return 0;
     }
   }
+  // Changing the shown lists and the file operations belong to the main window only.
+  if (pickerMode) return 0;
+  const bool anyPath = fileDir->key->paths->count > 0;
+  while (KeyGroup(this, "Lists Displayed")) {
+    OpenCommandDialog(this, kMaskDialog, keys::kAltF, "Change File Mask");
+    OpenCommandDialog(this, kIncludeDialog, keys::kAltI, "Include Path");
+    if (anyPath) {
+      OpenCommandDialog(this, kSubstituteDialog, keys::kAltS, "Substitute Path");
+      OpenCommandDialog(this, kExcludeDialog, keys::kAltE, "Exclude Path");
+    }
+  }
+  if (!anyPath) return 0;
+  while (KeyGroup(this, "File Operations")) {
+    OpenCommandDialog(this, kDeleteDialog, keys::kAltD, "Delete regular or directory files");
+    OpenCommandDialog(this, kCopyDialog, keys::kAltC, "Copy regular or directory files");
+    OpenCommandDialog(this, kRenameDialog, keys::kAltN, "reName a file");
+  }
+  OpenCommandDialog(this, kExitDialog, keys::kAltX, "Exit to directory");
   return 0;
 }
 
 int ListsViewer::MHandleJobI() {
   if (layoutDirty) Layout();
   int result = 0;
-  if (dialog != nullptr) result = PassToChild(dialog);
-  if (result == 0) result = PassToChild(filePane);
-  if (result == 0) result = HandleCommands();
-  if (result == 0) result = PassToChild(pathPane);
-  if (result == 0) result = PassToChild(frame);
-  if (result == 2 && !pickerMode) {
-    // Leaving the program asks first; abandoning the message keeps the viewer open.
-    if (ShowMessage("Quitting program.") != 0) result = 0;
+  if (dialog != nullptr && !IsDisplay(job)) {
+    // While a dialog is open, keys and help go to its commands and to the dialog alone.
+    result = DialogKey(this);
+    if (result == 0 && dialog != nullptr && PassToChild(dialog) != 0) CloseCommandDialog(this, 0);
+  } else {
+    if (dialog != nullptr) PassToChild(dialog);
+    result = PassToChild(filePane);
+    if (result == 0) result = HandleCommands();
+    if (result == 0) result = PassToChild(pathPane);
+    if (result == 0) {
+      result = PassToChild(frame);
+      if (result == 2 && !pickerMode) {
+        // Quitting asks first; abandoning the message keeps the viewer open.
+        if (ShowMessage("Quitting program.") != 0) result = 0;
+      }
+    }
   }
   if (IsDisplay(job)) BlankPane::MHandleJobI();
   if (result != 0) MSetActiveV(0);

@@ -18,8 +18,10 @@
 
 #include "panes/blank_pane.h"
 
+class BoxedList;
 class FileDir;
 class Frame;
+class LineEditor;
 class ListPane;
 
 class ListsViewer : public BlankPane {
@@ -38,8 +40,14 @@ class ListsViewer : public BlankPane {
   ListPane* pathPane = nullptr;
   int16_t layoutDirty = 1;
   Frame* frame = nullptr;
-  Pane* dialog = nullptr;  // the open command dialog, none yet
-  int16_t dialogKind = -1;
+  Pane* dialog = nullptr;  // the open command dialog (a Dialog), or null
+  int16_t dialogKind = -1;  // -1 without a dialog, else its kind (viewer/viewer_commands.h)
+  // The controls of the open dialog; null when it has none of that kind, or no dialog is open.
+  BoxedList* pathList = nullptr;
+  BoxedList* templateList = nullptr;
+  LineEditor* pathField = nullptr;
+  LineEditor* maskField = nullptr;
+  LineEditor* newNameField = nullptr;
   // Set when the viewer is left for a directory that is to become the current one; the entry
   // function then tells the shell (standard output, when it is not a terminal).
   std::string exitDirectory;

@@ -1,0 +1,322 @@
+// The command dialogs of the File Lists Viewer: their controls, and what Enter does in them.
+//
+// A dialog holds up to five controls, kept in the viewer's control fields: lists of the shown
+// paths (each a fresh cursor over the current key's paths) and one-line fields. They are laid
+// out top to bottom in the order they are listed for each kind; since a dialog stacks the
+// gadget added last on top, they are added bottom first. Enter is taken by the dialog
+// commands before the dialog sees it, so what it does depends on the control that has the
+// keyboard; a command that succeeds closes the dialog, one that fails leaves it open for
+// another try.
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/path_name.h"
+#include "files/copy_tree.h"
+#include "files/delete_tree.h"
+#include "files/path_text.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "panes/boxed_list.h"
+#include "panes/dialog.h"
+#include "panes/job.h"
+#include "panes/line_editor.h"
+#include "text/key_codes.h"
+#include "tools/message_box.h"
+#include "tools/text_item.h"
+#include "viewer/lists_viewer.h"
+#include "viewer/viewer_commands.h"
+
+namespace {
+
+int ShownPathCount(ListsViewer* viewer) { return viewer->fileDir->key->paths->count; }
+
+// A list of the shown paths, written as their display paths, standing on the first.
+BoxedList* PathListControl(Pane* dialog, ListsViewer* viewer, const char* title) {
+  auto* cursor = new CollectionCursor(Obligate(viewer->fileDir->key->paths), MakePathTool());
+  cursor->Forward(1);
+  // A plain frame: the title and Esc only, so Tab and unknown keys reach the dialog.
+  return new BoxedList(dialog, cursor, title, kPlainFrame);
+}
+
+PathName* SelectedPath(BoxedList* list) {
+  return list != nullptr ? static_cast<PathName*>(CurrentItem(list)) : nullptr;
+}
+
+std::string SelectedDisplayPath(BoxedList* list) {
+  PathName* path = SelectedPath(list);
+  return path != nullptr ? DisplayPath(path) : std::string();
+}
+
+// The current file-list row's name when it is a file entry, else the default.
+std::string InitialText(ListsViewer* viewer, const char* fallback) {
+  auto* entry = static_cast<NameEntry*>(CurrentItem(viewer->filePane));
+  if (entry != nullptr && entry->kind == kFileEntry && entry->name != nullptr) return entry->name;
+  return fallback;
+}
+
+std::string UpperCase(const char* text) {
+  std::string upper(text);
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+void Focus(Dialog* dialog, Pane* gadget) {
+  ForEachItem(dialog->children, [&](Item* child) {
+    if (child != gadget) static_cast<Pane*>(child)->MSetActiveV(0);
+  });
+  gadget->MSetActiveV(1);
+}
+
+// Puts the text into the field and gives it the keyboard.
+void FillAndFocus(ListsViewer* viewer, LineEditor* field, const std::string& text) {
+  SetEditText(field, text.c_str());
+  Focus(static_cast<Dialog*>(viewer->dialog), field);
+  ShowPane(field);
+}
+
+bool Focused(ListsViewer* viewer, Pane* control) {
+  return control != nullptr && FocusedGadget(static_cast<Dialog*>(viewer->dialog)) == control;
+}
+
+// Makes `next` (taken over, may be null) the shown FileDir; 1 when there was one.
+int Install(ListsViewer* viewer, FileDir* next) {
+  if (next == nullptr) return 0;
+  InstallFileDir(viewer, next);
+  return 1;
+}
+
+}  // namespace
+
+bool IsBlankText(const char* text) {
+  for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+    if (*c != ' ') return false;
+  }
+  return true;
+}
+
+int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* label) {
+  if (!MatchKey(viewer, key, label)) return 0;
+  auto* dialog = new Dialog(viewer, label, viewer);
+  const int shown = ShownPathCount(viewer);
+  // The controls top to bottom, and the one that gets the keyboard.
+  std::vector<Pane*> controls;
+  Pane* focus = nullptr;
+  switch (kind) {
+    case kIncludeDialog: {
+      viewer->pathField = new LineEditor(dialog, nullptr, "Path to Include");
+      controls.push_back(viewer->pathField);
+      if (shown >= 1) {
+        viewer->pathList = PathListControl(dialog, viewer, "Template Paths");
+        controls.push_back(viewer->pathList);
+      }
+      focus = viewer->pathField;
+      if (shown > 1) {
+        focus = viewer->pathList;
+      } else if (shown == 1) {
+        SetEditText(viewer->pathField, SelectedDisplayPath(viewer->pathList).c_str());
+      }
+      break;
+    }
+    case kExcludeDialog:
+      viewer->pathList = PathListControl(dialog, viewer, "Path to exclude");
+      controls.push_back(viewer->pathList);
+      focus = viewer->pathList;
+      break;
+    case kSubstituteDialog:
+      viewer->pathField = new LineEditor(dialog, nullptr, "Substitute Path");
+      viewer->pathList = PathListControl(dialog, viewer, "Path to Replace");
+      controls = {viewer->pathField, viewer->pathList};
+      focus = viewer->pathField;
+      if (shown > 1) {
+        focus = viewer->pathList;
+      } else {
+        SetEditText(viewer->pathField, SelectedDisplayPath(viewer->pathList).c_str());
+      }
+      break;
+    case kMaskDialog:
+      viewer->maskField = new LineEditor(dialog, viewer->fileDir->key->mask->Text(), "New File Mask");
+      controls.push_back(viewer->maskField);
+      focus = viewer->maskField;
+      break;
+    case kDeleteDialog:
+      viewer->maskField =
+          new LineEditor(dialog, InitialText(viewer, "*.*").c_str(), "Mask of files to delete");
+      viewer->pathList = PathListControl(dialog, viewer, "Path from which to delete");
+      controls = {viewer->maskField, viewer->pathList};
+      focus = shown > 1 ? static_cast<Pane*>(viewer->pathList) : viewer->maskField;
+      break;
+    case kCopyDialog:
+      viewer->pathField = new LineEditor(dialog, nullptr, "Destination Path");
+      viewer->templateList = PathListControl(dialog, viewer, "Destination Path Templates");
+      viewer->pathList = PathListControl(dialog, viewer, "Source Path");
+      viewer->maskField =
+          new LineEditor(dialog, InitialText(viewer, "*.*").c_str(), "Mask of Files to Copy");
+      controls = {viewer->pathField, viewer->templateList, viewer->pathList, viewer->maskField};
+      focus = viewer->pathField;
+      if (shown > 1) {
+        focus = viewer->pathList;
+      } else {
+        SetEditText(viewer->pathField, SelectedDisplayPath(viewer->templateList).c_str());
+      }
+      break;
+    case kRenameDialog: {
+      viewer->newNameField = new LineEditor(dialog, nullptr, "New name");
+      std::string oldName = InitialText(viewer, "");
+      viewer->maskField = new LineEditor(dialog, oldName.c_str(), "Old name");
+      viewer->pathList = PathListControl(dialog, viewer, "Directory");
+      controls = {viewer->newNameField, viewer->maskField, viewer->pathList};
+      if (shown > 1) {
+        focus = viewer->pathList;
+      } else {
+        focus = oldName.empty() ? static_cast<Pane*>(viewer->maskField) : viewer->newNameField;
+      }
+      break;
+    }
+    default:  // kExitDialog
+      viewer->pathList = PathListControl(dialog, viewer, "Directory on exit");
+      controls.push_back(viewer->pathList);
+      focus = viewer->pathList;
+      break;
+  }
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) AddGadget(dialog, *it);
+  Focus(dialog, focus);
+  viewer->dialog = dialog;
+  viewer->dialogKind = int16_t(kind);
+  viewer->filePane->MSetActiveV(0);
+  dialog->MFitV();
+  ShowPane(dialog);
+  dialog->MSetActiveV(1);
+  return 1;
+}
+
+void CloseCommandDialog(ListsViewer* viewer, int succeeded) {
+  if (viewer->dialog == nullptr) return;
+  Pane* dialog = viewer->dialog;
+  HidePane(dialog);
+  Pane* controls[] = {viewer->pathList, viewer->templateList, viewer->pathField, viewer->maskField,
+                      viewer->newNameField};
+  for (Pane* control : controls) {
+    if (control != nullptr) DestroyPane(control);
+  }
+  viewer->pathList = nullptr;
+  viewer->templateList = nullptr;
+  viewer->pathField = nullptr;
+  viewer->maskField = nullptr;
+  viewer->newNameField = nullptr;
+  viewer->dialog = nullptr;
+  viewer->dialogKind = -1;
+  DestroyPane(dialog);
+  if (succeeded) ShowPane(viewer);
+  viewer->filePane->MSetActiveV(1);
+}
+
+int DialogKey(ListsViewer* viewer) {
+  if (viewer->dialog == nullptr || !WantsKeys(viewer)) return 0;
+  const int kind = viewer->dialogKind;
+  int done = 0;
+  int leave = 0;
+  switch (kind) {
+    case kIncludeDialog:
+      if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Copy Template Path")) {
+        FillAndFocus(viewer, viewer->pathField, SelectedDisplayPath(viewer->pathList));
+      }
+      if (Focused(viewer, viewer->pathField) && MatchKey(viewer, keys::kEnter, "Accept new path")) {
+        Ref<PathName> path(ParsePath(viewer->pathField->buffer));
+        done = Install(viewer, ChangePaths(viewer->fileDir, nullptr, path.get()));
+      }
+      break;
+    case kExcludeDialog:
+      if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Exclude selected path")) {
+        if (PathName* path = SelectedPath(viewer->pathList)) {
+          done = Install(viewer, ChangePaths(viewer->fileDir, path, nullptr));
+        }
+      }
+      break;
+    case kSubstituteDialog:
+      if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Select template path")) {
+        FillAndFocus(viewer, viewer->pathField, SelectedDisplayPath(viewer->pathList));
+      }
+      if (Focused(viewer, viewer->pathField) &&
+          MatchKey(viewer, keys::kEnter, "Accept replacement path")) {
+        Ref<PathName> path(ParsePath(viewer->pathField->buffer));
+        done = Install(viewer, ChangePaths(viewer->fileDir, SelectedPath(viewer->pathList), path.get()));
+      }
+      break;
+    case kMaskDialog:
+      if (Focused(viewer, viewer->maskField) && MatchKey(viewer, keys::kEnter, "Accept new file mask")) {
+        std::string mask = UpperCase(viewer->maskField->buffer);
+        if (FileDir* next = WithMask(viewer->fileDir, InternText(mask))) {
+          Release(viewer->fileDir);
+          viewer->fileDir = next;
+          RefreshLists(viewer);
+          done = 1;
+        }
+      }
+      break;
+    case kDeleteDialog:
+      if (MatchKey(viewer, keys::kEnter, "Delete specified file(s)")) {
+        if (PathName* directory = SelectedPath(viewer->pathList)) {
+          done = DeleteFiles(viewer, directory, viewer->maskField->buffer) == 0;
+        }
+      }
+      break;
+    case kCopyDialog:
+      if (Focused(viewer, viewer->templateList) &&
+          MatchKey(viewer, keys::kEnter, "Copy Template to Destination Path")) {
+        FillAndFocus(viewer, viewer->pathField, SelectedDisplayPath(viewer->templateList));
+      }
+      if (MatchKey(viewer, keys::kEnter, "Copy specified file(s)")) {
+        PathName* source = SelectedPath(viewer->pathList);
+        if (IsBlankText(viewer->pathField->buffer)) {
+          ShowMessage("No destination path.");
+        } else if (source != nullptr) {
+          Ref<PathName> destination(ParsePath(viewer->pathField->buffer));
+          // An archive destination is refused before anything is made on the disk: creating
+          // its directory chain would only fail on the archive file itself.
+          if (IsInArchive(destination.get())) {
+            ShowArchiveMessage(destination.get());
+          } else if (EnsureDirectory(destination.get()) == 0) {
+            done = CopyFiles(viewer, source, destination.get(), viewer->maskField->buffer) == 0;
+          }
+        }
+      }
+      break;
+    case kRenameDialog:
+      if (MatchKey(viewer, keys::kEnter, "Rename specified file")) {
+        PathName* directory = SelectedPath(viewer->pathList);
+        if (IsBlankText(viewer->maskField->buffer)) {
+          ShowMessage("No old name.");
+        } else if (IsBlankText(viewer->newNameField->buffer)) {
+          ShowMessage("No new name.");
+        } else if (directory != nullptr && IsInArchive(directory)) {
+          ShowArchiveMessage(directory);
+        } else if (directory != nullptr &&
+                   RenameEntry(directory, viewer->maskField->buffer, viewer->newNameField->buffer) == 0) {
+          InstallFileDir(viewer, nullptr);
+          done = 1;
+        }
+      }
+      break;
+    default:  // kExitDialog
+      if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Exit to default path")) {
+        if (PathName* path = SelectedPath(viewer->pathList)) {
+          if (SetDefaultDirectory(DisplayPath(path).c_str()) == 0) {
+            viewer->exitDirectory = DosPath(path);
+            done = 1;
+            leave = 1;
+          }
+        }
+      }
+      break;
+  }
+  if (kind == kIncludeDialog || kind == kSubstituteDialog || kind == kCopyDialog) {
+    if (viewer->dialog != nullptr && !done) PickPath(viewer, viewer->pathField);
+  }
+  if (done) CloseCommandDialog(viewer, 1);
+  return leave ? 2 : 0;
+}

@@ -1,0 +1,121 @@
+// The viewer's delete and copy commands: the checks and questions around DeleteTree and
+// CopyTree, and showing what changed.
+//
+// Nothing inside an archive is ever changed, an empty mask names nothing, and the user is
+// asked before more than one file is destroyed or anything is overwritten. Afterwards the
+// views are brought up to date: a deletion has already taken its files out of every live
+// FileDir (ForgetFile), a copy forgets the cached views of the destination (InvalidateUnder),
+// so the shown FileDir is read again when it includes the destination, and a destination not
+// shown yet joins the shown paths. The file list's cursor then stands at the mask's name.
+#include <cctype>
+#include <string>
+
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/name_tool.h"
+#include "dirmodel/path_name.h"
+#include "files/copy_tree.h"
+#include "files/delete_tree.h"
+#include "foundation/collection.h"
+#include "foundation/ref.h"
+#include "panes/list_pane.h"
+#include "tools/message_box.h"
+#include "viewer/lists_viewer.h"
+#include "viewer/viewer_commands.h"
+
+namespace {
+
+std::string UpperCase(const char* text) {
+  std::string upper(text);
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// The file list's cursor on the first row not below the mask text.
+void CursorToMask(ListsViewer* viewer, const std::string& mask) {
+  Ref<Item> key(viewer->fileDir->fileRowTool->MMakeSearchUHashItem(mask.c_str()));
+  MoveCursorToItem(viewer->filePane, key.get());
+}
+
+// 1 when a shown path is the directory or lies below it.
+bool ShowsAnythingUnder(ListsViewer* viewer, PathName* directory) {
+  bool found = false;
+  ForEachItem(viewer->fileDir->key->paths, [&](Item* path) {
+    if (IsAncestorOrSelf(directory, static_cast<PathName*>(path))) found = true;
+  });
+  return found;
+}
+
+bool IsShown(ListsViewer* viewer, PathName* path) {
+  bool found = false;
+  ForEachItem(viewer->fileDir->key->paths, [&](Item* shown) {
+    if (shown == path) found = true;
+  });
+  return found;
+}
+
+}  // namespace
+
+int ShowArchiveMessage(PathName* directory) {
+  return ShowMessage(DosPath(directory).c_str(),
+                     " is in an archive.\nThe contents of an archive can not be changed.");
+}
+
+int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
+  if (IsInArchive(directory)) {
+    ShowArchiveMessage(directory);
+    return 1;
+  }
+  if (IsBlankText(mask)) {
+    ShowMessage("No files specified by file mask.");
+    return 1;
+  }
+  const std::string upper = UpperCase(mask);
+  if (CountMatches(directory, upper.c_str()) > 1) {
+    if (AskYesNo("Regular AND directory files\n", DosPathOf(directory, upper).c_str(),
+                 "\nwill be destroyed!") != 0) {
+      return 1;
+    }
+  }
+  int result = 0;
+  if (DeleteTree(directory, upper.c_str(), 0) != 0) {
+    // Continuing past the message keeps the dialog for another try; abandoning ends it.
+    result = ShowMessage("Delete failed.") != 0 ? 0 : 1;
+  }
+  // What was deleted before a failure is gone too, so the lists are shown anew either way.
+  RefreshLists(viewer);
+  CursorToMask(viewer, upper);
+  return result;
+}
+
+int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask) {
+  if (IsInArchive(destination)) {
+    ShowArchiveMessage(destination);
+    return 1;
+  }
+  if (IsBlankText(mask)) {
+    ShowMessage("No files specified by file mask.");
+    return 1;
+  }
+  const std::string upper = UpperCase(mask);
+  if (CountMatches(destination, upper.c_str()) != 0) {
+    if (AskYesNo("Regular or directory files\n", DosPathOf(destination, upper).c_str(),
+                 "\nwill be overwritten!") != 0) {
+      return 1;
+    }
+  }
+  int result = 0;
+  if (CopyTree(source, destination, upper.c_str(), 0) != 0) {
+    result = ShowMessage("Copy failed.") != 0 ? 0 : 1;
+  }
+  InvalidateUnder(destination);
+  // The shown FileDir still holds what the destination had before: read it again when it
+  // shows the destination or anything below it (re-adding a shown path would keep it as is).
+  if (ShowsAnythingUnder(viewer, destination)) InstallFileDir(viewer, nullptr);
+  if (result == 0 && !IsShown(viewer, destination)) {
+    if (FileDir* next = ChangePaths(viewer->fileDir, nullptr, destination)) InstallFileDir(viewer, next);
+  }
+  RefreshLists(viewer);
+  CursorToMask(viewer, upper);
+  return result;
+}
