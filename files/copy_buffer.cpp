@@ -10,7 +10,8 @@ std::size_t limit = kCopyBufferLargest;
 }  // namespace
 
 char* AllocCopyBuffer(std::size_t* size) {
-  for (std::size_t want = kCopyBufferLargest; want >= 1024; want -= kCopyBufferStep) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::size_t want = kCopyBufferLargest - std::size_t(attempt) * kCopyBufferStep;
     if (want > limit) continue;
     char* buffer = new (std::nothrow) char[want];
     if (buffer != nullptr) {
