@@ -1,0 +1,35 @@
+// The fixture of the copy, delete and rename tests: a private drive D:, the boxes recorded,
+// a check that every test gives back what it took from the block heap and the hash package,
+// and helpers for host time stamps, links and unprivileged runs.
+#pragma once
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dirmodel/path_name.h"
+#include "files_fixture.h"
+#include "foundation/ref.h"
+
+class TreeOpsTest : public FilesTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static Ref<PathName> Path(const std::string& text) { return Ref<PathName>(ParsePath(text)); }
+  bool Exists(const std::string& relative) const;
+  // The texts of the boxes and notices shown so far, in order (notices prefixed "notice: ").
+  std::vector<std::string> Shown() const;
+  void SetTime(const std::string& relative, std::time_t seconds, long nanoseconds);
+  struct timespec TimeOf(const std::string& relative) const;
+  void Link(const std::string& target, const std::string& relative);
+
+  // Runs body in a child process as an ordinary user (root ignores file modes, and read-only
+  // files are what is tested); the fixture tree is handed to that user first. Returns what
+  // the body printed on standard output.
+  std::string RunUnprivileged(const std::function<void()>& body);
+
+ private:
+  unsigned blocksBefore_ = 0;
+  int hashUsersBefore_ = 0;
+};
