@@ -24,6 +24,8 @@ class ViewerCommands : public ::testing::Test {
     if (tev && !tev->Exited()) {
       EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
     }
+    // A run that left objects in use ends with a fatal error instead of 0.
+    if (tev) EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
   }
   void Start(const std::vector<std::string>& args, const std::string& cwd = "d",
              const std::vector<std::pair<char, std::string>>& drives = {{'D', "d"}}) {
@@ -235,6 +237,26 @@ TEST_F(ViewerCommands, ACopyIntoANewDirectoryShowsItInThePathList) {
             (std::vector<std::string>{"ONLY", "README.TXT", "SAME.DAT", "SUB"}));
   // Every name is now in both paths.
   EXPECT_TRUE(tev->WaitFor("README.TXT -- 12")) << Dump(*tev);
+}
+
+TEST_F(ViewerCommands, ACopyIntoAShownDirectoryShowsItsNewContent) {
+  BuildTwoTrees(tree);
+  ASSERT_NO_FATAL_FAILURE(Start({"A", "B"}));
+  ASSERT_TRUE(tev->WaitFor("              -2       1200 1994-01-01 10:00:00 A---")) << Dump(*tev);
+  tev->Keys({"M-c"});
+  ASSERT_TRUE(tev->WaitFor("Destination Path Templates")) << Dump(*tev);
+  // Source D:\A has the keyboard; the second template becomes the destination.
+  tev->Keys({"BTab", "Down", "Enter"});
+  ASSERT_TRUE(WaitForRowBelow("Destination Path", "D:\\B")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("will be overwritten!")) << Dump(*tev);
+  tev->Type("y");
+  ASSERT_TRUE(WaitGone("Destination Path")) << Dump(*tev);
+  // B was read again: A's README.TXT and ONLY are in both now, B's old README.TXT is gone.
+  EXPECT_TRUE(tev->WaitFor("README.TXT -- 12 ----- 1234")) << Dump(*tev);
+  // Directories are made anew, so their stamps differ, but ONLY is in B now.
+  EXPECT_TRUE(tev->WaitFor("ONLY -------- -2 <+++DIR++>")) << Dump(*tev);
+  EXPECT_EQ(FindContaining(tev->Screen(), "1200 1994-01-01"), -1) << Dump(*tev);
 }
 
 TEST_F(ViewerCommands, ExitToADirectoryThatCannotBeMadeCurrentKeepsTheViewer) {
