@@ -25,7 +25,9 @@ class ViewerCommands : public ::testing::Test {
       EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
     }
     // A run that left objects in use ends with a fatal error instead of 0.
-    if (tev) EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
+    if (tev) {
+      EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
+    }
   }
   void Start(const std::vector<std::string>& args, const std::string& cwd = "d",
              const std::vector<std::pair<char, std::string>>& drives = {{'D', "d"}}) {
