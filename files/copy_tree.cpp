@@ -16,6 +16,7 @@
 #include "dirmodel/path_name.h"
 #include "files/archive_type.h"
 #include "files/copy_tree.h"
+
 #include "files/delete_tree.h"
 #include "files/error_report.h"
 #include "files/extract_members.h"
@@ -25,6 +26,7 @@
 #include "foundation/hash_package.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_identity.h"
 #include "tools/message_box.h"
 #include "tools/text_item.h"
 
@@ -45,12 +47,18 @@ bool IsLink(PathName* path) {
 }
 
 // 0 when neither path contains the other; else the abort message was shown and 1 returned.
+// Both the DOS paths and the host locations they lead to are compared, so a link inside the
+// tree cannot make a copy replace part of its own source.
 int CheckContainment(PathName* source, PathName* destination) {
-  if (IsAncestorOrSelf(destination, source)) {
+  const std::string sourceText = DosPath(source);
+  const std::string destinationText = DosPath(destination);
+  if (IsAncestorOrSelf(destination, source) ||
+      dos::HostLocationContains(destinationText, sourceText)) {
     ShowMessage("Destination contains source", ".\n\nCopy aborted.");
     return 1;
   }
-  if (IsAncestorOrSelf(source, destination)) {
+  if (IsAncestorOrSelf(source, destination) ||
+      dos::HostLocationContains(sourceText, destinationText)) {
     ShowMessage("Source contains destination", ".\n\nCopy aborted.");
     return 1;
   }

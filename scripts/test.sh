@@ -13,6 +13,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   # the terminal tests wait longer.
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
   export TEV_TEST_TIMEOUT_SCALE=4
+  # Alt-letters arrive as Esc and the letter; a slow program gets longer to see them as one.
+  export ESCDELAY=200
 fi
 "$root/scripts/setup.sh" "$build" "${args[@]}"
 cd "$root/$build"

@@ -167,6 +167,23 @@ TEST_F(CopyTreeTest, ContainmentIsRefusedWhenTheEntryIsReached) {
   EXPECT_EQ(ReadHost(Host("A/B.TXT")), "b");
 }
 
+TEST_F(CopyTreeTest, ALinkThatLeadsBackIntoTheSourceIsContainment) {
+  // D:\B is the source directory under another name: replacing its subdirectories would
+  // delete the source's own, so the copy must see through the link and refuse.
+  MakeDir("A");
+  MakeDir("A/S");
+  MakeFile("A/S/KEEP.TXT", "keep");
+  Link(Host("A"), "B");
+  EXPECT_NE(CopyTree(Path("D:\\A").get(), Path("D:\\B").get(), "*.*", 0), 0);
+  EXPECT_EQ(Shown(), (Texts{"Destination contains source.\n\nCopy aborted."}));
+  EXPECT_EQ(ReadHost(Host("A/S/KEEP.TXT")), "keep");
+  log_.entries.clear();
+  Link(Host("A/S"), "SUBLINK");  // the destination reached through a link below the source
+  EXPECT_NE(CopyTree(Path("D:\\A").get(), Path("D:\\SUBLINK").get(), "*.*", 0), 0);
+  EXPECT_EQ(Shown(), (Texts{"Source contains destination.\n\nCopy aborted."}));
+  EXPECT_EQ(ReadHost(Host("A/S/KEEP.TXT")), "keep");
+}
+
 TEST_F(CopyTreeTest, MasksThatSelectNothing) {
   MakeDir("SRC");
   MakeFile("SRC/A.TXT", "a");
