@@ -47,7 +47,7 @@ std::string UnsafeShownName(std::string_view hostPath) {
     if (u <= ' ' || u >= 0x7F) c = '_';
     if (c == '/') c = '\\';
   }
-  if (shown.empty()) shown = "\\";
+  if (shown.empty()) shown.push_back('\\');
   return shown;
 }
 
