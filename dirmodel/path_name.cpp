@@ -118,6 +118,12 @@ std::string DosPathOf(const PathName* path, std::string_view relative) {
   return JoinTexts(DosPath(path), relative);
 }
 
+std::string SearchTextOf(const PathName* directory, std::string_view mask) {
+  std::string text = DosPath(directory);
+  if (text.empty() || text.back() != '\\') text += '\\';
+  return text.append(mask);
+}
+
 std::string DisplayPath(const PathName* path) {
   std::string text;
   if (path->parent != nullptr) {

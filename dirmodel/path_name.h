@@ -58,6 +58,9 @@ PathName* ChildOrParent(PathName* path, const char* name, const char* type);
 std::string DosPath(const PathName* path);
 // JoinPath(DosPath(path), relative).
 std::string DosPathOf(const PathName* path, std::string_view relative);
+// The directory search text for a mask in the directory: DosPath, a backslash, the mask as
+// it is (no normalising: a mask is not a path).
+std::string SearchTextOf(const PathName* directory, std::string_view mask);
 // Like DosPath, but a drive shows as "C:" and a component whose type differs from its own
 // extension as name + "[" + type + "]".
 std::string DisplayPath(const PathName* path);

@@ -42,7 +42,7 @@ bool OnlyBlanks(const char* text) {
 // Whether the disk entry at path is a symbolic link.
 bool IsLink(PathName* path) {
   dos::FindData found;
-  return dos::FindFirst(DosPath(path), dos::kHidden | dos::kSystem | dos::kDirectory, found) == 0 &&
+  return dos::FindFirst(DosPath(path), dos::kEveryEntry, found) == 0 &&
          found.link;
 }
 

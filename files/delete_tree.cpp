@@ -20,13 +20,6 @@
 
 namespace {
 
-constexpr unsigned kEveryEntry = dos::kHidden | dos::kSystem | dos::kDirectory;
-
-std::string SearchText(PathName* directory, const char* mask) {
-  std::string text = DosPath(directory);
-  if (text.empty() || text.back() != '\\') text += '\\';
-  return text + mask;
-}
 
 // The current directory of the drive that holds path, as a path item.
 PathName* CurrentDirectoryNear(PathName* path) {
@@ -84,7 +77,7 @@ int DeleteTree(PathName* directory, const char* mask, int quiet) {
 
   int deleted = 0;
   dos::FindData found;
-  int r = dos::FindFirst(SearchText(directory, mask), kEveryEntry, found);
+  int r = dos::FindFirst(SearchTextOf(directory, mask), dos::kEveryEntry, found);
   // A directory that cannot be searched (missing, unreadable) is a failure, not an empty one.
   if (r != 0 && dos::LastError() != dos::kFileNotFound && dos::LastError() != dos::kNoMoreFiles) {
     return 1;

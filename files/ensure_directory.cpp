@@ -10,23 +10,11 @@
 #include "platform/dos/dos.h"
 #include "tools/message_box.h"
 
-namespace {
-
-constexpr unsigned kEveryEntry = dos::kHidden | dos::kSystem | dos::kDirectory;
-
-std::string SearchText(PathName* directory, const char* mask) {
-  std::string text = DosPath(directory);
-  if (text.empty() || text.back() != '\\') text += '\\';
-  return text + mask;
-}
-
-}  // namespace
-
 int EnsureDirectory(PathName* directory) {
   if (directory->parent == nullptr) return 0;
   std::string path = DosPath(directory);
   dos::FindData found;
-  if (dos::FindFirst(path, kEveryEntry, found) == 0) {
+  if (dos::FindFirst(path, dos::kEveryEntry, found) == 0) {
     if ((found.attributes & dos::kDirectory) != 0) return 0;
     ShowMessage(path.c_str(), " exists but is not a subdirectory.");
     return 1;
@@ -44,7 +32,7 @@ int EnsureDirectory(PathName* directory) {
 int CountMatches(PathName* directory, const char* mask) {
   int count = 0;
   dos::FindData found;
-  for (int r = dos::FindFirst(SearchText(directory, mask), kEveryEntry, found); r == 0;
+  for (int r = dos::FindFirst(SearchTextOf(directory, mask), dos::kEveryEntry, found); r == 0;
        r = dos::FindNext(found)) {
     if (!MatchName(mask, found.name.c_str())) continue;
     count += (found.attributes & dos::kDirectory) != 0 ? 2 : 1;

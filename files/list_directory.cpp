@@ -22,7 +22,7 @@ bool IsExistingDirectory(PathName* path) {
     return drive[0] != 0 && dos::DriveRoot(drive[0]).has_value();
   }
   dos::FindData found;
-  if (dos::FindFirst(DosPath(path), dos::kHidden | dos::kSystem | dos::kDirectory, found) != 0) {
+  if (dos::FindFirst(DosPath(path), dos::kEveryEntry, found) != 0) {
     return false;
   }
   return (found.attributes & dos::kDirectory) != 0;
@@ -40,7 +40,7 @@ Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* m
   CollectionCursor result(EmptyCollection(), MakeNameTool());
   dos::FindData found;
   int r = dos::FindFirst(DosPathOf(path.get(), "*.*"),
-                         dos::kHidden | dos::kSystem | dos::kDirectory, found);
+                         dos::kEveryEntry, found);
   // Nothing found is an empty directory; any other failure (no such directory, no right to
   // read it) makes the path unreadable rather than empty.
   if (r != 0 && dos::LastError() != dos::kFileNotFound && dos::LastError() != dos::kNoMoreFiles) {

@@ -145,6 +145,12 @@ ScreenPoint PaneOrigin(const Pane* pane) {
 
 XY* BestSize(Pane* pane, XY* maximum) { return pane->MBestInRangeSizeUXY(MakeXY(0, 0), maximum); }
 
+XY* MaximumOrScreen(XY* maximum) {
+  if (maximum != nullptr) return maximum;
+  console::Console& screen = console::Active();
+  return MakeXY(screen.Width(), screen.Height());
+}
+
 uint32_t FitWidthBound(int bw, int bh, int mw, int mh, std::vector<uint32_t>* examined) {
   if (bw < 0 || bh < 0 || mw <= 0 || mh <= 0) return uint32_t(mw > 0 ? mw : 0);
   const uint64_t area = uint64_t(bw) * uint64_t(bh);

@@ -87,6 +87,9 @@ struct ScreenPoint {
 ScreenPoint PaneOrigin(const Pane* pane);
 // MBestInRangeSizeUXY with minimum (0, 0); consumes the maximum.
 XY* BestSize(Pane* pane, XY* maximum);
+// The maximum handed over, or the screen's size for a pane asked without one (boxes sized
+// before they have a parent).
+XY* MaximumOrScreen(XY* maximum);
 // Places a pane of w x h near its anchor inside its parent (x and y never below 0).
 void PlaceNearAnchor(Pane* pane, int w, int h);
 // MFitV's width bound for a content of best size bw x bh that wants the whole width of a

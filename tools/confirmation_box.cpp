@@ -51,11 +51,7 @@ void ConfirmationBox::MSetRectV(int left, int top, int right, int bottom) {
 
 XY* ConfirmationBox::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
   Release(minimum);
-  Ref<XY> most(maximum);
-  if (!most) {
-    console::Console& screen = console::Active();
-    most = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
-  }
+  Ref<XY> most(MaximumOrScreen(maximum));
   Ref<XY> inner(InnerSize(titlePane, most->x, most->y));
   Ref<XY> text(BestSize(messagePane, inner.Share()));
   Ref<XY> least(MinInnerWidth(titlePane, most.Share()));

@@ -48,11 +48,7 @@ void StatusBox::MSetRectV(int left, int top, int right, int bottom) {
 
 XY* StatusBox::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
   Release(minimum);
-  Ref<XY> most(maximum);
-  if (!most) {
-    console::Console& screen = console::Active();
-    most = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
-  }
+  Ref<XY> most(MaximumOrScreen(maximum));
   Ref<XY> inner(InnerSize(titlePane, most->x, most->y));
   if (inner->x <= 0 || inner->y <= 0) return MakeXY(std::max<int>(0, most->x), std::max<int>(0, most->y));
   Ref<XY> text(ItemImageSize(tool, Obligate(static_cast<Item*>(message)), inner.Share()));

@@ -28,6 +28,9 @@ enum Attribute : std::uint8_t {
   kArchive = 32,    // every regular file
 };
 
+// The search mask that finds every entry but volume labels: hidden, system and directories.
+constexpr unsigned kEveryEntry = kHidden | kSystem | kDirectory;
+
 // One directory entry as DOS reports it.
 struct FindRecord {
   std::string name;          // 8.3 upper-case name ("." and ".." too)
