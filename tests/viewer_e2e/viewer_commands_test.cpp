@@ -264,6 +264,8 @@ TEST_F(ViewerCommands, ACopyIntoAShownDirectoryShowsItsNewContent) {
 TEST_F(ViewerCommands, ExitToADirectoryThatCannotBeMadeCurrentKeepsTheViewer) {
   BuildTwoTrees(tree);
   ASSERT_NO_FATAL_FAILURE(Start({"A", "B"}));
+  // B must have been read before it goes: the screen shows A's list while B is being read.
+  ASSERT_TRUE(tev->WaitFor("D:\\B *.*")) << Dump(*tev);
   std::filesystem::remove_all(tree.Host("d/B"));
   tev->Keys({"M-x"});
   ASSERT_TRUE(tev->WaitFor("Directory on exit")) << Dump(*tev);
