@@ -4,6 +4,7 @@
 // entries whose name matches the mask are looked at, with one fstatat each (a second one only
 // for a symbolic link, to see its target). No entry is ever opened, so a FIFO or device in a
 // listing cannot block. Records are sorted by DOS name so every run sees the same order.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -15,6 +16,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_tree.h"
 #include "platform/names83/names83.h"
 
 namespace dos {
@@ -174,6 +176,7 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
     Describe(rec, st, fd, host.c_str(), readOnlyFs);
     if (!Wanted(rec.attributes, attributeMask)) continue;
     rec.name = alias;
+    rec.host = host;
     found.push_back(std::move(rec));
   }
   if (tempAtRoot && MaskMatches(upperMask, maskTemplate, detail::kTempName) && (attributeMask & kDirectory) &&
@@ -204,6 +207,47 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
   for (auto it = dots.rbegin(); it != dots.rend(); ++it) data.pending.push_back(std::move(*it));
   if (data.pending.empty()) return FailWith(kFileNotFound);
   return FindNext(data);
+}
+
+int ReadEntries(int directory, std::vector<FindRecord>& entries) {
+  entries.clear();
+  int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Fail(errno);
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    int e = errno;
+    close(fd);
+    return Fail(e);
+  }
+  rewinddir(dir);
+  std::vector<std::string> hosts;
+  errno = 0;
+  while (struct dirent* e = readdir(dir)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    hosts.emplace_back(n);
+  }
+  int readErrno = errno;
+  closedir(dir);
+  if (readErrno != 0) return Fail(readErrno);
+  std::sort(hosts.begin(), hosts.end());
+  std::vector<std::string_view> views(hosts.begin(), hosts.end());
+  std::vector<std::string> aliases;
+  names83::AliasSortedNames(views, aliases);
+  struct statvfs fs;
+  bool readOnlyFs = fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY);
+  entries.reserve(hosts.size());
+  struct stat st;
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    if (fstatat(directory, hosts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    FindRecord rec;
+    Describe(rec, st, directory, hosts[i].c_str(), readOnlyFs);
+    rec.name = std::move(aliases[i]);
+    rec.host = std::move(hosts[i]);
+    entries.push_back(std::move(rec));
+  }
+  std::sort(entries.begin(), entries.end(), [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });
+  return 0;
 }
 
 int FindNext(FindData& data) {

@@ -90,6 +90,14 @@ std::string JoinHost(const std::string& dir, std::string_view name);
 // Lexically normalised absolute host path.
 std::string NormalizeHostPath(std::string_view path);
 
+// Removes everything inside the directory open as `fd`, never following a link; allocates
+// nothing, so it may run from a signal handler. What cannot be removed stays.
+void RemoveContents(int fd, int depth);
+
+// The host path of a directory handle opened by OpenDirectory or OpenSubdirectory ("" for
+// another descriptor), so the alias table of a directory changed through it can be dropped.
+std::string HostPathOfHandle(int fd);
+
 // True when the current user may write the file (mode bits against uid and groups).
 bool WritableByUser(const struct stat& st);
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <unordered_map>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
@@ -31,6 +32,25 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
 }
 
 namespace {
+
+// Names typed for entries that did not exist yet (a destination directory to create), by the
+// DOS path they were given as, so the entry is made as typed, case kept.
+std::unordered_map<std::string, std::string>& TypedNames() {
+  static std::unordered_map<std::string, std::string> names;
+  return names;
+}
+
+void RememberTypedName(const std::string& dos, const std::string& typed) {
+  auto& names = TypedNames();
+  if (names.size() >= 256) names.clear();
+  names[dos] = typed;
+}
+
+const std::string* TypedNameOf(const std::string& dos) {
+  auto& names = TypedNames();
+  auto it = names.find(dos);
+  return it == names.end() ? nullptr : &it->second;
+}
 
 struct Part {
   std::string upper;  // the component upper-cased, as DOS sees it
@@ -99,9 +119,16 @@ bool Walk(int drive, const std::vector<Part>& parts, Resolved& r) {
       // Out of handles or memory is a failure of its own, not a missing name.
       if (hostErrno == EMFILE || hostErrno == ENFILE || hostErrno == ENOMEM) return Fail(hostErrno), false;
       r.exists = false;
-      r.host = JoinHost(r.host, p.upper);
       r.dos += p.upper;
-      r.lastHostName = p.upper;
+      std::string name = p.upper;
+      if (!p.typed.empty()) {
+        if (p.typed != p.upper) RememberTypedName(r.dos, p.typed);
+        name = p.typed;
+      } else if (const std::string* typed = TypedNameOf(r.dos)) {
+        name = *typed;
+      }
+      r.host = JoinHost(r.host, name);
+      r.lastHostName = name;
     }
   }
   return true;

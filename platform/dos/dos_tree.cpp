@@ -1,0 +1,481 @@
+// Entries addressed by host names inside open directories, and atomic replacement.
+//
+// Every call works relative to a directory descriptor (the *at() calls) and never follows a
+// link it did not ask for, so what a search found is what is acted on, wherever the path
+// came from. The alias table of a directory changed here is dropped from the cache, so the
+// next search of it reads it again (once), never the calls here.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_tree.h"
+#include "platform/names83/names83.h"
+
+namespace dos {
+namespace {
+
+// Host paths of the directory handles handed out, for dropping alias tables.
+std::unordered_map<int, std::string>& HandlePaths() {
+  static std::unordered_map<int, std::string> paths;
+  return paths;
+}
+
+void Changed(int directory) {
+  std::string host = detail::HostPathOfHandle(directory);
+  if (!host.empty()) detail::ForgetAliasTable(host);
+}
+
+int Remember(int fd, std::string host) {
+  HandlePaths()[fd] = std::move(host);
+  return fd;
+}
+
+// The temporary entries not yet committed or discarded, in fixed storage for the signal path.
+struct Pending {
+  volatile sig_atomic_t used = 0;
+  int directory = -1;  // a duplicate of the directory's handle, kept open while pending
+  bool isDirectory = false;
+  char name[32] = {};
+};
+constexpr int kMaxPending = 128;
+Pending pending[kMaxPending];
+
+void Register(int directory, const std::string& name, bool isDirectory) {
+  for (Pending& p : pending) {
+    if (p.used) continue;
+    p.directory = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+    if (p.directory < 0) return;  // out of handles: it is still removed on every path but a signal
+    p.isDirectory = isDirectory;
+    std::snprintf(p.name, sizeof p.name, "%s", name.c_str());
+    p.used = 1;
+    return;
+  }
+}
+
+void Unregister(int directory, std::string_view name) {
+  struct stat dir;
+  if (fstat(directory, &dir) != 0) return;
+  for (Pending& p : pending) {
+    if (!p.used || name != p.name) continue;
+    struct stat other;
+    if (fstat(p.directory, &other) != 0 || other.st_dev != dir.st_dev || other.st_ino != dir.st_ino) continue;
+    p.used = 0;
+    close(p.directory);
+    p.directory = -1;
+    return;
+  }
+}
+
+// Removes one entry, a directory with everything in it; never follows a link.
+int RemoveAny(int directory, const char* name) {
+  struct stat st;
+  if (fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
+  if (!S_ISDIR(st.st_mode)) return unlinkat(directory, name, 0);
+  int sub = openat(directory, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (sub >= 0) {
+    detail::RemoveContents(sub, 0);
+    close(sub);
+  }
+  return unlinkat(directory, name, AT_REMOVEDIR);
+}
+
+// A hidden name of the program's own that no entry of the directory has yet.
+std::string TemporaryName() {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[12];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    static unsigned counter = 0;
+    for (std::size_t i = 0; i < sizeof random; ++i)
+      random[i] = static_cast<unsigned char>((getpid() >> (i % 4 * 8)) + counter++ * 131 + i * 7);
+  }
+  std::string name = ".tev-";
+  for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+  return name;
+}
+
+int FinishOpen(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return FailWith(kAccessDenied);
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+EntryId IdOf(const struct stat& st) {
+  return EntryId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::string detail::HostPathOfHandle(int fd) {
+  auto it = HandlePaths().find(fd);
+  return it == HandlePaths().end() ? std::string() : it->second;
+}
+
+bool IsValidHostName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+int OpenDirectory(std::string_view dosPath) {
+  detail::Resolved r;
+  if (!detail::Resolve(dosPath, r)) return -1;
+  if (!r.exists || r.host.empty()) return FailWith(kPathNotFound);
+  int fd = open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOTDIR || errno == ENOENT ? FailWith(kPathNotFound) : Fail(errno);
+  return Remember(fd, r.host);
+}
+
+int OpenSubdirectory(int directory, std::string_view host) {
+  std::string name(host);
+  int fd = openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) return FailWith(kAccessDenied);  // a link: never walked through
+    return errno == ENOTDIR || errno == ENOENT ? FailWith(kPathNotFound) : Fail(errno);
+  }
+  std::string parent = detail::HostPathOfHandle(directory);
+  return Remember(fd, parent.empty() ? std::string() : detail::JoinHost(parent, name));
+}
+
+int CloseDirectory(int directory) {
+  HandlePaths().erase(directory);
+  return Close(directory);
+}
+
+int LookEntry(int directory, std::string_view host, EntryState& state) {
+  state = EntryState{};
+  std::string name(host);
+  struct stat st;
+  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  state.directory = S_ISDIR(st.st_mode);
+  state.link = S_ISLNK(st.st_mode);
+  state.regular = S_ISREG(st.st_mode);
+  state.readOnly = state.regular && !detail::WritableByUser(st);
+  state.id = IdOf(st);
+  return 0;
+}
+
+EntryId DirectoryId(int directory) {
+  struct stat st;
+  if (fstat(directory, &st) != 0) return EntryId{};
+  return IdOf(st);
+}
+
+std::vector<EntryId> ParentChain(int directory) {
+  std::vector<EntryId> chain;
+  int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  while (fd >= 0 && chain.size() < 4096) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) break;
+    EntryId id = IdOf(st);
+    if (!chain.empty() && chain.back() == id) break;  // ".." of the root is the root
+    chain.push_back(id);
+    int up = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = up;
+  }
+  if (fd >= 0) close(fd);
+  return chain;
+}
+
+int OpenEntry(int directory, std::string_view host) {
+  std::string name(host);
+  struct stat st;
+  if (fstatat(directory, name.c_str(), &st, 0) != 0) return Fail(errno);
+  if (!S_ISREG(st.st_mode)) return FailWith(kAccessDenied);
+  int fd = openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  return FinishOpen(fd);
+}
+
+unsigned FileMode(int handle) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return 0644;
+  return static_cast<unsigned>(st.st_mode) & 0777u;
+}
+
+int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tempName = TemporaryName();
+    int fd = openat(directory, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return Fail(errno);
+    }
+    Register(directory, tempName, false);
+    // The exact bits, whatever the umask: the copy has its source's permissions.
+    fchmod(fd, mode & 0777u);
+    return fd;
+  }
+  return FailWith(kFileExists);
+}
+
+int MakeTemporaryDirectory(int directory, std::string& tempName) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tempName = TemporaryName();
+    if (mkdirat(directory, tempName.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return Fail(errno);
+    }
+    Register(directory, tempName, true);
+    return 0;
+  }
+  return FailWith(kFileExists);
+}
+
+int CommitTemporary(int directory, std::string_view tempName, std::string_view name) {
+  std::string temp(tempName), final(name);
+  struct stat st;
+  if (fstatat(directory, final.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+    return FailWith(kAccessDenied);
+  if (renameat(directory, temp.c_str(), directory, final.c_str()) != 0) return Fail(errno);
+  Unregister(directory, temp);
+  Changed(directory);
+  return 0;
+}
+
+int SwapInTemporary(int directory, std::string_view tempName, std::string_view name, bool& oldRemains) {
+  oldRemains = false;
+  std::string temp(tempName), final(name);
+  if (renameat2(directory, temp.c_str(), directory, final.c_str(), RENAME_NOREPLACE) == 0) {
+    Unregister(directory, temp);
+    Changed(directory);
+    return 0;
+  }
+  if (errno == EEXIST) {
+    // The old entry takes the temporary name in the same step, and stays registered under
+    // it, so even a signal now leaves the new tree in place and removes the old one.
+    if (renameat2(directory, temp.c_str(), directory, final.c_str(), RENAME_EXCHANGE) == 0) {
+      oldRemains = true;
+      Changed(directory);
+      return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
+  } else if (errno != EINVAL && errno != ENOSYS) {
+    return Fail(errno);
+  }
+  // A file system without exchange: the old entry moves aside under a name of its own first.
+  struct stat st;
+  bool exists = fstatat(directory, final.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists) {
+    std::string aside = TemporaryName();
+    if (renameat(directory, final.c_str(), directory, aside.c_str()) != 0) return Fail(errno);
+    Register(directory, aside, S_ISDIR(st.st_mode));
+    if (renameat(directory, temp.c_str(), directory, final.c_str()) != 0) {
+      int e = errno;
+      renameat(directory, aside.c_str(), directory, final.c_str());
+      Unregister(directory, aside);
+      return Fail(e);
+    }
+    Unregister(directory, temp);
+    // The caller discards the old entry under the name it knows.
+    if (renameat(directory, aside.c_str(), directory, temp.c_str()) == 0) {
+      Unregister(directory, aside);
+      Register(directory, temp, S_ISDIR(st.st_mode));
+    }
+    oldRemains = true;
+  } else {
+    if (renameat(directory, temp.c_str(), directory, final.c_str()) != 0) return Fail(errno);
+    Unregister(directory, temp);
+  }
+  Changed(directory);
+  return 0;
+}
+
+int DiscardTemporary(int directory, std::string_view tempName) {
+  std::string temp(tempName);
+  int r = RemoveAny(directory, temp.c_str());
+  int e = errno;
+  Unregister(directory, temp);
+  Changed(directory);
+  return r == 0 ? 0 : Fail(e);
+}
+
+int CopyLink(int fromDirectory, std::string_view host, int toDirectory, std::string_view name) {
+  std::string source(host);
+  struct stat st;
+  if (fstatat(fromDirectory, source.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  if (!S_ISLNK(st.st_mode)) return FailWith(kInvalidArgument);
+  std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  for (;;) {
+    ssize_t n = readlinkat(fromDirectory, source.c_str(), target.data(), target.size());
+    if (n < 0) return Fail(errno);
+    if (static_cast<std::size_t>(n) < target.size()) {
+      target.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    target.resize(target.size() * 2);  // the link grew meanwhile
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string temp = TemporaryName();
+    if (symlinkat(target.c_str(), toDirectory, temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return Fail(errno);
+    }
+    Register(toDirectory, temp, false);
+    // A directory in the way is exchanged with the link and then removed; anything else is
+    // replaced by the rename itself.
+    bool oldRemains = false;
+    if (SwapInTemporary(toDirectory, temp, name, oldRemains) != 0) {
+      int e = LastError();
+      DiscardTemporary(toDirectory, temp);
+      return FailWith(e);
+    }
+    if (oldRemains) DiscardTemporary(toDirectory, temp);
+    return 0;
+  }
+  return FailWith(kFileExists);
+}
+
+int MoveEntryOver(int fromDirectory, std::string_view host, int toDirectory, std::string_view name) {
+  std::string from(host), to(name);
+  struct stat st;
+  if (fstatat(fromDirectory, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  if (S_ISDIR(st.st_mode)) return FailWith(kAccessDenied);
+  if (fstatat(toDirectory, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+    return FailWith(kAccessDenied);
+  if (renameat(fromDirectory, from.c_str(), toDirectory, to.c_str()) != 0) return Fail(errno);
+  Changed(fromDirectory);
+  Changed(toDirectory);
+  return 0;
+}
+
+int SetMode(int handle, unsigned mode) {
+  if (fchmod(handle, mode & 0777u) != 0) return Fail(errno);
+  return 0;
+}
+
+std::string DosPathOfEntry(int directory, std::string_view host) {
+  std::string parent = detail::HostPathOfHandle(directory);
+  if (parent.empty()) return std::string();
+  return FromHostPath(detail::JoinHost(parent, host));
+}
+
+std::string HostNameOf(std::string_view dosPath) {
+  detail::Resolved r;
+  if (!detail::Resolve(dosPath, r)) return std::string();
+  return r.lastHostName;
+}
+
+int MakeSubdirectory(int directory, std::string_view name) {
+  if (!IsValidHostName(name)) return FailWith(kPathNotFound);
+  std::string n(name);
+  if (mkdirat(directory, n.c_str(), 0777) != 0) return errno == EEXIST ? FailWith(kAccessDenied) : Fail(errno);
+  Changed(directory);
+  return 0;
+}
+
+int DeleteEntry(int directory, std::string_view host) {
+  std::string name(host);
+  struct stat st;
+  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  if (S_ISDIR(st.st_mode)) return FailWith(kAccessDenied);
+  if (S_ISREG(st.st_mode) && !detail::WritableByUser(st)) return FailWith(kAccessDenied);
+  if (unlinkat(directory, name.c_str(), 0) != 0) return Fail(errno);
+  Changed(directory);
+  return 0;
+}
+
+int RemoveSubdirectory(int directory, std::string_view host) {
+  std::string name(host);
+  struct stat st;
+  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  int r;
+  if (S_ISLNK(st.st_mode)) {
+    r = unlinkat(directory, name.c_str(), 0);  // a linked directory: the link only
+  } else if (S_ISDIR(st.st_mode)) {
+    r = unlinkat(directory, name.c_str(), AT_REMOVEDIR);
+  } else {
+    return FailWith(kPathNotFound);
+  }
+  if (r != 0) return Fail(errno);
+  Changed(directory);
+  return 0;
+}
+
+bool HoldsReadOnlyFile(int directory) {
+  int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return false;
+  }
+  rewinddir(dir);
+  bool found = false;
+  while (!found) {
+    struct dirent* e = readdir(dir);
+    if (e == nullptr) break;
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && !detail::WritableByUser(st)) {
+      found = true;
+    } else if (S_ISDIR(st.st_mode)) {
+      int sub = openat(dirfd(dir), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) {
+        found = HoldsReadOnlyFile(sub);
+        close(sub);
+      }
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+int RenameEntryTo(int directory, std::string_view host, int toDirectory, std::string_view newName) {
+  if (!IsValidHostName(newName)) return FailWith(kPathNotFound);
+  std::string from(host), to(newName);
+  struct stat old;
+  if (fstatat(directory, from.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  // A name whose DOS form already names another entry would show as that entry's twin.
+  std::string toHost = detail::HostPathOfHandle(toDirectory);
+  if (!toHost.empty()) {
+    std::string existing, alias;
+    int hostErrno = 0;
+    if (detail::LookupComponent(toHost, names83::UpperCase(newName), newName, existing, alias, hostErrno)) {
+      struct stat st;
+      if (fstatat(toDirectory, existing.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          (st.st_dev != old.st_dev || st.st_ino != old.st_ino))
+        return FailWith(kFileExists);
+    }
+  }
+  if (renameat2(directory, from.c_str(), toDirectory, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return FailWith(kFileExists);
+    if (errno == EXDEV) return FailWith(kNotSameDevice);
+    if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
+    // The file system cannot refuse replacement itself: look first.
+    struct stat st;
+    if (fstatat(toDirectory, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return FailWith(kFileExists);
+    if (renameat(directory, from.c_str(), toDirectory, to.c_str()) != 0) return Fail(errno);
+  }
+  Changed(directory);
+  Changed(toDirectory);
+  return 0;
+}
+
+void RemovePendingTemporaries() {
+  int saved = errno;
+  for (Pending& p : pending) {
+    if (!p.used) continue;
+    RemoveAny(p.directory, p.name);
+    p.used = 0;
+  }
+  errno = saved;
+}
+
+}  // namespace dos
