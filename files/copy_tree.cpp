@@ -68,20 +68,23 @@ struct Level {
 // The destination's entries, read once per level: which host name a source entry lands on.
 class DestinationNames {
  public:
-  explicit DestinationNames(int directory) {
+  DestinationNames(int directory, const std::vector<dos::FindRecord>& sources) {
     std::vector<dos::FindRecord> entries;
     if (dos::ReadEntries(directory, entries) != 0) return;
     for (dos::FindRecord& e : entries) {
       hosts_[e.host] = e.name;
       byName_[e.name] = e.host;
     }
+    for (const dos::FindRecord& s : sources) sourceHosts_[s.host] = 1;
   }
   // The same host name when the destination has it; else the entry that shows under the same
-  // DOS name (the row the user saw), which keeps its own name; else the source's name.
+  // DOS name (the row the user saw), which keeps its own name, unless another source entry has
+  // exactly that name (case twins are two files, never one); else the source's name.
   std::string HostFor(const dos::FindRecord& source) const {
     if (hosts_.count(source.host) != 0) return source.host;
     auto it = byName_.find(source.name);
-    return it != byName_.end() ? it->second : source.host;
+    if (it != byName_.end() && sourceHosts_.count(it->second) == 0) return it->second;
+    return source.host;
   }
   // The DOS name the entry shows under in the destination.
   std::string NameFor(const dos::FindRecord& source) const {
@@ -92,6 +95,7 @@ class DestinationNames {
  private:
   std::unordered_map<std::string, std::string> hosts_;   // host name -> DOS name
   std::unordered_map<std::string, std::string> byName_;  // DOS name -> host name
+  std::unordered_map<std::string, char> sourceHosts_;    // the host names of the source level
 };
 
 // 0 when neither entry contains the other; else the abort message was shown and 1 returned.
@@ -167,8 +171,8 @@ int ExtractFiles(const Level& level, const char* masks, const std::vector<dos::F
   if (failed == 0) {
     OpenedDirectory got(dos::OpenSubdirectory(level.to, temp));
     std::vector<dos::FindRecord> files;
-    DestinationNames names(level.to);
     if (got.get() < 0 || dos::ReadEntries(got.get(), files) != 0) failed = 1;
+    DestinationNames names(level.to, files);
     for (const dos::FindRecord& f : files) {
       if (failed != 0) break;
       if ((f.attributes & dos::kDirectory) != 0) continue;
@@ -280,7 +284,7 @@ int CopyLevel(const Level& level, const char* masks, int32_t* copied) {
     if (level.quiet == 0) ShowMessage("Path ", DisplayPath(level.source).c_str(), " is unreadable.");
     return 1;
   }
-  DestinationNames names(level.to);
+  DestinationNames names(level.to, entries);
   ReserveFileHandles(3);
   if (level.from < 0) {
     for (const dos::FindRecord& entry : entries) {

@@ -17,8 +17,11 @@
 
 int RenameEntry(PathName* directory, const char* oldName, const char* newName) {
   std::string from = DosPathOf(directory, oldName);
-  std::string to = DosPathOf(directory, newName);
   std::string typed(newName);
+  // The new name as typed: that is the name it gets.
+  std::string to = DosPath(directory);
+  if (to.back() != '\\') to += '\\';
+  to += typed;
   std::size_t cut = typed.find_last_of('\\');
   std::string name = cut == std::string::npos ? typed : typed.substr(cut + 1);
   if (!dos::IsValidHostName(name)) {
@@ -38,7 +41,7 @@ int RenameEntry(PathName* directory, const char* oldName, const char* newName) {
   }
   InvalidateUnder(directory);
   // A new name with a path moves the entry: the directory it went to changed too.
-  Ref<PathName> moved(ParsePath(to));
+  Ref<PathName> moved(ParsePath(DosPathOf(directory, newName)));
   if (moved->parent != nullptr && !IsAncestorOrSelf(directory, moved->parent)) {
     InvalidateUnder(moved->parent);
   }

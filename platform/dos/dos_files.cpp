@@ -70,7 +70,10 @@ void SetReadFault(std::int64_t bytes, int hostErrno) {
 
 std::int64_t Read(int handle, void* buffer, std::size_t count) {
   if (readFaultLeft >= 0) {
-    if (readFaultLeft == 0) return Fail(readFaultErrno);
+    if (readFaultLeft == 0) {
+      if (readFaultErrno != 0) return Fail(readFaultErrno);
+      for (;;) pause();  // a disk that stalls: only a signal ends the wait
+    }
     if (static_cast<std::int64_t>(count) > readFaultLeft) count = static_cast<std::size_t>(readFaultLeft);
   }
   for (;;) {

@@ -34,6 +34,7 @@ std::int64_t Read(int handle, void* buffer, std::size_t count);
 
 // For tests: after `bytes` more bytes have been read by Read, every Read fails with the host
 // error `hostErrno` (EIO: a disk that fails part way) until the fault is cleared with -1.
+// With `hostErrno` 0 the read waits instead, for ever (a stalled disk: only a signal ends it).
 void SetReadFault(std::int64_t bytes, int hostErrno);
 
 // Writes all `count` bytes: `count`, or -1 (e.g. error 28 when the disk is full).

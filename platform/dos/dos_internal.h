@@ -98,6 +98,11 @@ void RemoveContents(int fd, int depth);
 // another descriptor), so the alias table of a directory changed through it can be dropped.
 std::string HostPathOfHandle(int fd);
 
+// Remembers the name a user typed for a path component that does not exist yet, by the host
+// path its upper-cased form would name (parent + "/" + upper case), so the entry is made as
+// typed (case kept, any valid host name).
+void RememberTypedName(const std::string& key, const std::string& typed);
+
 // True when the current user may write the file (mode bits against uid and groups).
 bool WritableByUser(const struct stat& st);
 
