@@ -6,6 +6,7 @@
 // in it moves the entry: the part before the last "\" is a DOS path from the directory.
 #include <string>
 
+#include "dirmodel/changed_directory.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/path_name.h"
 #include "files/delete_tree.h"
@@ -40,6 +41,7 @@ int RenameEntry(PathName* directory, const char* oldName, const char* newName) {
     return -1;
   }
   InvalidateUnder(directory);
+  InvalidateWhereverShown(directory, nullptr);  // views of it through a link or a mount
   // A new name with a path moves the entry: the directory it went to changed too.
   Ref<PathName> moved(ParsePath(DosPathOf(directory, newName)));
   if (moved->parent != nullptr && !IsAncestorOrSelf(directory, moved->parent)) {

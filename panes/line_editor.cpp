@@ -201,7 +201,7 @@ int LineEditor::MHandleJobI() {
       taken = true;
       if (index > 0) DeleteCharacter(this);
     }
-    if (int key = MatchKeyRange(this, 33, 126, "Path Character"); key != 0) {
+    if (int key = MatchKeyRange(this, firstCharacter, 126, "Path Character"); key != 0) {
       taken = true;
       // Chosen from a menu, the command stands for the whole range: an "X" goes in.
       InsertCharacter(this, key == -1 ? 'X' : char(key));

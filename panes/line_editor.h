@@ -39,6 +39,9 @@ class LineEditor : public TextPane {
   int16_t length = 0;     // characters in buffer (set with it: declared first)
   char* buffer;           // heap text, owned, zero-terminated
   char* prompt;           // heap text or null, owned
+  // The lowest character a key may insert: 33 for names and masks; 32 for fields that take
+  // paths or new names, which may hold blanks on this host.
+  int16_t firstCharacter = 33;
 };
 
 // Replaces the field's text with a copy of the text (null: empty), puts the cursor after the
