@@ -17,7 +17,8 @@
 
 int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
                const std::string& toHost, const char* destination) {
-  int in = dos::OpenEntry(fromDirectory, fromHost);
+  dos::FileStamp stamp;
+  int in = dos::OpenEntry(fromDirectory, fromHost, &stamp);
   if (in < 0) {
     ReportFailure(dos::LastError(), "couldn't open for reading: ", source);
     return -1;
@@ -37,7 +38,7 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
     return -1;
   }
   std::string temp;
-  int out = dos::CreateTemporaryFile(toDirectory, dos::FileMode(in), temp);
+  int out = dos::CreateTemporaryFile(toDirectory, stamp.mode, temp);
   if (out < 0) {
     ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", destination);
     dos::Close(in);
@@ -53,7 +54,8 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
       ReportFailure(dos::LastError(), "CopyFileI: read error");
       failed = true;
     } else if (got == 0) {
-      if (dos::CopyFileTime(in, out) != 0) {
+      // The source's exact times, as they were when it was opened.
+      if (dos::SetFileStamp(out, stamp) != 0) {
         ReportFailure(dos::LastError(), "CopyFileI: write error");
         failed = true;
       }

@@ -63,6 +63,9 @@ struct Level {
   std::vector<dos::EntryId> sourceChain;       // empty inside an archive
   std::vector<dos::EntryId> destinationChain;
   int quiet = 0;
+  // Whether the destination directory is the source or one of its parents: only then can a
+  // destination entry that is no directory contain its source.
+  bool destinationAboveSource() const { return from >= 0 && InChain(sourceChain, dos::DirectoryId(to)); }
 };
 
 // The destination's entries, read once per level: which host name a source entry lands on.
@@ -293,9 +296,11 @@ int CopyLevel(const Level& level, const char* masks, int32_t* copied) {
     if (ExtractFiles(level, masks, entries, copied) != 0) return 1;
   }
   // In the listing's order: every entry is checked, then copied when it is no subdirectory.
+  const bool above = level.destinationAboveSource();
   for (const dos::FindRecord& entry : entries) {
     if (level.from < 0) break;
-    if (CheckContainment(level, entry, names.HostFor(entry)) != 0) return 1;
+    bool directory = (entry.attributes & dos::kDirectory) != 0;
+    if ((directory || above) && CheckContainment(level, entry, names.HostFor(entry)) != 0) return 1;
     if ((entry.attributes & dos::kDirectory) != 0 && !entry.link) continue;
     std::string from = DosPathOf(level.source, entry.name);
     std::string to = DosPathOf(level.destination, names.NameFor(entry));

@@ -64,7 +64,7 @@ int DeleteSubdirectory(int parent, const dos::FindRecord& found, PathName* subdi
   if (!found.link) {
     OpenedDirectory sub(dos::OpenSubdirectory(parent, found.host));
     std::vector<dos::FindRecord> entries;
-    if (sub.get() < 0 || dos::ReadEntries(sub.get(), entries) != 0) {
+    if (sub.get() < 0 || dos::ReadEntryKinds(sub.get(), entries) != 0) {
       if (quiet == 0) ReportFailure(dos::LastError(), "removing directory", DosPath(subdirectory).c_str());
       return 1;
     }
@@ -87,8 +87,9 @@ int DeleteEntries(int handle, PathName* directory, const std::vector<dos::FindRe
     Ref<PathName> entry(ChildOrParent(directory, found.name.c_str(), nullptr));
     if ((found.attributes & dos::kDirectory) != 0) {
       if (DeleteSubdirectory(handle, found, entry.get(), quiet) != 0) return 1;
-    } else if (dos::DeleteEntry(handle, found.host) != 0) {
-      return 1;  // a read-only file: the caller tells the user
+    } else {
+      if (found.link) InvalidateUnder(entry.get());  // it may have been shown as a directory
+      if (dos::DeleteEntry(handle, found.host) != 0) return 1;  // a read-only file: the caller tells
     }
     ForgetFile(entry.get());
     ++deleted;
@@ -117,7 +118,7 @@ int DeleteTree(PathName* directory, const char* mask, int quiet) {
   // empty one.
   OpenedDirectory handle(dos::OpenDirectory(DosPath(directory)));
   std::vector<dos::FindRecord> all;
-  if (handle.get() < 0 || dos::ReadEntries(handle.get(), all) != 0) return 1;
+  if (handle.get() < 0 || dos::ReadEntryKinds(handle.get(), all) != 0) return 1;
   std::vector<dos::FindRecord> named;
   for (dos::FindRecord& found : all) {
     if (exactName ? found.name == mask : MaskNames(mask, found.name.c_str()) != 0) named.push_back(std::move(found));

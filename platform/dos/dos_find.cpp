@@ -209,7 +209,11 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
   return FindNext(data);
 }
 
-int ReadEntries(int directory, std::vector<FindRecord>& entries) {
+namespace {
+
+// Reads the entries of an open directory; with `describe`, each is looked at for its
+// attributes, stamp and size, else only the directory's own record of its kind is used.
+int ReadDirectory(int directory, bool describe, std::vector<FindRecord>& entries) {
   entries.clear();
   int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return Fail(errno);
@@ -220,34 +224,57 @@ int ReadEntries(int directory, std::vector<FindRecord>& entries) {
     return Fail(e);
   }
   rewinddir(dir);
-  std::vector<std::string> hosts;
+  std::vector<std::pair<std::string, unsigned char>> names;
   errno = 0;
   while (struct dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    hosts.emplace_back(n);
+    names.emplace_back(n, e->d_type);
   }
   int readErrno = errno;
   closedir(dir);
   if (readErrno != 0) return Fail(readErrno);
-  std::sort(hosts.begin(), hosts.end());
-  std::vector<std::string_view> views(hosts.begin(), hosts.end());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string_view> views;
+  views.reserve(names.size());
+  for (const auto& n : names) views.push_back(n.first);
   std::vector<std::string> aliases;
   names83::AliasSortedNames(views, aliases);
   struct statvfs fs;
-  bool readOnlyFs = fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY);
-  entries.reserve(hosts.size());
+  bool readOnlyFs = describe && fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY);
+  entries.reserve(names.size());
   struct stat st;
-  for (std::size_t i = 0; i < hosts.size(); ++i) {
-    if (fstatat(directory, hosts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+  for (std::size_t i = 0; i < names.size(); ++i) {
     FindRecord rec;
-    Describe(rec, st, directory, hosts[i].c_str(), readOnlyFs);
+    const char* host = names[i].first.c_str();
+    unsigned char type = names[i].second;
+    if (describe || type == DT_UNKNOWN) {
+      if (fstatat(directory, host, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+      if (describe) {
+        Describe(rec, st, directory, host, readOnlyFs);
+      } else {
+        rec.link = S_ISLNK(st.st_mode);
+        rec.attributes = S_ISDIR(st.st_mode) ? kDirectory : S_ISREG(st.st_mode) ? kArchive : kSystem;
+      }
+    } else {
+      rec.link = type == DT_LNK;
+      rec.attributes = type == DT_DIR ? kDirectory : type == DT_REG ? kArchive : kSystem;
+    }
+    if (!describe && host[0] == '.') rec.attributes |= kHidden;
     rec.name = std::move(aliases[i]);
-    rec.host = std::move(hosts[i]);
+    rec.host = std::move(names[i].first);
     entries.push_back(std::move(rec));
   }
   std::sort(entries.begin(), entries.end(), [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });
   return 0;
+}
+
+}  // namespace
+
+int ReadEntries(int directory, std::vector<FindRecord>& entries) { return ReadDirectory(directory, true, entries); }
+
+int ReadEntryKinds(int directory, std::vector<FindRecord>& entries) {
+  return ReadDirectory(directory, false, entries);
 }
 
 int FindNext(FindData& data) {

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/random.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,7 +44,7 @@ int Remember(int fd, std::string host) {
 // The temporary entries not yet committed or discarded, in fixed storage for the signal path.
 struct Pending {
   volatile sig_atomic_t used = 0;
-  int directory = -1;  // a duplicate of the directory's handle, kept open while pending
+  int directory = -1;  // the directory's handle: its holder keeps it open while pending
   bool isDirectory = false;
   char name[32] = {};
 };
@@ -53,8 +54,7 @@ Pending pending[kMaxPending];
 void Register(int directory, const std::string& name, bool isDirectory) {
   for (Pending& p : pending) {
     if (p.used) continue;
-    p.directory = fcntl(directory, F_DUPFD_CLOEXEC, 0);
-    if (p.directory < 0) return;  // out of handles: it is still removed on every path but a signal
+    p.directory = directory;
     p.isDirectory = isDirectory;
     std::snprintf(p.name, sizeof p.name, "%s", name.c_str());
     p.used = 1;
@@ -63,14 +63,9 @@ void Register(int directory, const std::string& name, bool isDirectory) {
 }
 
 void Unregister(int directory, std::string_view name) {
-  struct stat dir;
-  if (fstat(directory, &dir) != 0) return;
   for (Pending& p : pending) {
-    if (!p.used || name != p.name) continue;
-    struct stat other;
-    if (fstat(p.directory, &other) != 0 || other.st_dev != dir.st_dev || other.st_ino != dir.st_ino) continue;
+    if (!p.used || p.directory != directory || name != p.name) continue;
     p.used = 0;
-    close(p.directory);
     p.directory = -1;
     return;
   }
@@ -90,27 +85,46 @@ int RemoveAny(int directory, const char* name) {
 }
 
 // A hidden name of the program's own that no entry of the directory has yet.
+// Random letters drawn once per process, then a counter: unguessable, and no system call
+// per name (O_EXCL still settles a collision).
 std::string TemporaryName() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[12];
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    static unsigned counter = 0;
-    for (std::size_t i = 0; i < sizeof random; ++i)
-      random[i] = static_cast<unsigned char>((getpid() >> (i % 4 * 8)) + counter++ * 131 + i * 7);
+  static unsigned long long seed = 0;
+  static unsigned long long counter = 0;
+  if (seed == 0) {
+    if (getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed)) seed = 0;
+    seed ^= static_cast<unsigned long long>(getpid()) << 32 ^ static_cast<unsigned long long>(time(nullptr));
+    seed |= 1;
   }
+  unsigned long long value = seed * 6364136223846793005ull + ++counter * 1442695040888963407ull;
   std::string name = ".tev-";
-  for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+  for (int i = 0; i < 12; ++i, value /= 36) name += kLetters[value % 36];
   return name;
 }
 
-int FinishOpen(int fd) {
+// The process's umask, read once: a file made with bits the umask keeps needs no chmod.
+mode_t Umask() {
+  static const mode_t mask = [] {
+    mode_t m = umask(022);
+    umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+// Refuses anything but a regular file (a FIFO swapped in after the look, opened without
+// blocking). O_NONBLOCK changes nothing for a regular file, so it can stay set.
+int FinishOpen(int fd, FileStamp* stamp) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return FailWith(kAccessDenied);
   }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (stamp != nullptr) {
+    stamp->accessed = st.st_atim;
+    stamp->modified = st.st_mtim;
+    stamp->mode = static_cast<unsigned>(st.st_mode) & 0777u;
+  }
   return fd;
 }
 
@@ -191,14 +205,20 @@ std::vector<EntryId> ParentChain(int directory) {
   return chain;
 }
 
-int OpenEntry(int directory, std::string_view host) {
+int OpenEntry(int directory, std::string_view host, FileStamp* stamp) {
   std::string name(host);
   struct stat st;
   if (fstatat(directory, name.c_str(), &st, 0) != 0) return Fail(errno);
   if (!S_ISREG(st.st_mode)) return FailWith(kAccessDenied);
   int fd = openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Fail(errno);
-  return FinishOpen(fd);
+  return FinishOpen(fd, stamp);
+}
+
+int SetFileStamp(int handle, const FileStamp& stamp) {
+  struct timespec times[2] = {stamp.accessed, stamp.modified};
+  if (futimens(handle, times) != 0) return Fail(errno);
+  return 0;
 }
 
 unsigned FileMode(int handle) {
@@ -210,14 +230,15 @@ unsigned FileMode(int handle) {
 int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     tempName = TemporaryName();
-    int fd = openat(directory, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    mode &= 0777u;
+    int fd = openat(directory, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return Fail(errno);
     }
     Register(directory, tempName, false);
     // The exact bits, whatever the umask: the copy has its source's permissions.
-    fchmod(fd, mode & 0777u);
+    if ((mode & Umask()) != 0) fchmod(fd, mode);
     return fd;
   }
   return FailWith(kFileExists);
@@ -238,10 +259,9 @@ int MakeTemporaryDirectory(int directory, std::string& tempName) {
 
 int CommitTemporary(int directory, std::string_view tempName, std::string_view name) {
   std::string temp(tempName), final(name);
-  struct stat st;
-  if (fstatat(directory, final.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-    return FailWith(kAccessDenied);
-  if (renameat(directory, temp.c_str(), directory, final.c_str()) != 0) return Fail(errno);
+  // A file never replaces a directory: the rename itself refuses (EISDIR).
+  if (renameat(directory, temp.c_str(), directory, final.c_str()) != 0)
+    return errno == EISDIR || errno == ENOTEMPTY ? FailWith(kAccessDenied) : Fail(errno);
   Unregister(directory, temp);
   Changed(directory);
   return 0;
@@ -380,11 +400,15 @@ int MakeSubdirectory(int directory, std::string_view name) {
 
 int DeleteEntry(int directory, std::string_view host) {
   std::string name(host);
-  struct stat st;
-  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
-  if (S_ISDIR(st.st_mode)) return FailWith(kAccessDenied);
-  if (S_ISREG(st.st_mode) && !detail::WritableByUser(st)) return FailWith(kAccessDenied);
-  if (unlinkat(directory, name.c_str(), 0) != 0) return Fail(errno);
+  // Only an ordinary user has read-only files (as DOS sees them) to keep: root looks at none.
+  if (geteuid() != 0) {
+    struct stat st;
+    if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+    if (S_ISDIR(st.st_mode)) return FailWith(kAccessDenied);
+    if (S_ISREG(st.st_mode) && !detail::WritableByUser(st)) return FailWith(kAccessDenied);
+  }
+  // A directory is never deleted as a file: unlink refuses it (EISDIR).
+  if (unlinkat(directory, name.c_str(), 0) != 0) return errno == EISDIR ? FailWith(kAccessDenied) : Fail(errno);
   Changed(directory);
   return 0;
 }

@@ -22,6 +22,8 @@
 //
 // Every call returns 0 (or a handle) on success and -1 with LastError() set on failure.
 #pragma once
+#include <time.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +61,10 @@ int CloseDirectory(int directory);
 // left out: DOS names from the directory's alias table read now, host names, attributes,
 // stamps and sizes; sorted by DOS name.
 int ReadEntries(int directory, std::vector<FindRecord>& entries);
+// The same, faster, for walks that only need to know what each entry is: names, the directory
+// and hidden bits and the link flag, from the directory itself, without looking at every
+// entry (a link's attributes are not its target's; sizes and stamps are 0).
+int ReadEntryKinds(int directory, std::vector<FindRecord>& entries);
 
 // The state of entry `host`; error 2 when there is none.
 int LookEntry(int directory, std::string_view host, EntryState& state);
@@ -68,11 +74,21 @@ int LookEntry(int directory, std::string_view host, EntryState& state);
 EntryId DirectoryId(int directory);
 std::vector<EntryId> ParentChain(int directory);
 
-// Opens the regular file `host` for reading, as Open does (a link is followed to its file).
-int OpenEntry(int directory, std::string_view host);
+// What a copy takes over from its source: the exact host times and the permission bits.
+struct FileStamp {
+  struct timespec accessed {};
+  struct timespec modified {};
+  unsigned mode = 0644;  // rwx for user, group and others
+};
+
+// Opens the regular file `host` for reading, as Open does (a link is followed to its file);
+// with `stamp`, also gives the file's stamp as it was opened.
+int OpenEntry(int directory, std::string_view host, FileStamp* stamp = nullptr);
 
 // The permission bits (rwx for user, group, others) of the open file.
 unsigned FileMode(int handle);
+// Gives the open file the stamp's times, to the nanosecond (as cp -p).
+int SetFileStamp(int handle, const FileStamp& stamp);
 
 // Creates an empty file under a new temporary hidden name in the directory, for writing, with
 // the permission bits `mode`; `tempName` receives the name.
