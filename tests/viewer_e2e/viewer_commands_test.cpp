@@ -23,6 +23,8 @@ class ViewerCommands : public ::testing::Test {
   void TearDown() override {
     if (tev && !tev->Exited()) {
       EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+      // Quitting prints nothing; only "Exit to directory" writes to standard output.
+      EXPECT_EQ(tev->Stdout(), "");
     }
     // A run that left objects in use ends with a fatal error instead of 0.
     if (tev) {
@@ -273,7 +275,7 @@ TEST_F(ViewerCommands, ExitToADirectoryThatCannotBeMadeCurrentKeepsTheViewer) {
   ASSERT_TRUE(tev->WaitFor("setting default directory to")) << Dump(*tev);
   tev->Keys({"Enter"});
   ASSERT_TRUE(WaitGone("setting default directory to")) << Dump(*tev);
-  EXPECT_FALSE(tev->Exited()) << Dump(*tev);
+  EXPECT_TRUE(StillRunning(*tev));
   EXPECT_NE(FindContaining(tev->Screen(), "Directory on exit"), -1) << Dump(*tev);
   tev->Keys({"Escape"});
   ASSERT_TRUE(WaitGone("Directory on exit")) << Dump(*tev);
