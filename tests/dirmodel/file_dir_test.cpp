@@ -79,6 +79,40 @@ TEST_F(FileDirTest, TwoDirectoriesMergeIntoVersionsMarkedWithTheirKeys) {
             "  2       1303      4 E:\\TWO *.*");
 }
 
+// A name that is a file in one tree and a directory in the other is one row whose versions
+// each keep their own columns, whichever tree was read last.
+TEST_F(FileDirTest, AFileAndADirectoryOfOneNameKeepTheirOwnColumns) {
+  for (bool fileFirst : {true, false}) {
+    MakeDir(HostD("ONE"));
+    MakeDir(HostE("TWO"));
+    std::string dirHost = fileFirst ? HostE("TWO/MIX") : HostD("ONE/MIX");
+    std::string fileHost = fileFirst ? HostD("ONE/MIX") : HostE("TWO/MIX");
+    MakeDir(dirHost);
+    SetStamp(dirHost, "2000-06-07 08:09:10");
+    MakeFile(fileHost, 321, "1999-01-02 03:04:06");
+    Ref<FileDir> d(DirOf({"D:\\ONE", "E:\\TWO"}));
+    ASSERT_TRUE(d);
+    const char* dirKeys = fileFirst ? "-2" : "1-";
+    const char* fileKeys = fileFirst ? "1-" : "-2";
+    NameEntry* mix = nullptr;
+    ForEachItem(d->names, [&](Item* item) {
+      auto* e = static_cast<NameEntry*>(item);
+      if (e->name != nullptr && std::string(e->name) == "MIX") mix = e;
+    });
+    ASSERT_NE(mix, nullptr);
+    EXPECT_EQ(RowText(d->fileRowTool, mix),
+              std::string("MIX --------- ") + dirKeys + " <+++DIR++> 2000-06-07 08:09:10 ----\n" +
+                  "              " + fileKeys + "        321 1999-01-02 03:04:06 A---")
+        << (fileFirst ? "file in the first tree" : "directory in the first tree");
+    EXPECT_TRUE(HasDirectoryVersion(mix));
+    EXPECT_TRUE(HasFileVersion(mix));
+    d.Reset();
+    DrainCaches();
+    std::string command = "rm -rf '" + HostD("ONE") + "' '" + HostE("TWO") + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+}
+
 TEST_F(FileDirTest, OneDirectoryHasNoKeyColumnAndNamesArePaddedToThirteen) {
   MakeDir(HostD("ONE"));
   MakeFile(HostD("ONE/ABCDEFGH.TXT"), 123456789, "2010-10-10 10:10:10");
