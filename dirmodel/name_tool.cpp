@@ -13,6 +13,7 @@
 #include "foundation/collection.h"
 #include "foundation/xy.h"
 #include "text/dfstream.h"
+#include "tools/work_progress.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ FileRowTool::~FileRowTool() {
 UnequalFunction FileRowTool::MGetUnequalPFI() { return FileRowToolsUnequal; }
 
 Item* FileRowTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
+  StepCurrentWork();  // a directory being read counts its entries merged
   return MergeEntries(this, static_cast<NameEntry*>(incoming), static_cast<NameEntry*>(existing),
                       sign);
 }
