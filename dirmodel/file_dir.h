@@ -31,7 +31,7 @@ class FileDir : public HashItem {
   ~FileDir() override;  // leaves the chain, releases the seven fields
 
   // The cached FileDir of a key (taken over). Mode 0: the cached one, else built and cached
-  // (touched in the LRU heap). Mode 1: the cached one or null, nothing built or touched; a
+  // (touched in the LRU heap); a build the user abandoned is not cached, not even as null. Mode 1: the cached one or null, nothing built or touched; a
   // value is a fatal error. Mode 2: value (taken over, may be null to forget the key) becomes
   // the cached one. The result carries one user.
   static FileDir* MTryUFileDir(DirKey* key, FileDir* value, int mode);
