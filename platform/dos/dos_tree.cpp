@@ -215,6 +215,15 @@ int OpenEntry(int directory, std::string_view host, FileStamp* stamp) {
   return FinishOpen(fd, stamp);
 }
 
+int StampOfHandle(int handle, FileStamp& stamp) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return Fail(errno);
+  stamp.accessed = st.st_atim;
+  stamp.modified = st.st_mtim;
+  stamp.mode = static_cast<unsigned>(st.st_mode) & 0777u;
+  return 0;
+}
+
 int SetFileStamp(int handle, const FileStamp& stamp) {
   struct timespec times[2] = {stamp.accessed, stamp.modified};
   if (futimens(handle, times) != 0) return Fail(errno);
@@ -346,6 +355,9 @@ int CopyLink(int fromDirectory, std::string_view host, int toDirectory, std::str
       return Fail(errno);
     }
     Register(toDirectory, temp, false);
+    // The link's own times, as cp -a keeps them, so a copied link shows as the same version.
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    utimensat(toDirectory, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
     // A directory in the way is exchanged with the link and then removed; anything else is
     // replaced by the rename itself.
     bool oldRemains = false;

@@ -87,7 +87,9 @@ int OpenEntry(int directory, std::string_view host, FileStamp* stamp = nullptr);
 
 // The permission bits (rwx for user, group, others) of the open file.
 unsigned FileMode(int handle);
-// Gives the open file the stamp's times, to the nanosecond (as cp -p).
+// The stamp of an open file or directory.
+int StampOfHandle(int handle, FileStamp& stamp);
+// Gives the open file (or directory) the stamp's times, to the nanosecond (as cp -p).
 int SetFileStamp(int handle, const FileStamp& stamp);
 
 // Creates an empty file under a new temporary hidden name in the directory, for writing, with

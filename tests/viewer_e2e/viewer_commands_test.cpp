@@ -258,8 +258,8 @@ TEST_F(ViewerCommands, ACopyIntoAShownDirectoryShowsItsNewContent) {
   ASSERT_TRUE(WaitGone("Destination Path")) << Dump(*tev);
   // B was read again: A's README.TXT and ONLY are in both now, B's old README.TXT is gone.
   EXPECT_TRUE(tev->WaitFor("README.TXT -- 12 ----- 1234")) << Dump(*tev);
-  // Directories are made anew, so their stamps differ, but ONLY is in B now.
-  EXPECT_TRUE(tev->WaitFor("ONLY -------- -2 <+++DIR++>")) << Dump(*tev);
+  // Copied directories keep their source's stamps: ONLY is in B now, as the same version.
+  EXPECT_TRUE(tev->WaitFor("ONLY -------- 12 <+++DIR++>")) << Dump(*tev);
   EXPECT_EQ(FindContaining(tev->Screen(), "1200 1994-01-01"), -1) << Dump(*tev);
 }
 
