@@ -1,6 +1,7 @@
 // The flat extraction target (see flat_output.h).
 #include "archivers/flat_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -8,8 +9,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "archivers/dos_access.h"
+#include "platform/names83/names83.h"
 
 namespace dosarc {
 namespace {
@@ -109,12 +113,35 @@ class FlatOutput : public MemberOutput {
       target_ = *existing;
       return true;
     }
-    target_ = lastName.size() <= 255 && !Exists(lastName, st) ? lastName : alias;
-    if (Exists(target_, st)) {
-      error = name_ + ": refused, " + target_ + " is in the way";
-      return false;
+    // A new file must show under the listed name here too, or the program, which asks for
+    // the member by that name, finds nothing (a.txt listed as A~BUF.TXT beside A.TXT shows
+    // as A.TXT alone in an empty directory). The host name is kept where it does; otherwise
+    // the file is made under the listed name itself.
+    for (const std::string& candidate : {lastName, alias}) {
+      if (candidate.size() > 255 || Exists(candidate, st)) continue;
+      if (AliasHere(candidate) == alias) {
+        target_ = candidate;
+        return true;
+      }
     }
-    return true;
+    error = name_ + ": refused, no new file here would show under that name";
+    return false;
+  }
+
+  // The DOS name a new entry `hostName` would have among the current directory's entries
+  // (the DOS layer settles a directory's names over all of them).
+  static std::string AliasHere(const std::string& hostName) {
+    std::vector<std::string> names{hostName};
+    if (DIR* dir = opendir(".")) {
+      while (struct dirent* e = readdir(dir)) {
+        std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+      }
+      closedir(dir);
+    }
+    for (auto& [host, alias] : names83::AliasDirectory(std::move(names)))
+      if (host == hostName) return alias;
+    return {};
   }
 
   std::string name_;

@@ -6,7 +6,8 @@
 // and never destroys the file it would have replaced. The target is found the DOS way: an
 // existing entry whose DOS name is the member's alias is overwritten (a directory, or a file
 // the user may not write, is refused); otherwise the file is made under the member's host
-// name, or under its alias when that host name is taken by an entry of another DOS name.
+// name when that name would show as the member's alias among the directory's entries, else
+// under the alias itself, so that every member lands under the name its listing gave it.
 #pragma once
 #include <memory>
 

@@ -14,6 +14,7 @@
 #include "dirmodel/version.h"
 #include "files/archive_file.h"
 #include "files/archive_listing.h"
+#include "files/list_directory.h"
 #include "files/line_cursor.h"
 #include "files/local_file.h"
 #include "files/open_file.h"
@@ -21,6 +22,7 @@
 #include "files_fixture.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
+#include "platform/names83/names83.h"
 
 namespace {
 
@@ -31,9 +33,10 @@ class ArchiveTest : public FilesTest {
     std::string full = "cd '" + root_ + "' && " + command + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(full.c_str()), 0) << command;
   }
-  // The entries of a listed level as "NAME attr size yyyy-mm-dd hh:mm", or "<unreadable>".
+  // The entries of a listed level as "NAME attr size yyyy-mm-dd hh:mm", or "<unreadable>",
+  // read through ListDirectory and the program's archive-type table.
   std::vector<std::string> Level(const std::string& path) {
-    Ref<Item> level(ListArchiveLevel(ParsePath(path), 0, "*.*"));
+    Ref<Item> level(ListDirectory(ParsePath(path), 0, "*.*"));
     if (IsEmptyItem(level.get())) return {"<unreadable>"};
     std::vector<std::string> out;
     ForEachItem(static_cast<Collection*>(level.get()), [&](Item* item) {
@@ -166,6 +169,63 @@ TEST_F(ArchiveTest, MissingMemberIsReportedAndGivesNoFile) {
   EXPECT_EQ(Contents("D:\\M.ZIP\\NOPE.TXT"), "<none>");
   SetCapturedOutputBrowser(previous);
   EXPECT_EQ(browserCall.calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The four archive types built from files of the test's drive: by zip, lha and arc, and ZOO
+// by the project's writer.
+struct ArchiveKind {
+  const char* extension;
+  const char* tool;  // the command that adds the files named after it; null for ZOO
+};
+const ArchiveKind kKinds[] = {{"ARC", "arc a"}, {"LZH", "lha aq"}, {"ZIP", "zip -q"}, {"ZOO", nullptr}};
+void PrintTo(const ArchiveKind& kind, std::ostream* out) { *out << kind.extension; }
+
+class EachArchiveKind : public ArchiveTest, public ::testing::WithParamInterface<ArchiveKind> {
+ protected:
+  struct File {
+    std::string name, data;
+  };
+  // Makes D:\<base>.<ext> of `files` (made in the drive's root first) and returns its DOS path.
+  std::string Build(const std::string& base, const std::vector<File>& files) {
+    const ArchiveKind& kind = GetParam();
+    std::string archive = base + "." + kind.extension;
+    std::vector<fixtures::ZooMember> zoo;
+    std::string names;
+    for (const File& f : files) {
+      MakeFile(f.name, f.data);
+      zoo.push_back({f.name, f.data, {}});
+      names += " '" + f.name + "'";
+    }
+    if (kind.tool == nullptr) {
+      EXPECT_TRUE(fixtures::WriteZooArchive(Host(archive), zoo));
+    } else {
+      Shell(std::string(kind.tool) + " " + archive + names);
+    }
+    return "D:\\" + archive;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Types, EachArchiveKind, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+// a.txt and A.TXT in one archive list as A.TXT and an alias; each opens under its listed name
+// with its own bytes (the member used to land under a name that showed differently).
+TEST_P(EachArchiveKind, ClashingNamesOpenUnderTheirListedNames) {
+  std::string archive = Build("C", {{"a.txt", "lower\n"}, {"A.TXT", "UPPER\n"}});
+  std::vector<std::string> listed;
+  for (const std::string& row : Level(archive)) listed.push_back(row.substr(0, row.find(' ')));
+  std::vector<std::string> expected;
+  for (const auto& [host, alias] : names83::AliasDirectory({"a.txt", "A.TXT"})) {
+    expected.push_back(alias);
+    EXPECT_EQ(Contents(archive + "\\" + alias), host == "a.txt" ? "lower\n" : "UPPER\n") << alias;
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+  EXPECT_NE(expected[0].find('~') + expected[1].find('~'), 2 * std::string::npos);
 }
 
 }  // namespace
