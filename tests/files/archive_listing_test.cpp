@@ -229,3 +229,30 @@ TEST_P(EachArchiveKind, ClashingNamesOpenUnderTheirListedNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A member 180 characters deep: each level lists its one subdirectory, and the member at the
+// bottom opens (lines used to be cut at 159 characters, which made a bogus file of the cut).
+TEST_P(EachArchiveKind, DeepMemberPathsListEveryLevel) {
+  if (std::string(GetParam().extension) == "ARC") GTEST_SKIP() << "ARC keeps no directories";
+  std::string dir;
+  std::vector<std::string> levels;
+  for (int i = 0; i < 20; ++i) {
+    levels.push_back("LEVEL_" + std::to_string(10 + i));
+    dir += (dir.empty() ? "" : "/") + levels.back();
+    MakeDir(dir);
+  }
+  ASSERT_GT(dir.size(), 159u);
+  std::string archive = Build("DEEP", {{dir + "/END.TXT", "bottom\n"}});
+  std::string path = archive;
+  for (const std::string& level : levels) {
+    EXPECT_EQ(Level(path), (std::vector<std::string>{level + " 16 0 1980-00-00 00:00"})) << path;
+    path += "\\" + level;
+  }
+  ASSERT_EQ(Level(path).size(), 1u);
+  EXPECT_EQ(Level(path)[0].substr(0, 10), "END.TXT 0 ");
+  EXPECT_EQ(Contents(path + "\\END.TXT"), "bottom\n");
+}
+
+}  // namespace
