@@ -80,8 +80,12 @@ TEST_F(ArchiveTest, ZipSubdirectoryFoldsAndListsItsOwnLevel) {
             (std::vector<std::string>{"A.TXT 0 6 2024-05-06 10:20", "B.TXT 0 10 2024-05-06 10:20"}));
   EXPECT_EQ(Level("D:\\T.ZIP\\NONE"), (std::vector<std::string>{"<unreadable>"}));
   EXPECT_EQ(Contents("D:\\T.ZIP\\SUB\\B.TXT"), "beta beta\n");
-  EXPECT_EQ(log_.entries.size(), log_.entries.size());
-  for (const auto& e : log_.entries) EXPECT_EQ(e.question, -1) << e.text;  // progress only
+  // Progress only: one run lists the archive (the other levels reuse its listing), one
+  // extracts B.TXT.
+  ASSERT_EQ(log_.entries.size(), 2u);
+  for (const auto& e : log_.entries) EXPECT_EQ(e.question, -1) << e.text;
+  EXPECT_EQ(log_.entries[0].text.rfind("Running:\nPKUNZIP.EXE -v ", 0), 0u) << log_.entries[0].text;
+  EXPECT_EQ(log_.entries[1].text.rfind("Running:\nPKUNZIP.EXE -e -o ", 0), 0u) << log_.entries[1].text;
 }
 
 TEST_F(ArchiveTest, TheListingIsMadeOnceAndRemadeWhenTheArchiveChanges) {
@@ -188,6 +192,7 @@ class EachArchiveKind : public ArchiveTest, public ::testing::WithParamInterface
  protected:
   struct File {
     std::string name, data;
+    fixtures::ZooStamp stamp{1994, 3, 12, 14, 5, 22};  // local time
   };
   // Makes D:\<base>.<ext> of `files` (made in the drive's root first) and returns its DOS path.
   std::string Build(const std::string& base, const std::vector<File>& files) {
@@ -197,7 +202,11 @@ class EachArchiveKind : public ArchiveTest, public ::testing::WithParamInterface
     std::string names;
     for (const File& f : files) {
       MakeFile(f.name, f.data);
-      zoo.push_back({f.name, f.data, {}});
+      char touch[96];
+      std::snprintf(touch, sizeof touch, "touch -d '%04d-%02d-%02d %02d:%02d:%02d' '", f.stamp.year, f.stamp.month,
+                    f.stamp.day, f.stamp.hour, f.stamp.minute, f.stamp.second);
+      Shell(touch + f.name + "'");
+      zoo.push_back({f.name, f.data, f.stamp});
       names += " '" + f.name + "'";
     }
     if (kind.tool == nullptr) {
@@ -253,6 +262,22 @@ TEST_P(EachArchiveKind, DeepMemberPathsListEveryLevel) {
   ASSERT_EQ(Level(path).size(), 1u);
   EXPECT_EQ(Level(path)[0].substr(0, 10), "END.TXT 0 ");
   EXPECT_EQ(Contents(path + "\\END.TXT"), "bottom\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Two-digit years as the archivers print them: 80-99 are 1980-1999 and 00-79 are 2000-2079,
+// read through each type's own date columns (ARC and ZIP month-day-year, LZH year-month-day,
+// ZOO day, month name, year).
+TEST_P(EachArchiveKind, TwoDigitYearsAtTheCenturyEdges) {
+  std::string archive = Build("Y", {{"A79.TXT", "a", {2079, 12, 31, 23, 59, 58}},
+                                    {"B80.TXT", "bb", {1980, 1, 1, 0, 0, 0}},
+                                    {"C99.TXT", "ccc", {1999, 12, 31, 23, 58, 0}},
+                                    {"D00.TXT", "dddd", {2000, 1, 2, 3, 4, 0}}});
+  EXPECT_EQ(Level(archive), (std::vector<std::string>{"A79.TXT 0 1 2079-12-31 23:59", "B80.TXT 0 2 1980-01-01 00:00",
+                                                      "C99.TXT 0 3 1999-12-31 23:58", "D00.TXT 0 4 2000-01-02 03:04"}));
 }
 
 }  // namespace
