@@ -8,6 +8,8 @@
 
 #include "platform/names83/names83.h"
 #include "tests/archivers/archiver_harness.h"
+#include "tests/support/lzh_writer.h"
+#include "tests/support/zip_writer.h"
 #include "tests/support/zoo_writer.h"
 
 namespace archivers_test {
@@ -330,6 +332,106 @@ TEST(DosarcZip, MemberNamesLeavingTheDestinationAreRefused) {
     EXPECT_EQ(left, std::set<std::string>({"A.ZIP", "LIST.TXT", "out", "out/deeper"}));
     EXPECT_FALSE(Exists("/x/evil.txt"));
   }
+}
+
+// LZH names from DOS and from Japan (raw CP437 or Shift-JIS bytes, no word of which in the
+// header) and from Linux (UTF-8) are read in their code page: they list under the aliases of
+// their real names and extract under those names.
+TEST(DosarcLzh, NamesAreReadInTheirArchivesCodePage) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> stored;
+    std::vector<std::string> names;  // the same names in UTF-8
+  };
+  const Case cases[] = {
+      {"CP437", {"M\x9aLLER.TXT", "\x84RGER.TXT", "plain.txt"}, {"MÜLLER.TXT", "äRGER.TXT", "plain.txt"}},
+      {"Shift-JIS kana", {"\x83\x65\x83\x58\x83\x67.TXT"}, {"テスト.TXT"}},
+      {"Shift-JIS kanji", {"\x8e\x91\x97\xbf.TXT"}, {"資料.TXT"}},
+      {"UTF-8", {"Grüße.txt"}, {"Grüße.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Scratch s;
+    std::vector<fixtures::LzhMember> members;
+    for (std::size_t i = 0; i < c.stored.size(); ++i) members.push_back({c.stored[i], "data " + std::to_string(i) + "\n"});
+    ASSERT_TRUE(fixtures::WriteLzhArchive(s.Path("A.LZH"), members));
+    RunResult listed = RunArchiver("LHA.EXE", {"v", "D:\\A.LZH"}, s);
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    auto entries = ParseListing(kLzh, listed.output);
+    ASSERT_TRUE(entries) << listed.output;
+    std::vector<std::string> shown, expected;
+    for (const ListedEntry& e : *entries) shown.push_back(e.name);
+    for (const auto& [host, alias] : names83::AliasDirectory(c.names)) expected.push_back(alias);
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected) << listed.output;
+
+    fs::create_directories(s.Path("out"));
+    RunResult r = RunArchiver("LHA.EXE", ExtractArgs(kDialects[1], s, expected), s, s.Path("out"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_EQ(ReadFile(s.Path("out/" + c.names[i])), "data " + std::to_string(i) + "\n") << c.names[i];
+  }
+}
+
+// Members of the methods libarchive lacks (LHarc 1.x's -lh1-, PKZIP 1.x's Shrink) list and
+// extract through unar, beside stored members that libarchive extracts in the same run.
+TEST(Dosarc, MethodsOfTheDosYearsExtract) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + " of an old archive\n";
+  struct Case {
+    const char* program;
+    const char* archive;
+  };
+  for (const Case& c : {Case{"LHA.EXE", "OLD.LZH"}, Case{"PKUNZIP.EXE", "OLD.ZIP"}}) {
+    SCOPED_TRACE(c.archive);
+    Scratch s;
+    bool lzh = std::string(c.program) == "LHA.EXE";
+    if (lzh) {
+      ASSERT_TRUE(fixtures::WriteLzhArchive(s.Path(c.archive), {{"stored.txt", "as it is\n"},
+                                                                 {"packed.txt", text, fixtures::LzhMethod::Lh1}}));
+    } else {
+      ASSERT_TRUE(fixtures::WriteZipArchive(s.Path(c.archive), {{"stored.txt", "as it is\n"},
+                                                                {"packed.txt", text, fixtures::ZipMethod::Shrink}}));
+    }
+    const Dialect& d = kDialects[lzh ? 1 : 2];
+    RunResult listed = RunArchiver(c.program, {d.row->listOption, std::string("D:\\") + c.archive}, s);
+    auto entries = ParseListing(*d.row, listed.output);
+    ASSERT_TRUE(entries && entries->size() == 2) << listed.output;
+    EXPECT_EQ((*entries)[1].name, "PACKED.TXT");
+    EXPECT_EQ((*entries)[1].length, text.size());
+
+    fs::create_directories(s.Path("out"));
+    std::vector<std::string> args = Split(d.extractArgs);
+    args.push_back(std::string("D:\\") + c.archive);
+    WriteFile(s.Path("LIST.TXT"), "PACKED.TXT\nSTORED.TXT\n");
+    args.push_back("@D:\\LIST.TXT");
+    RunResult r = RunArchiver(c.program, args, s, s.Path("out"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadFile(s.Path("out/packed.txt")), text);
+    EXPECT_EQ(ReadFile(s.Path("out/stored.txt")), "as it is\n");
+    EXPECT_EQ(Modified(s.Path("out/packed.txt")), LocalTime(1994, 3, 12, 14, 5, 22));
+    EXPECT_EQ(FilesUnder(s.Path("out")), std::set<std::string>({"packed.txt", "stored.txt"}));
+  }
+}
+
+// A ZIP whose central directory is lost (a cut download) has no headers libarchive reads;
+// unar reads the local headers, so the whole archive is listed and extracted by unar.
+TEST(DosarcZip, AnArchiveLibarchiveCannotReadGoesWholeToUnar) {
+  Scratch s;
+  ASSERT_TRUE(fixtures::WriteZipArchive(s.Path("A.ZIP"), {{"one.txt", "first\n"},
+                                                          {"two.txt", "second\n", fixtures::ZipMethod::Shrink}}));
+  std::string bytes = ReadFile(s.Path("A.ZIP"));
+  WriteFile(s.Path("A.ZIP"), bytes.substr(0, bytes.find("PK\x01\x02")));
+  RunResult listed = RunArchiver("PKUNZIP.EXE", {"-v", "D:\\A.ZIP"}, s);
+  auto entries = ParseListing(kZip, listed.output);
+  ASSERT_TRUE(entries && entries->size() == 2) << listed.output;
+  EXPECT_EQ((*entries)[1].words.at(1), "Shrink") << listed.output;
+  fs::create_directories(s.Path("out"));
+  RunResult r = RunArchiver("PKUNZIP.EXE", ExtractArgs(kDialects[2], s, {"ONE.TXT", "TWO.TXT"}), s, s.Path("out"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadFile(s.Path("out/one.txt")), "first\n");
+  EXPECT_EQ(ReadFile(s.Path("out/two.txt")), "second\n");
 }
 
 // The dialect follows the name the program was started under, ignoring case and extension.

@@ -1,0 +1,29 @@
+// A writer of small ZIP archives for test fixtures, with PKZIP 1.x's Shrink method.
+//
+// zip on Linux writes only Stored and Deflate members; the ZIPs made before 1993 mostly hold
+// Shrink, Reduce and Implode, which libarchive cannot decode. A Shrink member here is a stream
+// of literal codes only (each byte a 9-bit code, least significant bit first), which any
+// unshrinker decodes to the original bytes. Names are stored as raw bytes.
+//
+//   fixtures::WriteZipArchive("/tmp/t/OLD.ZIP", {{"readme.txt", "hello\n", fixtures::ZipMethod::Shrink}});
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/support/zoo_writer.h"
+
+namespace fixtures {
+
+enum class ZipMethod { Stored, Shrink };
+
+struct ZipMember {
+  std::string name;
+  std::string data;
+  ZipMethod method = ZipMethod::Stored;
+  ZooStamp stamp;  // local DOS date and time
+};
+
+// Writes the archive; false when the file cannot be written.
+bool WriteZipArchive(const std::string& hostPath, const std::vector<ZipMember>& members);
+
+}  // namespace fixtures
