@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,16 @@ class FlatOutput : public MemberOutput {
       return false;
     }
     if (!Target(member, lastName, error)) return false;
+    written_ = 0;
+    struct statvfs disk {};
+    if (statvfs(".", &disk) == 0) {
+      std::uint64_t room = std::uint64_t(disk.f_bavail) * disk.f_frsize;
+      if (member.length > room) {
+        error = name_ + ": " + std::to_string(member.length) + " bytes do not fit on the disk here, which has " +
+                std::to_string(room) + " bytes free; nothing was written";
+        return false;
+      }
+    }
     std::string pattern = "./.dosarc-XXXXXX";
     fd_ = mkstemp(pattern.data());
     if (fd_ < 0) {
@@ -57,9 +69,14 @@ class FlatOutput : public MemberOutput {
       ssize_t n = write(fd_, data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
-        error = name_ + ": write failed: " + std::strerror(errno);
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+          error = name_ + ": the disk is full after writing " + std::to_string(written_) + " bytes; nothing was kept";
+        } else {
+          error = name_ + ": write failed: " + std::strerror(errno);
+        }
         return false;
       }
+      written_ += static_cast<std::uint64_t>(n);
       data += n;
       size -= static_cast<std::size_t>(n);
     }
@@ -148,6 +165,8 @@ class FlatOutput : public MemberOutput {
   std::string target_;
   std::string scratch_;
   int fd_ = -1;
+  std::uint64_t written_ = 0;  // bytes of the current member written so far
+
 };
 
 }  // namespace

@@ -434,6 +434,65 @@ TEST(DosarcZip, AnArchiveLibarchiveCannotReadGoesWholeToUnar) {
   EXPECT_EQ(ReadFile(s.Path("out/two.txt")), "second\n");
 }
 
+// A small tmpfs mounted for one test, unmounted afterwards; mounting needs root.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& path, const char* size) : path_(path) {
+    fs::create_directories(path);
+    mounted_ = RunTool({"mount", "-t", "tmpfs", "-o", std::string("size=") + size, "tmpfs", path}, "/");
+  }
+  ~SmallDisk() {
+    if (mounted_) RunTool({"umount", path_}, "/");
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// A member that does not fit the destination's disk (declared too long, or expanding past
+// what it declares, by libarchive or through unar) stops with a message that says so, and no
+// partial file is left; a member that fits still lands.
+TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
+  Scratch s;
+  SmallDisk disk(s.Path("small"), "4k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a 4 KB tmpfs here (needs root): the full-disk case is untested";
+  std::string zeros(1 << 20, '\0');
+  WriteFile(s.Path("src/zeros.bin"), zeros);
+  ASSERT_TRUE(RunTool({"zip", "-q", "-X", s.Path("BIG.ZIP"), "zeros.bin"}, s.Path("src")));
+  // The same archive declaring 1000 bytes in both headers: it expands past that.
+  std::string bytes = ReadFile(s.Path("BIG.ZIP"));
+  for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+    std::size_t at = bytes.find(signature) + (signature[2] == '\x03' ? 22 : 24);
+    bytes.replace(at, 4, std::string("\xe8\x03\0\0", 4));
+  }
+  WriteFile(s.Path("LIE.ZIP"), bytes);
+  ASSERT_TRUE(fixtures::WriteZipArchive(s.Path("OLD.ZIP"), {{"zeros.bin", std::string(7000, 'z'), fixtures::ZipMethod::Shrink},
+                                                            {"small.txt", "fits\n"}}));
+  struct Case {
+    const char* archive;
+    const char* member;
+    const char* message;
+  };
+  const Case cases[] = {{"BIG.ZIP", "ZEROS.BIN", "bytes do not fit on the disk here"},
+                        {"LIE.ZIP", "ZEROS.BIN", "the disk is full"},
+                        {"OLD.ZIP", "ZEROS.BIN", "bytes do not fit on the disk here"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    WriteFile(s.Path("LIST.TXT"), std::string(c.member) + "\n");
+    RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", std::string("D:\\") + c.archive, "@D:\\LIST.TXT"}, s,
+                              s.Path("small"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_TRUE(FilesUnder(s.Path("small")).empty());
+  }
+  WriteFile(s.Path("LIST.TXT"), "SMALL.TXT\n");
+  RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", "D:\\OLD.ZIP", "@D:\\LIST.TXT"}, s, s.Path("small"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(FilesUnder(s.Path("small")), std::set<std::string>({"small.txt"}));
+}
+
 // The dialect follows the name the program was started under, ignoring case and extension.
 TEST(Dosarc, DialectFollowsTheProgramName) {
   struct Case {

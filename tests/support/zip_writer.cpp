@@ -60,6 +60,7 @@ std::string Common(const ZipMember& m, const std::string& packed) {
 bool WriteZipArchive(const std::string& hostPath, const std::vector<ZipMember>& members) {
   std::string out, central;
   for (const ZipMember& m : members) {
+    if (m.method == ZipMethod::Shrink && m.data.size() > kLargestShrunk) return false;
     std::string packed = m.method == ZipMethod::Shrink ? ShrinkLiterals(m.data) : m.data;
     std::uint32_t offset = static_cast<std::uint32_t>(out.size());
     Put32(out, 0x04034B50u);
