@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archivers/dos_access.h"
+#include "archivers/stop_request.h"
 #include "platform/names83/names83.h"
 
 namespace dosarc {
@@ -66,6 +67,10 @@ class FlatOutput : public MemberOutput {
 
   bool Write(const char* data, std::size_t size, std::string& error) override {
     while (size > 0) {
+      if (StopRequested()) {
+        error = name_ + ": stopped; nothing was kept";
+        return false;
+      }
       ssize_t n = write(fd_, data, size);
       if (n < 0) {
         if (errno == EINTR) continue;

@@ -3,6 +3,9 @@
 // their DOS names, and the listings read back by the archive-type table's word positions.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
@@ -491,6 +494,67 @@ TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
   RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", "D:\\OLD.ZIP", "@D:\\LIST.TXT"}, s, s.Path("small"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(FilesUnder(s.Path("small")), std::set<std::string>({"small.txt"}));
+}
+
+// Every file under `dir`, hidden ones included, as "name size".
+std::set<std::string> SizesUnder(const std::string& dir) {
+  std::set<std::string> found;
+  std::error_code ec;
+  for (auto& e : fs::recursive_directory_iterator(dir, ec))
+    found.insert(e.path().filename().string() + " " + std::to_string(e.is_regular_file() ? e.file_size() : 0));
+  return found;
+}
+
+// Stopped by a signal while a big member is being written (by libarchive, or by unar into its
+// scratch directory), the archiver exits with 4 and a message, and leaves nothing: neither part
+// of the member nor unar's scratch directory.
+TEST(Dosarc, AStopRequestLeavesNoPartialFile) {
+  Scratch s;
+  std::string big(std::size_t(96) << 20, '\0');
+  WriteFile(s.Path("src/big.bin"), big);
+  ASSERT_TRUE(RunTool({"zip", "-q", "-1", "-X", s.Path("BIG.ZIP"), "big.bin"}, s.Path("src")));
+  fs::remove_all(s.Path("src"));
+  big.resize(std::size_t(24) << 20);  // the ZOO writer's check sum is slow
+  ASSERT_TRUE(fixtures::WriteZooArchive(s.Path("BIG.ZOO"), {{"big.bin", big, {}}}));
+  big.clear();
+  fs::create_directories(s.Path("out"));
+  fs::create_directories(s.Path("tmp"));
+  WriteFile(s.Path("LIST.TXT"), "BIG.BIN\n");
+  const char* previousTmp = std::getenv("TMPDIR");
+  std::string savedTmp = previousTmp ? previousTmp : "";
+  setenv("TMPDIR", s.Path("tmp").c_str(), 1);  // unar's scratch directory, where the test sees it
+
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* watched;  // where the member's bytes appear while it is written
+    int signal;
+  };
+  const Case cases[] = {
+      {"PKUNZIP.EXE", {"-e", "-o", "D:\\BIG.ZIP", "@D:\\LIST.TXT"}, "out", SIGTERM},
+      {"PKUNZIP.EXE", {"-e", "-o", "D:\\BIG.ZIP", "@D:\\LIST.TXT"}, "out", SIGINT},
+      {"ZOO.EXE", {"x:OS", "D:\\BIG.ZOO", "BIG.BIN"}, "tmp", SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + std::string(" ") + std::to_string(c.signal));
+    bool sawPart = false;
+    RunResult r = RunArchiverWatched(c.program, c.args, s, s.Path("out"), [&](int pid) {
+      for (int i = 0; i < 5000 && !sawPart; ++i) {
+        std::error_code ec;
+        for (auto& e : fs::recursive_directory_iterator(s.Path(c.watched), ec))
+          if (e.is_regular_file(ec) && e.file_size(ec) > 0) sawPart = true;
+        if (!sawPart) usleep(1000);
+      }
+      kill(pid, c.signal);
+    });
+    ASSERT_TRUE(sawPart) << "the member was never being written";
+    EXPECT_EQ(r.exitCode, 4) << r.output;
+    EXPECT_NE(r.output.find("stopped"), std::string::npos) << r.output;
+    EXPECT_TRUE(FilesUnder(s.Path("out")).empty());
+    EXPECT_TRUE(FilesUnder(s.Path("tmp")).empty());
+  }
+  if (previousTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 // The dialect follows the name the program was started under, ignoring case and extension.
