@@ -101,3 +101,24 @@ TEST_F(ExtractMembersTest, ClashingNamesLandUnderTheirListedNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ZOO member whose inner path alone is longer than a DOS command line is still copied, on a
+// command line of its own (the host has no such bound); names that fit still share lines.
+TEST_F(ExtractMembersTest, ZooMemberDeeperThanACommandLineIsCopied) {
+  std::string inner;
+  for (int i = 0; i < 15; ++i) inner += (inner.empty() ? "" : "/") + std::string("LEVEL_") + std::to_string(10 + i);
+  ASSERT_TRUE(fixtures::WriteZooArchive(Host("D.ZOO"), {{inner + "/END.TXT", "bottom\n", {}}, {inner + "/X.TXT", "x\n", {}}}));
+  MakeDir("OUT");
+  std::string dosInner = inner;
+  for (char& c : dosInner)
+    if (c == '/') c = '\\';
+  int failed = -1;
+  EXPECT_EQ(ExtractLevel("D:\\D.ZOO", dosInner, "D:\\OUT", &failed), 2);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(ReadHost(Host("OUT/END.TXT")), "bottom\n");
+  EXPECT_EQ(ReadHost(Host("OUT/X.TXT")), "x\n");
+}
+
+}  // namespace
