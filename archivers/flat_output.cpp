@@ -47,8 +47,8 @@ class FlatOutput : public MemberOutput {
     if (statvfs(".", &disk) == 0) {
       std::uint64_t room = std::uint64_t(disk.f_bavail) * disk.f_frsize;
       if (member.length > room) {
-        error = name_ + ": " + std::to_string(member.length) + " bytes do not fit on the disk here, which has " +
-                std::to_string(room) + " bytes free; nothing was written";
+        error = name_ + ": " + std::to_string(member.length) + " bytes do not fit on the disk of " + HereInDosForm() +
+                ", which has " + std::to_string(room) + " bytes free; nothing was written";
         return false;
       }
     }
@@ -75,7 +75,8 @@ class FlatOutput : public MemberOutput {
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
-          error = name_ + ": the disk is full after writing " + std::to_string(written_) + " bytes; nothing was kept";
+          error = name_ + ": the disk of " + HereInDosForm() + " is full after " + std::to_string(written_) +
+                  " bytes of it; nothing was kept";
         } else {
           error = name_ + ": write failed: " + std::strerror(errno);
         }
@@ -148,6 +149,14 @@ class FlatOutput : public MemberOutput {
     }
     error = name_ + ": refused, no new file here would show under that name";
     return false;
+  }
+
+  // The current directory as the program names it.
+  static std::string HereInDosForm() {
+    char* here = getcwd(nullptr, 0);
+    std::string dos = here != nullptr ? DosPathOf(here) : std::string(".");
+    free(here);
+    return dos;
   }
 
   // The DOS name a new entry `hostName` would have among the current directory's entries

@@ -478,9 +478,9 @@ TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
     const char* member;
     const char* message;
   };
-  const Case cases[] = {{"BIG.ZIP", "ZEROS.BIN", "bytes do not fit on the disk here"},
-                        {"LIE.ZIP", "ZEROS.BIN", "the disk is full"},
-                        {"OLD.ZIP", "ZEROS.BIN", "bytes do not fit on the disk here"}};
+  const Case cases[] = {{"BIG.ZIP", "ZEROS.BIN", "bytes do not fit on the disk of D:\\SMALL,"},
+                        {"LIE.ZIP", "ZEROS.BIN", "the disk of D:\\SMALL is full"},
+                        {"OLD.ZIP", "ZEROS.BIN", "bytes do not fit on the disk of D:\\SMALL,"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive);
     WriteFile(s.Path("LIST.TXT"), std::string(c.member) + "\n");
