@@ -1,7 +1,6 @@
 // The flat extraction target (see flat_output.h).
 #include "archivers/flat_output.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,8 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <vector>
 
 #include "archivers/dos_access.h"
 #include "archivers/stop_request.h"
@@ -137,42 +134,28 @@ class FlatOutput : public MemberOutput {
       return true;
     }
     // A new file must show under the listed name here too, or the program, which asks for
-    // the member by that name, finds nothing (a.txt listed as A~BUF.TXT beside A.TXT shows
-    // as A.TXT alone in an empty directory). The host name is kept where it does; otherwise
-    // the file is made under the listed name itself.
+    // the member by that name, finds nothing (a.txt, listed as A~BUF.TXT beside A.TXT, would
+    // show as A.TXT alone in an empty directory). No entry here shows as the alias (checked
+    // above), and a new entry leaves the names of the others as they are, so a new name whose
+    // own first alias is the listed one gets it: the host name where it does, else the alias
+    // itself, which is valid 8.3 and so its own first alias.
     for (const std::string& candidate : {lastName, alias}) {
       if (candidate.size() > 255 || Exists(candidate, st)) continue;
-      if (AliasHere(candidate) == alias) {
+      if (names83::Alias(candidate) == alias) {
         target_ = candidate;
         return true;
       }
     }
-    error = name_ + ": refused, no new file here would show under that name";
+    error = name_ + ": refused, " + alias + " is in the way";
     return false;
   }
 
-  // The current directory as the program names it.
+  // The current directory as the program names it, for messages.
   static std::string HereInDosForm() {
     char* here = getcwd(nullptr, 0);
     std::string dos = here != nullptr ? DosPathOf(here) : std::string(".");
     free(here);
     return dos;
-  }
-
-  // The DOS name a new entry `hostName` would have among the current directory's entries
-  // (the DOS layer settles a directory's names over all of them).
-  static std::string AliasHere(const std::string& hostName) {
-    std::vector<std::string> names{hostName};
-    if (DIR* dir = opendir(".")) {
-      while (struct dirent* e = readdir(dir)) {
-        std::string_view n = e->d_name;
-        if (n != "." && n != "..") names.emplace_back(n);
-      }
-      closedir(dir);
-    }
-    for (auto& [host, alias] : names83::AliasDirectory(std::move(names)))
-      if (host == hostName) return alias;
-    return {};
   }
 
   std::string name_;
