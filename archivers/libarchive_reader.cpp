@@ -42,14 +42,17 @@ class LibarchiveReader : public ArchiveReader {
   bool List(std::vector<Member>& members, std::string& error) override {
     if (dialect_ == Dialect::Lzh) {
       charset_ = "ISO-8859-1";
-      std::vector<std::string> raw;
       if (ListHeaders(members, error)) {
+        std::vector<std::string> raw;
         for (const Member& m : members) raw.push_back(Latin1Bytes(m.hostPath));
         charset_ = LzhNameCharset(raw);
         if (charset_ == nullptr) return true;
+        // A name the chosen code page cannot convert whole (libarchive warns) is read as CP437,
+        // which has a character for every byte.
+        bool warned = false;
         members.clear();
-        if (ListHeaders(members, error)) return true;
-        charset_ = "CP437";  // reads any byte
+        if (ListHeaders(members, error, &warned) && !warned) return true;
+        charset_ = "CP437";
         members.clear();
         if (ListHeaders(members, error)) return true;
       }
@@ -73,7 +76,8 @@ class LibarchiveReader : public ArchiveReader {
   }
 
  private:
-  bool ListHeaders(std::vector<Member>& members, std::string& error) {
+  // The members by their headers; `warned` (if given) tells whether libarchive warned about one.
+  bool ListHeaders(std::vector<Member>& members, std::string& error, bool* warned = nullptr) {
     ArchiveHandle a = Open(error);
     if (!a) return false;
     archive_entry* entry = nullptr;
@@ -85,6 +89,7 @@ class LibarchiveReader : public ArchiveReader {
         error = ErrorText(a.get(), "the archive is damaged");
         return false;
       }
+      if (rc == ARCHIVE_WARN && warned != nullptr) *warned = true;
       members.push_back(Describe(entry, index++));
     }
     if (index == 0 && archive_format(a.get()) == 0) {

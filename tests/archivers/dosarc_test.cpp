@@ -351,6 +351,7 @@ TEST(DosarcLzh, NamesAreReadInTheirArchivesCodePage) {
       {"Shift-JIS kana", {"\x83\x65\x83\x58\x83\x67.TXT"}, {"テスト.TXT"}},
       {"Shift-JIS kanji", {"\x8e\x91\x97\xbf.TXT"}, {"資料.TXT"}},
       {"UTF-8", {"Grüße.txt"}, {"Grüße.txt"}},
+      {"Shift-JIS form, not in CP932", {"\x83\x65\x85\x40.TXT"}, {"âeà@.TXT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
