@@ -19,9 +19,11 @@
 #include "files/local_file.h"
 #include "files/open_file.h"
 #include "files/run_program.h"
+#include "files/temp_file.h"
 #include "files_fixture.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
+#include "platform/dos/dos.h"
 #include "platform/names83/names83.h"
 
 namespace {
@@ -163,6 +165,66 @@ TEST_F(ArchiveTest, CorruptZipShowsTheArchiversMessageAndIsUnreadable) {
   EXPECT_EQ(browserCall.calls, 1);
   EXPECT_EQ(browserCall.title, "Error returned from program.");
   EXPECT_FALSE(browserCall.output.empty());
+}
+
+// The temporary directory on a small disk of its own for one test (a tmpfs; mounting needs
+// root), made again there and put back afterwards.
+class SmallTemporaryDisk {
+ public:
+  SmallTemporaryDisk(const std::string& path, const char* size) : path_(path) {
+    std::string mount = "mkdir -p '" + path + "' && mount -t tmpfs -o size=" + size + " tmpfs '" + path + "' 2>/dev/null";
+    mounted_ = std::system(mount.c_str()) == 0;
+    if (!mounted_) return;
+    const char* old = std::getenv("TMPDIR");
+    hadTmpdir_ = old != nullptr;
+    if (old) oldTmpdir_ = old;
+    MoveTemporaryDirectory(path.c_str());
+  }
+  ~SmallTemporaryDisk() {
+    if (!mounted_) return;
+    MoveTemporaryDirectory(hadTmpdir_ ? oldTmpdir_.c_str() : nullptr);
+    std::system(("umount '" + path_ + "'").c_str());
+  }
+  bool mounted() const { return mounted_; }
+  // The files left in the temporary directory, extraction directories included.
+  int FilesLeft() const {
+    std::string count = "find '" + path_ + "' -type f | grep -v '/TMP[0-9]*\\.\\$\\$\\$$' | wc -l";
+    FILE* p = popen(count.c_str(), "r");
+    int n = -1;
+    if (p && std::fscanf(p, "%d", &n) != 1) n = -1;
+    if (p) pclose(p);
+    return n;
+  }
+
+ private:
+  static void MoveTemporaryDirectory(const char* tmpdir) {
+    DrainCaches();
+    dos::RemoveTemporaryDirectory();
+    TheTempFilePackage().directoryMade = false;
+    if (tmpdir) setenv("TMPDIR", tmpdir, 1);
+    else unsetenv("TMPDIR");
+  }
+  std::string path_;
+  bool mounted_ = false;
+  bool hadTmpdir_ = false;
+  std::string oldTmpdir_;
+};
+
+// A member bigger than the temporary directory's free room: the archiver's message says so
+// in the error browser, the member does not open, and no part of it is left behind.
+TEST_F(ArchiveTest, AMemberTooBigForTheTemporaryDiskSaysSoAndLeavesNothing) {
+  Shell("head -c 2000000 /dev/zero > ZEROS.BIN && zip -q BIG.ZIP ZEROS.BIN && rm ZEROS.BIN");
+  SmallTemporaryDisk disk(root_ + "-small", "256k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a 256 KB tmpfs here (needs root): the full-disk case is untested";
+  CapturedOutputBrowser previous = SetCapturedOutputBrowser(RecordBrowser);
+  browserCall = {};
+  EXPECT_EQ(Contents("D:\\BIG.ZIP\\ZEROS.BIN"), "<none>");
+  SetCapturedOutputBrowser(previous);
+  EXPECT_EQ(browserCall.calls, 1);
+  EXPECT_EQ(browserCall.title, "Error returned from program.");
+  EXPECT_NE(browserCall.output.find("2000000 bytes do not fit on the disk of C:\\TEVTMP.$$$\\"), std::string::npos)
+      << browserCall.output;
+  EXPECT_EQ(disk.FilesLeft(), 0);
 }
 
 TEST_F(ArchiveTest, MissingMemberIsReportedAndGivesNoFile) {
