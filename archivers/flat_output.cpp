@@ -163,7 +163,6 @@ class FlatOutput : public MemberOutput {
   std::string scratch_;
   int fd_ = -1;
   std::uint64_t written_ = 0;  // bytes of the current member written so far
-
 };
 
 }  // namespace
