@@ -497,15 +497,6 @@ TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
   EXPECT_EQ(FilesUnder(s.Path("small")), std::set<std::string>({"small.txt"}));
 }
 
-// Every file under `dir`, hidden ones included, as "name size".
-std::set<std::string> SizesUnder(const std::string& dir) {
-  std::set<std::string> found;
-  std::error_code ec;
-  for (auto& e : fs::recursive_directory_iterator(dir, ec))
-    found.insert(e.path().filename().string() + " " + std::to_string(e.is_regular_file() ? e.file_size() : 0));
-  return found;
-}
-
 // Stopped by a signal while a big member is being written (by libarchive, or by unar into its
 // scratch directory), the archiver exits with 4 and a message, and leaves nothing: neither part
 // of the member nor unar's scratch directory.

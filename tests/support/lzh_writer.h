@@ -9,6 +9,7 @@
 //   fixtures::WriteLzhArchive("/tmp/t/A.LZH", {{"M\x9aLLER.TXT", "data\n", fixtures::LzhMethod::Lh1}});
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/zoo_writer.h"
@@ -18,9 +19,11 @@ namespace fixtures {
 enum class LzhMethod { Stored, Lh1 };
 
 struct LzhMember {
+  LzhMember(std::string name, std::string data, LzhMethod method = LzhMethod::Stored, ZooStamp stamp = {})
+      : name(std::move(name)), data(std::move(data)), method(method), stamp(stamp) {}
   std::string name;  // bytes as stored, "\" or "/" between directories as the writer wants
   std::string data;
-  LzhMethod method = LzhMethod::Stored;
+  LzhMethod method;
   ZooStamp stamp;    // local DOS date and time
 };
 

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/zoo_writer.h"
@@ -21,9 +22,11 @@ namespace fixtures {
 enum class ZipMethod { Stored, Shrink };
 
 struct ZipMember {
+  ZipMember(std::string name, std::string data, ZipMethod method = ZipMethod::Stored, ZooStamp stamp = {})
+      : name(std::move(name)), data(std::move(data)), method(method), stamp(stamp) {}
   std::string name;
   std::string data;
-  ZipMethod method = ZipMethod::Stored;
+  ZipMethod method;
   ZooStamp stamp;  // local DOS date and time
 };
 
