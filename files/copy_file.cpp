@@ -14,6 +14,7 @@
 #include "files/opened_directory.h"
 #include "platform/dos/dos.h"
 #include "tools/message_box.h"
+#include "tools/work_progress.h"
 
 int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
                const std::string& toHost, const char* destination) {
@@ -63,6 +64,8 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
     } else if (dos::Write(out, buffer, std::size_t(got)) != got) {
       ReportFailure(dos::LastError(), "CopyFileI: write error");
       failed = true;
+    } else if (!StepCurrentWork(0)) {
+      failed = true;  // abandoned with Esc in the middle of a big file
     }
   }
   if (buffer != nullptr) FreeCopyBuffer(buffer);

@@ -36,6 +36,7 @@
 #include "platform/dos/dos.h"
 #include "tools/message_box.h"
 #include "tools/text_item.h"
+#include "tools/work_progress.h"
 
 namespace {
 
@@ -320,6 +321,7 @@ int CopyLevel(const Level& level, const char* masks, int32_t* copied) {
       return 1;
     }
     ++*copied;
+    if (!StepCurrentWork()) return 1;  // Esc: what is copied stays, nothing half-copied
   }
   for (const dos::FindRecord& entry : entries) {
     if ((entry.attributes & dos::kDirectory) == 0 || entry.link) continue;
@@ -354,6 +356,12 @@ int CopyTree(PathName* source, PathName* destination, const char* masks, int qui
   if (level.from >= 0) level.sourceChain = dos::ParentChain(level.from);
   level.destinationChain = dos::ParentChain(level.to);
 
+  // A long copy shows how far it got after half a second; Esc stops it between two writes.
+  std::optional<WorkProgress> progress;
+  if (quiet == 0) {
+    progress.emplace("Copying files.", DisplayPath(source), false);
+    progress->SetUnit("files copied");
+  }
   int32_t copied = 0;
   if (CopyLevel(level, masks, &copied) != 0) return 1;
   if (copied == 0 && std::strcmp(masks, "*.*") != 0) {

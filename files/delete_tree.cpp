@@ -26,6 +26,7 @@
 #include "foundation/ref.h"
 #include "platform/dos/dos.h"
 #include "tools/message_box.h"
+#include "tools/work_progress.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ int DeleteEntries(int handle, PathName* directory, const std::vector<dos::FindRe
     }
     ForgetFile(entry.get());
     ++deleted;
+    if (!StepCurrentWork()) return 1;  // Esc: what went is gone, the rest stays
   }
   return 0;
 }
@@ -122,6 +124,12 @@ int DeleteTree(PathName* directory, const char* mask, int quiet) {
   std::vector<dos::FindRecord> named;
   for (dos::FindRecord& found : all) {
     if (exactName ? found.name == mask : MaskNames(mask, found.name.c_str()) != 0) named.push_back(std::move(found));
+  }
+  // A long delete shows how far it got after half a second; Esc stops it between two entries.
+  std::optional<WorkProgress> progress;
+  if (quiet == 0) {
+    progress.emplace("Deleting files.", DisplayPath(directory), false);
+    progress->SetUnit("entries deleted");
   }
   int deleted = 0;
   if (DeleteEntries(handle.get(), directory, named, quiet, deleted) != 0) return 1;

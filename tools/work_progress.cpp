@@ -20,12 +20,12 @@ WorkProgress* current = nullptr;
 
 }  // namespace
 
-WorkProgress::WorkProgress(std::string doing, std::string subject)
+WorkProgress::WorkProgress(std::string doing, std::string subject, bool noticeAtOnce)
     : doing_(std::move(doing)),
       subject_(std::move(subject)),
       start_(Clock::now()),
       nextLook_(start_ + delay),
-      notice_(std::make_unique<StatusNotice>(doing_.c_str())),
+      notice_(noticeAtOnce ? std::make_unique<StatusNotice>(doing_.c_str()) : nullptr),
       outer_(current) {
   current = this;
 }

@@ -24,7 +24,9 @@ class StatusNotice;
 
 class WorkProgress {
  public:
-  WorkProgress(std::string doing, std::string subject);
+  // With noticeAtOnce false nothing shows until the count is due, for work that is usually
+  // quick and shows notices of its own.
+  WorkProgress(std::string doing, std::string subject, bool noticeAtOnce = true);
   ~WorkProgress();  // closes the notice; the previous current work is current again
   WorkProgress(const WorkProgress&) = delete;
   WorkProgress& operator=(const WorkProgress&) = delete;

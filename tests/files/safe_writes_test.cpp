@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,9 @@
 #include "platform/console/terminal_restore.h"
 #include "platform/dos/dos.h"
 #include "platform/names83/names83.h"
+#include "tests/panes/pane_fixture.h"
+#include "text/key_codes.h"
+#include "tools/work_progress.h"
 #include "tree_ops_fixture.h"
 
 namespace {
@@ -411,6 +415,64 @@ TEST_F(SafeWrites, ADeleteAmongClashingLongNamesTakesExactlyWhatWasCounted) {
   EXPECT_EQ(CountMatches(Path("D:\\").get(), mask), static_cast<int>(expectedGone.size()));
   EXPECT_EQ(DeleteTree(Path("D:\\").get(), mask, 1), 0);
   EXPECT_EQ(HostNames(""), Texts(spared.begin(), spared.end()));
+}
+
+// ----- Long work: Esc stops a copy or a delete between two entries -----
+
+// The screen taken over, as in the program, with Esc waiting, and the count due at once.
+class EscWaiting {
+ public:
+  EscWaiting() : delay_(SetWorkProgressDelay(std::chrono::milliseconds(0))), previous_(console::Install(&screen_)) {
+    FillParent(backdrop_);
+    ShowPane(backdrop_);
+    screen_.PushKeys({keys::kEsc});
+  }
+  ~EscWaiting() {
+    DestroyPane(backdrop_);
+    console::Install(previous_);
+    SetWorkProgressDelay(delay_);
+  }
+
+ private:
+  console::MemoryConsole screen_{80, 25};
+  std::chrono::milliseconds delay_;
+  console::Console* previous_;
+  panetest::ScriptPane* backdrop_ = new panetest::ScriptPane;
+};
+
+TEST_F(SafeWrites, EscStopsALongCopyAndLeavesEveryFileWholeOrOld) {
+  MakeDir("SRC");
+  MakeDir("DST");
+  for (int i = 0; i < 300; ++i) {
+    MakeFile("SRC/F" + std::to_string(i), "new " + std::to_string(i));
+    MakeFile("DST/F" + std::to_string(i), "old " + std::to_string(i));
+  }
+  {
+    EscWaiting esc;
+    EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0), 1);
+  }
+  int copied = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string now = ReadHost(Host("DST/F" + std::to_string(i)));
+    EXPECT_TRUE(now == "new " + std::to_string(i) || now == "old " + std::to_string(i)) << now;
+    copied += now.rfind("new", 0) == 0;
+  }
+  EXPECT_GT(copied, 0);
+  EXPECT_LT(copied, 300);
+  EXPECT_FALSE(TemporaryLeft(Host("DST")));
+  EXPECT_EQ(log_.openNotices, 0);
+}
+
+TEST_F(SafeWrites, EscStopsALongDeleteBetweenTwoEntries) {
+  for (int i = 0; i < 300; ++i) MakeFile("F" + std::to_string(i), "x");
+  {
+    EscWaiting esc;
+    EXPECT_EQ(DeleteTree(Path("D:\\").get(), "*.*", 0), 1);
+  }
+  std::size_t left = HostNames("").size();
+  EXPECT_GT(left, 0u);
+  EXPECT_LT(left, 300u);
+  EXPECT_EQ(log_.openNotices, 0);
 }
 
 }  // namespace
