@@ -9,7 +9,8 @@
 //                  (MakeDirectory, RemoveDirectory, Delete, Rename)
 //   dos_process.h  FindProgram, Spawn
 //   dos_tempdir.h  "C:\TEVTMP.$$$" and RemoveTemporaryDirectory
-//   dos_tree.h     writing to the user's trees: entries by host name, atomic replacement
+//   dos_tree.h     writing to the user's trees: entries by host name (dos_tree.cpp), atomic
+//                  replacement (dos_replace.cpp)
 #pragma once
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_errors.h"

@@ -97,6 +97,8 @@ void RemoveContents(int fd, int depth);
 // The host path of a directory handle opened by OpenDirectory or OpenSubdirectory ("" for
 // another descriptor), so the alias table of a directory changed through it can be dropped.
 std::string HostPathOfHandle(int fd);
+// Drops the alias table of a directory changed through its handle: its next search reads it.
+void DirectoryChanged(int directory);
 
 // Remembers the name a user typed for a path component that does not exist yet, by the host
 // path its upper-cased form would name (parent + "/" + upper case), so the entry is made as
