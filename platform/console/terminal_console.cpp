@@ -55,10 +55,15 @@ WinSize QuerySize() {
   return size;
 }
 
+// The program cannot run without its terminal. It ends here, in the middle of its work: its
+// objects are still in use, so the static destructors (whose shutdown checks would call
+// that a fault) must not run. The exit cleanups (the temporary directory) still do.
 [[noreturn]] void GiveUp(const char* what, const char* detail) {
   RestoreTerminal();
   std::fprintf(stderr, "%s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
-  std::exit(1);
+  std::fflush(stderr);
+  RunExitCleanups();
+  std::_Exit(1);
 }
 
 const char* TerminfoString(const char* name) {
