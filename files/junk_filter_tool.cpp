@@ -30,6 +30,71 @@ UnequalFunction JunkFilterTool::MGetUnequalPFI() { return UnequalJunkFilters; }
 JunkFilterTool::JunkFilterTool(const char* title, int showJunk)
     : TitledTool(title), showJunk(int16_t(showJunk != 0 ? 1 : 0)) {}
 
+namespace {
+
+// Bytes a filtered line shows: the printable ones, the tab and the line feed.
+struct ShownBytes {
+  bool shown[256];
+  constexpr ShownBytes() : shown() {
+    for (int c = 32; c <= 126; ++c) shown[c] = true;
+    shown['\t'] = shown['\n'] = true;
+  }
+};
+constexpr ShownBytes kShown;
+
+// Bytes that go to the stream as they are, in one write: everything but the tab and the line
+// feed, which the writer handles itself.
+struct PlainBytes {
+  bool plain[256];
+  constexpr PlainBytes() : plain() {
+    for (int c = 0; c < 256; ++c) plain[c] = c != '\t' && c != '\n';
+  }
+};
+constexpr PlainBytes kPlain;
+
+struct RowWriter {
+  DFStream& stream;
+  bool showJunk;
+  bool finishedLine = false;
+};
+
+// Writes one run of the line's bytes through the filter. Stops as soon as the stream has no
+// room left: the rest of the line is not shown, so it is not read either.
+bool WriteRun(void* context, const uint8_t* bytes, std::size_t count, std::size_t* taken) {
+  auto* w = static_cast<RowWriter*>(context);
+  std::size_t i = 0;
+  while (i < count && !w->stream.Overflowed()) {
+    if (!w->showJunk && !kShown.shown[bytes[i]]) {
+      while (i < count && !kShown.shown[bytes[i]]) ++i;  // dropped bytes: a plain scan
+      continue;
+    }
+    const uint8_t c = bytes[i];
+    if (c == '\t') {
+      w->stream.put(w->showJunk ? '\t' : ' ');
+      w->stream.PadToTabStop(8);
+      ++i;
+    } else if (c == '\n') {
+      w->stream.put('\n');
+      w->finishedLine = true;
+      ++i;
+    } else {
+      // A stretch of bytes written as they are.
+      std::size_t j = i + 1;
+      if (w->showJunk) {
+        while (j < count && kPlain.plain[bytes[j]]) ++j;
+      } else {
+        while (j < count && kShown.shown[bytes[j]] && kPlain.plain[bytes[j]]) ++j;
+      }
+      w->stream.write(reinterpret_cast<const char*>(bytes + i), std::streamsize(j - i));
+      i = j;
+    }
+  }
+  *taken = i;
+  return i == count;
+}
+
+}  // namespace
+
 void JunkFilterTool::MOutItemToV(Item* item, DFStream& stream) {
   if (!IsLineRow(item)) {
     TitledTool::MOutItemToV(item, stream);
@@ -38,19 +103,9 @@ void JunkFilterTool::MOutItemToV(Item* item, DFStream& stream) {
   auto* row = static_cast<LineRow*>(item);
   ByteReader reader;
   reader.Init(row->file, row->span->start, row->span->end);
-  bool finishedLine = false;
-  for (int c; (c = reader.Next()) != -1;) {
-    if (c == '\t') {
-      stream.put(showJunk != 0 ? '\t' : ' ');
-      while (stream.Column() % 8 != 0) stream.put(' ');
-    } else if (c == '\n') {
-      stream.put('\n');
-      finishedLine = true;
-    } else if ((c >= 32 && c <= 126) || showJunk != 0) {
-      stream.put(char(c));
-    }
-  }
-  if (!finishedLine) stream << " \n";
+  RowWriter writer{stream, showJunk != 0};
+  reader.ForwardRuns(WriteRun, &writer, "Reading the line.");
+  if (!writer.finishedLine) stream << " \n";
 }
 
 JunkFilterTool* JunkFilterTool::MToggledUTool(int key) {

@@ -182,6 +182,12 @@ void DFStream::MoveTo(int column, int row) {
   buffer.MoveTo(column, row);
 }
 
+void DFStream::PadToTabStop(int stop) {
+  if (stop <= 0) return;
+  int blanks = (stop - Column() % stop) % stop;
+  while (blanks-- > 0 && !Overflowed() && good()) put(' ');
+}
+
 XY* DFStream::FittedSize() {
   flush();
   return MakeXY(buffer.Widest(), buffer.LinesUsed());
