@@ -43,11 +43,7 @@ std::string BoxText(const char* what, int64_t done, int64_t total) {
 
 }  // namespace
 
-LongWorkSession::LongWorkSession() : outer_(innermost) {
-  // Work that an abandoned action starts is abandoned as well.
-  if (outer_ != nullptr) abandoned_ = outer_->abandoned_;
-  innermost = this;
-}
+LongWorkSession::LongWorkSession() : outer_(innermost) { innermost = this; }
 
 LongWorkSession::~LongWorkSession() {
   CloseBox();

@@ -14,7 +14,9 @@
 //   MoveRows(list, kMoveEnds, 1);           // deep inside: ReportProgress(...)
 //   if (work.Abandoned()) PutBack(list);
 //
-// Without a session ReportProgress shows nothing and never abandons.
+// Sessions nest; the innermost one is the current one, and it starts afresh (a session
+// opened to put things back after an abandoned one does its work in full). Without a
+// session ReportProgress shows nothing and never abandons.
 #pragma once
 #include <chrono>
 #include <cstdint>
