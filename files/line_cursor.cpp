@@ -17,6 +17,16 @@ MemoTag nextLineTag;
 MemoTag previousLineTag;
 MemoTag rowTag;
 
+// A step found one way is the step the other way too: the line after S has S before it.
+// Remembered unless that step is known already, so End after reading a line of gigabytes
+// forwards does not read it again backwards.
+void RememberStep(const MemoTag* tag, LineSpan* from, OpenFile* file, LineSpan* to) {
+  Ref<MemoEntry2> entry(MemoFindU(tag, Obligate(from), Obligate(file)));
+  if (entry->HasResult()) return;
+  MSetResultV(entry.get(), Obligate(to));
+  Release(MGetResultU(entry.get(), 0));  // enters the entry in the LRU heap
+}
+
 }  // namespace
 
 LineCursor::LineCursor(OpenFile* file, ::Tool* tool) : Cursor(tool) {
@@ -59,6 +69,7 @@ LineSpan* LineCursor::StepForward() {
     LineSpan* next = to == from ? MakeLineSpan(Obligate(name_), to, to)
                                 : MakeLineSpan(Obligate(name_), from, to);
     MSetResultV(entry.get(), next);
+    if (next != span_) RememberStep(&previousLineTag, next, reader_.owner, span_);
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }
@@ -76,6 +87,7 @@ LineSpan* LineCursor::StepBack() {
     LineSpan* previous = from == to ? MakeLineSpan(Obligate(name_), -1, -1)
                                     : MakeLineSpan(Obligate(name_), from, to);
     MSetResultV(entry.get(), previous);
+    if (previous != span_) RememberStep(&nextLineTag, previous, reader_.owner, span_);
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }
