@@ -204,6 +204,36 @@ void TerminalConsole::GiveBack() {
   taken_over_ = false;
 }
 
+namespace {
+
+// Stops the process group as the terminal's suspend key does, whatever handler ncurses put
+// on SIGTSTP; returns when the group is continued. An orphaned group (no shell with job
+// control above it) is not stopped: the signal is then discarded and this returns at once.
+void StopLikeTheSuspendKey() {
+  struct sigaction stop, old;
+  std::memset(&stop, 0, sizeof stop);
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &old);
+  sigset_t tstp, saved;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &saved);
+  kill(0, SIGTSTP);
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
+  sigaction(SIGTSTP, &old, nullptr);
+}
+
+}  // namespace
+
+void TerminalConsole::Suspend() {
+  if (!opened_) return;
+  const bool wasTakenOver = taken_over_;
+  GiveBack();
+  StopLikeTheSuspendKey();
+  if (wasTakenOver) TakeOver();
+}
+
 void TerminalConsole::DrawCell(int x, int y, const Cell& cell) {
   TerminalColours tc = MapDosAttribute(cell.attr, colours_);
   attr_t attrs = A_NORMAL;
