@@ -99,7 +99,7 @@ TEST_F(JunkFilterTest, TabsAtTheRowEndOrInAFullBoxEnd) {
     MakeFile("TAB.TXT", c.line);
     DrainCaches();
     ChildResult r = RunInChild([&] {
-      alarm(20);
+      alarm(5);
       Ref<OpenFile> file(OpenLocalPath("D:\\TAB.TXT"));
       std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
       JunkFilterTool tool("T", c.showJunk);

@@ -110,7 +110,7 @@ TEST_F(BrowserFiles, ACompressedFileBrowsesToItsEndAlsoInsideAZip) {
 // mark; End, Alt-J and Esc are taken at once.
 TEST_F(BrowserFiles, ALineOfMegabytesShowsItsFirstScreen) {
   std::string line;
-  for (int i = 0; line.size() < (8u << 20); ++i) line += "word" + std::to_string(i % 10) + " ";
+  for (int i = 0; line.size() < (32u << 20); ++i) line += "word" + std::to_string(i % 10) + " ";
   tree.Dir("d/A", "1994-01-01 00:00:00");
   tree.TextFile("d/A/ONE.TXT", line, "1994-05-01 12:30:44");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
