@@ -89,8 +89,8 @@ class Browser : public ::testing::Test {
   }
   static std::string CurrentLine(FileBrowser* browser) {
     char buffer[64];
-    int n = ReadLine(static_cast<LineCursor*>(browser->cursor), buffer, sizeof buffer);
-    return n < 0 ? "<none>" : std::string(buffer, std::size_t(n));
+    ReadLine(static_cast<LineCursor*>(browser->cursor), buffer, sizeof buffer);  // cut at 63
+    return browser->cursor->Current() == nullptr ? "<none>" : std::string(buffer);
   }
   // The texts of the status notices shown so far.
   std::vector<std::string> Notices() const {
@@ -164,31 +164,46 @@ TEST_F(Browser, AnAbandonedOpeningLeavesNoBrowser) {
   DestroyPane(browser);
 }
 
-// Esc while End steps onto a line of megabytes: the cursor and the screen are as before
+// Esc while End looks for a line of megabytes, stepping onto it (within two screens) or
+// jumping to the end and looking back for its start: the cursor and the screen are as before
 // the key, a key typed meanwhile is kept, and End again goes to the last line.
 TEST_F(Browser, AnAbandonedEndPutsTheListBack) {
-  std::string content;
-  for (int i = 0; i < 30; ++i) content += "line " + std::to_string(10 + i) + "\n";
-  content += Words(3u << 20) + "\nlast\n";
-  MakeFile("MIXED.TXT", content);
-  FileBrowser* browser = Open("MIXED.TXT");
-  ASSERT_NE(browser, nullptr);
-  const std::vector<std::string> before = ScreenRows();
-  EXPECT_EQ(CurrentLine(browser), "line 10\n");
+  const struct {
+    const char* name;
+    int shortLines;
+    std::string tail;
+    std::string notice;
+    std::string last;
+  } cases[] = {
+      {"stepping", 30, Words(3u << 20) + "\nlast\n", "Looking for the end of the line.", "last\n"},
+      {"jumping", 60, "\n" + Words(3u << 20), "Looking for the start of the line.", "word0 word1 word2 "},
+  };
+  for (const auto& c : cases) {
+    std::string content;
+    for (int i = 0; i < c.shortLines; ++i) content += "line " + std::to_string(10 + i) + "\n";
+    MakeFile("MIXED.TXT", content + c.tail);
+    while (TheLRUHeap().MDropI() != 0) {
+    }
+    FileBrowser* browser = Open("MIXED.TXT");
+    ASSERT_NE(browser, nullptr) << c.name;
+    const std::vector<std::string> before = ScreenRows();
+    EXPECT_EQ(CurrentLine(browser), "line 10\n") << c.name;
 
-  SetLongWorkDelay(0);
-  console.PushKeys({console::kKeyDown, console::kKeyEsc});
-  EXPECT_EQ(Press(browser, keys::kEnd), 0);
-  EXPECT_EQ(CurrentLine(browser), "line 10\n");
-  EXPECT_EQ(ScreenRows(), before);
-  EXPECT_TRUE(AnyNoticeSays("Looking for the end of the line."));
-  EXPECT_EQ(log.openNotices, 0);
-  EXPECT_EQ(PollKey(), console::kKeyDown);  // typed during the work: kept for the loop
-  EXPECT_EQ(PollKey(), 0);
+    SetLongWorkDelay(0);
+    console.PushKeys({console::kKeyDown, console::kKeyEsc});
+    EXPECT_EQ(Press(browser, keys::kEnd), 0) << c.name;
+    EXPECT_EQ(CurrentLine(browser), "line 10\n") << c.name;
+    EXPECT_EQ(ScreenRows(), before) << c.name;
+    EXPECT_TRUE(AnyNoticeSays(c.notice)) << c.name << testing::PrintToString(Notices());
+    EXPECT_EQ(log.openNotices, 0) << c.name;
+    EXPECT_EQ(PollKey(), console::kKeyDown) << c.name;  // typed during the work: kept
+    EXPECT_EQ(PollKey(), 0) << c.name;
 
-  Press(browser, keys::kEnd);
-  EXPECT_EQ(CurrentLine(browser), "last\n");
-  DestroyPane(browser);
+    SetLongWorkDelay(500);
+    Press(browser, keys::kEnd);
+    EXPECT_EQ(CurrentLine(browser).substr(0, c.last.size()), c.last) << c.name;
+    DestroyPane(browser);
+  }
 }
 
 // Esc while Alt-J reads megabytes of dropped bytes: the filter stays as it was, and so does
