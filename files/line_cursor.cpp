@@ -18,8 +18,13 @@ MemoTag previousLineTag;
 MemoTag rowTag;
 
 // A step found one way is the step the other way too: the line after S has S before it.
-// Remembered unless that step is known already, so End after reading a line of gigabytes
-// forwards does not read it again backwards.
+// The step back over S would read all of S again, so it is remembered when S is long (End
+// after a line of gigabytes was read forwards does not read it again backwards); short
+// lines are cheap to find again and would only crowd the cache.
+bool WorthRemembering(const LineSpan* s) {
+  return s->start >= 0 && s->end - s->start > ByteReader::kCachedReach;
+}
+
 void RememberStep(const MemoTag* tag, LineSpan* from, OpenFile* file, LineSpan* to) {
   Ref<MemoEntry2> entry(MemoFindU(tag, Obligate(from), Obligate(file)));
   if (entry->HasResult()) return;
@@ -69,7 +74,7 @@ LineSpan* LineCursor::StepForward() {
     LineSpan* next = to == from ? MakeLineSpan(Obligate(name_), to, to)
                                 : MakeLineSpan(Obligate(name_), from, to);
     MSetResultV(entry.get(), next);
-    if (next != span_) RememberStep(&previousLineTag, next, reader_.owner, span_);
+    if (next != span_ && WorthRemembering(span_)) RememberStep(&previousLineTag, next, reader_.owner, span_);
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }
@@ -87,7 +92,7 @@ LineSpan* LineCursor::StepBack() {
     LineSpan* previous = from == to ? MakeLineSpan(Obligate(name_), -1, -1)
                                     : MakeLineSpan(Obligate(name_), from, to);
     MSetResultV(entry.get(), previous);
-    if (previous != span_) RememberStep(&nextLineTag, previous, reader_.owner, span_);
+    if (previous != span_ && WorthRemembering(span_)) RememberStep(&nextLineTag, previous, reader_.owner, span_);
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }
