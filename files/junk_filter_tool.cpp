@@ -1,6 +1,10 @@
 // The junk filter: a line's bytes written through the byte table of the browser.
 #include "files/junk_filter_tool.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "panes/job.h"
 
 #include "files/byte_reader.h"
@@ -52,6 +56,30 @@ struct PlainBytes {
 };
 constexpr PlainBytes kPlain;
 
+// The index of the first shown byte of the run (count when there is none). Dropped bytes can
+// make up a whole line of gigabytes (a file of zeros), so they are passed over sixteen at a
+// time where the processor allows.
+std::size_t SkipDropped(const uint8_t* bytes, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i flip = _mm_set1_epi8(char(0x80));
+  const __m128i belowSpace = _mm_set1_epi8(char(32 - 128 - 1));  // signed: b - 128 > this
+  const __m128i aboveTilde = _mm_set1_epi8(char(126 - 128 + 1));  // signed: b - 128 < this
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  for (; i + 16 <= count; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i s = _mm_xor_si128(v, flip);
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(s, belowSpace), _mm_cmplt_epi8(s, aboveTilde));
+    const __m128i shown = _mm_or_si128(printable, _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)));
+    const int mask = _mm_movemask_epi8(shown);
+    if (mask != 0) return i + std::size_t(__builtin_ctz(unsigned(mask)));
+  }
+#endif
+  while (i < count && !kShown.shown[bytes[i]]) ++i;
+  return i;
+}
+
 struct RowWriter {
   DFStream& stream;
   bool showJunk;
@@ -65,7 +93,7 @@ bool WriteRun(void* context, const uint8_t* bytes, std::size_t count, std::size_
   std::size_t i = 0;
   while (i < count && !w->stream.Overflowed()) {
     if (!w->showJunk && !kShown.shown[bytes[i]]) {
-      while (i < count && !kShown.shown[bytes[i]]) ++i;  // dropped bytes: a plain scan
+      i += SkipDropped(bytes + i, count - i);
       continue;
     }
     const uint8_t c = bytes[i];

@@ -150,6 +150,34 @@ TEST_F(JunkFilterTest, FilteredJunkIsPassedOverToTheShownBytes) {
             (std::vector<std::string>{std::string(5, '\0'), "!!! T"}));
 }
 
+// Every byte value at every place of a run of dropped bytes (the runs are passed over many
+// bytes at a time): the filter shows exactly the printable ones.
+TEST_F(JunkFilterTest, EveryByteValueAmongDroppedBytes) {
+  std::string content;
+  std::vector<std::pair<int, std::size_t>> cases;
+  for (int c = 0; c < 256; ++c) {
+    if (c == '\n') continue;
+    for (std::size_t at : {0, 1, 15, 16, 17, 31, 47}) {
+      content += std::string(at, char(c % 2 ? 0x01 : 0xFF)) + char(c) + std::string(40, '\x7F') + "Z\n";
+      cases.push_back({c, at});
+    }
+  }
+  MakeFile("BYTES.TXT", content);
+  Ref<OpenFile> file(OpenLocalPath("D:\\BYTES.TXT"));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  JunkFilterTool on("T", 0);
+  for (const auto& [c, at] : cases) {
+    std::string row = Draw(on, cursor.get(), 12);
+    row.erase(row.find_last_not_of(' ') + 1);
+    const std::string expected = c == '\t'                 ? "        Z"
+                                 : c >= 32 && c <= 126 ? std::string(1, char(c)) + "Z"
+                                                       : "Z";
+    EXPECT_EQ(row, expected) << "byte " << c << " at " << at;
+    cursor->Forward(1);
+  }
+  EXPECT_EQ(cursor->Current(), nullptr);
+}
+
 TEST_F(JunkFilterTest, EmptyLineAndLastLineStillMakeARow) {
   MakeFile("E.TXT", "\nlast");
   Ref<OpenFile> file(OpenLocalPath("D:\\E.TXT"));
