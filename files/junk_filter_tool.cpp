@@ -10,8 +10,12 @@
 #include "files/byte_reader.h"
 #include "files/line_row.h"
 #include "files/line_span.h"
+#include "foundation/long_item.h"
+#include "foundation/memo.h"
+#include "foundation/ref.h"
 #include "text/dfstream.h"
 #include "text/key_codes.h"
+#include "tools/long_work.h"
 
 namespace {
 
@@ -84,7 +88,10 @@ struct RowWriter {
   DFStream& stream;
   bool showJunk;
   bool finishedLine = false;
+  bool droppedToEnd = false;  // the run ended among dropped bytes: they may go on for long
 };
+
+constexpr const char* kReading = "Reading the line.";
 
 // Writes one run of the line's bytes through the filter. Stops as soon as the stream has no
 // room left: the rest of the line is not shown, so it is not read either.
@@ -94,6 +101,12 @@ bool WriteRun(void* context, const uint8_t* bytes, std::size_t count, std::size_
   while (i < count && !w->stream.Overflowed()) {
     if (!w->showJunk && !kShown.shown[bytes[i]]) {
       i += SkipDropped(bytes + i, count - i);
+      if (i == count) {
+        // Where the dropped bytes end is found apart (NextShown), and remembered.
+        w->droppedToEnd = true;
+        *taken = i;
+        return false;
+      }
       continue;
     }
     const uint8_t c = bytes[i];
@@ -121,6 +134,40 @@ bool WriteRun(void* context, const uint8_t* bytes, std::size_t count, std::size_
   return i == count;
 }
 
+// Takes dropped bytes, up to the first shown one.
+bool TakeDropped(void*, const uint8_t* bytes, std::size_t count, std::size_t* taken) {
+  *taken = SkipDropped(bytes, count);
+  return *taken == count;
+}
+
+MemoTag nextShownTag;
+
+// The offset of the first shown byte of the row at or after the reader's offset (the end of
+// the line when none is left); -1 when the work was abandoned. A run of dropped bytes longer
+// than the cached reach is remembered per (row, offset): every image of the row (its size,
+// its full-width form, the fitted box) would pass over the same megabytes again.
+int64_t NextShown(LineRow* row, ByteReader& reader) {
+  const int64_t at = reader.Offset();
+  const int64_t end = reader.high;
+  ByteReader near;
+  near.Init(row->file, at, std::min(end, at + ByteReader::kCachedReach));
+  if (near.ForwardRuns(TakeDropped, nullptr, kReading)) return near.Offset();
+  if (near.high == end || near.failed != 0) return end;
+  Ref<MemoEntry2> entry(MemoFindU(&nextShownTag, Obligate(static_cast<Item*>(row)), MakeLongItem(at)));
+  if (entry->HasResult()) {
+    Ref<LongItem> known(static_cast<LongItem*>(MGetResultU(entry.get(), 0)));
+    return known->value;
+  }
+  reader.Seek(near.high);
+  reader.ForwardRuns(TakeDropped, nullptr, kReading);
+  if (WorkAbandoned()) return -1;
+  if (reader.failed != 0) return end;
+  const int64_t next = reader.Offset();
+  MSetResultV(entry.get(), MakeLongItem(next));
+  Release(MGetResultU(entry.get(), 0));  // enters the entry in the LRU heap
+  return next;
+}
+
 }  // namespace
 
 void JunkFilterTool::MOutItemToV(Item* item, DFStream& stream) {
@@ -132,7 +179,14 @@ void JunkFilterTool::MOutItemToV(Item* item, DFStream& stream) {
   ByteReader reader;
   reader.Init(row->file, row->span->start, row->span->end);
   RowWriter writer{stream, showJunk != 0};
-  reader.ForwardRuns(WriteRun, &writer, "Reading the line.");
+  for (;;) {
+    writer.droppedToEnd = false;
+    // Stops at the end of the line, when the box is full, or among dropped bytes.
+    if (!reader.ForwardRuns(WriteRun, &writer, kReading) || !writer.droppedToEnd) break;
+    const int64_t next = NextShown(row, reader);
+    if (next < 0) break;
+    reader.Seek(next);
+  }
   if (!writer.finishedLine) stream << " \n";
 }
 

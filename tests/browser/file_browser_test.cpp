@@ -219,12 +219,15 @@ TEST_F(Browser, AnAbandonedAltJKeepsTheFilter) {
   const std::vector<std::string> before = ScreenRows();
   EXPECT_FALSE(ScreenHas("shown"));  // the zeros fill the rows
 
+  // Nothing remembered of the first reading (where the zeros end): as after memory ran short.
+  while (TheLRUHeap().MDropI() != 0) {
+  }
   SetLongWorkDelay(0);
   console.PushKeys({console::kKeyEsc});
   EXPECT_EQ(Press(browser, keys::kAltJ), 0);
   EXPECT_EQ(browser->cursor->Tool(), off);
   EXPECT_EQ(ScreenRows(), before);
-  EXPECT_TRUE(AnyNoticeSays("Reading the line.")) << testing::PrintToString(Notices());
+  EXPECT_TRUE(AnyNoticeSays("Esc abandons.")) << testing::PrintToString(Notices());
 
   Press(browser, keys::kAltJ);  // not abandoned this time
   EXPECT_EQ(static_cast<JunkFilterTool*>(browser->cursor->Tool())->showJunk, 0);

@@ -135,19 +135,24 @@ TEST_F(JunkFilterTest, ARowOfAHugeLineReadsOnlyWhatItShows) {
 }
 
 // With the filter on, megabytes of dropped bytes are passed over to the first shown one,
-// across the chunks read past the cache; with it off they fill the row.
+// across the chunks read past the cache, the same when the row is drawn again (where a long
+// run ends is then remembered); with the filter off they fill the row.
 TEST_F(JunkFilterTest, FilteredJunkIsPassedOverToTheShownBytes) {
-  std::string line(5u << 20, '\0');
-  line[1u << 20] = '\x82';
-  line += "shown\n";
+  std::string zeros(1u << 20, '\0');
+  std::string line = zeros + zeros + "\x82" + zeros + "a" + zeros + zeros + "b" +
+                     std::string(600, '\x01') + "c\n" + zeros + "\n";
   MakeFile("ZERO.TXT", line);
   Ref<OpenFile> file(OpenLocalPath("D:\\ZERO.TXT"));
   std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
   JunkFilterTool on("T", 0);
-  EXPECT_EQ(Rows(on, cursor.get(), 10, 2), std::vector<std::string>{"shown"});
+  for (int round = 0; round < 2; ++round)
+    EXPECT_EQ(Rows(on, cursor.get(), 10, 2), std::vector<std::string>{"abc"}) << round;
   JunkFilterTool off("T", 1);
   EXPECT_EQ(Rows(off, cursor.get(), 4, 2),
             (std::vector<std::string>{std::string(5, '\0'), "!!! T"}));
+  cursor->Forward(1);  // a line of dropped bytes only: one empty row
+  for (int round = 0; round < 2; ++round)
+    EXPECT_EQ(Rows(on, cursor.get(), 10, 2), std::vector<std::string>{""}) << round;
 }
 
 // Every byte value at every place of a run of dropped bytes (the runs are passed over many
