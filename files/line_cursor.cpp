@@ -74,7 +74,9 @@ LineSpan* LineCursor::StepForward() {
     LineSpan* next = to == from ? MakeLineSpan(Obligate(name_), to, to)
                                 : MakeLineSpan(Obligate(name_), from, to);
     MSetResultV(entry.get(), next);
-    if (next != span_ && WorthRemembering(span_)) RememberStep(&previousLineTag, next, reader_.owner, span_);
+    if (next != span_ && WorthRemembering(span_)) {
+      RememberStep(&previousLineTag, next, reader_.owner, span_);
+    }
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }
@@ -92,7 +94,9 @@ LineSpan* LineCursor::StepBack() {
     LineSpan* previous = from == to ? MakeLineSpan(Obligate(name_), -1, -1)
                                     : MakeLineSpan(Obligate(name_), from, to);
     MSetResultV(entry.get(), previous);
-    if (previous != span_ && WorthRemembering(span_)) RememberStep(&nextLineTag, previous, reader_.owner, span_);
+    if (previous != span_ && WorthRemembering(span_)) {
+      RememberStep(&nextLineTag, previous, reader_.owner, span_);
+    }
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }

@@ -76,10 +76,16 @@ int FileBrowser::MHandleJobI() {
   return result;
 }
 
-FileBrowser* OpenFileBrowser(LineCursor* cursor, const char* title) {
+FileBrowser* OpenFileBrowser(OpenFile* file, const char* heading, const char* title) {
   LongWorkSession work;
+  LineCursor* cursor = MakeLineCursor(file, new JunkFilterTool(heading, 0));
+  if (work.Abandoned()) {
+    // The first line was not found: nothing was built yet.
+    delete cursor;
+    return nullptr;
+  }
   auto* browser = new FileBrowser(cursor, title);
-  if (!work.Abandoned()) browser->MFitV();
+  browser->MFitV();
   if (!work.Abandoned()) ShowPane(browser);
   if (work.Abandoned()) {
     DestroyPane(browser);
@@ -100,17 +106,7 @@ int BrowseFile(PathName* path, const char* title, const char* text) {
     ShowMessage(title, text, "\n\nCan not open file for browsing.\n");
     return 1;
   }
-  LineCursor* cursor = nullptr;
-  {
-    // The first line is found before the browser exists: abandoning it leaves no trace.
-    LongWorkSession work;
-    cursor = MakeLineCursor(file, new JunkFilterTool(text, 0));
-    if (work.Abandoned()) {
-      delete cursor;
-      return 1;
-    }
-  }
-  FileBrowser* browser = OpenFileBrowser(cursor, title);
+  FileBrowser* browser = OpenFileBrowser(file, text, title);
   if (browser == nullptr) return 1;
   RunEventLoop(browser, 1);
   DestroyPane(browser);

@@ -65,16 +65,7 @@ class Browser : public ::testing::Test {
   FileBrowser* Open(const std::string& name) {
     Ref<OpenFile> file(OpenLocalPath(("D:\\" + name).c_str()));
     if (!file) return nullptr;
-    LineCursor* cursor = nullptr;
-    {
-      LongWorkSession work;
-      cursor = MakeLineCursor(file.Take(), new JunkFilterTool(("D:\\" + name).c_str(), 0));
-      if (work.Abandoned()) {
-        delete cursor;
-        return nullptr;
-      }
-    }
-    return OpenFileBrowser(cursor, "File Viewer");
+    return OpenFileBrowser(file.Take(), ("D:\\" + name).c_str(), "File Viewer");
   }
   static int Press(Pane* pane, uint16_t key) {
     Job* job = KeystrokeJob(key);
