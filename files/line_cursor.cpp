@@ -77,6 +77,12 @@ LineSpan* LineCursor::StepForward() {
     if (next != span_ && WorthRemembering(span_)) {
       RememberStep(&previousLineTag, next, reader_.owner, span_);
     }
+    if (to != from && to == reader_.high) {
+      // The last line: the jump to the end (End) steps back onto it without reading it.
+      Ref<LineSpan> after(MakeLineSpan(Obligate(name_), to, to));
+      RememberStep(&nextLineTag, next, reader_.owner, after.get());
+      RememberStep(&previousLineTag, after.get(), reader_.owner, next);
+    }
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }
@@ -96,6 +102,11 @@ LineSpan* LineCursor::StepBack() {
     MSetResultV(entry.get(), previous);
     if (previous != span_ && WorthRemembering(span_)) {
       RememberStep(&nextLineTag, previous, reader_.owner, span_);
+    }
+    if (from != to && from == reader_.low) {
+      // The first line: the jump to the top (Home) steps onto it without reading it.
+      Ref<LineSpan> before(MakeLineSpan(Obligate(name_), -1, -1));
+      RememberStep(&nextLineTag, before.get(), reader_.owner, previous);
     }
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));

@@ -197,6 +197,22 @@ TEST_F(Browser, AnAbandonedEndPutsTheListBack) {
   }
 }
 
+// End that steps onto a huge last line and then jumps to the end knows that line already:
+// it is read once, forwards, and never looked for again backwards.
+TEST_F(Browser, EndReadsAHugeLastLineOnce) {
+  std::string content;
+  for (int i = 0; i < 30; ++i) content += "line " + std::to_string(10 + i) + "\n";
+  MakeFile("TAIL.TXT", content + Words(3u << 20));
+  FileBrowser* browser = Open("TAIL.TXT");
+  ASSERT_NE(browser, nullptr);
+  SetLongWorkDelay(0);  // every long search shows its notice
+  Press(browser, keys::kEnd);
+  EXPECT_EQ(CurrentLine(browser).substr(0, 12), "word0 word1 ");
+  EXPECT_TRUE(AnyNoticeSays("Looking for the end of the line.")) << testing::PrintToString(Notices());
+  EXPECT_FALSE(AnyNoticeSays("Looking for the start of the line.")) << testing::PrintToString(Notices());
+  DestroyPane(browser);
+}
+
 // Esc while Alt-J reads megabytes of dropped bytes: the filter stays as it was, and so does
 // the screen.
 TEST_F(Browser, AnAbandonedAltJKeepsTheFilter) {
