@@ -69,7 +69,9 @@ bool ReportProgress(const char* what, int64_t done, int64_t total) {
   }
   if (now - session->start_ < delay) return true;
   session->reporting_ = true;
-  if (session->box_ == nullptr || now - session->lastShown_ >= kShowEvery) {
+  // A new kind of work is shown at once; the count of the same work now and then.
+  const bool newWork = session->lastWhat_ != what;
+  if (session->box_ == nullptr || newWork || now - session->lastShown_ >= kShowEvery) {
     const std::string text = BoxText(what, done, total);
     if (session->box_ == nullptr) {
       session->box_ = new StatusNotice(text.c_str());
@@ -77,6 +79,7 @@ bool ReportProgress(const char* what, int64_t done, int64_t total) {
       session->box_->Update(text.c_str());
     }
     session->lastShown_ = now;
+    session->lastWhat_ = what;
   }
   // Keys are read only from a screen the program has taken over (tests: the memory console).
   if (TheScreen().TakenOver() &&

@@ -46,6 +46,7 @@ class LongWorkSession {
   std::chrono::steady_clock::time_point lastShown_{};
   std::chrono::steady_clock::time_point lastPolled_{};
   StatusNotice* box_ = nullptr;
+  const char* lastWhat_ = nullptr;  // the text of the work shown last
 };
 
 // The work `what` ("Looking for the end of the line.") has done `done` of `total` bytes.

@@ -209,7 +209,8 @@ TEST_F(Browser, EndReadsAHugeLastLineOnce) {
   Press(browser, keys::kEnd);
   EXPECT_EQ(CurrentLine(browser).substr(0, 12), "word0 word1 ");
   EXPECT_TRUE(AnyNoticeSays("Looking for the end of the line.")) << testing::PrintToString(Notices());
-  EXPECT_FALSE(AnyNoticeSays("Looking for the start of the line.")) << testing::PrintToString(Notices());
+  EXPECT_EQ(log.statusText.find("Looking for the start of the line."), std::string::npos)
+      << log.statusText;
   DestroyPane(browser);
 }
 
