@@ -1,4 +1,9 @@
 // The junk filter: a line's bytes written through the byte table of the browser.
+//
+// A row is written from runs of the line's bytes (ByteReader::ForwardRuns) and stops when its
+// box is full, so a line of gigabytes costs what its first screen shows. Only dropped bytes
+// can make a row read far: they are passed over sixteen at a time, and where a long run of
+// them ends is remembered per row and offset.
 #include "files/junk_filter_tool.h"
 
 #if defined(__SSE2__)
@@ -18,7 +23,6 @@
 #include "tools/long_work.h"
 
 namespace {
-
 
 bool IsLineRow(Item* item) {
   return item != nullptr && dynamic_cast<LineRow*>(item) != nullptr;
