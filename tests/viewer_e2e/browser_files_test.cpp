@@ -121,7 +121,15 @@ TEST_F(BrowserFiles, ALineOfMegabytesShowsItsFirstScreen) {
   tev->Keys({"Enter"});
   ASSERT_TRUE(tev->WaitFor("!!! TEXT WILL NOT FIT !!!")) << Dump(*tev);
   EXPECT_GE(FindContaining(tev->Screen(), "word0 word1 word2"), 0) << Dump(*tev);
-  tev->Keys({"End", "M-j", "M-j", "Escape"});
+  // The menu comes after the keys before it were handled (an Esc typed while a key's work
+  // runs would abandon that work, not close the browser).
+  tev->Keys({"End", "M-j", "M-j", "F10"});
+  ASSERT_TRUE(tev->WaitFor("toggle Junk filter")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(tev->WaitUntil([](const std::vector<std::string>& rows) {
+    return FindContaining(rows, "toggle Junk filter") < 0;
+  })) << Dump(*tev);
+  tev->Keys({"Escape"});
   ASSERT_TRUE(WaitForTheList()) << Dump(*tev);
 }
 
