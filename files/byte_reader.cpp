@@ -1,13 +1,16 @@
 // The byte reader: a window over one cached block at a time.
 #include "files/byte_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "files/error_report.h"
 #include "files/file_block.h"
 #include "files/open_file.h"
 #include "foundation/item.h"
 #include "platform/dos/dos.h"
+#include "tools/long_work.h"
 
 ByteReader::ByteReader(const ByteReader& other) { *this = other; }
 
@@ -113,33 +116,120 @@ int ByteReader::Previous() {
   return *--current;
 }
 
-bool ByteReader::SkipPast(uint8_t c) {
+void ByteReader::DropWindow(int64_t offset) {
+  FileBlock* oldBlock = block;
+  block = nullptr;
+  Release(oldBlock);
+  windowStart = windowEnd = offset;
+  first = last = current = nullptr;
+}
+
+int64_t ByteReader::ReadDirect(int64_t from, uint8_t* buffer, std::size_t count) {
+  // Positioned for every chunk: a repaint between two chunks may read the same file.
+  if (dos::Seek(owner->handle, from, dos::kSeekSet) == from) {
+    int64_t n = dos::Read(owner->handle, buffer, count);
+    if (n >= 0) return n;
+  }
+  failed = 1;
+  MReportErrorI("read()", dos::LastError());
+  return -1;
+}
+
+bool ByteReader::ForwardRuns(RunVisitor visit, void* context, const char* what) {
+  if (failed != 0) return false;
+  const int64_t begin = Offset();
   for (;;) {
     if (current == nullptr || current >= last) {
-      int64_t at = Offset();
-      if (at >= high || !Load(at, at)) return false;
+      const int64_t at = Offset();
+      if (at >= high) return false;
+      if (at - begin >= kCachedReach) return BulkForward(visit, context, what, begin);
+      if (!Load(at, at)) return false;
     }
-    const void* hit = std::memchr(current, c, std::size_t(last - current));
+    std::size_t taken = 0;
+    const bool goOn = visit(context, current, std::size_t(last - current), &taken);
+    current += taken;
+    if (!goOn) return true;
+  }
+}
+
+bool ByteReader::BulkForward(RunVisitor visit, void* context, const char* what, int64_t begin) {
+  int64_t at = Offset();
+  DropWindow(at);
+  std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunk]);
+  bool stopped = false;
+  while (at < high) {
+    if (!ReportProgress(what, at - begin, high - begin)) break;
+    const std::size_t want = std::size_t(std::min<int64_t>(int64_t(kChunk), high - at));
+    const int64_t n = ReadDirect(at, chunk.get(), want);
+    if (n <= 0) break;  // failed, or the file is shorter than it was: the data end here
+    std::size_t taken = 0;
+    const bool goOn = visit(context, chunk.get(), std::size_t(n), &taken);
+    at += int64_t(taken);
+    if (!goOn) {
+      stopped = true;
+      break;
+    }
+  }
+  DropWindow(at);
+  return stopped;
+}
+
+namespace {
+
+// Takes the bytes up to and including the first one equal to *context.
+bool TakeUpToByte(void* context, const uint8_t* bytes, std::size_t count, std::size_t* taken) {
+  const void* hit = std::memchr(bytes, *static_cast<const uint8_t*>(context), count);
+  if (hit == nullptr) {
+    *taken = count;
+    return true;
+  }
+  *taken = std::size_t(static_cast<const uint8_t*>(hit) - bytes) + 1;
+  return false;
+}
+
+}  // namespace
+
+bool ByteReader::SkipPast(uint8_t c, const char* what) {
+  return ForwardRuns(TakeUpToByte, &c, what);
+}
+
+bool ByteReader::BackTo(uint8_t c, int64_t before, const char* what) {
+  if (failed != 0) return false;
+  const int64_t begin = Offset();
+  for (;;) {
+    if (current == nullptr || current <= first) {
+      const int64_t at = Offset();
+      if (at <= low) return false;
+      if (begin - at >= kCachedReach) return BulkBack(c, before, what, begin);
+      if (!Load(at - 1, at)) return false;
+    }
+    // Only bytes at offsets below `before` count.
+    const int64_t below = std::clamp<int64_t>(before - windowStart, 0, current - first);
+    const void* hit = memrchr(first, c, std::size_t(below));
     if (hit != nullptr) {
       current = static_cast<const uint8_t*>(hit) + 1;
       return true;
     }
-    current = last;
+    current = first;
   }
 }
 
-bool ByteReader::BackTo(uint8_t c, int64_t before) {
-  for (;;) {
-    if (current == nullptr || current <= first) {
-      int64_t at = Offset();
-      if (at <= low || !Load(at - 1, at)) return false;
+bool ByteReader::BulkBack(uint8_t c, int64_t before, const char* what, int64_t begin) {
+  int64_t at = Offset();
+  DropWindow(at);
+  std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunk]);
+  while (at > low) {
+    if (!ReportProgress(what, begin - at, begin - low)) break;
+    const int64_t from = std::max<int64_t>(low, at - int64_t(kChunk));
+    const int64_t n = ReadDirect(from, chunk.get(), std::size_t(at - from));
+    if (n != at - from) break;  // failed, or the file is shorter than it was
+    const int64_t below = std::clamp<int64_t>(before - from, 0, n);
+    if (const void* hit = memrchr(chunk.get(), c, std::size_t(below))) {
+      DropWindow(from + (static_cast<const uint8_t*>(hit) - chunk.get()) + 1);
+      return true;
     }
-    while (current > first) {
-      --current;
-      if (*current == c && Offset() < before) {
-        ++current;
-        return true;
-      }
-    }
+    at = from;
   }
+  DropWindow(at);
+  return false;
 }

@@ -6,10 +6,20 @@
 // cannot be read makes the reader failed ("read()" is reported once) and the data end there;
 // a block shorter than expected (the file shrank) ends the data without a report.
 //
+// Runs of bytes go to a visitor a block at a time (ForwardRuns, and the searches SkipPast and
+// BackTo built the same way), so nothing is done per byte but the visitor's own loop. Only
+// the first few kilobytes of a run come through the cache: beyond them the bytes are read
+// in large chunks straight from the file and not kept, so a search over a line of a
+// gigabyte goes at the speed of reading and leaves the cache to the blocks near the lines
+// on the screen. Such a long run reports its progress as long work (tools/long_work.h) and
+// stops when the work is abandoned.
+//
 //   ByteReader r;
 //   r.Init(file, 0, -1);                       // the whole file
 //   for (int c; (c = r.Next()) != -1;) ...
+//   r.SkipPast('\n');                          // to the start of the next line
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class OpenFile;
@@ -31,11 +41,24 @@ class ByteReader {
   int Next();
   // Step back, then the byte there; -1 at low.
   int Previous();
-  // Advances to just past the next byte equal to c: true, or false at the end of the data.
-  bool SkipPast(uint8_t c);
+  // How far a run goes through the cached blocks before it is read in large chunks.
+  static constexpr int64_t kCachedReach = 8 * 512;
+  static constexpr std::size_t kChunk = 64 * 1024;
+
+  // Hands the bytes from the current offset on to visit(context, bytes, count, &taken), run
+  // after run; visit sets taken to the number of bytes it used and returns false to stop
+  // after them. The reader then stands just past the bytes taken. True when visit stopped;
+  // false when the data ended first, reading failed, or the long work (reported as `what`)
+  // was abandoned (WorkAbandoned()).
+  using RunVisitor = bool (*)(void* context, const uint8_t* bytes, std::size_t count,
+                              std::size_t* taken);
+  bool ForwardRuns(RunVisitor visit, void* context, const char* what);
+  // Advances to just past the next byte equal to c: true, or false at the end of the data
+  // (or when the search was abandoned).
+  bool SkipPast(uint8_t c, const char* what = "Looking for the end of the line.");
   // Moves back to just past the nearest byte equal to c before the current offset that lies
-  // below `before`: true, or false (at low) when none is left.
-  bool BackTo(uint8_t c, int64_t before);
+  // below `before`: true, or false (at low) when none is left (or the search was abandoned).
+  bool BackTo(uint8_t c, int64_t before, const char* what = "Looking for the start of the line.");
 
   int16_t failed = 1;
   OpenFile* owner = nullptr;  // one user
@@ -51,4 +74,11 @@ class ByteReader {
   // Loads the block with the byte at `offset` and makes the window around it, the current
   // offset being `at`. False at the end of the data.
   bool Load(int64_t offset, int64_t at);
+  // Releases the block: the reader stands at `offset` with no window.
+  void DropWindow(int64_t offset);
+  // Reads [from, from + count) straight from the file into buffer; the number read, -1
+  // after a reported failure (the reader is then failed).
+  int64_t ReadDirect(int64_t from, uint8_t* buffer, std::size_t count);
+  bool BulkForward(RunVisitor visit, void* context, const char* what, int64_t begin);
+  bool BulkBack(uint8_t c, int64_t before, const char* what, int64_t begin);
 };

@@ -8,6 +8,7 @@
 #include "files/open_file.h"
 #include "foundation/memo.h"
 #include "foundation/ref.h"
+#include "tools/long_work.h"
 #include "tools/text_item.h"
 
 namespace {
@@ -15,6 +16,21 @@ namespace {
 MemoTag nextLineTag;
 MemoTag previousLineTag;
 MemoTag rowTag;
+
+// A step found one way is the step the other way too: the line after S has S before it.
+// The step back over S would read all of S again, so it is remembered when S is long (End
+// after a line of gigabytes was read forwards does not read it again backwards); short
+// lines are cheap to find again and would only crowd the cache.
+bool WorthRemembering(const LineSpan* s) {
+  return s->start >= 0 && s->end - s->start > ByteReader::kCachedReach;
+}
+
+void RememberStep(const MemoTag* tag, LineSpan* from, OpenFile* file, LineSpan* to) {
+  Ref<MemoEntry2> entry(MemoFindU(tag, Obligate(from), Obligate(file)));
+  if (entry->HasResult()) return;
+  MSetResultV(entry.get(), Obligate(to));
+  Release(MGetResultU(entry.get(), 0));  // enters the entry in the LRU heap
+}
 
 }  // namespace
 
@@ -51,11 +67,22 @@ LineSpan* LineCursor::StepForward() {
     int64_t from = span_->end < 0 ? 0 : span_->end;
     reader_.Seek(from);
     reader_.SkipPast('\n');
+    // An abandoned search knows nothing of the next line: no step, and nothing is kept.
+    if (WorkAbandoned()) return Obligate(span_);
     int64_t to = reader_.Offset();
     // At the end of the data the next span is the empty one after the last line.
     LineSpan* next = to == from ? MakeLineSpan(Obligate(name_), to, to)
                                 : MakeLineSpan(Obligate(name_), from, to);
     MSetResultV(entry.get(), next);
+    if (next != span_ && WorthRemembering(span_)) {
+      RememberStep(&previousLineTag, next, reader_.owner, span_);
+    }
+    if (to != from && to == reader_.high) {
+      // The last line: the jump to the end (End) steps back onto it without reading it.
+      Ref<LineSpan> after(MakeLineSpan(Obligate(name_), to, to));
+      RememberStep(&nextLineTag, next, reader_.owner, after.get());
+      RememberStep(&previousLineTag, after.get(), reader_.owner, next);
+    }
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }
@@ -69,9 +96,18 @@ LineSpan* LineCursor::StepBack() {
     // The line feed just before the span ends the previous line; its start follows the line
     // feed before that one.
     int64_t from = reader_.BackTo('\n', to - 1) ? reader_.Offset() : reader_.low;
+    if (WorkAbandoned()) return Obligate(span_);
     LineSpan* previous = from == to ? MakeLineSpan(Obligate(name_), -1, -1)
                                     : MakeLineSpan(Obligate(name_), from, to);
     MSetResultV(entry.get(), previous);
+    if (previous != span_ && WorthRemembering(span_)) {
+      RememberStep(&nextLineTag, previous, reader_.owner, span_);
+    }
+    if (from != to && from == reader_.low) {
+      // The first line: the jump to the top (Home) steps onto it without reading it.
+      Ref<LineSpan> before(MakeLineSpan(Obligate(name_), -1, -1));
+      RememberStep(&nextLineTag, before.get(), reader_.owner, previous);
+    }
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }

@@ -8,6 +8,7 @@
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
 #include "panes/boxed_list.h"
+#include "panes/container_pane.h"
 #include "panes/drawing.h"
 #include "panes/text_pane.h"
 #include "platform/dos/dos_program.h"
@@ -113,6 +114,7 @@ int Frame::MHandleJobI() {
       ShowMenu(this);
     }
     if (MatchKey(this, keys::kF1, "Help")) ShowManual();
+    if (MatchKey(this, keys::kCtrlZ, "Suspend to the shell")) SuspendProgram();
     if (job->kind == kKeyJob && job->level == 0) {
       // Nobody in the window took the key.
       Ref<Job> consumed(WithLevel(Obligate(job), -1));
@@ -174,6 +176,12 @@ int ShowMenu(Frame* frame) {
 }
 
 void SetManualBrowser(ManualBrowser browser) { manualBrowser = browser; }
+
+void SuspendProgram() {
+  console::Active().Suspend();
+  // Back from the shell: the screen is the program's again, cleared; all of it is painted.
+  if (TheScreen().root != nullptr) ShowPane(TheScreen().root);
+}
 
 void ShowManual() {
   std::string path = dos::ProgramDirectory();

@@ -57,6 +57,9 @@ XY* MinInnerWidth(Frame* frame, XY* maximum);
 int ShowMenu(Frame* frame);
 // Shows the user manual (TEV.DOC beside the program) in the file browser.
 void ShowManual();
+// Ctrl-Z: stops the program for the shell (console Suspend); when it goes on, the whole
+// screen is painted again.
+void SuspendProgram();
 
 // The file browser, installed by the viewer: browses the file at the DOS path under the
 // title and returns its loop's result. Without one, F1 reports that the manual cannot be

@@ -151,7 +151,9 @@ void DFStreamBuffer::MoveTo(int column, int row) {
 void DFStreamBuffer::CenterLines() {
   Wrap(true);
   int w = std::min(widest_, grid_.Width());
-  std::vector<char> copy(std::size_t(std::max(w, 0)));
+  // Nothing but blank rows (widest 0): there is nothing to move.
+  if (w <= 0) return;
+  std::vector<char> copy(static_cast<std::size_t>(w));
   for (int r = 0; r < linesUsed_ && r < grid_.Height(); ++r) {
     char* row = reinterpret_cast<char*>(grid_.Cell(0, r));
     int n = w;
@@ -178,6 +180,12 @@ DFStream::~DFStream() { flush(); }
 void DFStream::MoveTo(int column, int row) {
   std::ostream::flush();
   buffer.MoveTo(column, row);
+}
+
+void DFStream::PadToTabStop(int stop) {
+  if (stop <= 0) return;
+  int blanks = (stop - Column() % stop) % stop;
+  while (blanks-- > 0 && !Overflowed() && good()) put(' ');
 }
 
 XY* DFStream::FittedSize() {

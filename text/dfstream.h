@@ -85,6 +85,12 @@ class DFStream : private dfstream_detail::BufferHolder, public std::ostream {
   // Flushes and centres every used row within the widest width.
   void CenterLines();
 
+  // Writes blanks up to the next column that is a multiple of `stop` (none when the column
+  // is one already): at most stop - 1 of them, and none once the stream refuses characters.
+  // A row's last column may be one no blank reaches (a blank there is absorbed), so the
+  // count is fixed before writing, never waited for.
+  void PadToTabStop(int stop);
+
   const CharGrid& Grid() { flush(); return buffer.Grid(); }
   int Column() const { return buffer.Column(); }
   bool Overflowed() const { return buffer.Overflowed(); }

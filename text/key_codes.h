@@ -14,6 +14,7 @@ constexpr KeyCode kBackspace = 0x0008;
 constexpr KeyCode kTab = 0x0009;
 constexpr KeyCode kEnter = 0x000D;
 constexpr KeyCode kEsc = 0x001B;
+constexpr KeyCode kCtrlZ = 0x001A;
 constexpr KeyCode kSpace = 0x0020;
 constexpr KeyCode kShiftTab = 0x0F00;
 constexpr KeyCode kHome = 0x4700;

@@ -6,6 +6,7 @@
 #include "foundation/memo.h"
 #include "panes/drawing.h"
 #include "text/dfstream.h"
+#include "tools/long_work.h"
 #include "tools/tool.h"
 
 namespace {
@@ -30,7 +31,13 @@ RectImage* ItemImage(Tool* tool, Item* item, XY* bound, int fill) {
   const MemoTag& tag = fill != 0 ? fullWidthImages : fittedImages;
   MemoEntry3* entry = MemoFindU(tag, Obligate(tool), item, bound);
   if (!entry->HasResult()) {
-    MSetResultV(entry, RenderItem(tool, entry->a2, static_cast<XY*>(entry->a3), fill));
+    RectImage* image = RenderItem(tool, entry->a2, static_cast<XY*>(entry->a3), fill);
+    if (WorkAbandoned()) {
+      // Drawn from a read that was cut short: shown for now, never remembered.
+      Release(entry);
+      return image;
+    }
+    MSetResultV(entry, image);
   }
   // Fetching the result enters (or refreshes) the entry in the LRU heap.
   auto* image = static_cast<RectImage*>(MGetResultU(entry, 0));

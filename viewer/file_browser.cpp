@@ -10,7 +10,89 @@
 #include "foundation/ref.h"
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
+#include "tools/long_work.h"
 #include "tools/message_box.h"
+
+namespace {
+
+// Where the list stood before a key: enough to show it again exactly so.
+class ListPlace {
+ public:
+  explicit ListPlace(ListPane* list)
+      : cursor_(list->cursor->Clone()),
+        tool_(Obligate(list->cursor->Tool())),
+        top_(list->cursorTop),
+        height_(list->cursorHeight),
+        bottom_(list->cursorBottom),
+        lastMove_(list->lastMove) {}
+  ~ListPlace() {
+    delete cursor_;
+    Release(tool_);
+  }
+  ListPlace(const ListPlace&) = delete;
+  ListPlace& operator=(const ListPlace&) = delete;
+
+  // Puts the list back and repaints it.
+  void Restore(ListPane* list) {
+    const bool toolChanged = list->cursor->Tool() != tool_;
+    delete list->cursor;
+    list->cursor = cursor_;
+    cursor_ = nullptr;
+    list->cursor->SetTool(Obligate(tool_));
+    // A changed tool may have changed the box: fitted again for the old one.
+    if (toolChanged) RefitPane(list);
+    list->cursorTop = top_;
+    list->cursorHeight = height_;
+    list->cursorBottom = bottom_;
+    list->lastMove = lastMove_;
+    ShowPane(list);
+  }
+
+ private:
+  Cursor* cursor_;  // owned
+  Tool* tool_;      // one user
+  int top_, height_, bottom_;
+  int16_t lastMove_;
+};
+
+}  // namespace
+
+FileBrowser::FileBrowser(LineCursor* cursor, const char* title)
+    : BoxedList(nullptr, cursor, title, kStandardFrame) {}
+
+int FileBrowser::MHandleJobI() {
+  if (IsDisplay(job)) return BoxedList::MHandleJobI();
+  ListPlace before(this);
+  LongWorkSession work;
+  const int result = BoxedList::MHandleJobI();
+  if (work.Abandoned()) {
+    // Nothing the key began is kept: the list is shown where it stood (while the status
+    // box still covers the screen, so nothing half done shows), and the key's result (a
+    // command for an outer loop, say) is dropped with it.
+    LongWorkSession repaint;
+    before.Restore(this);
+    return 0;
+  }
+  return result;
+}
+
+FileBrowser* OpenFileBrowser(OpenFile* file, const char* heading, const char* title) {
+  LongWorkSession work;
+  LineCursor* cursor = MakeLineCursor(file, new JunkFilterTool(heading, 0));
+  if (work.Abandoned()) {
+    // The first line was not found: nothing was built yet.
+    delete cursor;
+    return nullptr;
+  }
+  auto* browser = new FileBrowser(cursor, title);
+  browser->MFitV();
+  if (!work.Abandoned()) ShowPane(browser);
+  if (work.Abandoned()) {
+    DestroyPane(browser);
+    return nullptr;
+  }
+  return browser;
+}
 
 int BrowseFile(PathName* path, const char* title, const char* text) {
   std::string display;
@@ -24,10 +106,10 @@ int BrowseFile(PathName* path, const char* title, const char* text) {
     ShowMessage(title, text, "\n\nCan not open file for browsing.\n");
     return 1;
   }
-  auto* list = new BoxedList(nullptr, MakeLineCursor(file, new JunkFilterTool(text, 0)), title,
-                             kStandardFrame);
-  list->MRunI();
-  DestroyPane(list);
+  FileBrowser* browser = OpenFileBrowser(file, text, title);
+  if (browser == nullptr) return 1;
+  RunEventLoop(browser, 1);
+  DestroyPane(browser);
   return 0;
 }
 

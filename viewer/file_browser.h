@@ -4,14 +4,38 @@
 // layer), so a file of any size opens at once and End jumps to its last line. The rows are
 // drawn through the junk filter, which Alt-J switches. The browser also shows the manual
 // (F1) and a failed archiver's captured output.
+//
+// What can still take long (the end of a line of gigabytes) is long work
+// (tools/long_work.h): opening the browser and every key in it run in a session, so after
+// about half a second a status box tells how far the work got, and Esc abandons it: an
+// abandoned opening shows no browser at all, an abandoned key leaves the browser where it
+// was before the key.
 #pragma once
 
+#include "panes/boxed_list.h"
+
+class LineCursor;
+class OpenFile;
 class PathName;
+
+class FileBrowser : public BoxedList {
+ public:
+  // Takes over the cursor (a line cursor over the file).
+  FileBrowser(LineCursor* cursor, const char* title);
+
+  // Keys run as long work; an abandoned key puts the list back as it was.
+  int MHandleJobI() override;
+};
+
+// Builds the browser on the open file (taken over) under the title, with the heading over
+// the lines, fits and shows it. Null, with nothing left on the screen, when the user
+// abandoned the opening.
+FileBrowser* OpenFileBrowser(OpenFile* file, const char* heading, const char* title);
 
 // Shows the file behind the path (borrowed) under the title ("File Viewer" when null), with
 // the text (the path's display form when null) as the list's heading. If the file cannot be
 // opened, a message of the title, the text and "Can not open file for browsing." instead.
-// 0 when the file was shown, 1 when opening failed.
+// 0 when the file was shown, 1 when opening failed or was abandoned.
 int BrowseFile(PathName* path, const char* title, const char* text);
 
 // Makes the browser the one the manual (F1) and the reports of failed programs use.

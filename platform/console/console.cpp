@@ -32,6 +32,12 @@ void Console::MoveText(int x, int y, int width, int height, int toX, int toY) {
   }
 }
 
+void Console::Suspend() {
+  // A console without a shell behind it (the in-memory one) only clears its screen, as
+  // taking the screen over again would.
+  Clear(0x07);
+}
+
 Console& Active() {
   if (active == nullptr) active = &TerminalConsole::Instance();
   return *active;

@@ -75,6 +75,12 @@ class Console {
   // True once for every resize noticed since the last call; Width/Height already give the
   // new size. Resizes are noticed while keys are read or polled, and by this call itself.
   virtual bool TakeResize() = 0;
+
+  // Job control (Ctrl-Z): gives the screen back, stops the program as the terminal's
+  // suspend key would, and when the shell continues it (fg) takes the screen over again,
+  // cleared. The caller then paints everything anew. Where there is nothing to stop (no
+  // shell with job control), it returns at once, the screen cleared all the same.
+  virtual void Suspend();
 };
 
 // The console the program uses. If none was installed, the terminal backend is installed on

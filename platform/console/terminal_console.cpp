@@ -55,10 +55,15 @@ WinSize QuerySize() {
   return size;
 }
 
+// The program cannot run without its terminal. It ends here, in the middle of its work: its
+// objects are still in use, so the static destructors (whose shutdown checks would call
+// that a fault) must not run. The exit cleanups (the temporary directory) still do.
 [[noreturn]] void GiveUp(const char* what, const char* detail) {
   RestoreTerminal();
   std::fprintf(stderr, "%s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
-  std::exit(1);
+  std::fflush(stderr);
+  RunExitCleanups();
+  std::_Exit(1);
 }
 
 const char* TerminfoString(const char* name) {
@@ -197,6 +202,36 @@ void TerminalConsole::GiveBack() {
   tcsetattr(tty_fd_, TCSANOW, &shell_modes);
   ForgetUndos();
   taken_over_ = false;
+}
+
+namespace {
+
+// Stops the process group as the terminal's suspend key does, whatever handler ncurses put
+// on SIGTSTP; returns when the group is continued. An orphaned group (no shell with job
+// control above it) is not stopped: the signal is then discarded and this returns at once.
+void StopLikeTheSuspendKey() {
+  struct sigaction stop, old;
+  std::memset(&stop, 0, sizeof stop);
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &old);
+  sigset_t tstp, saved;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &saved);
+  kill(0, SIGTSTP);
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
+  sigaction(SIGTSTP, &old, nullptr);
+}
+
+}  // namespace
+
+void TerminalConsole::Suspend() {
+  if (!opened_) return;
+  const bool wasTakenOver = taken_over_;
+  GiveBack();
+  StopLikeTheSuspendKey();
+  if (wasTakenOver) TakeOver();
 }
 
 void TerminalConsole::DrawCell(int x, int y, const Cell& cell) {

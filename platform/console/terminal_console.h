@@ -42,6 +42,7 @@ class TerminalConsole : public Console {
   uint16_t ReadKey() override;
   uint16_t PollKey() override;
   bool TakeResize() override;
+  void Suspend() override;
 
   // How long (ms) to wait for the rest of an escape sequence before ESC counts as Esc on its
   // own. Default 50, or the ESCDELAY environment variable that curses programs honour.

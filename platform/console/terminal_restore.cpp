@@ -48,10 +48,7 @@ void WriteAll(int fd, const char* p, size_t n) {
 
 void OnExitSignal(int sig) {
   RestoreTerminal();
-  if (!cleanups_ran) {
-    cleanups_ran = 1;
-    for (int i = 0; i < cleanup_count; ++i) cleanups[i]();
-  }
+  RunExitCleanups();
   // The handler was installed with SA_RESETHAND | SA_NODEFER: the default action ends us now.
   raise(sig);
   _exit(128 + sig);
@@ -95,6 +92,12 @@ void RestoreTerminal() {
     tty_armed = 0;
     tcsetattr(tty_fd, TCSANOW, &tty_saved);
   }
+}
+
+void RunExitCleanups() {
+  if (cleanups_ran) return;
+  cleanups_ran = 1;
+  for (int i = 0; i < cleanup_count; ++i) cleanups[i]();
 }
 
 void AtSignalExit(void (*cleanup)()) {

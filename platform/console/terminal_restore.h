@@ -24,6 +24,10 @@ void RestoreTerminal();
 // Installs the signal handlers if they are not installed yet. At most 16 cleanups.
 void AtSignalExit(void (*cleanup)());
 
+// Runs the cleanups registered with AtSignalExit (once; later calls do nothing). For a way
+// out that must not run the program's static destructors (the terminal cannot be used).
+void RunExitCleanups();
+
 // Installs the handlers for SIGTERM, SIGHUP and SIGINT (not for a signal that is ignored, as
 // under nohup). Called by AtSignalExit and by taking over the terminal; harmless twice.
 void InstallExitSignalHandlers();

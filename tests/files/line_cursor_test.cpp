@@ -61,6 +61,39 @@ TEST_F(LineCursorTest, LinesForwardsAndBackwardsAgree) {
   EXPECT_TRUE(log_.entries.empty());
 }
 
+// Lines longer than the cached reach are searched in chunks read past the cache: every
+// length around the reach and the chunk size gives the same spans forwards and backwards.
+TEST_F(LineCursorTest, LinesLongerThanTheCachedReachAgreeBothWays) {
+  const int64_t reach = ByteReader::kCachedReach;
+  const int64_t chunk = int64_t(ByteReader::kChunk);
+  const int64_t lengths[] = {1,         reach - 1, reach,     reach + 1,       chunk - 1, chunk,
+                             chunk + 1, 2,         3 * chunk + 17, reach + chunk, 1};
+  std::string content;
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  for (int64_t n : lengths) {
+    const int64_t start = int64_t(content.size());
+    content += std::string(std::size_t(n - 1), char('a' + spans.size() % 26)) + "\n";
+    spans.push_back({start, int64_t(content.size())});
+  }
+  content += std::string(std::size_t(2 * chunk + 5), 'z');  // a last line without a line feed
+  spans.push_back({spans.back().second, int64_t(content.size())});
+  MakeFile("LONG.TXT", content);
+  Ref<OpenFile> file(OpenLocalPath("D:\\LONG.TXT"));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::vector<std::pair<int64_t, int64_t>> forwards, backwards;
+  for (; cursor->Current() != nullptr; cursor->Forward(1))
+    forwards.push_back({cursor->Span()->start, cursor->Span()->end});
+  EXPECT_EQ(forwards, spans);
+  DrainCaches();  // the way back finds every line anew, not from the steps remembered
+  Ref<OpenFile> again(OpenLocalPath("D:\\LONG.TXT"));
+  std::unique_ptr<LineCursor> up(MakeLineCursor(again.Share(), nullptr));
+  up->Reset(-1);
+  while (up->Back(1) == 1 && up->Current() != nullptr)
+    backwards.insert(backwards.begin(), {up->Span()->start, up->Span()->end});
+  EXPECT_EQ(backwards, spans);
+  EXPECT_TRUE(log_.entries.empty());
+}
+
 TEST_F(LineCursorTest, EmptyFileHasNoRowAtAll) {
   MakeFile("EMPTY.TXT", "");
   Ref<OpenFile> file(OpenLocalPath("D:\\EMPTY.TXT"));

@@ -77,7 +77,8 @@ TEST_F(Frames, AMenuOfAWindowWithoutCommandsListsTheFramesEntries) {
   Release(help);
   EXPECT_EQ(entries, (std::vector<std::string>{"<Esc> Abandon present function",
                                                "<Backspace> Abandon present function",
-                                               "<F10> Viewer: Menu", "<F1> Help"}));
+                                               "<F10> Viewer: Menu", "<F1> Help",
+                                               "<Ctrl-Z> Suspend to the shell"}));
 }
 
 TEST_F(Frames, EscAndBackspaceAbandon) {

@@ -85,6 +85,19 @@ TEST(DFStream, CentringWithinTheWidestLine) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(g.Row(1)), 4), "abcd");
 }
 
+TEST(DFStream, CentringOnlyBlankRowsLeavesThemBlank) {
+  // Every used row blank: the widest line is 0 wide, so no characters are to be moved.
+  for (const char* text : {"\n", "\n\n", "  \n"}) {
+    DFStream s(MakeXY(15, 2));
+    s << text;
+    s.CenterLines();
+    Ref<XY> size(s.FittedSize());
+    EXPECT_EQ(size->x, 0) << text;
+    const CharGrid& g = s.Grid();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g.Row(0)), 16), std::string(16, ' '));
+  }
+}
+
 TEST(DFStream, FullWidthReportsTheBoxWidth) {
   Fitted f = Fit(12, 2, "hi", true);
   EXPECT_EQ(f.width, 12);

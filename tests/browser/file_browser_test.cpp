@@ -1,0 +1,263 @@
+// The file browser on the in-memory console: the first screen of huge lines, and long work
+// (the end of a line of megabytes) with its status box and the Esc that abandons it: an
+// abandoned opening leaves no browser, an abandoned key leaves the list as it was, and
+// nothing half found is remembered.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dirmodel/path_name.h"
+#include "files/junk_filter_tool.h"
+#include "files/line_cursor.h"
+#include "files/line_span.h"
+#include "files/open_file.h"
+#include "foundation/lru_heap.h"
+#include "foundation/ref.h"
+#include "panes/blank_pane.h"
+#include "panes/job.h"
+#include "panes/screen.h"
+#include "platform/console/keys.h"
+#include "platform/console/memory_console.h"
+#include "platform/dos/dos.h"
+#include "text/key_codes.h"
+#include "tools/long_work.h"
+#include "tools/message_box.h"
+#include "tools/status_box.h"
+#include "viewer/file_browser.h"
+
+namespace {
+
+class Browser : public ::testing::Test {
+ protected:
+  Browser() : console(80, 25) { previous = console::Install(&console); }
+  ~Browser() override {
+    EXPECT_EQ(TheScreen().root, nullptr) << "a pane outlived the test";
+    console::Install(previous);
+  }
+  void SetUp() override {
+    const char* base = getenv("TMPDIR");
+    root = std::string(base && *base ? base : "/tmp") + "/tevbrowse-XXXXXX";
+    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    ASSERT_EQ(dos::InitFromTable("D=" + root), 0);
+    // What the browser opens over (the lists viewer, in the program).
+    background = new BlankPane(nullptr);
+    FillParent(background);
+    ShowPane(background);
+  }
+  void TearDown() override {
+    DestroyPane(background);
+    SetLongWorkDelay(500);
+    while (PollKey() != 0) {
+    }
+    while (TheLRUHeap().MDropI() != 0) {
+    }
+    dos::InitFromTable("");
+    std::string command = "rm -rf '" + root + "'";
+    EXPECT_EQ(system(command.c_str()), 0);
+  }
+
+  void MakeFile(const std::string& name, const std::string& content) {
+    std::ofstream(root + "/" + name, std::ios::binary) << content;
+  }
+  // The browser on D:\name, fitted and shown (null when the opening was abandoned).
+  FileBrowser* Open(const std::string& name) {
+    Ref<OpenFile> file(OpenLocalPath(("D:\\" + name).c_str()));
+    if (!file) return nullptr;
+    return OpenFileBrowser(file.Take(), ("D:\\" + name).c_str(), "File Viewer");
+  }
+  static int Press(Pane* pane, uint16_t key) {
+    Job* job = KeystrokeJob(key);
+    int result = DispatchJob(pane, job);
+    Release(job);
+    return result;
+  }
+  std::vector<std::string> ScreenRows() const {
+    std::vector<std::string> rows;
+    for (int y = 0; y < console.Height(); ++y) rows.push_back(console.RowText(y));
+    return rows;
+  }
+  static std::string CurrentLine(FileBrowser* browser) {
+    char buffer[64];
+    ReadLine(static_cast<LineCursor*>(browser->cursor), buffer, sizeof buffer);  // cut at 63
+    return browser->cursor->Current() == nullptr ? "<none>" : std::string(buffer);
+  }
+  // The texts of the status notices shown so far.
+  std::vector<std::string> Notices() const {
+    std::vector<std::string> texts;
+    for (const auto& e : log.entries)
+      if (e.question == -1) texts.push_back(e.text);
+    return texts;
+  }
+  bool AnyNoticeSays(const std::string& what) const {
+    for (const std::string& t : Notices())
+      if (t.find(what) != std::string::npos) return true;
+    return false;
+  }
+
+  bool ScreenHas(const std::string& text) const {
+    for (const std::string& row : ScreenRows())
+      if (row.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  console::MemoryConsole console;
+  console::Console* previous;
+  std::string root;
+  Pane* background = nullptr;
+  MessageLog log;
+};
+
+// "word0 word1 ... " up to at least n bytes, no line feed.
+std::string Words(std::size_t n) {
+  std::string line;
+  for (int i = 0; line.size() < n; ++i) line += "word" + std::to_string(i % 10) + " ";
+  return line;
+}
+
+// A file of one line of megabytes shows its first screen, the row cut with the overflow
+// mark, and End stays on that one line.
+TEST_F(Browser, AHugeLineFillsTheFirstScreenAndEndStaysOnIt) {
+  MakeFile("ONE.TXT", Words(4u << 20));
+  FileBrowser* browser = Open("ONE.TXT");
+  ASSERT_NE(browser, nullptr);
+  std::vector<std::string> rows = ScreenRows();
+  EXPECT_TRUE(ScreenHas("word0 word1 word2"));
+  bool cut = false;
+  for (const std::string& row : rows) cut = cut || row.find("!!! TEXT WILL NOT FIT !!!") != std::string::npos;
+  EXPECT_TRUE(cut);
+  Press(browser, keys::kEnd);
+  EXPECT_EQ(browser->cursor->Position(), 0);
+  EXPECT_EQ(ScreenRows(), rows);
+  EXPECT_TRUE(Notices().empty());  // done within the delay: no box
+  DestroyPane(browser);
+}
+
+// Esc while the first line's end is being looked for: no browser, nothing on the screen
+// changed, and the next opening finds the whole line.
+TEST_F(Browser, AnAbandonedOpeningLeavesNoBrowser) {
+  const std::string line = Words(3u << 20);
+  MakeFile("HUGE.TXT", line + "\nnext\n");
+  SetLongWorkDelay(0);
+  console.PushKeys({console::kKeyEsc});
+  const std::vector<std::string> before = ScreenRows();
+  Ref<PathName> path(ParsePath("D:\\HUGE.TXT"));
+  EXPECT_EQ(BrowseFile(path.get(), nullptr, nullptr), 1);
+  EXPECT_EQ(ScreenRows(), before);  // no browser was left, none was even built
+  EXPECT_TRUE(AnyNoticeSays("Looking for the end of the line.")) << testing::PrintToString(Notices());
+  EXPECT_NE(log.statusText.find("Esc abandons."), std::string::npos) << log.statusText;
+  EXPECT_EQ(log.openNotices, 0);
+
+  FileBrowser* browser = Open("HUGE.TXT");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(static_cast<LineCursor*>(browser->cursor)->Span()->end, int64_t(line.size()) + 1);
+  DestroyPane(browser);
+}
+
+// Esc while End looks for a line of megabytes, stepping onto it (within two screens) or
+// jumping to the end and looking back for its start: the cursor and the screen are as before
+// the key, a key typed meanwhile is kept, and End again goes to the last line.
+TEST_F(Browser, AnAbandonedEndPutsTheListBack) {
+  const struct {
+    const char* name;
+    int shortLines;
+    std::string tail;
+    std::string notice;
+    std::string last;
+  } cases[] = {
+      {"stepping", 30, Words(3u << 20) + "\nlast\n", "Looking for the end of the line.", "last\n"},
+      {"jumping", 60, "\n" + Words(3u << 20), "Looking for the start of the line.", "word0 word1 word2 "},
+  };
+  for (const auto& c : cases) {
+    std::string content;
+    for (int i = 0; i < c.shortLines; ++i) content += "line " + std::to_string(10 + i) + "\n";
+    MakeFile("MIXED.TXT", content + c.tail);
+    while (TheLRUHeap().MDropI() != 0) {
+    }
+    FileBrowser* browser = Open("MIXED.TXT");
+    ASSERT_NE(browser, nullptr) << c.name;
+    const std::vector<std::string> before = ScreenRows();
+    EXPECT_EQ(CurrentLine(browser), "line 10\n") << c.name;
+
+    SetLongWorkDelay(0);
+    console.PushKeys({console::kKeyDown, console::kKeyEsc});
+    EXPECT_EQ(Press(browser, keys::kEnd), 0) << c.name;
+    EXPECT_EQ(CurrentLine(browser), "line 10\n") << c.name;
+    EXPECT_EQ(ScreenRows(), before) << c.name;
+    EXPECT_TRUE(AnyNoticeSays(c.notice)) << c.name << testing::PrintToString(Notices());
+    EXPECT_EQ(log.openNotices, 0) << c.name;
+    EXPECT_EQ(PollKey(), console::kKeyDown) << c.name;  // typed during the work: kept
+    EXPECT_EQ(PollKey(), 0) << c.name;
+
+    SetLongWorkDelay(500);
+    Press(browser, keys::kEnd);
+    EXPECT_EQ(CurrentLine(browser).substr(0, c.last.size()), c.last) << c.name;
+    DestroyPane(browser);
+  }
+}
+
+// End that steps onto a huge last line and then jumps to the end knows that line already:
+// it is read once, forwards, and never looked for again backwards.
+TEST_F(Browser, EndReadsAHugeLastLineOnce) {
+  std::string content;
+  for (int i = 0; i < 30; ++i) content += "line " + std::to_string(10 + i) + "\n";
+  MakeFile("TAIL.TXT", content + Words(3u << 20));
+  FileBrowser* browser = Open("TAIL.TXT");
+  ASSERT_NE(browser, nullptr);
+  SetLongWorkDelay(0);  // every long search shows its notice
+  Press(browser, keys::kEnd);
+  EXPECT_EQ(CurrentLine(browser).substr(0, 12), "word0 word1 ");
+  EXPECT_TRUE(AnyNoticeSays("Looking for the end of the line.")) << testing::PrintToString(Notices());
+  EXPECT_EQ(log.statusText.find("Looking for the start of the line."), std::string::npos)
+      << log.statusText;
+  DestroyPane(browser);
+}
+
+// Esc while Alt-J reads megabytes of dropped bytes: the filter stays as it was, and so does
+// the screen.
+TEST_F(Browser, AnAbandonedAltJKeepsTheFilter) {
+  MakeFile("ZERO.TXT", std::string(3u << 20, '\0') + "shown\nnext\n");
+  FileBrowser* browser = Open("ZERO.TXT");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(ScreenHas("shown"));
+  Press(browser, keys::kAltJ);
+  auto* off = static_cast<JunkFilterTool*>(browser->cursor->Tool());
+  EXPECT_EQ(off->showJunk, 1);
+  const std::vector<std::string> before = ScreenRows();
+  EXPECT_FALSE(ScreenHas("shown"));  // the zeros fill the rows
+
+  // Nothing remembered of the first reading (where the zeros end): as after memory ran short.
+  while (TheLRUHeap().MDropI() != 0) {
+  }
+  SetLongWorkDelay(0);
+  console.PushKeys({console::kKeyEsc});
+  EXPECT_EQ(Press(browser, keys::kAltJ), 0);
+  EXPECT_EQ(browser->cursor->Tool(), off);
+  EXPECT_EQ(ScreenRows(), before);
+  EXPECT_TRUE(AnyNoticeSays("Esc abandons.")) << testing::PrintToString(Notices());
+
+  Press(browser, keys::kAltJ);  // not abandoned this time
+  EXPECT_EQ(static_cast<JunkFilterTool*>(browser->cursor->Tool())->showJunk, 0);
+  EXPECT_TRUE(ScreenHas("shown"));
+  DestroyPane(browser);
+}
+
+// On the screen itself the status box shows each new text, placed anew when its size
+// changes, and what it no longer covers is painted again.
+TEST_F(Browser, TheStatusBoxShowsItsNewText) {
+  MessageBackend* saved = SetMessageBackend(nullptr);
+  auto* box = new StatusBox(nullptr, "Looking for the end of the line.\n\n1 MB of 9 MB");
+  EXPECT_TRUE(ScreenHas("1 MB of 9 MB"));
+  box->SetText("Looking for the end of the line.\n\n2 MB of 9 MB");
+  EXPECT_TRUE(ScreenHas("2 MB of 9 MB"));
+  EXPECT_FALSE(ScreenHas("1 MB of 9 MB"));
+  box->SetText("Short.");
+  EXPECT_TRUE(ScreenHas("Short."));
+  EXPECT_FALSE(ScreenHas("Looking for"));
+  EXPECT_FALSE(ScreenHas("9 MB"));
+  DestroyPane(box);
+  SetMessageBackend(saved);
+}
+
+}  // namespace
