@@ -4,20 +4,19 @@
 #include <algorithm>
 #include <string>
 
-#include "dirmodel/path_name.h"
 #include "foundation/cursor.h"
+#include "foundation/list_format.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/boxed_list.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
+#include "panes/message_box.h"
+#include "panes/submenu_tool.h"
 #include "panes/text_pane.h"
 #include "platform/dos/dos_program.h"
 #include "text/key_codes.h"
-#include "text/list_format.h"
 #include "text/region.h"
-#include "tools/message_box.h"
-#include "tools/submenu_tool.h"
-#include "tools/text_item.h"
 
 namespace {
 
@@ -190,7 +189,5 @@ void ShowManual() {
   const char* title = "Help (View User Manual)";
   if (manualBrowser != nullptr && manualBrowser(path.c_str(), title) == 0) return;
   if (manualBrowser != nullptr) return;  // the browser has told the user itself
-  Ref<PathName> name(ParsePath(path));
-  const std::string shown = DisplayPath(name.get());
-  ShowMessage(title, shown.c_str(), "\n\nCan not open file for browsing.\n");
+  ShowMessage(title, path.c_str(), "\n\nCan not open file for browsing.\n");
 }

@@ -13,14 +13,14 @@
 #include "foundation/block_heap.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "foundation/tool.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
+#include "panes/item_image.h"
+#include "panes/message_box.h"
 #include "text/key_codes.h"
 #include "text/region.h"
-#include "tools/item_image.h"
-#include "tools/message_box.h"
-#include "tools/text_item.h"
-#include "tools/tool.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "panes/pane.h"
 
 #include "foundation/cursor.h"
+#include "foundation/fatal_error.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
-#include "text/fatal_error.h"
 #include "text/region.h"
 
 Pane::Pane(Pane* parentPane) {

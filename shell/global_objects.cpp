@@ -1,14 +1,18 @@
 #include "shell/global_objects.h"
 
+#include "dirmodel/archive_type.h"
+#include "dirmodel/directory_reader.h"
+#include "dirmodel/file_dir.h"
+#include "files/directory_reader.h"
+#include "files/temp_file.h"
 #include "foundation/collection.h"
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
+#include "foundation/tool.h"
+#include "panes/message_box.h"
 #include "panes/screen.h"
 #include "text/rect.h"
-#include "dirmodel/file_dir.h"
-#include "files/archive_type.h"
-#include "files/temp_file.h"
-#include "tools/tool.h"
+#include "tools/screen_messages.h"
 
 // The definitions below are in construction order; see the header for the table.
 namespace {
@@ -28,6 +32,15 @@ ScreenPackage screenPackage;             // 12
 DirPackage dirPackage;                   // 13
 TempFilePackage tempFilePackage;         // 14
 ArchiveTypeTable archiveTypeTable;       // 15
+
+// The services each layer asks for through an interface of its own, installed before any
+// object above is used: the boxes for messages on the screen, the file services' reader.
+struct InterfacesInstalled {
+  InterfacesInstalled() {
+    SetScreenMessages(&TheScreenMessages());
+    InstallDirectoryReader(&TheFileServicesReader());
+  }
+} interfacesInstalled;
 
 }  // namespace
 

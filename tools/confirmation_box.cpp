@@ -6,9 +6,9 @@
 #include <string>
 
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "foundation/tool.h"
 #include "text/key_codes.h"
-#include "tools/text_item.h"
-#include "tools/tool.h"
 
 namespace {
 
