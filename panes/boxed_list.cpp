@@ -21,7 +21,7 @@ BoxedList::BoxedList(Pane* parent, Cursor* listCursor, const char* title, int st
 
 BoxedList::~BoxedList() {
   // Hidden first, so the screen behind is repainted once, without the frame going alone.
-  if (state == 2 && parent != nullptr) HidePane(this);
+  if (state == kPaneShown && parent != nullptr) HidePane(this);
   DestroyPane(frame);
   frame = nullptr;
 }

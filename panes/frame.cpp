@@ -65,7 +65,7 @@ Frame::Frame(Pane* parentPane, const char* titleText, Pane* contentPane, int fra
     : Frame(parentPane, MakeText(titleText != nullptr ? titleText : ""), contentPane, frameStyle) {}
 
 Frame::~Frame() {
-  if (state == 2 && parent != nullptr) HidePane(this);
+  if (state == kPaneShown && parent != nullptr) HidePane(this);
   DestroyPane(titlePane);
   DestroyPane(legendPane);
   titlePane = nullptr;

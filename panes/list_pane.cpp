@@ -123,7 +123,7 @@ ListPane::ListPane(Pane* parent, Cursor* listCursor)
 }
 
 ListPane::~ListPane() {
-  if (state == 2 && parent != nullptr) HidePane(this);
+  if (state == kPaneShown && parent != nullptr) HidePane(this);
   if (searchText != nullptr) FreeBlock(searchText);
   searchText = nullptr;
   Release(searchStart);
@@ -141,7 +141,7 @@ ListPane::~ListPane() {
 }
 
 void ListPane::MShowV() {
-  if (state != 2 || rect->right < 0) return;
+  if (state != kPaneShown || rect->right < 0) return;
   RepaintRows(this, cursorTop, cursorBottom - 1);
 }
 
@@ -306,7 +306,7 @@ void MoveRows(ListPane* list, int kind, int direction) {
     return;
   }
   Collection* rest = RegionOfRect(MakeRect(r.left, r.top, r.right, r.bottom));
-  if (IsFocused(list) && list->state == 2 && std::abs(shift) < height && moved->Height() > 0) {
+  if (IsFocused(list) && list->state == kPaneShown && std::abs(shift) < height && moved->Height() > 0) {
     ScrollArea(list, moved, 0, shift, rest);
   }
   Release(moved);

@@ -36,7 +36,7 @@ ConfirmationBox::ConfirmationBox(Item* message, int ask, Pane* parentPane, const
 }
 
 ConfirmationBox::~ConfirmationBox() {
-  if (state == 2 && parent != nullptr) HidePane(this);
+  if (state == kPaneShown && parent != nullptr) HidePane(this);
   DestroyPane(messagePane);
   DestroyPane(titlePane);
   messagePane = nullptr;

@@ -31,7 +31,7 @@ StatusBox::StatusBox(Pane* parentPane, const char* text)
 
 StatusBox::~StatusBox() {
   // Off the screen first: what was under the box is painted again.
-  if (state == 2 && parent != nullptr) HidePane(this);
+  if (state == kPaneShown && parent != nullptr) HidePane(this);
   console::Active().Flush();
   DestroyPane(titlePane);
   titlePane = nullptr;
