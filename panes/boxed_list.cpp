@@ -21,9 +21,8 @@ BoxedList::BoxedList(Pane* parent, Cursor* listCursor, const char* title, int st
 
 BoxedList::~BoxedList() {
   // Hidden first, so the screen behind is repainted once, without the frame going alone.
-  if (state == kPaneShown && parent != nullptr) HidePane(this);
-  DestroyPane(frame);
-  frame = nullptr;
+  HidePane(this);  // a shown pane leaves the screen first
+  DestroyChild(frame);
 }
 
 void BoxedList::MShowV() {

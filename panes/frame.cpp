@@ -65,11 +65,9 @@ Frame::Frame(Pane* parentPane, const char* titleText, Pane* contentPane, int fra
     : Frame(parentPane, MakeText(titleText != nullptr ? titleText : ""), contentPane, frameStyle) {}
 
 Frame::~Frame() {
-  if (state == kPaneShown && parent != nullptr) HidePane(this);
-  DestroyPane(titlePane);
-  DestroyPane(legendPane);
-  titlePane = nullptr;
-  legendPane = nullptr;
+  HidePane(this);  // a shown pane leaves the screen first
+  DestroyChild(titlePane);
+  DestroyChild(legendPane);
   Release(title);
   Release(menuTitle);
   title = nullptr;
@@ -170,7 +168,7 @@ int ShowMenu(Frame* frame) {
   HidePane(menu);
   // A command chosen in the menu travels on in the frame's job.
   SetJob(frame, menu->job);
-  DestroyPane(menu);
+  DestroyChild(menu);
   return result;
 }
 

@@ -123,7 +123,7 @@ ListPane::ListPane(Pane* parent, Cursor* listCursor)
 }
 
 ListPane::~ListPane() {
-  if (state == kPaneShown && parent != nullptr) HidePane(this);
+  HidePane(this);  // a shown pane leaves the screen first
   if (searchText != nullptr) FreeBlock(searchText);
   searchText = nullptr;
   Release(searchStart);

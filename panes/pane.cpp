@@ -30,7 +30,7 @@ Pane::Pane(Pane* parentPane) {
 Pane::~Pane() {
   ScreenPackage& screen = TheScreen();
   // What the pane covered is repainted by what lies behind it.
-  if (state == kPaneShown && parent != nullptr) HidePane(this);
+  HidePane(this);  // a shown pane leaves the screen first
   screen.anchor = anchor;
   if (parent != nullptr) {
     auto* container = dynamic_cast<ContainerPane*>(parent);

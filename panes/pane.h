@@ -73,6 +73,12 @@ class Pane : public HashItem {
 
 // Destroys a pane built with new: hides it, takes it out of its container, releases it.
 void DestroyPane(Pane* pane);
+// Destroys a child pane a field holds and clears the field (a destructor's usual step).
+template <class P>
+void DestroyChild(P*& child) {
+  DestroyPane(child);
+  child = nullptr;
+}
 
 void SetParent(Pane* pane, Pane* parent);
 // Active, and every ancestor active too.

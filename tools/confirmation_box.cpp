@@ -36,11 +36,9 @@ ConfirmationBox::ConfirmationBox(Item* message, int ask, Pane* parentPane, const
 }
 
 ConfirmationBox::~ConfirmationBox() {
-  if (state == kPaneShown && parent != nullptr) HidePane(this);
-  DestroyPane(messagePane);
-  DestroyPane(titlePane);
-  messagePane = nullptr;
-  titlePane = nullptr;
+  HidePane(this);  // a shown pane leaves the screen first
+  DestroyChild(messagePane);
+  DestroyChild(titlePane);
 }
 
 void ConfirmationBox::MSetRectV(int left, int top, int right, int bottom) {

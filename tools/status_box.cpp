@@ -31,10 +31,9 @@ StatusBox::StatusBox(Pane* parentPane, const char* text)
 
 StatusBox::~StatusBox() {
   // Off the screen first: what was under the box is painted again.
-  if (state == kPaneShown && parent != nullptr) HidePane(this);
+  HidePane(this);  // a shown pane leaves the screen first
   console::Active().Flush();
-  DestroyPane(titlePane);
-  titlePane = nullptr;
+  DestroyChild(titlePane);
   Release(message);
   Release(tool);
   message = nullptr;
