@@ -301,27 +301,27 @@ int CopyLevel(const Level& level, const char* masks, int32_t* copied) {
       if (CheckContainment(level, entry, names.HostFor(entry)) != 0) return 1;
     }
     if (ExtractFiles(level, masks, entries, copied) != 0) return 1;
-  }
-  // In the listing's order: every entry is checked, then copied when it is no subdirectory.
-  const bool above = level.destinationAboveSource();
-  for (const dos::FindRecord& entry : entries) {
-    if (level.from < 0) break;
-    bool directory = (entry.attributes & dos::kDirectory) != 0;
-    if ((directory || above) && CheckContainment(level, entry, names.HostFor(entry)) != 0) return 1;
-    if ((entry.attributes & dos::kDirectory) != 0 && !entry.link) continue;
-    std::string from = DosPathOf(level.source, entry.name);
-    std::string to = DosPathOf(level.destination, names.NameFor(entry));
-    if (entry.link) {
-      if (CopyLinkEntry(level, entry, names.HostFor(entry), to) != 0) return 1;
-    } else if ((entry.attributes & dos::kSystem) != 0) {
-      // A device, FIFO or socket has no bytes to copy.
-      if (ShowMessage(from.c_str(), "\nis not a regular file.  It is not copied.") != 0) return 1;
-      continue;
-    } else if (CopyFileAt(level.from, entry.host, from.c_str(), level.to, names.HostFor(entry), to.c_str()) != 0) {
-      return 1;
+  } else {
+    // In the listing's order: every entry is checked, then copied unless it is a subdirectory.
+    const bool above = level.destinationAboveSource();
+    for (const dos::FindRecord& entry : entries) {
+      const bool directory = (entry.attributes & dos::kDirectory) != 0;
+      if ((directory || above) && CheckContainment(level, entry, names.HostFor(entry)) != 0) return 1;
+      if (directory && !entry.link) continue;
+      std::string from = DosPathOf(level.source, entry.name);
+      std::string to = DosPathOf(level.destination, names.NameFor(entry));
+      if (entry.link) {
+        if (CopyLinkEntry(level, entry, names.HostFor(entry), to) != 0) return 1;
+      } else if ((entry.attributes & dos::kSystem) != 0) {
+        // A device, FIFO or socket has no bytes to copy.
+        if (ShowMessage(from.c_str(), "\nis not a regular file.  It is not copied.") != 0) return 1;
+        continue;
+      } else if (CopyFileAt(level.from, entry.host, from.c_str(), level.to, names.HostFor(entry), to.c_str()) != 0) {
+        return 1;
+      }
+      ++*copied;
+      if (!StepCurrentWork()) return 1;  // Esc: what is copied stays, nothing half-copied
     }
-    ++*copied;
-    if (!StepCurrentWork()) return 1;  // Esc: what is copied stays, nothing half-copied
   }
   for (const dos::FindRecord& entry : entries) {
     if ((entry.attributes & dos::kDirectory) == 0 || entry.link) continue;

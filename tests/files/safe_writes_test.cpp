@@ -338,6 +338,24 @@ TEST_F(SafeWrites, ACopyKeepsEveryHostNameByteForByte) {
   EXPECT_EQ(ReadHost(Host("DST/README.TXT")), "new readme");
 }
 
+TEST_F(SafeWrites, AFifoInTheSourceIsToldAndSkippedWithoutBlocking) {
+  MakeDir("SRC");
+  MakeFile("SRC/A.TXT", "a");
+  ASSERT_EQ(mkfifo(Host("SRC/PIPE").c_str(), 0644), 0);
+  MakeFile("SRC/Z.TXT", "z");
+  MakeDir("DST");
+  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_EQ(Shown(), (Texts{"D:\\SRC\\PIPE\nis not a regular file.  It is not copied."}));
+  EXPECT_EQ(HostNames("DST"), (Texts{"A.TXT", "Z.TXT"}));
+  // Abandoning the message stops the copy there.
+  log_.entries.clear();
+  log_.answers = {2};
+  RemoveHostTree(Host("DST"));
+  MakeDir("DST");
+  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 1);
+  EXPECT_EQ(HostNames("DST"), (Texts{"A.TXT"}));
+}
+
 TEST_F(SafeWrites, CaseTwinsStayTwoFiles) {
   MakeDir("SRC");
   MakeFile("SRC/Foo.c", "upper");
