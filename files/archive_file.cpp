@@ -14,6 +14,7 @@
 #include "foundation/memo.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
+#include "panes/long_work.h"
 #include "platform/dos/dos.h"
 
 namespace {
@@ -65,6 +66,10 @@ LocalFile* ListArchive(const ArchiveType& type, LocalFile* source) {
   if (capture == nullptr) return nullptr;
   std::string command = std::string(type.listCommand) + " " + source->path;
   RunAndReport(command.c_str(), capture->path, nullptr);
+  if (WorkAbandoned()) {
+    Release(capture);  // stopped half way: never cached as the archive's listing
+    return nullptr;
+  }
   return capture;  // holds no valid listing when the archiver failed
 }
 

@@ -4,6 +4,7 @@
 #include "files/run_program.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "files/error_report.h"
 #include "foundation/block_heap.h"
 #include "foundation/lru_heap.h"
+#include "panes/long_work.h"
 #include "panes/message_box.h"
 #include "platform/dos/dos.h"
 #include "text/text_utils.h"
@@ -49,8 +51,10 @@ std::vector<std::string> SplitWords(const char* command) {
   return words;
 }
 
-// Runs the words with standard output and error going to the capture file.
-int SpawnCaptured(const std::vector<std::string>& words, const char* capture, int* error) {
+// Runs the words with standard output and error going to the capture file; `keepWaiting` as
+// for dos::Spawn.
+int SpawnCaptured(const std::vector<std::string>& words, const char* capture, int* error,
+                  const std::function<bool()>& keepWaiting) {
   std::fflush(stdout);
   std::fflush(stderr);
   int savedOut = WithFreeHandle([] { return dos::Dup(1); });
@@ -75,7 +79,7 @@ int SpawnCaptured(const std::vector<std::string>& words, const char* capture, in
   dos::Dup2(file, 2);
   dos::Close(file);
 
-  int result = words.empty() ? dos::FailWith(dos::kFileNotFound) : dos::Spawn(words);
+  int result = words.empty() ? dos::FailWith(dos::kFileNotFound) : dos::Spawn(words, keepWaiting);
   *error = result == -1 ? dos::LastError() : 0;
 
   dos::Dup2(savedErr, 2);
@@ -106,7 +110,8 @@ CapturedOutputBrowser SetCapturedOutputBrowser(CapturedOutputBrowser browser) {
   return previous;
 }
 
-int RunProgram(const char* command, const char* capture, int* error, const char* directory) {
+int RunProgram(const char* command, const char* capture, int* error, const char* directory,
+               const std::function<bool()>& keepWaiting) {
   int ignored = 0;
   if (error == nullptr) error = &ignored;
   *error = 0;
@@ -122,7 +127,7 @@ int RunProgram(const char* command, const char* capture, int* error, const char*
       return -1;
     }
   }
-  result = SpawnCaptured(SplitWords(command != nullptr ? command : ""), capture, error);
+  result = SpawnCaptured(SplitWords(command != nullptr ? command : ""), capture, error, keepWaiting);
   if (directory != nullptr) {
     SetDefaultDirectory(targetDriveDirectory);
     SetDefaultDirectory(entryDirectory);
@@ -138,8 +143,11 @@ int RunAndReport(const char* command, const char* capture, const char* directory
   {
     StatusNotice notice(running);
     int error = 0;
-    result = RunProgram(command, capture, &error, directory);
-    if (result == -1) {
+    // A long run is long work: after half a second the box offers Esc, which stops the child.
+    result = RunProgram(command, capture, &error, directory, [running] { return ReportProgress(running, 0, 0); });
+    if (WorkAbandoned()) {
+      // Stopped by the user: nothing to report, and the caller drops what it half got.
+    } else if (result == -1) {
       MReportErrorI(running, error);
     } else if (result != 0) {
       char* heading = JoinText(command, "\nproduced following output to stdout:\n ");

@@ -11,15 +11,20 @@
 //   int error;
 //   int code = RunProgram("PKUNZIP.EXE -v C:\\A.ZIP", "C:\\TEVTMP.$$$\\TMP1.$$$", &error, nullptr);
 #pragma once
+#include <functional>
 
 // The child's exit code, or -1 when it could not be started or the directory could not be
 // set (then *error is the error number of the failed start, 0 for the directory).
-// `directory` may be null: the child runs in the current directory.
-int RunProgram(const char* command, const char* capture, int* error, const char* directory);
+// `directory` may be null: the child runs in the current directory. `keepWaiting`, when given,
+// is asked now and then while the child runs; a false stops it (dos::Spawn).
+int RunProgram(const char* command, const char* capture, int* error, const char* directory,
+               const std::function<bool()>& keepWaiting = {});
 
 // RunProgram with "Running:\n" + command shown meanwhile; -1 is reported as
 // "Running:\n" + command, any other non-zero code opens the capture file in the browser
-// titled "Error returned from program.". Returns what RunProgram returned.
+// titled "Error returned from program.". A run that takes long is long work
+// (panes/long_work.h): Esc stops the child, and nothing is reported. Returns what
+// RunProgram returned.
 int RunAndReport(const char* command, const char* capture, const char* directory);
 
 // The file browser that shows a failed child's output, installed by the viewer; it returns

@@ -101,7 +101,16 @@ int BrowseFile(PathName* path, const char* title, const char* text) {
     display = DisplayPath(path);
     text = display.c_str();
   }
-  OpenFile* file = OpenPathFile(path);
+  OpenFile* file;
+  {
+    // Extracting an archive member can take long: Esc stops it, and nothing opens.
+    LongWorkSession work;
+    file = OpenPathFile(path);
+    if (work.Abandoned()) {
+      Release(file);
+      return 1;
+    }
+  }
   if (file == nullptr) {
     ShowMessage(title, text, "\n\nCan not open file for browsing.\n");
     return 1;

@@ -5,6 +5,7 @@
 // the caller deliberately made inheritable).
 #include <dirent.h>
 #include <signal.h>
+#include <time.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -109,7 +110,7 @@ std::optional<std::string> FindProgram(std::string_view name) {
   return std::nullopt;
 }
 
-int Spawn(const std::vector<std::string>& argv) {
+int Spawn(const std::vector<std::string>& argv, const std::function<bool()>& keepWaiting) {
   if (argv.empty()) return FailWith(kInvalidArgument);
   std::optional<std::string> program = FindProgram(argv[0]);
   if (!program) return -1;
@@ -136,8 +137,24 @@ int Spawn(const std::vector<std::string>& argv) {
   if (rc != 0) return FailWith(FromErrno(rc));
 
   int status;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return Fail(errno);
+  if (keepWaiting) {
+    // Asked now and then; a no stops the child, which the archivers clean up after.
+    bool stopped = false;
+    for (;;) {
+      pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      if (done < 0 && errno != EINTR) return Fail(errno);
+      if (!stopped && !keepWaiting()) {
+        kill(pid, SIGTERM);
+        stopped = true;
+      }
+      struct timespec pause = {0, 50 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  } else {
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) return Fail(errno);
+    }
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

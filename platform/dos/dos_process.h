@@ -14,6 +14,7 @@
 //   int code = dos::Spawn({"PKUNZIP.EXE", "-v", "C:\\WORK\\A.ZIP"});
 //   if (code == -1) report(dos::LastError());
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ std::optional<std::string> FindProgram(std::string_view name);
 // Runs argv[0] (found with FindProgram) with the arguments `argv` exactly as given, and waits.
 // The child's exit code (128 + signal number when a signal ended it), or -1 with the error
 // number when it could not be started (2 not found, 8 no memory, 21 not executable ...).
-int Spawn(const std::vector<std::string>& argv);
+// While it waits, `keepWaiting` (when given) is asked about every 50 ms; once it answers
+// false the child is asked to stop (SIGTERM) and waited for, so long work can be abandoned.
+int Spawn(const std::vector<std::string>& argv, const std::function<bool()>& keepWaiting = {});
 
 }  // namespace dos

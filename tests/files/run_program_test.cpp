@@ -2,13 +2,17 @@
 // switch and its undoing, and what the user is shown when a child fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "dirmodel/path_text.h"
 #include "files/default_directory.h"
 #include "files/run_program.h"
 #include "files_fixture.h"
+#include "panes/long_work.h"
 #include "platform/dos/dos.h"
+#include "tests/panes/pane_fixture.h"
+#include "text/key_codes.h"
 
 namespace {
 
@@ -82,6 +86,38 @@ TEST_F(RunProgramTest, RunAndReportShowsProgressReportsStartFailures) {
   EXPECT_EQ(log_.entries[0].text, "Running:\nNO-SUCH-PROG.EXE");
   EXPECT_EQ(log_.entries[1].text,
             "Failure in Running:\nNO-SUCH-PROG.EXE.\n\nNo such file or directory\n\nError code : 2");
+  EXPECT_EQ(log_.openNotices, 0);
+}
+
+TEST_F(RunProgramTest, EscStopsALongRunWithoutAReport) {
+  // The screen taken over with Esc waiting, and long work's box due at once.
+  const int delay = SetLongWorkDelay(0);
+  console::MemoryConsole screen(80, 25);
+  console::Console* previous = console::Install(&screen);
+  auto* backdrop = new panetest::ScriptPane;
+  FillParent(backdrop);
+  ShowPane(backdrop);
+  screen.PushKeys({keys::kEsc});
+  CapturedOutputBrowser previousBrowser = SetCapturedOutputBrowser(RecordBrowser);
+  browserCall = {};
+  const auto start = std::chrono::steady_clock::now();
+  int result;
+  bool abandoned;
+  {
+    LongWorkSession work;
+    result = RunAndReport("SLEEP 30", "D:\\OUT.TXT", nullptr);
+    abandoned = work.Abandoned();
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  SetCapturedOutputBrowser(previousBrowser);
+  DestroyPane(backdrop);
+  console::Install(previous);
+  SetLongWorkDelay(delay);
+  EXPECT_TRUE(abandoned);
+  EXPECT_NE(result, 0);  // the child was stopped, not left to sleep
+  EXPECT_LT(took, std::chrono::seconds(20));
+  EXPECT_EQ(browserCall.calls, 0);  // no "Error returned from program."
+  for (const auto& e : log_.entries) EXPECT_EQ(e.question, -1) << "a box after Esc: " << e.text;
   EXPECT_EQ(log_.openNotices, 0);
 }
 
