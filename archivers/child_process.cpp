@@ -4,6 +4,7 @@
 #include "archivers/child_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,15 +12,24 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "archivers/stop_request.h"
+
 extern char** environ;
 
 namespace dosarc {
 namespace {
 
-std::string ReadAll(int fd) {
+// Reads `fd` to its end. With a child given, a stop request is passed on to it (once), and
+// reading goes on until the child has closed its end.
+std::string ReadAll(int fd, pid_t child = 0) {
   std::string out;
   char buffer[16 * 1024];
+  bool passedOn = false;
   while (true) {
+    if (child > 0 && !passedOn && StopRequested()) {
+      kill(child, StopSignal());
+      passedOn = true;
+    }
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
     else if (n < 0 && errno == EINTR) continue;
@@ -58,7 +68,7 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
     return result;
   }
   result.started = true;
-  result.output = ReadAll(pipeFds[0]);
+  result.output = ReadAll(pipeFds[0], pid);
   close(pipeFds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -10,4 +10,6 @@ void InitDosAccess() { dos::Init(); }
 
 std::optional<std::string> HostPathOf(std::string_view dosPath) { return dos::ToHostPath(dosPath); }
 
+std::string DosPathOf(const std::string& hostPath) { return dos::FromHostPath(hostPath); }
+
 }  // namespace dosarc

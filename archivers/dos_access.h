@@ -16,4 +16,7 @@ void InitDosAccess();
 // The host path of a DOS path, or none when it names no drive.
 std::optional<std::string> HostPathOf(std::string_view dosPath);
 
+// The DOS form of a host path, for messages.
+std::string DosPathOf(const std::string& hostPath);
+
 }  // namespace dosarc

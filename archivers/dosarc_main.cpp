@@ -3,7 +3,8 @@
 // One program, started under the four names, lists an archive in the chosen archiver's own
 // columns or extracts named members flat into the current directory. Paths arrive in DOS
 // form. Exit codes: 0 done; 1 a member was missing, refused or could not be written; 2 a
-// wrong command line; 3 the archive cannot be read. Every failure says why on standard error,
+// wrong command line; 3 the archive cannot be read; 4 stopped by a signal (SIGTERM, SIGINT,
+// SIGHUP), with nothing of the member in progress kept. Every failure says why on standard error,
 // which the program shows to the user.
 #include <sys/stat.h>
 
@@ -20,6 +21,7 @@
 #include "archivers/dos_access.h"
 #include "archivers/flat_output.h"
 #include "archivers/listing.h"
+#include "archivers/stop_request.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ using namespace dosarc;
 constexpr int kMemberFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kBadArchive = 3;
+constexpr int kStopped = 4;
 
 int Fail(Dialect dialect, int code, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", ProgramName(dialect), text.c_str());
@@ -109,7 +112,10 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   std::sort(wanted.begin(), wanted.end(), [](const Member* a, const Member* b) { return a->index < b->index; });
 
   std::unique_ptr<MemberOutput> output = MakeFlatOutput();
-  if (!reader->Extract(wanted, *output, error)) return Fail(dialect, kMemberFailed, error);
+  bool extracted = reader->Extract(wanted, *output, error);
+  output.reset();  // a member in progress is removed
+  if (StopRequested()) return Fail(dialect, kStopped, "stopped before all members were extracted");
+  if (!extracted) return Fail(dialect, kMemberFailed, error);
   for (const Member* m : wanted) std::printf("Extracting: %s\n", m->dosPath.c_str());
   return result;
 }
@@ -124,5 +130,6 @@ int main(int argc, char** argv) {
     return kUsage;
   }
   InitDosAccess();
+  InstallStopHandlers();
   return Run(*dialect, std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -4,12 +4,16 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "archivers/dos_access.h"
+#include "archivers/stop_request.h"
+#include "platform/names83/names83.h"
 
 namespace dosarc {
 namespace {
@@ -35,6 +39,16 @@ class FlatOutput : public MemberOutput {
       return false;
     }
     if (!Target(member, lastName, error)) return false;
+    written_ = 0;
+    struct statvfs disk {};
+    if (statvfs(".", &disk) == 0) {
+      std::uint64_t room = std::uint64_t(disk.f_bavail) * disk.f_frsize;
+      if (member.length > room) {
+        error = name_ + ": " + std::to_string(member.length) + " bytes do not fit on the disk of " + HereInDosForm() +
+                ", which has " + std::to_string(room) + " bytes free; nothing was written";
+        return false;
+      }
+    }
     std::string pattern = "./.dosarc-XXXXXX";
     fd_ = mkstemp(pattern.data());
     if (fd_ < 0) {
@@ -50,12 +64,22 @@ class FlatOutput : public MemberOutput {
 
   bool Write(const char* data, std::size_t size, std::string& error) override {
     while (size > 0) {
+      if (StopRequested()) {
+        error = name_ + ": stopped; nothing was kept";
+        return false;
+      }
       ssize_t n = write(fd_, data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
-        error = name_ + ": write failed: " + std::strerror(errno);
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+          error = name_ + ": the disk of " + HereInDosForm() + " is full after " + std::to_string(written_) +
+                  " bytes of it; nothing was kept";
+        } else {
+          error = name_ + ": write failed: " + std::strerror(errno);
+        }
         return false;
       }
+      written_ += static_cast<std::uint64_t>(n);
       data += n;
       size -= static_cast<std::size_t>(n);
     }
@@ -109,18 +133,36 @@ class FlatOutput : public MemberOutput {
       target_ = *existing;
       return true;
     }
-    target_ = lastName.size() <= 255 && !Exists(lastName, st) ? lastName : alias;
-    if (Exists(target_, st)) {
-      error = name_ + ": refused, " + target_ + " is in the way";
-      return false;
+    // A new file must show under the listed name here too, or the program, which asks for
+    // the member by that name, finds nothing (a.txt, listed as A~BUF.TXT beside A.TXT, would
+    // show as A.TXT alone in an empty directory). No entry here shows as the alias (checked
+    // above), and a new entry leaves the names of the others as they are, so a new name whose
+    // own first alias is the listed one gets it: the host name where it does, else the alias
+    // itself, which is valid 8.3 and so its own first alias.
+    for (const std::string& candidate : {lastName, alias}) {
+      if (candidate.size() > 255 || Exists(candidate, st)) continue;
+      if (names83::Alias(candidate) == alias) {
+        target_ = candidate;
+        return true;
+      }
     }
-    return true;
+    error = name_ + ": refused, " + alias + " is in the way";
+    return false;
+  }
+
+  // The current directory as the program names it, for messages.
+  static std::string HereInDosForm() {
+    char* here = getcwd(nullptr, 0);
+    std::string dos = here != nullptr ? DosPathOf(here) : std::string(".");
+    free(here);
+    return dos;
   }
 
   std::string name_;
   std::string target_;
   std::string scratch_;
   int fd_ = -1;
+  std::uint64_t written_ = 0;  // bytes of the current member written so far
 };
 
 }  // namespace

@@ -3,10 +3,13 @@
 // Each member lands under its last name only. Its bytes go first to a hidden scratch file in
 // the same directory, which replaces the target by one rename only when all bytes were
 // written and the time stamp set: a damaged archive or a full disk never leaves a half file
-// and never destroys the file it would have replaced. The target is found the DOS way: an
+// and never destroys the file it would have replaced. A member longer than the disk's free
+// room is refused before a byte is written; one that fills the disk on the way (it expands to
+// more than it declared) stops with a message that says so. The target is found the DOS way: an
 // existing entry whose DOS name is the member's alias is overwritten (a directory, or a file
 // the user may not write, is refused); otherwise the file is made under the member's host
-// name, or under its alias when that host name is taken by an entry of another DOS name.
+// name when that name would show as the member's alias among the directory's entries, else
+// under the alias itself, so that every member lands under the name its listing gave it.
 #pragma once
 #include <memory>
 

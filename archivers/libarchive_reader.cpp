@@ -1,8 +1,16 @@
-// ZIP and LZH archives through libarchive.
+// ZIP and LZH archives through libarchive, with unar for the methods libarchive lacks.
 //
 // Listing walks the headers without reading data. Extraction walks the archive once and
 // streams each wanted member's data blocks to the output, so a directory level of a large
 // archive costs one pass. Member numbers are header positions in archive order.
+//
+// LZH names are read twice when one of them is not ASCII: first as Latin-1, which gives the
+// raw bytes back, then in the code page those bytes show (lzh_code_page.h).
+//
+// libarchive lists but cannot decode LHarc 1.x's -lh1- (nor -lh2-, -lh3-) and PKZIP 1.x's
+// Shrink, Reduce and Implode. Members it reports as of an unsupported method are extracted by
+// unar after the pass, each found in unar's listing by its number and length; an archive whose
+// headers libarchive cannot read at all is listed and extracted by unar as a whole.
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/stat.h>
@@ -12,6 +20,7 @@
 #include <cstring>
 
 #include "archivers/archive_reader.h"
+#include "archivers/lzh_code_page.h"
 
 namespace dosarc {
 namespace {
@@ -31,6 +40,44 @@ class LibarchiveReader : public ArchiveReader {
   LibarchiveReader(Dialect dialect, std::string hostPath) : dialect_(dialect), hostPath_(std::move(hostPath)) {}
 
   bool List(std::vector<Member>& members, std::string& error) override {
+    if (dialect_ == Dialect::Lzh) {
+      charset_ = "ISO-8859-1";
+      if (ListHeaders(members, error)) {
+        std::vector<std::string> raw;
+        for (const Member& m : members) raw.push_back(Latin1Bytes(m.hostPath));
+        charset_ = LzhNameCharset(raw);
+        if (charset_ == nullptr) return true;
+        // A name the chosen code page cannot convert whole (libarchive warns) is read as CP437,
+        // which has a character for every byte.
+        bool warned = false;
+        members.clear();
+        if (ListHeaders(members, error, &warned) && !warned) return true;
+        charset_ = "CP437";
+        members.clear();
+        if (ListHeaders(members, error)) return true;
+      }
+    } else if (ListHeaders(members, error)) {
+      return true;
+    }
+    // Headers libarchive cannot read may be of a method it does not know: unar's turn.
+    std::vector<Member> theirs;
+    std::string ignored;
+    if (!Unar().List(theirs, ignored)) return false;
+    members = std::move(theirs);
+    wholeByUnar_ = true;
+    return true;
+  }
+
+  bool Extract(const std::vector<const Member*>& wanted, MemberOutput& output, std::string& error) override {
+    if (wholeByUnar_) return Unar().Extract(wanted, output, error);
+    std::vector<const Member*> unsupported;
+    if (!ExtractOwn(wanted, output, unsupported, error)) return false;
+    return unsupported.empty() || ExtractByUnar(unsupported, output, error);
+  }
+
+ private:
+  // The members by their headers; `warned` (if given) tells whether libarchive warned about one.
+  bool ListHeaders(std::vector<Member>& members, std::string& error, bool* warned = nullptr) {
     ArchiveHandle a = Open(error);
     if (!a) return false;
     archive_entry* entry = nullptr;
@@ -42,6 +89,7 @@ class LibarchiveReader : public ArchiveReader {
         error = ErrorText(a.get(), "the archive is damaged");
         return false;
       }
+      if (rc == ARCHIVE_WARN && warned != nullptr) *warned = true;
       members.push_back(Describe(entry, index++));
     }
     if (index == 0 && archive_format(a.get()) == 0) {
@@ -51,7 +99,9 @@ class LibarchiveReader : public ArchiveReader {
     return true;
   }
 
-  bool Extract(const std::vector<const Member*>& wanted, MemberOutput& output, std::string& error) override {
+  // Extracts what libarchive decodes; members of a method it lacks go to `unsupported`.
+  bool ExtractOwn(const std::vector<const Member*>& wanted, MemberOutput& output,
+                  std::vector<const Member*>& unsupported, std::string& error) {
     ArchiveHandle a = Open(error);
     if (!a) return false;
     archive_entry* entry = nullptr;
@@ -64,7 +114,12 @@ class LibarchiveReader : public ArchiveReader {
         error = ErrorText(a.get(), "the archive is damaged");
         return false;
       }
-      if (wanted[next]->index == index && !Copy(a.get(), *wanted[next++], output, error)) return false;
+      if (wanted[next]->index == index) {
+        bool lacking = false;
+        if (!Copy(a.get(), *wanted[next], output, lacking, error)) return false;
+        if (lacking) unsupported.push_back(wanted[next]);
+        ++next;
+      }
       ++index;
     }
     if (next < wanted.size()) {
@@ -74,7 +129,54 @@ class LibarchiveReader : public ArchiveReader {
     return true;
   }
 
- private:
+  // Hands `members` to unar, each matched in unar's listing by number and length (by last
+  // name and length where the numbers disagree).
+  bool ExtractByUnar(const std::vector<const Member*>& members, MemberOutput& output, std::string& error) {
+    std::vector<Member> theirs;
+    std::string why;
+    if (!Unar().List(theirs, why)) {
+      error = members.front()->dosPath + ": its compression method needs unar, which cannot read the archive (" + why + ")";
+      return false;
+    }
+    for (const Member* m : members) {
+      auto same = [m](const Member& t) { return !t.directory && t.length == m->length; };
+      auto match = std::find_if(theirs.begin(), theirs.end(),
+                                [&](const Member& t) { return same(t) && t.index == m->index; });
+      if (match == theirs.end()) {
+        match = std::find_if(theirs.begin(), theirs.end(), [&](const Member& t) {
+          return same(t) && LastComponent(t.hostPath) == LastComponent(m->hostPath);
+        });
+      }
+      if (match == theirs.end()) {
+        error = m->dosPath + ": its compression method is not supported here";
+        return false;
+      }
+      Member ours = *m;  // our names and stamp, unar's number
+      ours.index = match->index;
+      if (!Unar().Extract({&ours}, output, error)) return false;
+    }
+    return true;
+  }
+
+  ArchiveReader& Unar() {
+    if (!unar_) unar_ = MakeUnarReader(hostPath_);
+    return *unar_;
+  }
+
+  // The bytes of a name read as Latin-1 (libarchive hands it over as UTF-8).
+  static std::string Latin1Bytes(const std::string& utf8) {
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(utf8[i]);
+      if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+        bytes.push_back(char(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F)));
+      } else {
+        bytes.push_back(char(c));
+      }
+    }
+    return bytes;
+  }
+
   ArchiveHandle Open(std::string& error) const {
     ArchiveHandle a(archive_read_new());
     if (!a) {
@@ -83,6 +185,10 @@ class LibarchiveReader : public ArchiveReader {
     }
     if (dialect_ == Dialect::Zip) archive_read_support_format_zip_seekable(a.get());
     else archive_read_support_format_lha(a.get());
+    if (charset_ != nullptr && archive_read_set_format_option(a.get(), nullptr, "hdrcharset", charset_) < ARCHIVE_WARN) {
+      error = ErrorText(a.get(), "cannot read names in this code page");
+      return nullptr;
+    }
     if (archive_read_open_filename(a.get(), hostPath_.c_str(), 64 * 1024) != ARCHIVE_OK) {
       error = ErrorText(a.get(), "cannot open the archive");
       return nullptr;
@@ -111,7 +217,15 @@ class LibarchiveReader : public ArchiveReader {
     return m;
   }
 
-  static bool Copy(archive* a, const Member& m, MemberOutput& output, std::string& error) {
+  // libarchive's own words for a member of a method it lacks.
+  static bool IsUnsupportedMethod(archive* a) {
+    const char* text = archive_error_string(a);
+    return text != nullptr && std::strstr(text, "Unsupported") != nullptr && std::strstr(text, "compression method") != nullptr;
+  }
+
+  // Copies the current entry's data; `lacking` set (and nothing written) when its method is one
+  // libarchive cannot decode.
+  static bool Copy(archive* a, const Member& m, MemberOutput& output, bool& lacking, std::string& error) {
     if (m.encrypted) {
       error = m.dosPath + " is encrypted; no password can be given here";
       return false;
@@ -122,8 +236,12 @@ class LibarchiveReader : public ArchiveReader {
       la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
       if (n == 0) break;
       if (n < 0) {
-        error = m.dosPath + ": " + ErrorText(a, "data error");
         output.Abort();
+        if (IsUnsupportedMethod(a)) {
+          lacking = true;
+          return true;
+        }
+        error = m.dosPath + ": " + ErrorText(a, "data error");
         return false;
       }
       if (!output.Write(buffer, static_cast<std::size_t>(n), error)) {
@@ -136,6 +254,9 @@ class LibarchiveReader : public ArchiveReader {
 
   Dialect dialect_;
   std::string hostPath_;
+  const char* charset_ = nullptr;  // LZH names' "hdrcharset"; null: libarchive's default
+  bool wholeByUnar_ = false;
+  std::unique_ptr<ArchiveReader> unar_;
 };
 
 }  // namespace

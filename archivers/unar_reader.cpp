@@ -10,10 +10,12 @@
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -66,6 +68,13 @@ class ScratchDirectory {
     if (!path_.empty()) nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
   }
   const std::string& path() const { return path_; }
+  // Free bytes on the scratch directory's disk (unknown: the largest value).
+  std::uint64_t Room() const {
+    struct statvfs disk {};
+    if (statvfs(path_.c_str(), &disk) != 0) return UINT64_MAX;
+    return std::uint64_t(disk.f_bavail) * disk.f_frsize;
+  }
+  bool Holds(std::uint64_t bytes) const { return bytes <= Room(); }
 
  private:
   std::string path_;
@@ -152,15 +161,26 @@ class UnarReader : public ArchiveReader {
     }
     auto squeezed = squeezed_.find(m.index);
     if (squeezed != squeezed_.end()) return Unsqueezed(m, squeezed->second, output, error);
+    // The output first: a member that cannot land (no room, a directory in the way) is
+    // refused before unar spends time and scratch space on it.
+    if (!output.Begin(m, error)) return false;
     ScratchDirectory scratch;
     if (scratch.path().empty()) {
       error = std::string("cannot make a scratch directory: ") + std::strerror(errno);
+      output.Abort();
+      return false;
+    }
+    if (!scratch.Holds(m.length)) {
+      error = m.dosPath + ": " + std::to_string(m.length) + " bytes do not fit in the scratch directory " +
+              scratch.path() + " (TMPDIR), which has " + std::to_string(scratch.Room()) + " bytes free";
+      output.Abort();
       return false;
     }
     ChildResult r = RunChild({"unar", "-q", "-nr", "-f", "-D", "-o", scratch.path(), "-i", "--", hostPath_,
                               std::to_string(m.index)});
     if (!r.started) {
       error = kMissingTools;
+      output.Abort();
       return false;
     }
     found.clear();
@@ -168,15 +188,13 @@ class UnarReader : public ArchiveReader {
     if (r.exitCode != 0 || found.empty()) {
       std::string why = FirstLine(r.errors.empty() ? r.output : r.errors);
       error = m.dosPath + ": the member cannot be unpacked" + (why.empty() ? "" : " (" + why + ")");
+      output.Abort();
       return false;
     }
     int fd = open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
       error = m.dosPath + ": " + std::strerror(errno);
-      return false;
-    }
-    if (!output.Begin(m, error)) {
-      close(fd);
+      output.Abort();
       return false;
     }
     char buffer[64 * 1024];

@@ -6,10 +6,9 @@
 // order, looked up in another shuffled order, and removed in a third. Every phase runs for
 // several rounds and the medians are compared.
 //
-// Two targets, reported separately and then as one: lookups within 2x of std::map, and
-// inserts plus removals (which copy a path of nodes on every edit) within 8x. The last line
-// is the worse of the two normalised ratios (ratio / target), so ratio <= 1 there means
-// that both targets hold; the lines above it show which one is the tighter.
+// Two targets, each a RESULT line of its own: lookups within 2x of std::map, and inserts
+// plus removals (which copy a path of nodes on every edit) within 8x. The program exits with
+// 1 when either misses, or when either side's work went wrong (then no ratio is reported).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +48,7 @@ using bench::Median;
 
 struct Round {
   double insert, lookup, remove;
+  bool right;  // every key found, and nothing left after the removals
 };
 
 Round CollectionRound(const std::vector<int>& insertOrder, const std::vector<int>& lookupOrder,
@@ -66,7 +66,7 @@ Round CollectionRound(const std::vector<int>& insertOrder, const std::vector<int
     cursor.RemoveCurrent(1);
   }
   auto t3 = Clock::now();
-  if (found != kItems || cursor.Count() != 0) std::printf("collection: wrong result\n");
+  r.right = found == kItems && cursor.Count() == 0;
   r.insert = NanosPerOp(t0, t1, kItems);
   r.lookup = NanosPerOp(t1, t2, kItems);
   r.remove = NanosPerOp(t2, t3, kItems);
@@ -97,7 +97,7 @@ Round MapRound(const std::vector<int>& insertOrder, const std::vector<int>& look
   auto t2 = Clock::now();
   for (int k : removeOrder) map.erase(keys[std::size_t(k)]);
   auto t3 = Clock::now();
-  if (found != kItems || !map.empty()) std::printf("map: wrong result\n");
+  r.right = found == kItems && map.empty();
   for (Number* n : made) Release(n);
   r.insert = NanosPerOp(t0, t1, kItems);
   r.lookup = NanosPerOp(t1, t2, kItems);
@@ -123,6 +123,8 @@ int main() {
   for (int round = 0; round < kRounds; ++round) {
     Round c = CollectionRound(insertOrder, lookupOrder, removeOrder, keys);
     Round m = MapRound(insertOrder, lookupOrder, removeOrder, keys);
+    if (!c.right) return bench::WrongResult("collection: a key was not found or not removed");
+    if (!m.right) return bench::WrongResult("std::map: a key was not found or not removed");
     ci.push_back(c.insert);
     cl.push_back(c.lookup);
     cr.push_back(c.remove);
@@ -140,9 +142,7 @@ int main() {
               mL, mR);
   double lookupRatio = cL / mL;
   double editRatio = (cI + cR) / (mI + mR);
-  std::printf("RESULT collection_lookup ratio=%.2f target=2\n", lookupRatio);
-  std::printf("RESULT collection_edit ratio=%.2f target=8\n", editRatio);
-  double worst = std::max(lookupRatio / 2, editRatio / 8);
-  std::printf("RESULT collection ratio=%.2f target=1\n", worst);
-  return 0;
+  const bool lookupHeld = bench::Result("collection_lookup", lookupRatio, 2);
+  const bool editHeld = bench::Result("collection_edit", editRatio, 8);
+  return lookupHeld && editHeld ? 0 : 1;
 }

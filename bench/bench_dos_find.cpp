@@ -43,7 +43,7 @@ int main() {
     return 1;
   }
   // Half the names are valid 8.3 names in lower case, half long names that need hashed aliases.
-  char name[64];
+  char name[128];  // also the bytes written: up to 96 of them
   for (int i = 0; i < kFiles; ++i) {
     if (i % 2)
       std::snprintf(name, sizeof name, "%s/f%06d.dat", dir.c_str(), i);
@@ -63,12 +63,14 @@ int main() {
 
   std::vector<double> ours, theirs;
   long count = 0;
+  std::uint64_t bytes = 0, expectedBytes = 0;
+  for (int i = 0; i < kFiles; ++i) expectedBytes += std::uint64_t(i % 97);
   for (int round = 0; round < kRounds; ++round) {
     dos::ForgetNames();
     auto t0 = std::chrono::steady_clock::now();
     dos::FindData f;
     count = 0;
-    std::uint64_t bytes = 0;
+    bytes = 0;
     for (int r = dos::FindFirst(pattern, dos::kHidden | dos::kSystem | dos::kDirectory, f); r == 0; r = dos::FindNext(f)) {
       ++count;
       bytes += f.size;
@@ -86,12 +88,13 @@ int main() {
   }
   std::string cleanup = "rm -rf '" + dir + "'";
   if (system(cleanup.c_str()) != 0) std::fprintf(stderr, "cleanup of %s failed\n", dir.c_str());
-  if (count != kFiles + 2) {  // with "." and ".."
-    std::fprintf(stderr, "find listed %ld entries, expected %d\n", count, kFiles);
-    return 1;
-  }
+  if (count != kFiles + 2)  // with "." and ".."
+    return bench::WrongResult("find listed %ld entries, expected %d", count, kFiles + 2);
+  if (bytes != expectedBytes)
+    return bench::WrongResult("find summed %llu bytes, expected %llu",
+                              static_cast<unsigned long long>(bytes),
+                              static_cast<unsigned long long>(expectedBytes));
   double ratio = Median(ours) / Median(theirs);
   std::printf("median: find %.3f s, ls -l %.3f s\n", Median(ours), Median(theirs));
-  std::printf("RESULT dos_find ratio=%.2f target=%.1f\n", ratio, kTarget);
-  return 0;
+  return bench::Result("dos_find", ratio, kTarget) ? 0 : 1;
 }

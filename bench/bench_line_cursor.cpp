@@ -40,14 +40,29 @@ using bench::Seconds;
 
 void Drain() { bench::DrainCaches(); }
 
-bool WriteFile(const std::string& path, long long bytes) {
+// What a file written by WriteFile holds: its lines, and the bytes of its last 25 lines
+// (line feeds included), which the End jump must read.
+struct Written {
+  long long lines = 0;
+  long long lastBytes = 0;
+};
+
+bool WriteFile(const std::string& path, long long bytes, Written* written) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   std::string chunk;
-  for (int i = 0; chunk.size() < (1 << 20); ++i)
-    chunk += "line " + std::to_string(i) + " of a text file for the browser to step through\n";
-  for (long long written = 0; written < bytes; written += (long long)chunk.size())
+  std::vector<long long> lengths;
+  for (int i = 0; chunk.size() < (1 << 20); ++i) {
+    std::string line = "line " + std::to_string(i) + " of a text file for the browser to step through\n";
+    chunk += line;
+    lengths.push_back((long long)line.size());
+  }
+  *written = {};
+  for (long long done = 0; done < bytes; done += (long long)chunk.size()) {
     std::fwrite(chunk.data(), 1, chunk.size(), f);
+    written->lines += (long long)lengths.size();
+  }
+  for (std::size_t i = lengths.size() - 25; i < lengths.size(); ++i) written->lastBytes += lengths[i];
   return std::fclose(f) == 0;
 }
 
@@ -98,7 +113,8 @@ int main() {
   for (long long mb : {10LL, 100LL, 1024LL}) {
     if (mb > maxMb) continue;
     std::string host = dir + "/big" + std::to_string(mb) + ".txt";
-    if (!WriteFile(host, mb << 20)) {
+    Written written;
+    if (!WriteFile(host, mb << 20, &written)) {
       std::perror("write");
       return 1;
     }
@@ -107,9 +123,11 @@ int main() {
     for (int r = 0; r < kRounds; ++r) {
       Drain();
       auto a = Clock::now();
-      if (Jump(dosPath) <= 0) {
-        std::fprintf(stderr, "jump failed\n");
-        return 1;
+      if (long long read = Jump(dosPath); read != written.lastBytes) {
+        unlink(host.c_str());
+        rmdir(dir.c_str());
+        return bench::WrongResult("the last 25 lines of %lld MB read %lld bytes, expected %lld",
+                                  mb, read, written.lastBytes);
       }
       auto b = Clock::now();
       if (!RunTail(host)) {
@@ -126,6 +144,12 @@ int main() {
     long long lines = step ? StepAll(dosPath) : -1;
     auto s1 = Clock::now();
     Drain();
+    if (step && lines != written.lines) {
+      unlink(host.c_str());
+      rmdir(dir.c_str());
+      return bench::WrongResult("stepping through %lld MB met %lld lines, expected %lld", mb,
+                                lines, written.lines);
+    }
     double ratio = Median(ours) / Median(tails);
     worst = std::max(worst, ratio);
     std::printf("%5lld MB: end jump %.6f s, tail -n 25 %.6f s (ratio %.3f)", mb, Median(ours),
@@ -139,6 +163,5 @@ int main() {
     unlink(host.c_str());
   }
   rmdir(dir.c_str());
-  std::printf("RESULT line_cursor ratio=%.3f target=%g\n", worst, kTarget);
-  return worst <= kTarget ? 0 : 1;
+  return bench::Result("line_cursor", worst, kTarget) ? 0 : 1;
 }

@@ -1,5 +1,11 @@
 // What every benchmark program needs: a clock, medians over rounds, emptying the program's
-// caches between rounds, and running a peer command with its output thrown away.
+// caches between rounds, running a peer command with its output thrown away, and the RESULT
+// line with the exit code that goes with it.
+//
+// A benchmark exits with 0 only when its results are right and every ratio holds its target:
+//   if (count != expected) return bench::WrongResult("listed %ld entries, expected %d", ...);
+//   bool held = bench::Result("dos_find", Median(ours) / Median(theirs), 1.5);
+//   return held ? 0 : 1;
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
@@ -7,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,6 +59,29 @@ inline bool RunQuietly(const std::vector<std::string>& args, const std::string& 
   int status;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Prints "RESULT name ratio=R target=T" (R: ours over the peer's, from the same run) and
+// returns whether R holds the target; a miss is said on the line before, so that the RESULT
+// line stays the last one.
+inline bool Result(const char* name, double ratio, double target) {
+  const bool held = ratio <= target;
+  if (!held) std::printf("%s misses its target: %.3f > %g\n", name, ratio, target);
+  std::printf("RESULT %s ratio=%.3f target=%g\n", name, ratio, target);
+  std::fflush(stdout);
+  return held;
+}
+
+// Reports a wrong result on standard error and gives the exit code for it (no ratio is
+// reported for work that went wrong).
+[[gnu::format(printf, 1, 2)]] inline int WrongResult(const char* format, ...) {
+  std::fprintf(stderr, "wrong result: ");
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fprintf(stderr, "\n");
+  return 1;
 }
 
 }  // namespace bench

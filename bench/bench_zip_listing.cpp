@@ -86,6 +86,14 @@ int main() {
     }
     entries = static_cast<Collection*>(level.get())->count;
     level.Reset();
+    // D0 holds its share of the members, each a file of its own.
+    if (entries != kMembers / 20) {
+      Drain();
+      unlink(zip.c_str());
+      rmdir(dir.c_str());
+      return bench::WrongResult("D0 of the archive lists %d entries, expected %d", entries,
+                                kMembers / 20);
+    }
     auto c = Clock::now();
     if (!Run({"unzip", "-v", zip}, "")) {
       std::fprintf(stderr, "unzip failed\n");
@@ -108,6 +116,5 @@ int main() {
   double ratio = Median(ours) / Median(peers);
   std::printf("%d members: ListDirectory %.4f s (%d entries in D0), unzip -v %.4f s\n", kMembers,
               Median(ours), entries, Median(peers));
-  std::printf("RESULT zip_listing ratio=%.3f target=%g\n", ratio, kTarget);
-  return ratio <= kTarget ? 0 : 1;
+  return bench::Result("zip_listing", ratio, kTarget) ? 0 : 1;
 }

@@ -23,6 +23,7 @@
 #include "text/fatal_error.h"
 #include "tools/message_box.h"
 #include "tools/text_item.h"
+#include "tools/work_progress.h"
 
 namespace {
 
@@ -92,7 +93,16 @@ FileDir* FileDir::MTryUFileDir(DirKey* key, FileDir* value, int mode) {
   MemoEntry1* entry = MemoFindU(&fileDirTag, key);
   FileDir* result = nullptr;
   if (mode == 0) {
-    if (!entry->HasResult()) entry->MSetResultV(BuildFileDir(key));
+    if (!entry->HasResult()) {
+      int outcome = 0;
+      FileDir* built = BuildFileDir(key, &outcome);
+      // An abandoned reading is no result: the next request reads again.
+      if (outcome == kReadAbandoned) {
+        Release(entry);
+        return nullptr;
+      }
+      entry->MSetResultV(built);
+    }
     result = static_cast<FileDir*>(entry->MGetResultU(0));
   } else if (mode == 1) {
     result = static_cast<FileDir*>(entry->MGetResultU(1));
@@ -137,15 +147,16 @@ FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add) {
   return FileDir::MTryUFileDir(key.Take(), derived, 2);
 }
 
-FileDir* BuildFileDir(DirKey* key) {
+FileDir* BuildFileDir(DirKey* key, int* outcome) {
   Ref<FileDir> f(NewFileDir(key));
   f->archiveModeOverride = int16_t(ArchiveModeOfPaths(key->paths));
   RebuildKeyList(f.get());
-  bool failed = false;
+  int result = 0;
   ForEachItem(key->paths, [&](Item* path) {
-    if (!failed && ReadPathInto(f.get(), static_cast<PathName*>(path)) != 0) failed = true;
+    if (result == 0) result = ReadPathInto(f.get(), static_cast<PathName*>(path));
   });
-  if (failed) return nullptr;
+  if (outcome != nullptr) *outcome = result;
+  if (result != 0) return nullptr;
   f->archiveModeOverride = -1;
   return f.Take();
 }
@@ -166,8 +177,10 @@ FileDir* ExtendFileDir(FileDir* d, PathName* path) {
 int ReadPathInto(FileDir* f, PathName* path) {
   Ref<DirKey> key(ChangeDirKey(f->key, nullptr, path));
   if (!key) return 1;
-  StatusNotice notice("Reading and sorting directory.");
+  WorkProgress progress("Reading and sorting directory.", DisplayPath(path));
+  progress.SetUnit("entries read");
   Ref<Item> listing(ListDirectory(Obligate(path), key->pickerFlag, key->mask->Text()));
+  if (progress.Abandoned()) return kReadAbandoned;
   if (IsEmptyItem(listing.get())) {
     ShowMessage("Path ", DisplayPath(path).c_str(), " is unreadable.");
     return 1;
@@ -188,8 +201,10 @@ int ReadPathInto(FileDir* f, PathName* path) {
     f->totals = totals.Result();
   }
   RebuildKeyList(f);
+  progress.SetUnit("entries merged");
   f->names = MergeCollectionInto(f->fileRowTool, entries.Take(), f->names, 1);
-  return 0;
+  // Abandoned while merging: f is counted half-way and its builder drops it.
+  return progress.Abandoned() ? kReadAbandoned : 0;
 }
 
 void InvalidateUnder(PathName* path) {

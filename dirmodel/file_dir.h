@@ -31,7 +31,7 @@ class FileDir : public HashItem {
   ~FileDir() override;  // leaves the chain, releases the seven fields
 
   // The cached FileDir of a key (taken over). Mode 0: the cached one, else built and cached
-  // (touched in the LRU heap). Mode 1: the cached one or null, nothing built or touched; a
+  // (touched in the LRU heap); a build the user abandoned is not cached, not even as null. Mode 1: the cached one or null, nothing built or touched; a
   // value is a fatal error. Mode 2: value (taken over, may be null to forget the key) becomes
   // the cached one. The result carries one user.
   static FileDir* MTryUFileDir(DirKey* key, FileDir* value, int mode);
@@ -66,11 +66,15 @@ FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add);
 // The FileDir for d's paths with another mask (taken over), or for other paths (taken over).
 FileDir* WithMask(FileDir* d, TextItem* mask);
 FileDir* WithPaths(FileDir* d, Collection* paths);
-// A new FileDir of the key's paths (borrowed key), or null on the first unreadable path.
-FileDir* BuildFileDir(DirKey* key);
+// A new FileDir of the key's paths (borrowed key), or null on the first unreadable path or
+// when the reading was abandoned; `outcome` (if given) gets ReadPathInto's result.
+FileDir* BuildFileDir(DirKey* key, int* outcome = nullptr);
 // A copy of d sharing what is not counted into, with path (borrowed) read into it; or null.
 FileDir* ExtendFileDir(FileDir* d, PathName* path);
-// Reads path (borrowed) into f: 0, or 1 when the path is unreadable or abandoned.
+// Reads path (borrowed) into f: 0, 1 when the path is unreadable or the duplicate message was
+// abandoned, kReadAbandoned when the user abandoned the reading itself (Esc while it showed
+// its progress); f is then half-built and must be dropped.
+constexpr int kReadAbandoned = 2;
 int ReadPathInto(FileDir* f, PathName* path);
 // Forgets the cached FileDir of every key with a path at or below path (borrowed).
 void InvalidateUnder(PathName* path);

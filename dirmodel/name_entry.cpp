@@ -61,6 +61,21 @@ NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory)
                        Single(VersionFromFind(record, locations)), kFileEntry);
 }
 
+namespace {
+
+int HasVersionOfKind(const NameEntry* entry, bool directory) {
+  int found = 0;
+  ForEachItem(entry->versions, [&](Item* item) {
+    if ((IsDirectoryVersion(static_cast<Version*>(item)) != 0) == directory) found = 1;
+  });
+  return found;
+}
+
+}  // namespace
+
+int HasDirectoryVersion(const NameEntry* entry) { return HasVersionOfKind(entry, true); }
+int HasFileVersion(const NameEntry* entry) { return HasVersionOfKind(entry, false); }
+
 char* EntryNameCopy(const NameEntry* entry) { return CopyName(entry->name); }
 
 NameEntry* InternNameEntry(NameEntry* entry) {

@@ -39,6 +39,11 @@ NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Collection* versi
 // located in `directory` (borrowed).
 NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory);
 inline int IsDirectoryEntry(const NameEntry* entry) { return entry->attributes & 0x10; }
+// Whether one of the entry's versions is a directory, respectively not a directory. A name
+// that is a file in one tree and a directory in another has both; its own attributes are
+// those of the copy merged last and say nothing about the others.
+int HasDirectoryVersion(const NameEntry* entry);
+int HasFileVersion(const NameEntry* entry);
 // A new heap copy of the name (FreeBlock when done).
 char* EntryNameCopy(const NameEntry* entry);
 // The one shared entry equal to `entry` (taken over), interned under the byte sum of its name

@@ -9,9 +9,11 @@
 #include "dirmodel/file_dir.h"
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/name_entry.h"
+#include "dirmodel/version.h"
 #include "foundation/collection.h"
 #include "foundation/xy.h"
 #include "text/dfstream.h"
+#include "tools/work_progress.h"
 
 namespace {
 
@@ -93,6 +95,7 @@ FileRowTool::~FileRowTool() {
 UnequalFunction FileRowTool::MGetUnequalPFI() { return FileRowToolsUnequal; }
 
 Item* FileRowTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
+  StepCurrentWork();  // a directory being read counts its entries merged
   return MergeEntries(this, static_cast<NameEntry*>(incoming), static_cast<NameEntry*>(existing),
                       sign);
 }
@@ -108,10 +111,13 @@ void FileRowTool::MOutItemToV(Item* item, DFStream& stream) {
   if (entry->kind != kFileEntry) return;
   int column = stream.Column();
   stream.MoveTo(column, -1);
-  ColumnTool* columns = IsDirectoryEntry(entry) ? dirColumns : fileColumns;
+  // Each version in its own columns: a name can be a directory in one tree and a file in
+  // another, and only the version knows which.
   bool first = true;
   ForEachItem(entry->versions, [&](Item* version) {
     if (!first) stream << '\n';
+    ColumnTool* columns =
+        IsDirectoryVersion(static_cast<Version*>(version)) ? dirColumns : fileColumns;
     WriteVersionColumns(columns, version, stream, first ? '-' : ' ');
     first = false;
   });

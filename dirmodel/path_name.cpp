@@ -11,6 +11,7 @@
 #include "files/archive_type.h"
 #include "files/path_text.h"
 #include "foundation/block_heap.h"
+#include "foundation/ref.h"
 #include "tools/text_item.h"
 
 namespace {
@@ -75,22 +76,33 @@ PathName* MakeComponent(PathName* parent, TextItem* name, TextItem* type) {
 }
 
 PathName* MakePathName(std::string_view text) {
-  PathName* parent = nullptr;
-  std::string_view last = text;
-  std::size_t slash = text.rfind('\\');
-  if (slash != std::string_view::npos) {
-    parent = MakePathName(text.substr(0, slash));
-    last = text.substr(slash + 1);
+  // Component by component from the drive down. A component's name is cut at its first "]"
+  // and its type taken from its "["; a name that is then empty or "." names no component and
+  // ".." steps up (never above the drive), so every place has one path whatever the text.
+  Ref<PathName> path;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t slash = text.find('\\', start);
+    std::string_view piece =
+        text.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    start = slash == std::string_view::npos ? text.size() + 1 : slash + 1;
+    std::size_t close = piece.find(']');
+    if (close != std::string_view::npos) piece = piece.substr(0, close);
+    std::string_view type;
+    bool typed = false;
+    std::size_t open = piece.find('[');
+    if (open != std::string_view::npos) {
+      type = piece.substr(open + 1);
+      typed = true;
+      piece = piece.substr(0, open);
+    }
+    if (path && (piece.empty() || piece == ".")) continue;
+    if (path && piece == "..") {
+      if (path->parent != nullptr) path.Reset(Obligate(path->parent));
+      continue;
+    }
+    path.Reset(MakeComponent(path.Take(), InternText(piece), typed ? InternText(type) : nullptr));
   }
-  std::size_t close = last.find(']');
-  if (close != std::string_view::npos) last = last.substr(0, close);
-  TextItem* type = nullptr;
-  std::size_t open = last.find('[');
-  if (open != std::string_view::npos) {
-    type = InternText(last.substr(open + 1));
-    last = last.substr(0, open);
-  }
-  return MakeComponent(parent, InternText(last), type);
+  return path.Take();
 }
 
 PathName* ParsePath(std::string_view text) {

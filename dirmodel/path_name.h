@@ -46,7 +46,8 @@ class PathName : public HashItem {
 
 // FullPath of the text (absolute, "." and ".." resolved, upper case), then MakePathName.
 PathName* ParsePath(std::string_view text);
-// Parses an absolute path text ("C:\DATA\OLD.DAT[.ZIP]") into its interned components.
+// Parses an absolute path text ("C:\DATA\OLD.DAT[.ZIP]") into its interned components. Each
+// name is cut at its first "]"; a name left empty or "." is no component, ".." steps up.
 PathName* MakePathName(std::string_view absoluteText);
 // Builds and interns one component. Takes over parent (may be null), name and type (null:
 // the name's default type).

@@ -43,3 +43,6 @@ Version* AbsentVersion(Collection* locations);
 // equal to any. To the minute: seconds and the archive bit (0x20) take no part.
 int CompareVersions(Item* a, Item* b);
 int CompareVersionsToMinute(Item* a, Item* b);
+// Whether the version is a directory (attribute 0x10). A name can be a file in one shown tree
+// and a directory in another; each version says which it is there.
+inline int IsDirectoryVersion(const Version* version) { return version->attributes & 0x10; }

@@ -3,7 +3,6 @@
 #include "files/archive_listing.h"
 
 #include <cctype>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,31 +23,24 @@
 
 namespace {
 
-constexpr int kLineSize = 160;   // lines of up to 159 characters; longer lines are cut
-constexpr int kMaxWords = 9;     // words of one entry, across its lines
-constexpr int kWordRoom = 160;   // the words of one entry share this many bytes
+constexpr int kMaxWords = 9;  // words of one entry, across its lines
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The words of one entry, numbered from 1; a word past the ones present is empty.
+// The words of one entry, numbered from 1; a word past the ones present is empty. Words are
+// kept whole: member paths inside an archive have no length bound on Linux.
 struct EntryWords {
   std::string words[kMaxWords];
   int count = 0;
-  int room = kWordRoom;
 
-  void AddLine(const char* line) {
-    const auto* p = reinterpret_cast<const unsigned char*>(line);
-    while (*p != 0) {
-      while (*p != 0 && IsBlank(*p)) ++p;
-      if (*p == 0) break;
-      const unsigned char* start = p;
-      while (*p != 0 && !IsBlank(*p)) ++p;
-      if (count >= kMaxWords) continue;
-      int length = int(p - start);
-      if (length > room - 1) length = room - 1 > 0 ? room - 1 : 0;
-      words[count++].assign(reinterpret_cast<const char*>(start), std::size_t(length));
-      room -= length + 1;
-      if (room < 0) room = 0;
+  void AddLine(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && IsBlank(static_cast<unsigned char>(line[i]))) ++i;
+      if (i == line.size()) break;
+      std::size_t start = i;
+      while (i < line.size() && !IsBlank(static_cast<unsigned char>(line[i]))) ++i;
+      if (count < kMaxWords) words[count++].assign(line, start, i - start);
     }
   }
   const std::string& Word(int n) const {
@@ -162,14 +154,13 @@ bool AcceptableName(const std::string& name) {
 }
 
 // The line that ends the entries: its first word is all hyphens and holds the separator.
-bool IsEndSeparator(const char* line, const char* endSeparator) {
-  const auto* p = reinterpret_cast<const unsigned char*>(line);
-  while (*p != 0 && IsBlank(*p)) ++p;
-  const unsigned char* start = p;
-  while (*p == '-') ++p;
-  if (p == start || (*p != 0 && !IsBlank(*p))) return false;
-  std::string first(reinterpret_cast<const char*>(start), std::size_t(p - start));
-  return first.find(endSeparator) != std::string::npos;
+bool IsEndSeparator(const std::string& line, const char* endSeparator) {
+  std::size_t start = 0;
+  while (start < line.size() && IsBlank(static_cast<unsigned char>(line[start]))) ++start;
+  std::size_t end = start;
+  while (end < line.size() && line[end] == '-') ++end;
+  if (end == start || (end < line.size() && !IsBlank(static_cast<unsigned char>(line[end])))) return false;
+  return line.substr(start, end - start).find(endSeparator) != std::string::npos;
 }
 
 // Reads the listing a line at a time through the cached blocks. A listing is read once from
@@ -180,19 +171,18 @@ class ListingReader {
     reader_.Init(file, 0, -1);
     Release(file);  // the reader holds its own user
   }
-  // The next line, its line feed included, into line (cut at kLineSize - 1 characters);
-  // false at the end of the data.
-  bool Next(char* line) {
-    int n = 0;
-    int c = reader_.Next();
-    if (c == -1) return false;
-    for (; c != -1; c = reader_.Next()) {
-      if (n < kLineSize - 1) line[n++] = char(c);
+  // The next line of any length, its line feed included; false at the end of the data and
+  // when the line could not be read whole (a failed block read), so a line cut short never
+  // becomes an entry. Failed() tells the two apart.
+  bool Next(std::string& line) {
+    line.clear();
+    for (int c; (c = reader_.Next()) != -1;) {
+      line.push_back(char(c));
       if (c == '\n') break;
     }
-    line[n] = '\0';
-    return true;
+    return !line.empty() && !Failed();
   }
+  bool Failed() const { return reader_.failed != 0; }
 
  private:
   ByteReader reader_;
@@ -214,14 +204,14 @@ Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mas
   for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
 
   // The heading line, and the separator right below it.
-  char line[kLineSize];
+  std::string line;
   bool pending = false;
   for (;;) {
     if (!pending && !reader.Next(line)) return EmptyItem();
     pending = false;
-    if (std::strstr(line, type->heading) == nullptr) continue;
+    if (line.find(type->heading) == std::string::npos) continue;
     if (!reader.Next(line)) return EmptyItem();
-    if (std::strstr(line, type->separator) != nullptr) break;
+    if (line.find(type->separator) != std::string::npos) break;
     pending = true;  // the search goes on from this line
   }
 
@@ -229,7 +219,11 @@ Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mas
   CollectionCursor result(EmptyCollection(), MakeNameTool());
   std::set<std::string> taken;
   std::string prefix = inner.empty() ? std::string() : inner + "\\";
-  while (reader.Next(line)) {
+  for (;;) {
+    if (!reader.Next(line)) {
+      if (reader.Failed()) return EmptyItem();  // the rest of the listing cannot be read
+      break;
+    }
     if (IsEndSeparator(line, type->endSeparator)) break;
     EntryWords words;
     words.AddLine(line);

@@ -1,24 +1,45 @@
-// CopyFileI: the byte copy of one file through one buffer, keeping the source's time stamp.
+// The byte copy of one file through one buffer, keeping the source's time stamp and
+// permissions, written beside the destination and put in its place only when complete.
 //
-// The order of the steps is what keeps data safe: the old destination is deleted only once
-// the source is open, so an unreadable source leaves it in place; a copy broken by a read or
-// write error (a full disk) is deleted rather than left looking complete.
+// The old destination is never opened for writing: the copy goes to a temporary hidden file
+// in the destination's directory, which replaces the destination in one rename once every
+// byte and the stamp are written. A read error, a full disk, a file-size limit or a signal
+// removes the temporary file and leaves the old destination byte for byte as it was.
 #include <cstdint>
+#include <string>
 
 #include "files/copy_buffer.h"
 #include "files/copy_tree.h"
 #include "files/error_report.h"
+#include "files/opened_directory.h"
 #include "platform/dos/dos.h"
 #include "tools/message_box.h"
+#include "tools/work_progress.h"
 
-int CopyFileI(const char* source, const char* destination) {
-  int in = dos::Open(source);
+int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
+               const std::string& toHost, const char* destination) {
+  dos::FileStamp stamp;
+  int in = dos::OpenEntry(fromDirectory, fromHost, &stamp);
   if (in < 0) {
     ReportFailure(dos::LastError(), "couldn't open for reading: ", source);
     return -1;
   }
-  dos::Delete(destination);  // a missing destination is no error
-  int out = dos::Create(destination);
+  // A file is never copied onto itself (a hard link, or the same directory reached twice).
+  dos::EntryState self, old;
+  bool exists = dos::LookEntry(toDirectory, toHost, old) == 0;
+  if (exists && dos::LookEntry(fromDirectory, fromHost, self) == 0 && self.id == old.id) {
+    ShowMessage(source, " and its destination are the same file.\n\nCopy aborted.");
+    dos::Close(in);
+    return -1;
+  }
+  // A read-only destination is kept, as DOS keeps it; a directory is never replaced by a file.
+  if (exists && (old.directory || old.readOnly)) {
+    ReportFailure(dos::kAccessDenied, "CopyFileI: couldn't open for writing: ", destination);
+    dos::Close(in);
+    return -1;
+  }
+  std::string temp;
+  int out = dos::CreateTemporaryFile(toDirectory, stamp.mode, temp);
   if (out < 0) {
     ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", destination);
     dos::Close(in);
@@ -26,40 +47,63 @@ int CopyFileI(const char* source, const char* destination) {
   }
   std::size_t size = 0;
   char* buffer = AllocCopyBuffer(&size);
-  if (buffer == nullptr) {
-    ShowMessage("CopyFileI: couldn't allocate buffer");
-    dos::Close(out);
-    dos::Close(in);
-    return -1;
-  }
-  bool failed = false;
-  for (;;) {
+  bool failed = buffer == nullptr;
+  if (failed) ShowMessage("CopyFileI: couldn't allocate buffer");
+  while (!failed) {
     std::int64_t got = dos::Read(in, buffer, size);
     if (got < 0) {
       ReportFailure(dos::LastError(), "CopyFileI: read error");
       failed = true;
+    } else if (got == 0) {
+      // The source's exact times, as they were when it was opened.
+      if (dos::SetFileStamp(out, stamp) != 0) {
+        ReportFailure(dos::LastError(), "CopyFileI: write error");
+        failed = true;
+      }
       break;
-    }
-    if (got == 0) {
-      dos::CopyFileTime(in, out);
-      break;
-    }
-    if (dos::Write(out, buffer, std::size_t(got)) != got) {
+    } else if (dos::Write(out, buffer, std::size_t(got)) != got) {
       ReportFailure(dos::LastError(), "CopyFileI: write error");
       failed = true;
-      break;
+    } else if (!StepCurrentWork(0)) {
+      failed = true;  // abandoned with Esc in the middle of a big file
     }
   }
-  FreeCopyBuffer(buffer);
+  if (buffer != nullptr) FreeCopyBuffer(buffer);
   // Closing can be where a full disk shows (delayed allocation): it is a write error too.
   if (dos::Close(out) != 0 && !failed) {
     ReportFailure(dos::LastError(), "CopyFileI: write error");
     failed = true;
   }
   dos::Close(in);
+  if (!failed && dos::CommitTemporary(toDirectory, temp, toHost) != 0) {
+    ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", destination);
+    failed = true;
+  }
   if (failed) {
-    dos::Delete(destination);
+    dos::DiscardTemporary(toDirectory, temp);
     return -1;
   }
   return 0;
+}
+
+int CopyFileI(const char* source, const char* destination) {
+  std::string fromText(source), toText(destination);
+  auto parentOf = [](const std::string& path) {
+    std::size_t cut = path.find_last_of("\\/");
+    if (cut == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string(".");
+    return path.substr(0, cut == 2 && path[1] == ':' ? 3 : cut);
+  };
+  OpenedDirectory from(dos::OpenDirectory(parentOf(fromText)));
+  std::string fromHost = dos::HostNameOf(fromText);
+  if (from.get() < 0 || fromHost.empty()) {
+    ReportFailure(dos::LastError(), "couldn't open for reading: ", source);
+    return -1;
+  }
+  OpenedDirectory to(dos::OpenDirectory(parentOf(toText)));
+  std::string toHost = dos::HostNameOf(toText);
+  if (to.get() < 0 || toHost.empty()) {
+    ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", destination);
+    return -1;
+  }
+  return CopyFileAt(from.get(), fromHost, source, to.get(), toHost, destination);
 }

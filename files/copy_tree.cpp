@@ -1,34 +1,42 @@
 // CopyTree: the copy of one directory level's matching entries, then of each subdirectory by
 // recursion, every destination subdirectory replaced wholly.
 //
-// The listing comes from ListDirectory, so a level inside an archive is listed like a disk
-// directory; its files are then extracted (ExtractMembers) instead of copied. Every entry is
-// checked first for containment of source and destination, so a copy never runs into itself
-// and never deletes its own source while replacing a destination subdirectory. A source
-// subdirectory that is a link is not descended: the user is told and the copy goes on
-// without it (or stops, if the user abandons), leaving the destination untouched.
+// Both directories of a level are opened once and every entry is acted on by its host name,
+// so a copy keeps its source's names byte for byte (long names, case, leading dots, blanks),
+// a replaced destination keeps its own name, and shifting aliases can never make it reach the
+// wrong entry. What is where is decided by (device, inode): every entry is checked first for
+// containment of source and destination along the real parent directories, whatever link,
+// bind mount or drive letter led there, so a copy never runs into itself.
+//
+// Nothing old is lost before its replacement is complete: files are written beside their
+// destination and renamed over it (CopyFileAt), a subdirectory is built under a temporary name
+// and exchanged with the old one, which only then is removed. A link is copied as a link, with
+// its target text, and never followed. A source inside an archive is extracted, into a
+// temporary directory whose files then replace the destination's.
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "files/archive_type.h"
 #include "files/copy_tree.h"
-
-#include "files/delete_tree.h"
 #include "files/error_report.h"
 #include "files/extract_members.h"
 #include "files/list_directory.h"
+#include "files/name_match.h"
+#include "files/opened_directory.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/hash_package.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_identity.h"
 #include "tools/message_box.h"
 #include "tools/text_item.h"
+#include "tools/work_progress.h"
 
 namespace {
 
@@ -39,118 +47,323 @@ bool OnlyBlanks(const char* text) {
   return true;
 }
 
-// Whether the disk entry at path is a symbolic link.
-bool IsLink(PathName* path) {
-  dos::FindData found;
-  return dos::FindFirst(DosPath(path), dos::kEveryEntry, found) == 0 &&
-         found.link;
+bool InChain(const std::vector<dos::EntryId>& chain, const dos::EntryId& id) {
+  for (const dos::EntryId& c : chain) {
+    if (c == id) return true;
+  }
+  return false;
 }
 
-// 0 when neither path contains the other; else the abort message was shown and 1 returned.
-// Both the DOS paths and the host locations they lead to are compared, so a link inside the
-// tree cannot make a copy replace part of its own source.
-int CheckContainment(PathName* source, PathName* destination) {
-  const std::string sourceText = DosPath(source);
-  const std::string destinationText = DosPath(destination);
-  if (IsAncestorOrSelf(destination, source) ||
-      dos::HostLocationContains(destinationText, sourceText)) {
+// One level of a copy: the open directories, the paths the user knows them by (for messages),
+// and the identities of each directory and its real parents.
+struct Level {
+  int from = -1;                 // the source directory (-1 inside an archive)
+  int to = -1;                   // the destination directory, perhaps a temporary one
+  PathName* source = nullptr;    // borrowed
+  PathName* destination = nullptr;
+  std::vector<dos::EntryId> sourceChain;       // empty inside an archive
+  std::vector<dos::EntryId> destinationChain;
+  int quiet = 0;
+  // Whether the destination directory is the source or one of its parents: only then can a
+  // destination entry that is no directory contain its source.
+  bool destinationAboveSource() const { return from >= 0 && InChain(sourceChain, dos::DirectoryId(to)); }
+};
+
+// The destination's entries, read once per level: which host name a source entry lands on.
+class DestinationNames {
+ public:
+  DestinationNames(int directory, const std::vector<dos::FindRecord>& sources) {
+    std::vector<dos::FindRecord> entries;
+    if (dos::ReadEntries(directory, entries) != 0) return;
+    for (dos::FindRecord& e : entries) {
+      hosts_[e.host] = e.name;
+      byName_[e.name] = e.host;
+    }
+    for (const dos::FindRecord& s : sources) sourceHosts_[s.host] = 1;
+  }
+  // The same host name when the destination has it; else the entry that shows under the same
+  // DOS name (the row the user saw), which keeps its own name, unless another source entry has
+  // exactly that name (case twins are two files, never one); else the source's name.
+  std::string HostFor(const dos::FindRecord& source) const {
+    if (hosts_.count(source.host) != 0) return source.host;
+    auto it = byName_.find(source.name);
+    if (it != byName_.end() && sourceHosts_.count(it->second) == 0) return it->second;
+    return source.host;
+  }
+  // The DOS name the entry shows under in the destination.
+  std::string NameFor(const dos::FindRecord& source) const {
+    auto it = hosts_.find(HostFor(source));
+    return it != hosts_.end() ? it->second : source.name;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> hosts_;   // host name -> DOS name
+  std::unordered_map<std::string, std::string> byName_;  // DOS name -> host name
+  std::unordered_map<std::string, char> sourceHosts_;    // the host names of the source level
+};
+
+// 0 when neither entry contains the other; else the abort message was shown and 1 returned.
+int CheckContainment(const Level& level, const dos::FindRecord& entry, const std::string& toHost) {
+  if (level.from < 0) return 0;  // an archive member is nowhere on the disk
+  dos::EntryState from, to;
+  if (dos::LookEntry(level.from, entry.host, from) != 0) return 0;  // gone: its copy reports it
+  bool toExists = dos::LookEntry(level.to, toHost, to) == 0;
+  if (toExists && (to.id == from.id || InChain(level.sourceChain, to.id))) {
     ShowMessage("Destination contains source", ".\n\nCopy aborted.");
     return 1;
   }
-  if (IsAncestorOrSelf(source, destination) ||
-      dos::HostLocationContains(sourceText, destinationText)) {
+  if (from.directory && InChain(level.destinationChain, from.id)) {
     ShowMessage("Source contains destination", ".\n\nCopy aborted.");
     return 1;
   }
   return 0;
 }
 
-// Copies the files of a disk listing after checking every entry; counts the files copied.
-int CopyFiles(PathName* source, PathName* destination, Collection* listing, int32_t* copied) {
-  ReserveFileHandles(3);
-  int failed = 0;
-  ForEachItem(listing, [&](Item* item) {
-    if (failed != 0) return;
+int CopyLevel(const Level& level, const char* masks, int32_t* copied);
+
+// The entries of a source level that the masks name, as search records.
+bool ReadSource(const Level& level, const char* masks, std::vector<dos::FindRecord>& entries) {
+  entries.clear();
+  if (level.from >= 0) {
+    std::vector<dos::FindRecord> all;
+    if (dos::ReadEntries(level.from, all) != 0) return false;
+    for (dos::FindRecord& e : all) {
+      if (MaskNames(masks, e.name.c_str()) != 0) entries.push_back(std::move(e));
+    }
+    return true;
+  }
+  if (IsNameMask(masks) == 0) return true;  // a mask with a path names nothing
+  Ref<Item> listed(ListDirectory(Obligate(level.source), 0, masks));
+  if (IsEmptyItem(listed.get())) return false;
+  ForEachItem(static_cast<Collection*>(listed.get()), [&](Item* item) {
     auto* entry = static_cast<NameEntry*>(item);
-    Ref<PathName> from(ChildOrParent(source, entry->name, nullptr));
-    Ref<PathName> to(ChildOrParent(destination, entry->name, nullptr));
-    if (CheckContainment(from.get(), to.get()) != 0) {
-      failed = 1;
-      return;
-    }
-    if (IsDirectoryEntry(entry)) return;
-    if (CopyFileI(DosPath(from.get()).c_str(), DosPath(to.get()).c_str()) != 0) {
-      failed = 1;
-      return;
-    }
-    ++*copied;
+    dos::FindRecord r;
+    r.name = entry->name;
+    r.host = entry->name;  // members extract under their listed names
+    r.attributes = entry->attributes;
+    entries.push_back(std::move(r));
   });
+  return true;
+}
+
+// Extracts the files of an archive level into a temporary directory beside the destination's
+// entries, then moves each over its destination; counts the files extracted.
+int ExtractFiles(const Level& level, const char* masks, const std::vector<dos::FindRecord>& entries,
+                 int32_t* copied) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(level.source, inner));
+  const ArchiveType* type = archive ? FindArchiveType(archive->type->Text()) : nullptr;
+  if (type == nullptr) return 1;
+  bool anyFile = false;
+  for (const dos::FindRecord& e : entries) anyFile = anyFile || (e.attributes & dos::kDirectory) == 0;
+  if (!anyFile) return 0;
+  std::string temp;
+  if (dos::MakeTemporaryDirectory(level.to, temp) != 0) {
+    ReportFailure(dos::LastError(), "Unable to create destination directory\n", DosPath(level.destination).c_str());
+    return 1;
+  }
+  std::string tempPath = dos::DosPathOfEntry(level.to, temp);
+  Ref<Item> listed(ListDirectory(Obligate(level.source), 0, masks));
+  int failed = 1;
+  int32_t extracted = 0;
+  if (!IsEmptyItem(listed.get())) {
+    CollectionCursor cursor(static_cast<Collection*>(Obligate(listed.get())));
+    cursor.Forward(1);
+    failed = ExtractMembers(*type, archive.get(), inner.c_str(), &cursor, tempPath.c_str(), level.quiet,
+                            &extracted) != 0;
+  }
+  if (failed == 0) {
+    OpenedDirectory got(dos::OpenSubdirectory(level.to, temp));
+    std::vector<dos::FindRecord> files;
+    if (got.get() < 0 || dos::ReadEntries(got.get(), files) != 0) failed = 1;
+    DestinationNames names(level.to, files);
+    for (const dos::FindRecord& f : files) {
+      if (failed != 0) break;
+      if ((f.attributes & dos::kDirectory) != 0) continue;
+      std::string to = names.HostFor(f);
+      if (dos::MoveEntryOver(got.get(), f.host, level.to, to) != 0) {
+        std::string shown = DosPathOf(level.destination, f.name);
+        ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", shown.c_str());
+        failed = 1;
+      }
+    }
+  }
+  dos::DiscardTemporary(level.to, temp);
+  if (failed == 0) *copied += extracted;
   return failed;
 }
 
-// Extracts the files of an archive listing into destination; counts the files extracted.
-int ExtractFiles(PathName* archive, const std::string& inner, PathName* destination,
-                 Collection* listing, int quiet, int32_t* copied) {
-  const ArchiveType* type = FindArchiveType(archive->type->Text());
-  if (type == nullptr) return 1;
-  CollectionCursor cursor(static_cast<Collection*>(Obligate(listing)));
-  cursor.Forward(1);
-  return ExtractMembers(*type, archive, inner.c_str(), &cursor, DosPath(destination).c_str(), quiet,
-                        copied) != 0
-             ? 1
-             : 0;
+// Whether the destination entry may be replaced: what DOS could not delete (a read-only file,
+// also anywhere inside a directory) stays, and the failure is reported.
+bool MayReplace(const Level& level, const std::string& toHost, const std::string& toText) {
+  dos::EntryState old;
+  if (dos::LookEntry(level.to, toHost, old) != 0) return true;
+  bool kept = old.readOnly;
+  if (old.directory) {
+    OpenedDirectory oldTree(dos::OpenSubdirectory(level.to, toHost));
+    kept = oldTree.get() < 0 || dos::HoldsReadOnlyFile(oldTree.get());
+  }
+  if (kept) ReportFailure(dos::kAccessDenied, "Unable to create destination directory\n", toText.c_str());
+  return !kept;
 }
 
-// Replaces destination\name by a copy of source\name: 0 copied, 1 failed, 2 skipped (a link).
-int CopySubdirectory(PathName* source, PathName* destination, const char* name, bool onDisk,
-                     int quiet) {
-  Ref<PathName> from(ChildOrParent(source, name, nullptr));
-  Ref<PathName> to(ChildOrParent(destination, name, nullptr));
-  std::string shown = DisplayPath(from.get());
-  if (onDisk && IsLink(from.get())) {
-    // Following it could loop or copy a tree from outside the one named.
-    return ShowMessage(shown.c_str(), "\nis a link to a directory.  It is not copied.") != 0 ? 1 : 2;
-  }
-  std::string notice = "Copying " + shown;
-  std::optional<StatusNotice> status;
-  if (quiet == 0) status.emplace(notice.c_str());
-  DeleteTree(to.get(), nullptr, quiet);  // a missing destination is no error
-  std::string path = DosPath(to.get());
-  if (dos::MakeDirectory(path) != 0) {
-    ReportFailure(dos::LastError(), "Unable to create destination directory\n", path.c_str());
+// Copies a link as the link it is, whatever it points at (or whether it does); a directory in
+// its place is replaced wholly, as a subdirectory would be. 0, or 1 after a report.
+int CopyLinkEntry(const Level& level, const dos::FindRecord& entry, const std::string& toHost,
+                  const std::string& toText) {
+  if (!MayReplace(level, toHost, toText)) return 1;
+  if (dos::CopyLink(level.from, entry.host, level.to, toHost) != 0) {
+    ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", toText.c_str());
     return 1;
   }
-  return CopyTree(from.get(), to.get(), "*.*", quiet) != 0 ? 1 : 0;
+  return 0;
+}
+
+// Replaces the destination's subdirectory by a copy of the source's: 0 copied, 1 failed.
+int CopySubdirectory(const Level& level, const dos::FindRecord& entry, const DestinationNames& names) {
+  Ref<PathName> from(ChildOrParent(level.source, entry.name.c_str(), nullptr));
+  Ref<PathName> to(ChildOrParent(level.destination, names.NameFor(entry).c_str(), nullptr));
+  const std::string toHost = names.HostFor(entry);
+  const std::string toText = DosPath(to.get());
+  std::string notice = "Copying " + DisplayPath(from.get());
+  std::optional<StatusNotice> status;
+  if (level.quiet == 0) status.emplace(notice.c_str());
+
+  if (!MayReplace(level, toHost, toText)) return 1;
+  OpenedDirectory source(level.from >= 0 ? dos::OpenSubdirectory(level.from, entry.host) : -1);
+  if (level.from >= 0 && source.get() < 0) {
+    ReportFailure(dos::LastError(), "couldn't open for reading: ", DosPath(from.get()).c_str());
+    return 1;
+  }
+  std::string temp;
+  if (dos::MakeTemporaryDirectory(level.to, temp) != 0) {
+    ReportFailure(dos::LastError(), "Unable to create destination directory\n", toText.c_str());
+    return 1;
+  }
+  int failed = 0;
+  {
+    OpenedDirectory built(dos::OpenSubdirectory(level.to, temp));
+    if (built.get() < 0) {
+      ReportFailure(dos::LastError(), "Unable to create destination directory\n", toText.c_str());
+      failed = 1;
+    } else {
+      Level inner;
+      inner.from = source.get();
+      inner.to = built.get();
+      inner.source = from.get();
+      inner.destination = to.get();
+      inner.quiet = level.quiet;
+      if (inner.from >= 0) {
+        inner.sourceChain = level.sourceChain;
+        inner.sourceChain.insert(inner.sourceChain.begin(), dos::DirectoryId(inner.from));
+      }
+      inner.destinationChain = level.destinationChain;
+      inner.destinationChain.insert(inner.destinationChain.begin(), dos::DirectoryId(inner.to));
+      int32_t copied = 0;
+      failed = CopyLevel(inner, "*.*", &copied);
+      // Complete: the directory takes its source's permissions and times, as cp -a gives
+      // them, so a copied tree shows as the same version as its source.
+      dos::FileStamp stamp;
+      if (failed == 0 && inner.from >= 0 && dos::StampOfHandle(inner.from, stamp) == 0) {
+        dos::SetMode(built.get(), stamp.mode);
+        dos::SetFileStamp(built.get(), stamp);
+      }
+    }
+  }
+  if (failed != 0) {
+    dos::DiscardTemporary(level.to, temp);
+    return 1;
+  }
+  bool oldRemains = false;
+  if (dos::SwapInTemporary(level.to, temp, toHost, oldRemains) != 0) {
+    ReportFailure(dos::LastError(), "Unable to create destination directory\n", toText.c_str());
+    dos::DiscardTemporary(level.to, temp);
+    return 1;
+  }
+  // The new tree is in place; the old one now carries the temporary name.
+  if (oldRemains && dos::DiscardTemporary(level.to, temp) != 0) {
+    ReportFailure(dos::LastError(), "removing directory", dos::DosPathOfEntry(level.to, temp).c_str());
+  }
+  return 0;
+}
+
+// Copies the entries of one level that the masks name; counts the entries copied.
+int CopyLevel(const Level& level, const char* masks, int32_t* copied) {
+  std::vector<dos::FindRecord> entries;
+  if (!ReadSource(level, masks, entries)) {
+    if (level.quiet == 0) ShowMessage("Path ", DisplayPath(level.source).c_str(), " is unreadable.");
+    return 1;
+  }
+  DestinationNames names(level.to, entries);
+  ReserveFileHandles(3);
+  if (level.from < 0) {
+    for (const dos::FindRecord& entry : entries) {
+      if (CheckContainment(level, entry, names.HostFor(entry)) != 0) return 1;
+    }
+    if (ExtractFiles(level, masks, entries, copied) != 0) return 1;
+  }
+  // In the listing's order: every entry is checked, then copied when it is no subdirectory.
+  const bool above = level.destinationAboveSource();
+  for (const dos::FindRecord& entry : entries) {
+    if (level.from < 0) break;
+    bool directory = (entry.attributes & dos::kDirectory) != 0;
+    if ((directory || above) && CheckContainment(level, entry, names.HostFor(entry)) != 0) return 1;
+    if ((entry.attributes & dos::kDirectory) != 0 && !entry.link) continue;
+    std::string from = DosPathOf(level.source, entry.name);
+    std::string to = DosPathOf(level.destination, names.NameFor(entry));
+    if (entry.link) {
+      if (CopyLinkEntry(level, entry, names.HostFor(entry), to) != 0) return 1;
+    } else if ((entry.attributes & dos::kSystem) != 0) {
+      // A device, FIFO or socket has no bytes to copy.
+      if (ShowMessage(from.c_str(), "\nis not a regular file.  It is not copied.") != 0) return 1;
+      continue;
+    } else if (CopyFileAt(level.from, entry.host, from.c_str(), level.to, names.HostFor(entry), to.c_str()) != 0) {
+      return 1;
+    }
+    ++*copied;
+    if (!StepCurrentWork()) return 1;  // Esc: what is copied stays, nothing half-copied
+  }
+  for (const dos::FindRecord& entry : entries) {
+    if ((entry.attributes & dos::kDirectory) == 0 || entry.link) continue;
+    if (CopySubdirectory(level, entry, names) != 0) return 1;
+    ++*copied;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int CopyTree(PathName* source, PathName* destination, const char* masks, int quiet) {
   if (masks == nullptr || OnlyBlanks(masks)) return 1;
-  Ref<Item> listed(ListDirectory(Obligate(source), 0, masks));
-  if (IsEmptyItem(listed.get())) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(source, inner));
+  OpenedDirectory from(archive ? -1 : dos::OpenDirectory(DosPath(source)));
+  if (!archive && from.get() < 0) {
     if (quiet == 0) ShowMessage("Path ", DisplayPath(source).c_str(), " is unreadable.");
     return 1;
   }
-  auto* listing = static_cast<Collection*>(listed.get());
+  OpenedDirectory to(dos::OpenDirectory(DosPath(destination)));
+  if (to.get() < 0) {
+    ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", DosPath(destination).c_str());
+    return 1;
+  }
+  Level level;
+  level.from = from.get();
+  level.to = to.get();
+  level.source = source;
+  level.destination = destination;
+  level.quiet = quiet;
+  if (level.from >= 0) level.sourceChain = dos::ParentChain(level.from);
+  level.destinationChain = dos::ParentChain(level.to);
 
+  // A long copy shows how far it got after half a second; Esc stops it between two writes.
+  std::optional<WorkProgress> progress;
+  if (quiet == 0) {
+    progress.emplace("Copying files.", DisplayPath(source), false);
+    progress->SetUnit("files copied");
+  }
   int32_t copied = 0;
-  std::string inner;
-  Ref<PathName> archive(SplitAtArchive(source, inner));
-  int failed = archive ? ExtractFiles(archive.get(), inner, destination, listing, quiet, &copied)
-                       : CopyFiles(source, destination, listing, &copied);
-  if (failed != 0) return 1;
-
-  bool onDisk = !archive;
-  ForEachItem(listing, [&](Item* item) {
-    auto* entry = static_cast<NameEntry*>(item);
-    if (failed != 0 || !IsDirectoryEntry(entry)) return;
-    int r = CopySubdirectory(source, destination, entry->name, onDisk, quiet);
-    if (r == 1) failed = 1;
-    if (r == 0) ++copied;
-  });
-  if (failed != 0) return 1;
-
+  if (CopyLevel(level, masks, &copied) != 0) return 1;
   if (copied == 0 && std::strcmp(masks, "*.*") != 0) {
     ShowMessage("No files to copy in ", DisplayPath(destination).c_str());
     return 1;

@@ -13,13 +13,19 @@
 //
 // Every PathName argument is borrowed; texts are DOS path texts.
 #pragma once
+#include <string>
 
 class PathName;
 
-// Copies one file, keeping the source's exact modification time: 0, or -1 after a report.
-// The old destination is deleted only after the source opened; a destination left partial by
-// a read or write error is deleted.
+// Copies one file, keeping the source's exact modification time and permissions: 0, or -1
+// after a report. The copy is written beside the destination and replaces it only when
+// complete, so any failure leaves the old destination as it was; a file is never copied onto
+// itself, a read-only destination or a directory is never replaced.
 int CopyFileI(const char* source, const char* destination);
+// The same between entries named by host name in open directories (platform/dos/dos_tree.h);
+// the DOS paths are for the messages.
+int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
+               const std::string& toHost, const char* destination);
 
 // Copies the entries of source matching masks into destination, subdirectories with all their
 // content (replacing what destination held under their names). Quiet non-zero suppresses the

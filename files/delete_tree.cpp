@@ -1,5 +1,11 @@
-// DeleteTree: what a DOS search for a mask finds in a directory, deleted entry by entry,
-// subdirectories by recursion; the directory model is told of every entry that went.
+// DeleteTree: the entries of a directory that a mask names, deleted one by one, subdirectories
+// with all their content; the directory model is told of every entry that went.
+//
+// A directory is read once, into the host names of its entries, and every entry is then
+// deleted by the host name it was found under, inside the directory opened once. Aliases
+// settled by clashes shift as siblings go, so a DOS path built from an alias could miss an
+// entry or reach another one; a host name cannot. The mask is matched by MaskNames, the same
+// rule as the count the user confirmed, so nothing beyond what was counted is deleted.
 //
 // A link is never descended: a link to a directory lists as a directory, but it is removed
 // as a link and what it points at stays. Before a subdirectory is removed, the current
@@ -7,19 +13,22 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dirmodel/file_dir.h"
 #include "dirmodel/path_name.h"
 #include "files/delete_tree.h"
 #include "files/error_report.h"
+#include "files/name_match.h"
+#include "files/opened_directory.h"
 #include "files/path_text.h"
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos.h"
 #include "tools/message_box.h"
+#include "tools/work_progress.h"
 
 namespace {
-
 
 // The current directory of the drive that holds path, as a path item.
 PathName* CurrentDirectoryNear(PathName* path) {
@@ -43,19 +52,49 @@ void MoveCurrentDirectoryOut(PathName* subdirectory) {
   if (dos::GetDrive() != entryDrive) dos::SelectDrive(entryDrive);
 }
 
-// Deletes one subdirectory found by the search: its content, then itself (a link: itself
-// only). 0 on success.
-int DeleteSubdirectory(PathName* subdirectory, bool link, int quiet) {
+int DeleteEntries(int handle, PathName* directory, const std::vector<dos::FindRecord>& entries,
+                  int quiet, int& deleted);
+
+// Deletes one subdirectory found in the open directory `parent`: its content, then itself (a
+// link: itself only). 0 on success.
+int DeleteSubdirectory(int parent, const dos::FindRecord& found, PathName* subdirectory, int quiet) {
   InvalidateUnder(subdirectory);
   std::string notice = "Deleting " + DisplayPath(subdirectory);
   std::optional<StatusNotice> status;
   if (quiet == 0) status.emplace(notice.c_str());
-  if (!link && DeleteTree(subdirectory, "*.*", quiet) != 0) return 1;
+  if (!found.link) {
+    OpenedDirectory sub(dos::OpenSubdirectory(parent, found.host));
+    std::vector<dos::FindRecord> entries;
+    if (sub.get() < 0 || dos::ReadEntryKinds(sub.get(), entries) != 0) {
+      if (quiet == 0) ReportFailure(dos::LastError(), "removing directory", DosPath(subdirectory).c_str());
+      return 1;
+    }
+    int deleted = 0;
+    if (DeleteEntries(sub.get(), subdirectory, entries, quiet, deleted) != 0) return 1;
+  }
   MoveCurrentDirectoryOut(subdirectory);
-  std::string path = DosPath(subdirectory);
-  if (dos::RemoveDirectory(path) != 0) {
-    if (quiet == 0) ReportFailure(dos::LastError(), "removing directory", path.c_str());
+  if (dos::RemoveSubdirectory(parent, found.host) != 0) {
+    if (quiet == 0) ReportFailure(dos::LastError(), "removing directory", DosPath(subdirectory).c_str());
     return 1;
+  }
+  return 0;
+}
+
+// Deletes the given entries of the open directory, stopping at the first failure.
+int DeleteEntries(int handle, PathName* directory, const std::vector<dos::FindRecord>& entries,
+                  int quiet, int& deleted) {
+  for (const dos::FindRecord& found : entries) {
+    if (found.name.empty() || found.name[0] == '.' || found.host.empty()) continue;
+    Ref<PathName> entry(ChildOrParent(directory, found.name.c_str(), nullptr));
+    if ((found.attributes & dos::kDirectory) != 0) {
+      if (DeleteSubdirectory(handle, found, entry.get(), quiet) != 0) return 1;
+    } else {
+      if (found.link) InvalidateUnder(entry.get());  // it may have been shown as a directory
+      if (dos::DeleteEntry(handle, found.host) != 0) return 1;  // a read-only file: the caller tells
+    }
+    ForgetFile(entry.get());
+    ++deleted;
+    if (!StepCurrentWork()) return 1;  // Esc: what went is gone, the rest stays
   }
   return 0;
 }
@@ -74,26 +113,26 @@ int DeleteTree(PathName* directory, const char* mask, int quiet) {
     mask = NameText(directory);
     directory = directory->parent;
   }
+  // A mask with a path in it names nothing: it must never reach another directory.
+  if (!exactName && !IsNameMask(mask)) return 1;
 
+  // A directory that cannot be opened or read (missing, unreadable) is a failure, not an
+  // empty one.
+  OpenedDirectory handle(dos::OpenDirectory(DosPath(directory)));
+  std::vector<dos::FindRecord> all;
+  if (handle.get() < 0 || dos::ReadEntryKinds(handle.get(), all) != 0) return 1;
+  std::vector<dos::FindRecord> named;
+  for (dos::FindRecord& found : all) {
+    if (exactName ? found.name == mask : MaskNames(mask, found.name.c_str()) != 0) named.push_back(std::move(found));
+  }
+  // A long delete shows how far it got after half a second; Esc stops it between two entries.
+  std::optional<WorkProgress> progress;
+  if (quiet == 0) {
+    progress.emplace("Deleting files.", DisplayPath(directory), false);
+    progress->SetUnit("entries deleted");
+  }
   int deleted = 0;
-  dos::FindData found;
-  int r = dos::FindFirst(SearchTextOf(directory, mask), dos::kEveryEntry, found);
-  // A directory that cannot be searched (missing, unreadable) is a failure, not an empty one.
-  if (r != 0 && dos::LastError() != dos::kFileNotFound && dos::LastError() != dos::kNoMoreFiles) {
-    return 1;
-  }
-  for (; r == 0; r = dos::FindNext(found)) {
-    if (found.name.empty() || found.name[0] == '.') continue;
-    if (exactName && found.name != mask) continue;
-    Ref<PathName> entry(ChildOrParent(directory, found.name.c_str(), nullptr));
-    if ((found.attributes & dos::kDirectory) != 0) {
-      if (DeleteSubdirectory(entry.get(), found.link, quiet) != 0) return 1;
-    } else if (dos::Delete(DosPath(entry.get())) != 0) {
-      return 1;  // a read-only file: the caller tells the user
-    }
-    ForgetFile(entry.get());
-    ++deleted;
-  }
+  if (DeleteEntries(handle.get(), directory, named, quiet, deleted) != 0) return 1;
   if (deleted == 0 && (exactName || std::strcmp(mask, "*.*") != 0)) return 1;
   return 0;
 }

@@ -1,5 +1,8 @@
 // EnsureDirectory: a destination directory chain, created from the root down after telling
 // the user, and CountMatches, the count the copy and delete commands warn with.
+//
+// A directory to create is made under the name the user typed (the DOS layer keeps it), so
+// "/srv/mirror/New Dir" is made as "New Dir", not as its upper-cased DOS form.
 #include <string>
 
 #include "dirmodel/file_dir.h"
@@ -32,9 +35,11 @@ int EnsureDirectory(PathName* directory) {
 int CountMatches(PathName* directory, const char* mask) {
   int count = 0;
   dos::FindData found;
-  for (int r = dos::FindFirst(SearchTextOf(directory, mask), dos::kEveryEntry, found); r == 0;
+  // Every entry, then the one rule the copy and the delete go by: a search for the mask
+  // itself would read it by DOS rules, which name other entries than the list shows.
+  for (int r = dos::FindFirst(DosPathOf(directory, "*.*"), dos::kEveryEntry, found); r == 0;
        r = dos::FindNext(found)) {
-    if (!MatchName(mask, found.name.c_str())) continue;
+    if (!MaskNames(mask, found.name.c_str())) continue;
     count += (found.attributes & dos::kDirectory) != 0 ? 2 : 1;
   }
   return count;

@@ -1,5 +1,6 @@
 // Extraction of a level's members in batches: one list file per batch, or command lines of
-// at most 128 bytes when the archiver takes names on its command line.
+// at most 128 bytes when the archiver takes names on its command line (a name longer than
+// that alone goes on a line of its own).
 #include "files/extract_members.h"
 
 #include <string>
@@ -8,7 +9,6 @@
 #include "dirmodel/path_name.h"
 #include "files/archive_file.h"
 #include "files/archive_type.h"
-#include "files/error_report.h"
 #include "files/local_file.h"
 #include "files/path_text.h"
 #include "files/run_program.h"
@@ -54,14 +54,9 @@ int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner
       }
       std::string name = MemberName(inner, entry->name);
       if (type.listFileSyntax == nullptr) {
-        if (command.size() + 1 + name.size() > kCommandRoom) {
-          if (members == 0) {
-            // Not even alone does it fit: never leave a member out silently.
-            ReportFailure(20, "extracting", name.c_str());  // "Arg list too big"
-            return 1;
-          }
-          break;  // the next batch takes it up
-        }
+        // A name that does not fit even alone (a deep member: paths inside archives have no
+        // bound here) gets a command line of its own; the host takes any length.
+        if (command.size() + 1 + name.size() > kCommandRoom && members > 0) break;  // the next batch takes it up
         command += " " + name;
       } else {
         names += name + "\n";

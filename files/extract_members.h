@@ -2,7 +2,8 @@
 //
 // The tree copy asks for the files of a listed archive level. With a list file (ARC, LZH,
 // ZIP) one archiver run takes every member of the level; without one (ZOO) the names go on
-// the command line, in batches that keep each command line within 128 bytes. The archiver
+// the command line, in batches that keep each command line within 128 bytes (a deeper name
+// than fits goes alone on a longer line, never left out). The archiver
 // runs with the destination as its current directory, so the members land there.
 //
 //   int copied = 0;

@@ -12,6 +12,7 @@
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos.h"
+#include "tools/work_progress.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* m
     return EmptyItem();
   }
   for (; r == 0; r = dos::FindNext(found)) {
+    // Abandoned by the user: no listing at all rather than part of one.
+    if (!StepCurrentWork()) return EmptyItem();
     if (!MatchName(mask, found.name.c_str())) continue;
     if ((found.attributes & dos::kDirectory) != 0) {
       if (found.name[0] == '.') continue;

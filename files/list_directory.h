@@ -5,7 +5,9 @@
 // directory entries included; names pass the mask by MatchName, and subdirectories whose
 // names begin with "." (the "." and ".." entries) are left out. A path inside an archive is
 // read from the archive's listing (files/archive_listing.h). The result is EmptyItem when
-// the path cannot be read; an empty collection is a readable, empty directory.
+// the path cannot be read; an empty collection is a readable, empty directory. Each entry
+// read is a step of the current work (tools/work_progress.h); when the user abandons that
+// work the result is EmptyItem too, and the caller asks the work whether it was abandoned.
 //
 //   Ref<Item> listing(ListDirectory(path.Share(), 0, "*.*"));
 #pragma once

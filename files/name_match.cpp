@@ -127,3 +127,9 @@ int MatchName(const char* mask, const char* name) {
   std::string before(mask, std::size_t(dot - mask));
   return Match(before.c_str(), name);
 }
+
+int IsNameMask(const char* mask) {
+  return mask != nullptr && std::strpbrk(mask, "\\/:") == nullptr;
+}
+
+int MaskNames(const char* mask, const char* name) { return IsNameMask(mask) && MatchName(mask, name); }

@@ -14,3 +14,9 @@
 int Match(const char* pattern, const char* name);
 // Match, or the DOS reading of a mask with an extension against a name without one.
 int MatchName(const char* mask, const char* name);
+// Non-zero when the mask is a name pattern only: it holds no "\\", "/" or ":", which would make
+// it a path. What copies and deletes go by must be a name pattern; any other mask names nothing.
+int IsNameMask(const char* mask);
+// The rule that decides what a mask names for the list count, the copy and the delete: a
+// name mask that MatchName accepts.
+int MaskNames(const char* mask, const char* name);

@@ -31,11 +31,16 @@ bool DotComponentAt(const std::string& s, std::size_t i, std::size_t dots) {
   return after == s.size() || s[after] == '\\';
 }
 
+// Whether the text starts with a drive: a letter and a colon. Anything else before a colon
+// is part of a relative name, so every full path starts with a letter and a colon.
+bool HasDrive(const char* text) {
+  char c = text != nullptr ? Upper(text[0]) : '\0';
+  return c >= 'A' && c <= 'Z' && text[1] == ':';
+}
+
 // The drive number (0 = A) a path text names, or the current drive.
 int DriveOf(const char* text) {
-  if (text != nullptr && text[0] != '\0' && text[1] == ':') {
-    return Upper(text[0]) - 'A';
-  }
+  if (HasDrive(text)) return Upper(text[0]) - 'A';
   return dos::GetDrive();
 }
 
@@ -47,6 +52,23 @@ char* JoinPath(const char* directory, const char* relative) {
   if (!s.empty() && !rel.empty() && s.back() != '\\') s += '\\';
   s.append(rel, (!rel.empty() && rel[0] == '\\') ? 1 : 0, std::string::npos);
 
+  // Empty components ("\\" inside the text) name nothing: one backslash stands for a run,
+  // so one place has one text. "\." components go next, before any "\..", so that a ".."
+  // takes the named component before it and never a "." or an empty one.
+  for (std::size_t i = 0; i + 1 < s.size();) {
+    if (s[i] == '\\' && s[i + 1] == '\\') {
+      s.erase(i + 1, 1);
+    } else {
+      ++i;
+    }
+  }
+  for (std::size_t i = 0; i < s.size();) {
+    if (DotComponentAt(s, i, 1)) {
+      s.erase(i, 2);
+    } else {
+      ++i;
+    }
+  }
   // "\.." takes the component before it along, but never the drive and its colon; the
   // root's own backslash may go, leaving the two-character root ("C:\A\.." gives "C:").
   for (std::size_t i = 0; i < s.size();) {
@@ -63,13 +85,6 @@ char* JoinPath(const char* directory, const char* relative) {
     }
     s.erase(from, i + 3 - from);
     i = from;
-  }
-  for (std::size_t i = 0; i < s.size();) {
-    if (DotComponentAt(s, i, 1)) {
-      s.erase(i, 2);
-    } else {
-      ++i;
-    }
   }
   for (char& c : s) c = Upper(c);
   return NewText(s);
@@ -91,13 +106,21 @@ char* CurrentDirectoryOf(const char* text) {
 char* FullPath(const char* text) {
   if (text == nullptr) text = "";
   int drive = DriveOf(text);
-  const char* rest = (text[0] != '\0' && text[1] == ':') ? text + 2 : text;
+  const char* rest = HasDrive(text) ? text + 2 : text;
   char root[3] = {char('A' + drive), ':', '\0'};
-  if (*rest == '\0') return JoinPath(root, "");
-  if (*rest == '\\') return JoinPath(root, rest + 1);
-  char* base = CurrentDirectoryOf(root);
-  char* result = JoinPath(base, rest);
-  FreeBlock(base);
+  char* result;
+  if (*rest == '\0') {
+    result = JoinPath(root, "");
+  } else if (*rest == '\\') {
+    result = JoinPath(root, rest + 1);
+  } else {
+    char* base = CurrentDirectoryOf(root);
+    result = JoinPath(base, rest);
+    FreeBlock(base);
+  }
+  // A trailing backslash names no further component: "C:\A\" is C:\A, "C:\" is C:.
+  std::size_t n = std::strlen(result);
+  if (n > 2 && result[n - 1] == '\\') result[n - 1] = '\0';
   return result;
 }
 

@@ -13,13 +13,15 @@
 #pragma once
 
 // The directory, a backslash if needed, and the relative text without one leading backslash;
-// then every "\.." component removed with the component before it (never the drive's root),
-// every "\." component removed, and the whole upper-cased.
+// then every run of backslashes made one, every "\." component removed, every "\.."
+// component removed with the component before it (never the drive's root), and the whole
+// upper-cased.
 char* JoinPath(const char* directory, const char* relative);
 
 // The absolute form of a path text: its drive (or the current drive), its root when the rest
 // starts with "\" or is empty, the drive's current directory otherwise, joined with the rest.
-// C: and C:\ both give C:.
+// C: and C:\ both give C:; no full path ends in a backslash, so FullPath(FullPath(t)) is
+// FullPath(t). Only a letter before the colon is a drive.
 char* FullPath(const char* text);
 
 // The current directory of the drive named by the text's first character (the current drive

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kMarkWidth = 3;  // "..."
+constexpr KeyCode kCtrlU = 21;
 
 // A heap copy of at most max characters of text (null: empty); the length through *length.
 char* CopyField(const char* text, int max, int16_t* length) {
@@ -141,17 +142,23 @@ void InsertCharacter(LineEditor* e, char character) {
   e->text = MakeText(e->buffer);
 }
 
-// Replaces the buffer with one that lacks the character before the cursor.
-void DeleteCharacter(LineEditor* e) {
+// Replaces the buffer with one that lacks the character at position (0 .. length - 1).
+void RemoveCharacter(LineEditor* e, int position) {
   auto* fresh = static_cast<char*>(AllocText(std::size_t(e->length)));
-  std::memcpy(fresh, e->buffer, std::size_t(e->index) - 1);
-  std::memcpy(fresh + e->index - 1, e->buffer + e->index, std::size_t(e->length - e->index) + 1);
+  std::memcpy(fresh, e->buffer, std::size_t(position));
+  std::memcpy(fresh + position, e->buffer + position + 1, std::size_t(e->length - position));
   FreeBlock(e->buffer);
   e->buffer = fresh;
   --e->length;
-  Reposition(e, -1, 0);
   Release(e->text);
   e->text = MakeText(e->buffer);
+}
+
+// Puts the cursor at position and lays the field out afresh, as a new text would be: at the
+// start the text shows from its first character, at the end its last characters fill the field.
+void JumpTo(LineEditor* e, int position) {
+  e->index = int16_t(position);
+  Reposition(e, 0, 1);
 }
 
 void DrawField(LineEditor* e) {
@@ -199,12 +206,36 @@ int LineEditor::MHandleJobI() {
     }
     if (MatchKey(this, keys::kBackspace, "Backspace")) {
       taken = true;
-      if (index > 0) DeleteCharacter(this);
+      if (index > 0) {
+        RemoveCharacter(this, index - 1);
+        Reposition(this, -1, 0);
+      }
     }
-    if (int key = MatchKeyRange(this, 33, 126, "Path Character"); key != 0) {
+    if (int key = MatchKeyRange(this, firstCharacter, 126, "Path Character"); key != 0) {
       taken = true;
       // Chosen from a menu, the command stands for the whole range: an "X" goes in.
       InsertCharacter(this, key == -1 ? 'X' : char(key));
+    }
+    // The usual editing keys of a text field, stated after the four above so that the menu
+    // lists those first.
+    if (MatchKey(this, keys::kHome, "Start of field")) {
+      taken = true;
+      JumpTo(this, 0);
+    }
+    if (MatchKey(this, keys::kEnd, "End of field")) {
+      taken = true;
+      JumpTo(this, length);
+    }
+    if (MatchKey(this, keys::kDelete, "Delete")) {
+      taken = true;
+      if (index < length) {
+        RemoveCharacter(this, index);
+        Reposition(this, 0, 0);  // text may now fit at the right: the view slides
+      }
+    }
+    if (MatchKey(this, kCtrlU, "Clear field")) {
+      taken = true;
+      SetEditText(this, "");
     }
     if (taken) ShowPane(this);
     return 0;

@@ -3,9 +3,11 @@
 // It is a text pane whose text is the edit buffer, with an optional prompt on the line above
 // the field. Only the characters that occur in DOS paths and masks can be typed ("!" to "~");
 // a blank is left to other handlers. Left and Right move the cursor, Backspace deletes the
-// character before it. A field narrower than its text shows the part around the cursor, with
-// "..." marking hidden text at either end (Reposition keeps the cursor in view). The field
-// holds at most kMaxEditLength characters; further typed characters are taken and ignored.
+// character before it; Home and End go to the ends of the field, Delete removes the character
+// under the cursor and Ctrl-U clears the field. A field narrower than its text shows the part
+// around the cursor, with "..." marking hidden text at either end (Reposition keeps the cursor
+// in view). The field holds at most kMaxEditLength characters; further typed characters are
+// taken and ignored.
 //
 //   auto* editor = new LineEditor(dialog, "C:\\WORK", "Include path");
 //   AddGadget(dialog, editor);
@@ -39,6 +41,9 @@ class LineEditor : public TextPane {
   int16_t length = 0;     // characters in buffer (set with it: declared first)
   char* buffer;           // heap text, owned, zero-terminated
   char* prompt;           // heap text or null, owned
+  // The lowest character a key may insert: 33 for names and masks; 32 for fields that take
+  // paths or new names, which may hold blanks on this host.
+  int16_t firstCharacter = 33;
 };
 
 // Replaces the field's text with a copy of the text (null: empty), puts the cursor after the

@@ -10,6 +10,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_stdout.h"
 #include "platform/dos/dos_tempdir.h"
+#include "platform/dos/dos_tree.h"
 #include "shell/global_objects.h"
 #include "text/deferred_errors.h"
 #include "text/fatal_error.h"
@@ -22,6 +23,7 @@ namespace {
 void PrepareTheHost() {
   dos::Init();
   SetFatalRestoreHook(console::RestoreTerminal);
+  console::AtSignalExit(dos::RemovePendingTemporaries);
   console::AtSignalExit(dos::RemoveTemporaryDirectory);
   InstallFileBrowser();
 }

@@ -31,9 +31,11 @@ int Run(const char* joined, int question, const char* title) {
   Item* message = MakeText(joined);
   MessageBackend* target = Effective();
   if (target == nullptr) {
+    // With no screen nobody can answer: a message goes on, a question is abandoned, so that
+    // nothing is destroyed on an answer nobody gave.
     DeferredErrors() << (title ? title : "Confirmation") << ": " << TextOf(message) << "\n";
     Release(message);
-    return 1;
+    return question != 0 ? 2 : 1;
   }
   return target->RunConfirmation(message, question, title);
 }

@@ -8,6 +8,7 @@
 // keyboard; a command that succeeds closes the dialog, one that fails leaves it open for
 // another try.
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "dirmodel/path_name.h"
 #include "files/copy_tree.h"
 #include "files/delete_tree.h"
+#include "files/name_match.h"
 #include "files/path_text.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
@@ -25,6 +27,7 @@
 #include "panes/dialog.h"
 #include "panes/job.h"
 #include "panes/line_editor.h"
+#include "platform/dos/dos.h"
 #include "text/key_codes.h"
 #include "tools/message_box.h"
 #include "tools/text_item.h"
@@ -83,6 +86,31 @@ bool Focused(ListsViewer* viewer, Pane* control) {
   return control != nullptr && FocusedGadget(static_cast<Dialog*>(viewer->dialog)) == control;
 }
 
+// A path typed into a field, in the command line's forms: "/" as a separator, host paths,
+// relative paths, long names and blanks, each brought to its DOS form.
+PathName* TypedPath(LineEditor* field) { return ParsePath(dos::ArgumentToDosPath(field->buffer)); }
+
+// A field that takes a path or a new name, which may hold blanks.
+LineEditor* PathField(Pane* dialog, const char* initial, const char* title) {
+  auto* field = new LineEditor(dialog, initial, title);
+  field->firstCharacter = ' ';
+  return field;
+}
+
+// False after telling the user, when the mask names a path rather than names in one directory.
+bool IsUsableMask(const char* mask) {
+  if (IsNameMask(mask)) return true;
+  ShowMessage(mask, "\nis not a file mask: a mask holds no \"\\\", \"/\" or \":\".");
+  return false;
+}
+
+// False after telling the user, when a destination path holds wildcards.
+bool IsUsableDestination(const char* path) {
+  if (std::strpbrk(path, "*?") == nullptr) return true;
+  ShowMessage(path, "\nis not a destination: a destination path holds no \"*\" or \"?\".");
+  return false;
+}
+
 // Makes `next` (taken over, may be null) the shown FileDir; 1 when there was one.
 int Install(ListsViewer* viewer, FileDir* next) {
   if (next == nullptr) return 0;
@@ -108,7 +136,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
   Pane* focus = nullptr;
   switch (kind) {
     case kIncludeDialog: {
-      viewer->pathField = new LineEditor(dialog, nullptr, "Path to Include");
+      viewer->pathField = PathField(dialog, nullptr, "Path to Include");
       controls.push_back(viewer->pathField);
       if (shown >= 1) {
         viewer->pathList = PathListControl(dialog, viewer, "Template Paths");
@@ -128,7 +156,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       focus = viewer->pathList;
       break;
     case kSubstituteDialog:
-      viewer->pathField = new LineEditor(dialog, nullptr, "Substitute Path");
+      viewer->pathField = PathField(dialog, nullptr, "Substitute Path");
       viewer->pathList = PathListControl(dialog, viewer, "Path to Replace");
       controls = {viewer->pathField, viewer->pathList};
       focus = viewer->pathField;
@@ -151,7 +179,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       focus = shown > 1 ? static_cast<Pane*>(viewer->pathList) : viewer->maskField;
       break;
     case kCopyDialog:
-      viewer->pathField = new LineEditor(dialog, nullptr, "Destination Path");
+      viewer->pathField = PathField(dialog, nullptr, "Destination Path");
       viewer->templateList = PathListControl(dialog, viewer, "Destination Path Templates");
       viewer->pathList = PathListControl(dialog, viewer, "Source Path");
       viewer->maskField =
@@ -165,7 +193,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       }
       break;
     case kRenameDialog: {
-      viewer->newNameField = new LineEditor(dialog, nullptr, "New name");
+      viewer->newNameField = PathField(dialog, nullptr, "New name");
       std::string oldName = InitialText(viewer, "");
       viewer->maskField = new LineEditor(dialog, oldName.c_str(), "Old name");
       viewer->pathList = PathListControl(dialog, viewer, "Directory");
@@ -226,7 +254,7 @@ int DialogKey(ListsViewer* viewer) {
         FillAndFocus(viewer, viewer->pathField, SelectedDisplayPath(viewer->pathList));
       }
       if (Focused(viewer, viewer->pathField) && MatchKey(viewer, keys::kEnter, "Accept new path")) {
-        Ref<PathName> path(ParsePath(viewer->pathField->buffer));
+        Ref<PathName> path(TypedPath(viewer->pathField));
         done = Install(viewer, ChangePaths(viewer->fileDir, nullptr, path.get()));
       }
       break;
@@ -243,7 +271,7 @@ int DialogKey(ListsViewer* viewer) {
       }
       if (Focused(viewer, viewer->pathField) &&
           MatchKey(viewer, keys::kEnter, "Accept replacement path")) {
-        Ref<PathName> path(ParsePath(viewer->pathField->buffer));
+        Ref<PathName> path(TypedPath(viewer->pathField));
         done = Install(viewer, ChangePaths(viewer->fileDir, SelectedPath(viewer->pathList), path.get()));
       }
       break;
@@ -260,7 +288,8 @@ int DialogKey(ListsViewer* viewer) {
       break;
     case kDeleteDialog:
       if (MatchKey(viewer, keys::kEnter, "Delete specified file(s)")) {
-        if (PathName* directory = SelectedPath(viewer->pathList)) {
+        PathName* directory = SelectedPath(viewer->pathList);
+        if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
           done = DeleteFiles(viewer, directory, viewer->maskField->buffer) == 0;
         }
       }
@@ -274,13 +303,16 @@ int DialogKey(ListsViewer* viewer) {
         PathName* source = SelectedPath(viewer->pathList);
         if (IsBlankText(viewer->pathField->buffer)) {
           ShowMessage("No destination path.");
-        } else if (source != nullptr) {
-          Ref<PathName> destination(ParsePath(viewer->pathField->buffer));
+        } else if (source != nullptr && IsUsableDestination(viewer->pathField->buffer) &&
+                   IsUsableMask(viewer->maskField->buffer)) {
+          Ref<PathName> destination(TypedPath(viewer->pathField));
           // An archive destination is refused before anything is made on the disk: creating
           // its directory chain would only fail on the archive file itself.
           if (IsInArchive(destination.get())) {
             ShowArchiveMessage(destination.get());
           } else if (EnsureDirectory(destination.get()) == 0) {
+            // Made now, the directory has its DOS form (an alias for a name with blanks).
+            destination.Reset(TypedPath(viewer->pathField));
             done = CopyFiles(viewer, source, destination.get(), viewer->maskField->buffer) == 0;
           }
         }
@@ -295,7 +327,7 @@ int DialogKey(ListsViewer* viewer) {
           ShowMessage("No new name.");
         } else if (directory != nullptr && IsInArchive(directory)) {
           ShowArchiveMessage(directory);
-        } else if (directory != nullptr &&
+        } else if (directory != nullptr && IsUsableMask(viewer->maskField->buffer) &&
                    RenameEntry(directory, viewer->maskField->buffer, viewer->newNameField->buffer) == 0) {
           InstallFileDir(viewer, nullptr);
           done = 1;

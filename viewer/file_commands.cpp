@@ -10,6 +10,7 @@
 #include <cctype>
 #include <string>
 
+#include "dirmodel/changed_directory.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_tool.h"
@@ -82,7 +83,9 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
     // Continuing past the message keeps the dialog for another try; abandoning ends it.
     result = ShowMessage("Delete failed.") != 0 ? 0 : 1;
   }
-  // What was deleted before a failure is gone too, so the lists are shown anew either way.
+  // What was deleted before a failure is gone too, so the lists are shown anew either way;
+  // a view of the same directory through another path is read again.
+  if (InvalidateWhereverShown(directory, viewer->fileDir)) InstallFileDir(viewer, nullptr);
   RefreshLists(viewer);
   CursorToMask(viewer, upper);
   return result;
@@ -110,8 +113,10 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
   }
   InvalidateUnder(destination);
   // The shown FileDir still holds what the destination had before: read it again when it
-  // shows the destination or anything below it (re-adding a shown path would keep it as is).
-  if (ShowsAnythingUnder(viewer, destination)) InstallFileDir(viewer, nullptr);
+  // shows the destination or anything below it, by whatever path (re-adding a shown path
+  // would keep it as is).
+  bool shownChanged = InvalidateWhereverShown(destination, viewer->fileDir);
+  if (ShowsAnythingUnder(viewer, destination) || shownChanged) InstallFileDir(viewer, nullptr);
   if (result == 0 && !IsShown(viewer, destination)) {
     if (FileDir* next = ChangePaths(viewer->fileDir, nullptr, destination)) InstallFileDir(viewer, next);
   }

@@ -119,7 +119,8 @@ int ListsViewer::HandleCommands() {
       return 0;
     }
   }
-  if (entry != nullptr && entry->kind == kFileEntry && !IsDirectoryEntry(entry)) {
+  // Offered wherever the name is a file in at least one shown tree.
+  if (entry != nullptr && entry->kind == kFileEntry && HasFileVersion(entry)) {
     if (MatchKey(this, keys::kAltV, "View with selectable method")) {
       Ref<NameEntry> held = Ref<NameEntry>::Obligated(entry);
       ViewEntry(this, held.get(), 1);

@@ -24,12 +24,14 @@ namespace {
 
 enum class Direction { kUp, kDown };
 
-// Whether one of the entry's versions is located in the directory.
-bool HasVersionIn(NameEntry* entry, PathName* directory) {
+// Whether one of the entry's versions of the kind entered (a directory, or a file) is located
+// in the directory. Where the name is of the other kind, there is nothing to enter.
+bool HasVersionIn(NameEntry* entry, PathName* directory, bool asDirectory) {
   bool found = false;
   ForEachItem(entry->versions, [&](Item* item) {
     auto* version = static_cast<Version*>(item);
-    if (!found) found = Contains(version->locations, Obligate<Item>(directory)) != 0;
+    if (found || (IsDirectoryVersion(version) != 0) != asDirectory) return;
+    found = Contains(version->locations, Obligate<Item>(directory)) != 0;
   });
   return found;
 }
@@ -73,9 +75,13 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
   // 1. The step, and for a step down the type the entry is entered with.
   if (entry->kind == kPresentPathEntry) return 1;
   Direction step = entry->kind == kParentEntry ? Direction::kUp : Direction::kDown;
+  // A name that is a directory in some shown tree and a file in another: Enter walks down
+  // where it is a directory, and the selectable method views the file's copies.
+  const bool asDirectory = selectMode == 0 && HasDirectoryVersion(entry);
+  if (step == Direction::kDown && !asDirectory && !HasFileVersion(entry)) return 1;
   std::string type;
   bool asText = false;
-  if (step == Direction::kDown && !IsDirectoryEntry(entry)) {
+  if (step == Direction::kDown && !asDirectory) {
     if (selectMode == 0) {
       const char* dot = std::strchr(entry->name, '.');
       if (dot != nullptr && FindArchiveType(dot) != nullptr) {
@@ -113,7 +119,7 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
     } else {
       end.Reset(InternNameEntry(MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
       next.Reset(ChildOrParent(p, entry->name, type.c_str()));
-      if (!HasVersionIn(entry, p)) next.Reset(MarkAbsent(next.get()));
+      if (!HasVersionIn(entry, p, asDirectory)) next.Reset(MarkAbsent(next.get()));
     }
     if (end) {
       if (!firstEnd) {

@@ -6,7 +6,9 @@
 // directory; on any other file the file is shown in the file browser, after a choice among
 // its copies ("Alternative Files") when several shown directories hold it. "View with
 // selectable method" first asks how to view a file: as text, or as one of the archive types
-// whatever its extension.
+// whatever its extension. A name that is a directory in one tree and a file in another is
+// walked into as a directory by "View this" (the trees where it is a file are marked as not
+// existing); "View with selectable method" views the file's copies.
 #pragma once
 
 class ListsViewer;

@@ -9,6 +9,8 @@
 //                  (MakeDirectory, RemoveDirectory, Delete, Rename)
 //   dos_process.h  FindProgram, Spawn
 //   dos_tempdir.h  "C:\TEVTMP.$$$" and RemoveTemporaryDirectory
+//   dos_tree.h     writing to the user's trees: entries by host name (dos_tree.cpp), atomic
+//                  replacement (dos_replace.cpp)
 #pragma once
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_errors.h"
@@ -17,3 +19,4 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_tempdir.h"
+#include "platform/dos/dos_tree.h"

@@ -3,6 +3,7 @@
 // DOS keeps a current directory per drive and one current drive; the host has one working
 // directory. The layer keeps the DOS state and moves the process whenever the current drive's
 // directory changes, so the two always agree.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,6 +98,9 @@ int Init() {
     }
   }
   detail::InitTemporaryFromEnvironment();
+  // A file-size limit is a write error (EFBIG) that the copy reports and cleans up after,
+  // never a death that leaves a truncated file and the terminal in full-screen mode.
+  signal(SIGXFSZ, SIG_IGN);
   char cwd[PATH_MAX];
   std::string dosCwd = getcwd(cwd, sizeof cwd) ? FromHostPath(cwd) : std::string("C:\\");
   d.current = DriveIndex(dosCwd[0]);

@@ -33,7 +33,8 @@ int MakeDirectory(std::string_view path) {
     return detail::UseTemporaryDirectory() ? 0 : -1;
   }
   if (r.isRoot || r.exists) return FailWith(kAccessDenied);
-  if (!r.parentExists || !names83::IsValid83(r.lastHostName)) return FailWith(kPathNotFound);
+  // A directory the user names is made as typed: any valid host name, not only an 8.3 one.
+  if (!r.parentExists || !IsValidHostName(r.lastHostName)) return FailWith(kPathNotFound);
   if (mkdir(r.host.c_str(), 0777) != 0) return errno == EEXIST ? FailWith(kAccessDenied) : Fail(errno);
   detail::ForgetAliasTable(r.parentHost);
   return 0;
@@ -83,13 +84,13 @@ int Rename(std::string_view from, std::string_view to) {
   if (a.isRoot || b.isRoot || IsTemporaryRoot(a) || IsTemporaryRoot(b) || a.host.empty() || b.host.empty())
     return FailWith(kAccessDenied);
   if (!a.exists) return FailWith(MissingError(a));
-  if (b.exists) return FailWith(kAccessDenied);
+  if (b.exists) return FailWith(kFileExists);
   if (!b.parentExists || !names83::IsValid83(b.lastHostName)) return FailWith(kPathNotFound);
   if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, b.host.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return errno == EEXIST ? FailWith(kAccessDenied) : Fail(errno);
+    if (errno != EINVAL && errno != ENOSYS) return errno == EEXIST ? FailWith(kFileExists) : Fail(errno);
     // The file system cannot refuse replacement itself; the entry was checked absent above.
     struct stat st;
-    if (lstat(b.host.c_str(), &st) == 0) return FailWith(kAccessDenied);
+    if (lstat(b.host.c_str(), &st) == 0) return FailWith(kFileExists);
     if (rename(a.host.c_str(), b.host.c_str()) != 0) return Fail(errno);
   }
   detail::ForgetAliasTable(a.parentHost);

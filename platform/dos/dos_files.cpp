@@ -59,10 +59,29 @@ int Create(std::string_view path) {
   return FinishOpen(fd);
 }
 
+// The read fault of the tests: bytes left before reads fail (-1: no fault).
+std::int64_t readFaultLeft = -1;
+int readFaultErrno = 0;
+
+void SetReadFault(std::int64_t bytes, int hostErrno) {
+  readFaultLeft = bytes;
+  readFaultErrno = hostErrno;
+}
+
 std::int64_t Read(int handle, void* buffer, std::size_t count) {
+  if (readFaultLeft >= 0) {
+    if (readFaultLeft == 0) {
+      if (readFaultErrno != 0) return Fail(readFaultErrno);
+      for (;;) pause();  // a disk that stalls: only a signal ends the wait
+    }
+    if (static_cast<std::int64_t>(count) > readFaultLeft) count = static_cast<std::size_t>(readFaultLeft);
+  }
   for (;;) {
     ssize_t n = read(handle, buffer, count);
-    if (n >= 0) return n;
+    if (n >= 0) {
+      if (readFaultLeft > 0) readFaultLeft -= n;
+      return n;
+    }
     if (errno != EINTR) return Fail(errno);
   }
 }

@@ -32,6 +32,11 @@ int Create(std::string_view path);
 // Reads up to `count` bytes: the number read, 0 at end of file, -1 on failure.
 std::int64_t Read(int handle, void* buffer, std::size_t count);
 
+// For tests: after `bytes` more bytes have been read by Read, every Read fails with the host
+// error `hostErrno` (EIO: a disk that fails part way) until the fault is cleared with -1.
+// With `hostErrno` 0 the read waits instead, for ever (a stalled disk: only a signal ends it).
+void SetReadFault(std::int64_t bytes, int hostErrno);
+
 // Writes all `count` bytes: `count`, or -1 (e.g. error 28 when the disk is full).
 std::int64_t Write(int handle, const void* buffer, std::size_t count);
 
@@ -53,8 +58,9 @@ int SetFileTime(int handle, std::uint16_t time, std::uint16_t date);
 // Gives `to` the exact host modification time of `from` (to the nanosecond, as cp -p).
 int CopyFileTime(int from, int to);
 
-// Makes a directory; an existing entry of that name gives error 5. Making "C:\TEVTMP.$$$"
-// makes this run's private temporary directory.
+// Makes a directory; an existing entry of that name gives error 5. A component that was typed
+// (ArgumentToDosPath) is made as typed, case kept, and may be any valid host name. Making
+// "C:\TEVTMP.$$$" makes this run's private temporary directory.
 int MakeDirectory(std::string_view path);
 
 // Removes an empty directory (error 5 when not empty, 16 for the current directory of its
@@ -65,7 +71,7 @@ int RemoveDirectory(std::string_view path);
 // not writable by this user (read-only as DOS sees it), is refused with error 5.
 int Delete(std::string_view path);
 
-// Renames or moves an entry within one drive: error 17 across drives; error 5 when the new
+// Renames or moves an entry within one drive: error 17 across drives; error 35 when the new
 // name already names an entry (its alias included): nothing is ever replaced.
 int Rename(std::string_view from, std::string_view to);
 

@@ -4,6 +4,7 @@
 // entries whose name matches the mask are looked at, with one fstatat each (a second one only
 // for a symbolic link, to see its target). No entry is ever opened, so a FIFO or device in a
 // listing cannot block. Records are sorted by DOS name so every run sees the same order.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -15,6 +16,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_tree.h"
 #include "platform/names83/names83.h"
 
 namespace dos {
@@ -174,6 +176,7 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
     Describe(rec, st, fd, host.c_str(), readOnlyFs);
     if (!Wanted(rec.attributes, attributeMask)) continue;
     rec.name = alias;
+    rec.host = host;
     found.push_back(std::move(rec));
   }
   if (tempAtRoot && MaskMatches(upperMask, maskTemplate, detail::kTempName) && (attributeMask & kDirectory) &&
@@ -204,6 +207,74 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
   for (auto it = dots.rbegin(); it != dots.rend(); ++it) data.pending.push_back(std::move(*it));
   if (data.pending.empty()) return FailWith(kFileNotFound);
   return FindNext(data);
+}
+
+namespace {
+
+// Reads the entries of an open directory; with `describe`, each is looked at for its
+// attributes, stamp and size, else only the directory's own record of its kind is used.
+int ReadDirectory(int directory, bool describe, std::vector<FindRecord>& entries) {
+  entries.clear();
+  int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Fail(errno);
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    int e = errno;
+    close(fd);
+    return Fail(e);
+  }
+  rewinddir(dir);
+  std::vector<std::pair<std::string, unsigned char>> names;
+  errno = 0;
+  while (struct dirent* e = readdir(dir)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    names.emplace_back(n, e->d_type);
+  }
+  int readErrno = errno;
+  closedir(dir);
+  if (readErrno != 0) return Fail(readErrno);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string_view> views;
+  views.reserve(names.size());
+  for (const auto& n : names) views.push_back(n.first);
+  std::vector<std::string> aliases;
+  names83::AliasSortedNames(views, aliases);
+  struct statvfs fs;
+  bool readOnlyFs = describe && fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY);
+  entries.reserve(names.size());
+  struct stat st;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    FindRecord rec;
+    const char* host = names[i].first.c_str();
+    unsigned char type = names[i].second;
+    if (describe || type == DT_UNKNOWN) {
+      if (fstatat(directory, host, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+      if (describe) {
+        Describe(rec, st, directory, host, readOnlyFs);
+      } else {
+        rec.link = S_ISLNK(st.st_mode);
+        rec.attributes = S_ISDIR(st.st_mode) ? kDirectory : S_ISREG(st.st_mode) ? kArchive : kSystem;
+      }
+    } else {
+      rec.link = type == DT_LNK;
+      rec.attributes = type == DT_DIR ? kDirectory : type == DT_REG ? kArchive : kSystem;
+    }
+    if (!describe && host[0] == '.') rec.attributes |= kHidden;
+    rec.name = std::move(aliases[i]);
+    rec.host = std::move(names[i].first);
+    entries.push_back(std::move(rec));
+  }
+  std::sort(entries.begin(), entries.end(), [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });
+  return 0;
+}
+
+}  // namespace
+
+int ReadEntries(int directory, std::vector<FindRecord>& entries) { return ReadDirectory(directory, true, entries); }
+
+int ReadEntryKinds(int directory, std::vector<FindRecord>& entries) {
+  return ReadDirectory(directory, false, entries);
 }
 
 int FindNext(FindData& data) {

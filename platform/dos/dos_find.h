@@ -34,6 +34,8 @@ constexpr unsigned kEveryEntry = kHidden | kSystem | kDirectory;
 // One directory entry as DOS reports it.
 struct FindRecord {
   std::string name;          // 8.3 upper-case name ("." and ".." too)
+  std::string host;          // the host name byte for byte ("" for "." and ".." and the
+                             // temporary directory), for acting on exactly this entry
   std::uint8_t attributes = 0;
   std::uint16_t time = 0;    // DOS time word of the local modification time
   std::uint16_t date = 0;    // DOS date word

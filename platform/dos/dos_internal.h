@@ -90,6 +90,21 @@ std::string JoinHost(const std::string& dir, std::string_view name);
 // Lexically normalised absolute host path.
 std::string NormalizeHostPath(std::string_view path);
 
+// Removes everything inside the directory open as `fd`, never following a link; allocates
+// nothing, so it may run from a signal handler. What cannot be removed stays.
+void RemoveContents(int fd, int depth);
+
+// The host path of a directory handle opened by OpenDirectory or OpenSubdirectory ("" for
+// another descriptor), so the alias table of a directory changed through it can be dropped.
+std::string HostPathOfHandle(int fd);
+// Drops the alias table of a directory changed through its handle: its next search reads it.
+void DirectoryChanged(int directory);
+
+// Remembers the name a user typed for a path component that does not exist yet, by the host
+// path its upper-cased form would name (parent + "/" + upper case), so the entry is made as
+// typed (case kept, any valid host name).
+void RememberTypedName(const std::string& key, const std::string& typed);
+
 // True when the current user may write the file (mode bits against uid and groups).
 bool WritableByUser(const struct stat& st);
 

@@ -4,10 +4,12 @@
 // it but never the drive's root), then walked from the drive's host root one component at a
 // time through the directories' alias tables. The walk never leaves the drive's tree by
 // name, and the DOS form it builds is canonical: every existing component as its alias.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <unordered_map>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
@@ -30,7 +32,29 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
   return out;
 }
 
+// Names typed for entries that did not exist yet (a destination directory to create), by the
+// host path their upper-cased DOS form would name, so the entry is made as typed, case kept.
+std::unordered_map<std::string, std::string>& TypedNames() {
+  static std::unordered_map<std::string, std::string> names;
+  return names;
+}
+
+}  // namespace detail
+
+void detail::RememberTypedName(const std::string& key, const std::string& typed) {
+  auto& names = TypedNames();
+  if (names.size() >= 256) names.clear();
+  names[key] = typed;
+}
+
+namespace detail {
 namespace {
+
+const std::string* TypedNameOf(const std::string& key) {
+  auto& names = TypedNames();
+  auto it = names.find(key);
+  return it == names.end() ? nullptr : &it->second;
+}
 
 struct Part {
   std::string upper;  // the component upper-cased, as DOS sees it
@@ -99,9 +123,18 @@ bool Walk(int drive, const std::vector<Part>& parts, Resolved& r) {
       // Out of handles or memory is a failure of its own, not a missing name.
       if (hostErrno == EMFILE || hostErrno == ENFILE || hostErrno == ENOMEM) return Fail(hostErrno), false;
       r.exists = false;
-      r.host = JoinHost(r.host, p.upper);
       r.dos += p.upper;
-      r.lastHostName = p.upper;
+      // Keyed by the host path the upper-cased name would have below the parent as it is.
+      std::string key = JoinHost(r.host, p.upper);
+      std::string name = p.upper;
+      if (!p.typed.empty()) {
+        if (p.typed != p.upper) RememberTypedName(key, p.typed);
+        name = p.typed;
+      } else if (const std::string* typed = TypedNameOf(key)) {
+        name = *typed;
+      }
+      r.host = JoinHost(r.host, name);
+      r.lastHostName = name;
     }
   }
   return true;
@@ -232,7 +265,12 @@ std::string FromHostPath(std::string_view hostPath) {
     std::string_view name = rest.substr(0, end);
     dos += '\\';
     dos += detail::AliasOf(hostDir, name);
+    // A component that does not exist yet is remembered as typed, to be made so.
+    std::string upper = names83::UpperCase(name);
+    std::string key = detail::JoinHost(hostDir, upper);
     hostDir = detail::JoinHost(hostDir, name);
+    struct stat st;
+    if (upper != name && lstat(hostDir.c_str(), &st) != 0) detail::RememberTypedName(key, std::string(name));
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }

@@ -36,7 +36,10 @@ struct LinuxDirent64 {
   char d_name[];
 };
 
-// Removes everything inside the directory open as `fd`; never follows links.
+}  // namespace
+
+namespace detail {
+
 void RemoveContents(int fd, int depth) {
   char buffer[1024];
   for (;;) {
@@ -71,7 +74,7 @@ void RemoveContents(int fd, int depth) {
   }
 }
 
-}  // namespace
+}  // namespace detail
 
 namespace detail {
 
@@ -137,7 +140,7 @@ void RemoveTemporaryDirectory() {
   int saved = errno;
   int fd = open(tempPath, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
-    RemoveContents(fd, 0);
+    detail::RemoveContents(fd, 0);
     close(fd);
   }
   rmdir(tempPath);

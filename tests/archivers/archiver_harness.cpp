@@ -49,7 +49,7 @@ struct Spawned {
 };
 
 Spawned Spawn(const std::string& file, const std::vector<std::string>& argv, const std::string& cwd,
-              const std::vector<std::string>& extraEnv) {
+              const std::vector<std::string>& extraEnv, const std::function<void(int)>& whileRunning = nullptr) {
   Spawned result;
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -80,6 +80,7 @@ Spawned Spawn(const std::string& file, const std::vector<std::string>& argv, con
                : posix_spawn(&pid, file.c_str(), &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc == 0) {
+    if (whileRunning) whileRunning(pid);
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -124,10 +125,16 @@ int FullYear(int year) {
 
 RunResult RunArchiver(const std::string& program, const std::vector<std::string>& args, const Scratch& scratch,
                       const std::string& cwd, const std::string& argv0) {
+  return RunArchiverWatched(program, args, scratch, cwd, nullptr, argv0);
+}
+
+RunResult RunArchiverWatched(const std::string& program, const std::vector<std::string>& args, const Scratch& scratch,
+                             const std::string& cwd, const std::function<void(int)>& whileRunning,
+                             const std::string& argv0) {
   std::string file = program.find('/') == std::string::npos ? std::string(TEV_BINARY_DIR) + "/" + program : program;
   std::vector<std::string> argv{argv0.empty() ? file : argv0};
   argv.insert(argv.end(), args.begin(), args.end());
-  Spawned s = Spawn(file, argv, cwd.empty() ? scratch.root() : cwd, {"DOSDRIVES=D=" + scratch.root()});
+  Spawned s = Spawn(file, argv, cwd.empty() ? scratch.root() : cwd, {"DOSDRIVES=D=" + scratch.root()}, whileRunning);
   return {s.exitCode, s.output};
 }
 

@@ -9,6 +9,7 @@
 //   std::vector<ListedEntry> entries = ParseListing(Table(Dialect::Zip), r.output);
 #pragma once
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ struct RunResult {
 // `args`, in host directory `cwd`, with D: mounted at the scratch root.
 RunResult RunArchiver(const std::string& program, const std::vector<std::string>& args, const Scratch& scratch,
                       const std::string& cwd = "", const std::string& argv0 = "");
+
+// RunArchiver that calls `whileRunning` with the child's process id once it has started, before
+// waiting for it (a test that stops the child sends it a signal there).
+RunResult RunArchiverWatched(const std::string& program, const std::vector<std::string>& args, const Scratch& scratch,
+                             const std::string& cwd, const std::function<void(int)>& whileRunning,
+                             const std::string& argv0 = "");
 
 // Runs a fixture tool (zip, lha, arc) in `cwd`; true when it exited with 0.
 bool RunTool(const std::vector<std::string>& argv, const std::string& cwd);

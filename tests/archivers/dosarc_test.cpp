@@ -3,11 +3,16 @@
 // their DOS names, and the listings read back by the archive-type table's word positions.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
 #include "platform/names83/names83.h"
 #include "tests/archivers/archiver_harness.h"
+#include "tests/support/lzh_writer.h"
+#include "tests/support/zip_writer.h"
 #include "tests/support/zoo_writer.h"
 
 namespace archivers_test {
@@ -330,6 +335,218 @@ TEST(DosarcZip, MemberNamesLeavingTheDestinationAreRefused) {
     EXPECT_EQ(left, std::set<std::string>({"A.ZIP", "LIST.TXT", "out", "out/deeper"}));
     EXPECT_FALSE(Exists("/x/evil.txt"));
   }
+}
+
+// LZH names from DOS and from Japan (raw CP437 or Shift-JIS bytes, no word of which in the
+// header) and from Linux (UTF-8) are read in their code page: they list under the aliases of
+// their real names and extract under those names.
+TEST(DosarcLzh, NamesAreReadInTheirArchivesCodePage) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> stored;
+    std::vector<std::string> names;  // the same names in UTF-8
+  };
+  const Case cases[] = {
+      {"CP437", {"M\x9aLLER.TXT", "\x84RGER.TXT", "plain.txt"}, {"MÜLLER.TXT", "äRGER.TXT", "plain.txt"}},
+      {"Shift-JIS kana", {"\x83\x65\x83\x58\x83\x67.TXT"}, {"テスト.TXT"}},
+      {"Shift-JIS kanji", {"\x8e\x91\x97\xbf.TXT"}, {"資料.TXT"}},
+      {"UTF-8", {"Grüße.txt"}, {"Grüße.txt"}},
+      {"Shift-JIS form, not in CP932", {"\x83\x65\x85\x40.TXT"}, {"âeà@.TXT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Scratch s;
+    std::vector<fixtures::LzhMember> members;
+    for (std::size_t i = 0; i < c.stored.size(); ++i) members.push_back({c.stored[i], "data " + std::to_string(i) + "\n"});
+    ASSERT_TRUE(fixtures::WriteLzhArchive(s.Path("A.LZH"), members));
+    RunResult listed = RunArchiver("LHA.EXE", {"v", "D:\\A.LZH"}, s);
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    auto entries = ParseListing(kLzh, listed.output);
+    ASSERT_TRUE(entries) << listed.output;
+    std::vector<std::string> shown, expected;
+    for (const ListedEntry& e : *entries) shown.push_back(e.name);
+    for (const auto& [host, alias] : names83::AliasDirectory(c.names)) expected.push_back(alias);
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected) << listed.output;
+
+    fs::create_directories(s.Path("out"));
+    RunResult r = RunArchiver("LHA.EXE", ExtractArgs(kDialects[1], s, expected), s, s.Path("out"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_EQ(ReadFile(s.Path("out/" + c.names[i])), "data " + std::to_string(i) + "\n") << c.names[i];
+  }
+}
+
+// Members of the methods libarchive lacks (LHarc 1.x's -lh1-, PKZIP 1.x's Shrink) list and
+// extract through unar, beside stored members that libarchive extracts in the same run.
+TEST(Dosarc, MethodsOfTheDosYearsExtract) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + " of an old archive\n";
+  struct Case {
+    const char* program;
+    const char* archive;
+  };
+  for (const Case& c : {Case{"LHA.EXE", "OLD.LZH"}, Case{"PKUNZIP.EXE", "OLD.ZIP"}}) {
+    SCOPED_TRACE(c.archive);
+    Scratch s;
+    bool lzh = std::string(c.program) == "LHA.EXE";
+    if (lzh) {
+      ASSERT_TRUE(fixtures::WriteLzhArchive(s.Path(c.archive), {{"stored.txt", "as it is\n"},
+                                                                 {"packed.txt", text, fixtures::LzhMethod::Lh1}}));
+    } else {
+      ASSERT_TRUE(fixtures::WriteZipArchive(s.Path(c.archive), {{"stored.txt", "as it is\n"},
+                                                                {"packed.txt", text, fixtures::ZipMethod::Shrink}}));
+    }
+    const Dialect& d = kDialects[lzh ? 1 : 2];
+    RunResult listed = RunArchiver(c.program, {d.row->listOption, std::string("D:\\") + c.archive}, s);
+    auto entries = ParseListing(*d.row, listed.output);
+    ASSERT_TRUE(entries && entries->size() == 2) << listed.output;
+    EXPECT_EQ((*entries)[1].name, "PACKED.TXT");
+    EXPECT_EQ((*entries)[1].length, text.size());
+
+    fs::create_directories(s.Path("out"));
+    std::vector<std::string> args = Split(d.extractArgs);
+    args.push_back(std::string("D:\\") + c.archive);
+    WriteFile(s.Path("LIST.TXT"), "PACKED.TXT\nSTORED.TXT\n");
+    args.push_back("@D:\\LIST.TXT");
+    RunResult r = RunArchiver(c.program, args, s, s.Path("out"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadFile(s.Path("out/packed.txt")), text);
+    EXPECT_EQ(ReadFile(s.Path("out/stored.txt")), "as it is\n");
+    EXPECT_EQ(Modified(s.Path("out/packed.txt")), LocalTime(1994, 3, 12, 14, 5, 22));
+    EXPECT_EQ(FilesUnder(s.Path("out")), std::set<std::string>({"packed.txt", "stored.txt"}));
+  }
+}
+
+// A ZIP whose central directory is lost (a cut download) has no headers libarchive reads;
+// unar reads the local headers, so the whole archive is listed and extracted by unar.
+TEST(DosarcZip, AnArchiveLibarchiveCannotReadGoesWholeToUnar) {
+  Scratch s;
+  ASSERT_TRUE(fixtures::WriteZipArchive(s.Path("A.ZIP"), {{"one.txt", "first\n"},
+                                                          {"two.txt", "second\n", fixtures::ZipMethod::Shrink}}));
+  std::string bytes = ReadFile(s.Path("A.ZIP"));
+  WriteFile(s.Path("A.ZIP"), bytes.substr(0, bytes.find("PK\x01\x02")));
+  RunResult listed = RunArchiver("PKUNZIP.EXE", {"-v", "D:\\A.ZIP"}, s);
+  auto entries = ParseListing(kZip, listed.output);
+  ASSERT_TRUE(entries && entries->size() == 2) << listed.output;
+  EXPECT_EQ((*entries)[1].words.at(1), "Shrink") << listed.output;
+  fs::create_directories(s.Path("out"));
+  RunResult r = RunArchiver("PKUNZIP.EXE", ExtractArgs(kDialects[2], s, {"ONE.TXT", "TWO.TXT"}), s, s.Path("out"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadFile(s.Path("out/one.txt")), "first\n");
+  EXPECT_EQ(ReadFile(s.Path("out/two.txt")), "second\n");
+}
+
+// A small tmpfs mounted for one test, unmounted afterwards; mounting needs root.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& path, const char* size) : path_(path) {
+    fs::create_directories(path);
+    mounted_ = RunTool({"mount", "-t", "tmpfs", "-o", std::string("size=") + size, "tmpfs", path}, "/");
+  }
+  ~SmallDisk() {
+    if (mounted_) RunTool({"umount", path_}, "/");
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+// A member that does not fit the destination's disk (declared too long, or expanding past
+// what it declares, by libarchive or through unar) stops with a message that says so, and no
+// partial file is left; a member that fits still lands.
+TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
+  Scratch s;
+  SmallDisk disk(s.Path("small"), "4k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a 4 KB tmpfs here (needs root): the full-disk case is untested";
+  std::string zeros(1 << 20, '\0');
+  WriteFile(s.Path("src/zeros.bin"), zeros);
+  ASSERT_TRUE(RunTool({"zip", "-q", "-X", s.Path("BIG.ZIP"), "zeros.bin"}, s.Path("src")));
+  // The same archive declaring 1000 bytes in both headers: it expands past that.
+  std::string bytes = ReadFile(s.Path("BIG.ZIP"));
+  for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+    std::size_t at = bytes.find(signature) + (signature[2] == '\x03' ? 22 : 24);
+    bytes.replace(at, 4, std::string("\xe8\x03\0\0", 4));
+  }
+  WriteFile(s.Path("LIE.ZIP"), bytes);
+  ASSERT_TRUE(fixtures::WriteZipArchive(s.Path("OLD.ZIP"), {{"zeros.bin", std::string(7000, 'z'), fixtures::ZipMethod::Shrink},
+                                                            {"small.txt", "fits\n"}}));
+  struct Case {
+    const char* archive;
+    const char* member;
+    const char* message;
+  };
+  const Case cases[] = {{"BIG.ZIP", "ZEROS.BIN", "bytes do not fit on the disk of D:\\SMALL,"},
+                        {"LIE.ZIP", "ZEROS.BIN", "the disk of D:\\SMALL is full"},
+                        {"OLD.ZIP", "ZEROS.BIN", "bytes do not fit on the disk of D:\\SMALL,"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    WriteFile(s.Path("LIST.TXT"), std::string(c.member) + "\n");
+    RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", std::string("D:\\") + c.archive, "@D:\\LIST.TXT"}, s,
+                              s.Path("small"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_TRUE(FilesUnder(s.Path("small")).empty());
+  }
+  WriteFile(s.Path("LIST.TXT"), "SMALL.TXT\n");
+  RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", "D:\\OLD.ZIP", "@D:\\LIST.TXT"}, s, s.Path("small"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(FilesUnder(s.Path("small")), std::set<std::string>({"small.txt"}));
+}
+
+// Stopped by a signal while a big member is being written (by libarchive, or by unar into its
+// scratch directory), the archiver exits with 4 and a message, and leaves nothing: neither part
+// of the member nor unar's scratch directory.
+TEST(Dosarc, AStopRequestLeavesNoPartialFile) {
+  Scratch s;
+  std::string big(std::size_t(96) << 20, '\0');
+  WriteFile(s.Path("src/big.bin"), big);
+  ASSERT_TRUE(RunTool({"zip", "-q", "-1", "-X", s.Path("BIG.ZIP"), "big.bin"}, s.Path("src")));
+  fs::remove_all(s.Path("src"));
+  big.resize(std::size_t(24) << 20);  // the ZOO writer's check sum is slow
+  ASSERT_TRUE(fixtures::WriteZooArchive(s.Path("BIG.ZOO"), {{"big.bin", big, {}}}));
+  big.clear();
+  fs::create_directories(s.Path("out"));
+  fs::create_directories(s.Path("tmp"));
+  WriteFile(s.Path("LIST.TXT"), "BIG.BIN\n");
+  const char* previousTmp = std::getenv("TMPDIR");
+  std::string savedTmp = previousTmp ? previousTmp : "";
+  setenv("TMPDIR", s.Path("tmp").c_str(), 1);  // unar's scratch directory, where the test sees it
+
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* watched;  // where the member's bytes appear while it is written
+    int signal;
+  };
+  const Case cases[] = {
+      {"PKUNZIP.EXE", {"-e", "-o", "D:\\BIG.ZIP", "@D:\\LIST.TXT"}, "out", SIGTERM},
+      {"PKUNZIP.EXE", {"-e", "-o", "D:\\BIG.ZIP", "@D:\\LIST.TXT"}, "out", SIGINT},
+      {"ZOO.EXE", {"x:OS", "D:\\BIG.ZOO", "BIG.BIN"}, "tmp", SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + std::string(" ") + std::to_string(c.signal));
+    bool sawPart = false;
+    RunResult r = RunArchiverWatched(c.program, c.args, s, s.Path("out"), [&](int pid) {
+      for (int i = 0; i < 5000 && !sawPart; ++i) {
+        std::error_code ec;
+        for (auto& e : fs::recursive_directory_iterator(s.Path(c.watched), ec))
+          if (e.is_regular_file(ec) && e.file_size(ec) > 0) sawPart = true;
+        if (!sawPart) usleep(1000);
+      }
+      kill(pid, c.signal);
+    });
+    ASSERT_TRUE(sawPart) << "the member was never being written";
+    EXPECT_EQ(r.exitCode, 4) << r.output;
+    EXPECT_NE(r.output.find("stopped"), std::string::npos) << r.output;
+    EXPECT_TRUE(FilesUnder(s.Path("out")).empty());
+    EXPECT_TRUE(FilesUnder(s.Path("tmp")).empty());
+  }
+  if (previousTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 // The dialect follows the name the program was started under, ignoring case and extension.

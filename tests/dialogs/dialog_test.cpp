@@ -180,10 +180,12 @@ TEST_F(Dialogs, TabExistsOnlyWithMoreThanOneGadget) {
 TEST_F(Dialogs, TheHelpListsTheFocusedEditorsKeysFirst) {
   Dialog* d = Make({"B", "A"});
   std::vector<std::string> top = Help(d, 0);
-  ASSERT_GE(top.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(top.begin(), top.begin() + 6),
+  ASSERT_GE(top.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(top.begin(), top.begin() + 10),
             (std::vector<std::string>{"<Arrow-Left> Left", "<Arrow-Right> Right",
                                       "<Backspace> Backspace", "Path Character",
+                                      "<Home> Start of field", "<End> End of field",
+                                      "<Delete> Delete", "<Ctrl-U> Clear field",
                                       "<Enter> Okay/Proceed", "Dialog gadjet cursor movement..."}));
   Destroy(d);
 }

@@ -132,6 +132,68 @@ TEST_F(Editor, EditingInsideTheText) {
   }
 }
 
+// Home, End, Delete and Ctrl-U on a field of 10 columns: short texts show whole, long ones
+// the part around the cursor. Each key is taken, also where it changes nothing.
+TEST_F(Editor, HomeEndDeleteAndClear) {
+  constexpr uint16_t kCtrlU = 21;
+  const std::string kLong = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<uint16_t> keys;
+    std::string after;
+    int index;
+    std::string shown;
+  } cases[] = {
+      {"Home", "ABCD", {keys::kHome}, "ABCD", 0, "ABCD      "},
+      {"Home, End", "ABCD", {keys::kHome, keys::kEnd}, "ABCD", 4, "ABCD      "},
+      {"Home on a long text", kLong, {keys::kHome}, kLong, 0, "ABCDEFG..."},
+      {"End from the start", kLong, {keys::kHome, keys::kEnd}, kLong, 26, "...UVWXYZ "},
+      {"End from the middle", kLong, {keys::kHome, keys::kRight, keys::kRight, keys::kEnd}, kLong,
+       26, "...UVWXYZ "},
+      {"Home at the start", "ABCD", {keys::kHome, keys::kHome}, "ABCD", 0, "ABCD      "},
+      {"End at the end", "ABCD", {keys::kEnd}, "ABCD", 4, "ABCD      "},
+      {"Delete at the start", "ABCD", {keys::kHome, keys::kDelete}, "BCD", 0, "BCD       "},
+      {"Delete inside", "ABCD", {keys::kLeft, keys::kLeft, keys::kDelete}, "ABD", 2,
+       "ABD       "},
+      {"Delete twice", "ABCD", {keys::kLeft, keys::kLeft, keys::kDelete, keys::kDelete}, "AB", 2,
+       "AB        "},
+      {"Delete at the end", "ABCD", {keys::kDelete}, "ABCD", 4, "ABCD      "},
+      {"Delete on a long text", kLong, {keys::kHome, keys::kDelete}, kLong.substr(1), 0,
+       "BCDEFGH..."},
+      {"Ctrl-U", "ABCD", {keys::kLeft, kCtrlU}, "", 0, "          "},
+      {"Ctrl-U on a long text", kLong, {kCtrlU}, "", 0, "          "},
+      {"Ctrl-U on an empty field", "", {kCtrlU}, "", 0, "          "},
+      {"Ctrl-U, then typing", "ABCD", {kCtrlU, 'X', 'Y'}, "XY", 2, "XY        "},
+  };
+  for (const Case& c : cases) {
+    LineEditor* e = Make(c.text.c_str(), 10);
+    for (uint16_t key : c.keys) EXPECT_EQ(Press(e, key), -1) << c.what;
+    EXPECT_EQ(TextOf(e), c.after) << c.what;
+    EXPECT_STREQ(e->buffer, c.after.c_str()) << c.what;
+    EXPECT_EQ(e->Length(), int(c.after.size())) << c.what;
+    EXPECT_EQ(e->index, c.index) << c.what;
+    EXPECT_EQ(Field(5, 3, 10), c.shown) << c.what;
+    EXPECT_EQ(TheScreen().cursorRequestX, 5 + e->column) << c.what;
+    DestroyPane(e);
+  }
+}
+
+// Delete near the end of a long text whose start is hidden: the text slides right, so the
+// field shows as much of the text as fits and no empty column is left beside hidden text.
+TEST_F(Editor, DeleteNearTheEndOfAHiddenStartSlidesTheView) {
+  LineEditor* e = Make("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10);
+  Press(e, keys::kLeft);
+  Press(e, keys::kLeft);  // the cursor on "Y"
+  EXPECT_EQ(Field(5, 3, 10), "...UVWXYZ ");
+  Press(e, keys::kDelete);
+  EXPECT_EQ(TextOf(e), "ABCDEFGHIJKLMNOPQRSTUVWXZ");
+  EXPECT_EQ(Field(5, 3, 10), "...TUVWXZ ");
+  EXPECT_EQ(console.At(5 + e->column, 3).ch, 'Z');
+  EXPECT_EQ(console.At(5 + e->column, 3).attr, kCursorAttr);
+  DestroyPane(e);
+}
+
 TEST_F(Editor, PathCharacterChosenFromAMenuInsertsX) {
   LineEditor* e = Make("AB", 10);
   Job* chosen = KeyJob(33, 126, MakeText("Path Character"));
@@ -142,7 +204,7 @@ TEST_F(Editor, PathCharacterChosenFromAMenuInsertsX) {
   DestroyPane(e);
 }
 
-TEST_F(Editor, HelpListsTheFourKeysInOrder) {
+TEST_F(Editor, HelpListsTheKeysInOrder) {
   LineEditor* e = Make("AB", 10);
   Job* help = HelpJob(0);
   DispatchJob(e, help);
@@ -154,7 +216,9 @@ TEST_F(Editor, HelpListsTheFourKeysInOrder) {
   });
   Release(help);
   EXPECT_EQ(entries, (std::vector<std::string>{"<Arrow-Left> Left", "<Arrow-Right> Right",
-                                               "<Backspace> Backspace", "Path Character"}));
+                                               "<Backspace> Backspace", "Path Character",
+                                               "<Home> Start of field", "<End> End of field",
+                                               "<Delete> Delete", "<Ctrl-U> Clear field"}));
   EXPECT_EQ(TextOf(e), "AB");
   DestroyPane(e);
 }
@@ -262,18 +326,20 @@ TEST_F(Editor, ALayoutInTheMiddleOfALongTextKeepsTheCursorOutOfTheMarks) {
 // at `column`, the text beside it at its own offset, "..." exactly where text is hidden.
 TEST_F(Editor, TheFieldAlwaysShowsTheBufferAroundTheCursor) {
   std::mt19937 random(12);
-  const uint16_t moves[] = {keys::kLeft, keys::kRight, keys::kBackspace, 'a', 'b', 'c'};
+  const uint16_t moves[] = {keys::kLeft, keys::kRight, keys::kBackspace, 'a', 'b', 'c',
+                            keys::kHome, keys::kEnd, keys::kDelete, keys::kDelete, 21};
   for (int w = 1; w <= 14; ++w) {
     LineEditor* e = Make("0123456789", w);
     for (int step = 0; step < 400; ++step) {
-      int pick = int(random() % 8);
-      if (pick < 6) {
+      const int kMoves = int(std::size(moves));
+      int pick = int(random() % (kMoves + 2));
+      if (pick < kMoves) {
         Press(e, moves[pick]);
-      } else if (pick == 6) {
+      } else if (pick == kMoves) {
         e->MSetRectV(5, 3, 5 + w - 1, 3);  // a re-layout resets the view
         ShowPane(e);
       } else {
-        Press(e, 'x');
+        Type(e, "xy");
       }
       const std::string buffer = e->buffer;
       const int column = e->column, index = e->index, length = int(buffer.size());

@@ -3,6 +3,7 @@
 // paths.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "dirmodel/dir_key.h"
@@ -17,7 +18,11 @@
 #include "foundation/ref.h"
 #include "model_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/panes/pane_fixture.h"
+#include "text/key_codes.h"
 #include "tools/text_item.h"
+#include "tools/work_progress.h"
+#include "panes/pane.h"
 
 namespace {
 
@@ -77,6 +82,40 @@ TEST_F(FileDirTest, TwoDirectoriesMergeIntoVersionsMarkedWithTheirKeys) {
             "KEY -----BYTES -FILES PATH FILE-MASK\n"
             "  1       1335      3 D:\\ONE *.*\n"
             "  2       1303      4 E:\\TWO *.*");
+}
+
+// A name that is a file in one tree and a directory in the other is one row whose versions
+// each keep their own columns, whichever tree was read last.
+TEST_F(FileDirTest, AFileAndADirectoryOfOneNameKeepTheirOwnColumns) {
+  for (bool fileFirst : {true, false}) {
+    MakeDir(HostD("ONE"));
+    MakeDir(HostE("TWO"));
+    std::string dirHost = fileFirst ? HostE("TWO/MIX") : HostD("ONE/MIX");
+    std::string fileHost = fileFirst ? HostD("ONE/MIX") : HostE("TWO/MIX");
+    MakeDir(dirHost);
+    SetStamp(dirHost, "2000-06-07 08:09:10");
+    MakeFile(fileHost, 321, "1999-01-02 03:04:06");
+    Ref<FileDir> d(DirOf({"D:\\ONE", "E:\\TWO"}));
+    ASSERT_TRUE(d);
+    const char* dirKeys = fileFirst ? "-2" : "1-";
+    const char* fileKeys = fileFirst ? "1-" : "-2";
+    NameEntry* mix = nullptr;
+    ForEachItem(d->names, [&](Item* item) {
+      auto* e = static_cast<NameEntry*>(item);
+      if (e->name != nullptr && std::string(e->name) == "MIX") mix = e;
+    });
+    ASSERT_NE(mix, nullptr);
+    EXPECT_EQ(RowText(d->fileRowTool, mix),
+              std::string("MIX --------- ") + dirKeys + " <+++DIR++> 2000-06-07 08:09:10 ----\n" +
+                  "              " + fileKeys + "        321 1999-01-02 03:04:06 A---")
+        << (fileFirst ? "file in the first tree" : "directory in the first tree");
+    EXPECT_TRUE(HasDirectoryVersion(mix));
+    EXPECT_TRUE(HasFileVersion(mix));
+    d.Reset();
+    DrainCaches();
+    std::string command = "rm -rf '" + HostD("ONE") + "' '" + HostE("TWO") + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
 }
 
 TEST_F(FileDirTest, OneDirectoryHasNoKeyColumnAndNamesArePaddedToThirteen) {
@@ -184,6 +223,51 @@ TEST_F(FileDirTest, AnUnreadablePathIsReportedAndGivesNoFileDir) {
   Ref<FileDir> root(DirOf({"E:\\"}));
   ASSERT_TRUE(root);
   EXPECT_EQ(root->names->count, 0);
+}
+
+// Long reading: Esc abandons it with nothing cached, so the next request reads again; a
+// reading left to run shows what it reads and how far it got. The count shows at once here
+// (no half-second delay), and the keys come from an in-memory screen.
+TEST_F(FileDirTest, EscAbandonsALongReadingAndCachesNothing) {
+  MakeDir(HostD("BIG"));
+  for (int i = 0; i < 2000; ++i) MakeFile(HostD("BIG/F" + std::to_string(i)), 0, "1999-09-09 09:09:08");
+  const std::chrono::milliseconds previousDelay = SetWorkProgressDelay(std::chrono::milliseconds(0));
+  console::MemoryConsole screen(80, 25);
+  console::Console* previousConsole = console::Install(&screen);
+  auto* backdrop = new panetest::ScriptPane;  // the screen is taken over, as in the program
+  FillParent(backdrop);
+  ShowPane(backdrop);
+
+  screen.PushKeys({'x', keys::kEsc});
+  Ref<FileDir> abandoned(DirOf({"D:\\BIG"}));
+  EXPECT_FALSE(abandoned);
+  EXPECT_EQ(screen.PendingKeys(), 0u);
+  EXPECT_EQ(log.openNotices, 0);
+  for (const MessageLog::Entry& e : log.entries) {
+    EXPECT_EQ(e.question, -1) << "no message box: " << e.text;
+  }
+
+  log.entries.clear();
+  Ref<FileDir> read(DirOf({"D:\\BIG"}));
+  ASSERT_TRUE(read) << "an abandoned reading left a cached failure";
+  EXPECT_EQ(read->names->count, 2001);
+  EXPECT_EQ(TotalOf(read.get(), 0)->files, 2000);
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_EQ(log.entries.front().text, "Reading and sorting directory.");
+  bool counted = false;
+  bool merged = false;
+  for (const MessageLog::Entry& e : log.entries) {
+    if (e.text.rfind("Reading and sorting directory.\n\nD:\\BIG\n", 0) != 0) continue;
+    if (e.text.find(" entries read\n\nEsc abandons.") != std::string::npos) counted = true;
+    if (e.text.find(" entries merged\n\nEsc abandons.") != std::string::npos) merged = true;
+  }
+  EXPECT_TRUE(counted);
+  EXPECT_TRUE(merged);
+  EXPECT_EQ(log.openNotices, 0);
+
+  DestroyPane(backdrop);
+  console::Install(previousConsole);
+  SetWorkProgressDelay(previousDelay);
 }
 
 TEST_F(FileDirTest, ADuplicatePathIsDroppedOrAbandoned) {

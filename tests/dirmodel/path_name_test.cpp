@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "dirmodel/path_name.h"
+#include "files/path_text.h"
+#include "foundation/block_heap.h"
 #include "files/archive_type.h"
 #include "foundation/ref.h"
 #include "model_fixture.h"
@@ -13,6 +15,12 @@
 namespace {
 
 class PathNameTest : public ModelTest {};
+
+std::string TakeText(char* text) {
+  std::string result(text);
+  FreeBlock(text);
+  return result;
+}
 
 TEST_F(PathNameTest, ParseResolvesDotsAndCaseIntoOneObject) {
   Ref<PathName> p(ParsePath("c:\\a\\b\\..\\."));
@@ -132,6 +140,71 @@ TEST_F(PathNameTest, AncestorsAndAbsentMarks) {
   std::ostringstream out;
   below->MOutToV(out);
   EXPECT_EQ(out.str(), "C:\\A\\X.TXT [DOES NOT EXIST]");
+}
+
+// One place, one path: empty components, trailing backslashes and a ".." left after a "]"
+// cut all lead to the place the DOS text names.
+TEST_F(PathNameTest, EqualPlacesGiveOnePathObject) {
+  MakeDir(HostD("WORK"));
+  ASSERT_EQ(dos::ChangeDirectory("D:\\WORK"), 0);
+  ASSERT_EQ(dos::SelectDrive(3), 0);
+  struct Case {
+    const char* text;
+    const char* display;
+    int depth;
+  } cases[] = {
+      {"C:\\A\\", "C:\\A", 2},           {"C:\\A\\\\B", "C:\\A\\B", 3},
+      {"c:\\\\\\ab", "C:\\AB", 2},       {"C:\\A\\..]\\B", "C:\\B", 2},
+      {"C:\\A\\..[.ZIP]\\B", "C:\\B", 2}, {"C:\\A\\.]X\\B", "C:\\A\\B", 3},
+      {"C:\\A\\[.ZIP]\\B", "C:\\A\\B", 3}, {"C:\\A\\.\\..\\B", "C:\\B", 2},
+      {"C:\\A\\\\..\\B", "C:\\B", 2},    {"C:\\\\", "C:", 1},
+      {"D:X\\\\", "D:\\WORK\\X", 3},     {"1:\\X", "D:\\WORK\\1:\\X", 4},
+  };
+  for (const Case& c : cases) {
+    Ref<PathName> p(ParsePath(c.text));
+    EXPECT_EQ(DisplayPath(p.get()), c.display) << c.text;
+    EXPECT_EQ(p->depth, c.depth) << c.text;
+    Ref<PathName> again(ParsePath(c.display));
+    EXPECT_EQ(p.get(), again.get()) << c.text;
+  }
+}
+
+// Generated texts from the pieces that make paths awkward: for every text, FullPath is
+// idempotent, ParsePath gives back the same object for its own display text and for the full
+// text, the DOS text names the same place at the same depth, and no component is empty, "."
+// or "..".
+TEST_F(PathNameTest, GeneratedTextsRoundTrip) {
+  MakeDir(HostD("WORK"));
+  ASSERT_EQ(dos::ChangeDirectory("D:\\WORK"), 0);
+  ASSERT_EQ(dos::SelectDrive(3), 0);
+  const char* pieces[] = {"\\", "\\", "\\\\", "a", "B", "x.zip", ".", "..", "...", "[", "]",
+                          "[.ZIP]", "]q", ":", "c:", "D:", "1:", " ", "\xe9", ".lzh", "~"};
+  const int n = int(sizeof pieces / sizeof pieces[0]);
+  uint32_t seed = 12345;
+  auto next = [&seed](int bound) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % uint32_t(bound));
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int k = next(9); k >= 0; --k) text += pieces[next(n)];
+    std::string full = TakeText(FullPath(text.c_str()));
+    EXPECT_EQ(TakeText(FullPath(full.c_str())), full) << text;
+    Ref<PathName> p(ParsePath(text));
+    Ref<PathName> fromFull(ParsePath(full));
+    EXPECT_EQ(p.get(), fromFull.get()) << text;
+    std::string display = DisplayPath(p.get());
+    Ref<PathName> again(ParsePath(display));
+    EXPECT_EQ(p.get(), again.get()) << text << " shows as " << display;
+    Ref<PathName> place(ParsePath(DosPath(p.get())));
+    EXPECT_EQ(place->depth, p->depth) << text;
+    EXPECT_EQ(DosPath(place.get()), DosPath(p.get())) << text;
+    for (PathName* c = p->parent != nullptr ? p.get() : nullptr; c != nullptr && c->parent != nullptr;
+         c = c->parent) {
+      std::string_view name = c->name->View();
+      EXPECT_TRUE(!name.empty() && name != "." && name != "..") << text;
+    }
+  }
 }
 
 TEST(ArchiveTypeTable, FiveRowsInOrder) {

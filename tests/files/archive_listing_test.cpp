@@ -14,13 +14,17 @@
 #include "dirmodel/version.h"
 #include "files/archive_file.h"
 #include "files/archive_listing.h"
+#include "files/list_directory.h"
 #include "files/line_cursor.h"
 #include "files/local_file.h"
 #include "files/open_file.h"
 #include "files/run_program.h"
+#include "files/temp_file.h"
 #include "files_fixture.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
+#include "platform/dos/dos.h"
+#include "platform/names83/names83.h"
 
 namespace {
 
@@ -31,9 +35,10 @@ class ArchiveTest : public FilesTest {
     std::string full = "cd '" + root_ + "' && " + command + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(full.c_str()), 0) << command;
   }
-  // The entries of a listed level as "NAME attr size yyyy-mm-dd hh:mm", or "<unreadable>".
+  // The entries of a listed level as "NAME attr size yyyy-mm-dd hh:mm", or "<unreadable>",
+  // read through ListDirectory and the program's archive-type table.
   std::vector<std::string> Level(const std::string& path) {
-    Ref<Item> level(ListArchiveLevel(ParsePath(path), 0, "*.*"));
+    Ref<Item> level(ListDirectory(ParsePath(path), 0, "*.*"));
     if (IsEmptyItem(level.get())) return {"<unreadable>"};
     std::vector<std::string> out;
     ForEachItem(static_cast<Collection*>(level.get()), [&](Item* item) {
@@ -77,8 +82,12 @@ TEST_F(ArchiveTest, ZipSubdirectoryFoldsAndListsItsOwnLevel) {
             (std::vector<std::string>{"A.TXT 0 6 2024-05-06 10:20", "B.TXT 0 10 2024-05-06 10:20"}));
   EXPECT_EQ(Level("D:\\T.ZIP\\NONE"), (std::vector<std::string>{"<unreadable>"}));
   EXPECT_EQ(Contents("D:\\T.ZIP\\SUB\\B.TXT"), "beta beta\n");
-  EXPECT_EQ(log_.entries.size(), log_.entries.size());
-  for (const auto& e : log_.entries) EXPECT_EQ(e.question, -1) << e.text;  // progress only
+  // Progress only: one run lists the archive (the other levels reuse its listing), one
+  // extracts B.TXT.
+  ASSERT_EQ(log_.entries.size(), 2u);
+  for (const auto& e : log_.entries) EXPECT_EQ(e.question, -1) << e.text;
+  EXPECT_EQ(log_.entries[0].text.rfind("Running:\nPKUNZIP.EXE -v ", 0), 0u) << log_.entries[0].text;
+  EXPECT_EQ(log_.entries[1].text.rfind("Running:\nPKUNZIP.EXE -e -o ", 0), 0u) << log_.entries[1].text;
 }
 
 TEST_F(ArchiveTest, TheListingIsMadeOnceAndRemadeWhenTheArchiveChanges) {
@@ -158,6 +167,66 @@ TEST_F(ArchiveTest, CorruptZipShowsTheArchiversMessageAndIsUnreadable) {
   EXPECT_FALSE(browserCall.output.empty());
 }
 
+// The temporary directory on a small disk of its own for one test (a tmpfs; mounting needs
+// root), made again there and put back afterwards.
+class SmallTemporaryDisk {
+ public:
+  SmallTemporaryDisk(const std::string& path, const char* size) : path_(path) {
+    std::string mount = "mkdir -p '" + path + "' && mount -t tmpfs -o size=" + size + " tmpfs '" + path + "' 2>/dev/null";
+    mounted_ = std::system(mount.c_str()) == 0;
+    if (!mounted_) return;
+    const char* old = std::getenv("TMPDIR");
+    hadTmpdir_ = old != nullptr;
+    if (old) oldTmpdir_ = old;
+    MoveTemporaryDirectory(path.c_str());
+  }
+  ~SmallTemporaryDisk() {
+    if (!mounted_) return;
+    MoveTemporaryDirectory(hadTmpdir_ ? oldTmpdir_.c_str() : nullptr);
+    std::system(("umount '" + path_ + "'").c_str());
+  }
+  bool mounted() const { return mounted_; }
+  // The files left in the temporary directory, extraction directories included.
+  int FilesLeft() const {
+    std::string count = "find '" + path_ + "' -type f | grep -v '/TMP[0-9]*\\.\\$\\$\\$$' | wc -l";
+    FILE* p = popen(count.c_str(), "r");
+    int n = -1;
+    if (p && std::fscanf(p, "%d", &n) != 1) n = -1;
+    if (p) pclose(p);
+    return n;
+  }
+
+ private:
+  static void MoveTemporaryDirectory(const char* tmpdir) {
+    DrainCaches();
+    dos::RemoveTemporaryDirectory();
+    TheTempFilePackage().directoryMade = false;
+    if (tmpdir) setenv("TMPDIR", tmpdir, 1);
+    else unsetenv("TMPDIR");
+  }
+  std::string path_;
+  bool mounted_ = false;
+  bool hadTmpdir_ = false;
+  std::string oldTmpdir_;
+};
+
+// A member bigger than the temporary directory's free room: the archiver's message says so
+// in the error browser, the member does not open, and no part of it is left behind.
+TEST_F(ArchiveTest, AMemberTooBigForTheTemporaryDiskSaysSoAndLeavesNothing) {
+  Shell("head -c 2000000 /dev/zero > ZEROS.BIN && zip -q BIG.ZIP ZEROS.BIN && rm ZEROS.BIN");
+  SmallTemporaryDisk disk(root_ + "-small", "256k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a 256 KB tmpfs here (needs root): the full-disk case is untested";
+  CapturedOutputBrowser previous = SetCapturedOutputBrowser(RecordBrowser);
+  browserCall = {};
+  EXPECT_EQ(Contents("D:\\BIG.ZIP\\ZEROS.BIN"), "<none>");
+  SetCapturedOutputBrowser(previous);
+  EXPECT_EQ(browserCall.calls, 1);
+  EXPECT_EQ(browserCall.title, "Error returned from program.");
+  EXPECT_NE(browserCall.output.find("2000000 bytes do not fit on the disk of C:\\TEVTMP.$$$\\"), std::string::npos)
+      << browserCall.output;
+  EXPECT_EQ(disk.FilesLeft(), 0);
+}
+
 TEST_F(ArchiveTest, MissingMemberIsReportedAndGivesNoFile) {
   MakeFile("A.TXT", "a\n");
   Shell("zip -q M.ZIP A.TXT");
@@ -166,6 +235,111 @@ TEST_F(ArchiveTest, MissingMemberIsReportedAndGivesNoFile) {
   EXPECT_EQ(Contents("D:\\M.ZIP\\NOPE.TXT"), "<none>");
   SetCapturedOutputBrowser(previous);
   EXPECT_EQ(browserCall.calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The four archive types built from files of the test's drive: by zip, lha and arc, and ZOO
+// by the project's writer.
+struct ArchiveKind {
+  const char* extension;
+  const char* tool;  // the command that adds the files named after it; null for ZOO
+};
+const ArchiveKind kKinds[] = {{"ARC", "arc a"}, {"LZH", "lha aq"}, {"ZIP", "zip -q"}, {"ZOO", nullptr}};
+void PrintTo(const ArchiveKind& kind, std::ostream* out) { *out << kind.extension; }
+
+class EachArchiveKind : public ArchiveTest, public ::testing::WithParamInterface<ArchiveKind> {
+ protected:
+  struct File {
+    std::string name, data;
+    fixtures::ZooStamp stamp{1994, 3, 12, 14, 5, 22};  // local time
+  };
+  // Makes D:\<base>.<ext> of `files` (made in the drive's root first) and returns its DOS path.
+  std::string Build(const std::string& base, const std::vector<File>& files) {
+    const ArchiveKind& kind = GetParam();
+    std::string archive = base + "." + kind.extension;
+    std::vector<fixtures::ZooMember> zoo;
+    std::string names;
+    for (const File& f : files) {
+      MakeFile(f.name, f.data);
+      char touch[96];
+      std::snprintf(touch, sizeof touch, "touch -d '%04d-%02d-%02d %02d:%02d:%02d' '", f.stamp.year, f.stamp.month,
+                    f.stamp.day, f.stamp.hour, f.stamp.minute, f.stamp.second);
+      Shell(touch + f.name + "'");
+      zoo.push_back({f.name, f.data, f.stamp});
+      names += " '" + f.name + "'";
+    }
+    if (kind.tool == nullptr) {
+      EXPECT_TRUE(fixtures::WriteZooArchive(Host(archive), zoo));
+    } else {
+      Shell(std::string(kind.tool) + " " + archive + names);
+    }
+    return "D:\\" + archive;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Types, EachArchiveKind, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.extension); });
+
+// a.txt and A.TXT in one archive list as A.TXT and an alias; each opens under its listed name
+// with its own bytes (the member used to land under a name that showed differently).
+TEST_P(EachArchiveKind, ClashingNamesOpenUnderTheirListedNames) {
+  std::string archive = Build("C", {{"a.txt", "lower\n"}, {"A.TXT", "UPPER\n"}});
+  std::vector<std::string> listed;
+  for (const std::string& row : Level(archive)) listed.push_back(row.substr(0, row.find(' ')));
+  std::vector<std::string> expected;
+  for (const auto& [host, alias] : names83::AliasDirectory({"a.txt", "A.TXT"})) {
+    expected.push_back(alias);
+    EXPECT_EQ(Contents(archive + "\\" + alias), host == "a.txt" ? "lower\n" : "UPPER\n") << alias;
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+  EXPECT_NE(expected[0].find('~') + expected[1].find('~'), 2 * std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A member 180 characters deep: each level lists its one subdirectory, and the member at the
+// bottom opens (lines used to be cut at 159 characters, which made a bogus file of the cut).
+TEST_P(EachArchiveKind, DeepMemberPathsListEveryLevel) {
+  if (std::string(GetParam().extension) == "ARC") GTEST_SKIP() << "ARC keeps no directories";
+  std::string dir;
+  std::vector<std::string> levels;
+  for (int i = 0; i < 20; ++i) {
+    levels.push_back("LEVEL_" + std::to_string(10 + i));
+    dir += (dir.empty() ? "" : "/") + levels.back();
+    MakeDir(dir);
+  }
+  ASSERT_GT(dir.size(), 159u);
+  std::string archive = Build("DEEP", {{dir + "/END.TXT", "bottom\n"}});
+  std::string path = archive;
+  for (const std::string& level : levels) {
+    EXPECT_EQ(Level(path), (std::vector<std::string>{level + " 16 0 1980-00-00 00:00"})) << path;
+    path += "\\" + level;
+  }
+  ASSERT_EQ(Level(path).size(), 1u);
+  EXPECT_EQ(Level(path)[0].substr(0, 10), "END.TXT 0 ");
+  EXPECT_EQ(Contents(path + "\\END.TXT"), "bottom\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Two-digit years as the archivers print them: 80-99 are 1980-1999 and 00-79 are 2000-2079,
+// read through each type's own date columns (ARC and ZIP month-day-year, LZH year-month-day,
+// ZOO day, month name, year).
+TEST_P(EachArchiveKind, TwoDigitYearsAtTheCenturyEdges) {
+  std::string archive = Build("Y", {{"A79.TXT", "a", {2079, 12, 31, 23, 59, 58}},
+                                    {"B80.TXT", "bb", {1980, 1, 1, 0, 0, 0}},
+                                    {"C99.TXT", "ccc", {1999, 12, 31, 23, 58, 0}},
+                                    {"D00.TXT", "dddd", {2000, 1, 2, 3, 4, 0}}});
+  EXPECT_EQ(Level(archive), (std::vector<std::string>{"A79.TXT 0 1 2079-12-31 23:59", "B80.TXT 0 2 1980-01-01 00:00",
+                                                      "C99.TXT 0 3 1999-12-31 23:58", "D00.TXT 0 4 2000-01-02 03:04"}));
 }
 
 }  // namespace

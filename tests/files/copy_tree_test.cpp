@@ -85,13 +85,16 @@ TEST_F(CopyTreeTest, DestinationThatCannotBeCreatedIsReported) {
       << log_.entries[0].text;
 }
 
-TEST_F(CopyTreeTest, NoBufferAtAllIsReportedAndLeavesAnEmptyDestination) {
+TEST_F(CopyTreeTest, NoBufferAtAllIsReportedAndLeavesTheDestinationAsItWas) {
   BufferLimit limit(0);
   MakeFile("A.TXT", "abc");
+  MakeFile("OLD.TXT", "old bytes");
   EXPECT_EQ(CopyFileI("D:\\A.TXT", "D:\\B.TXT"), -1);
-  EXPECT_EQ(Shown(), (Texts{"CopyFileI: couldn't allocate buffer"}));
-  EXPECT_TRUE(Exists("B.TXT"));
-  EXPECT_EQ(ReadHost(Host("B.TXT")), "");
+  EXPECT_EQ(CopyFileI("D:\\A.TXT", "D:\\OLD.TXT"), -1);
+  EXPECT_EQ(Shown(), (Texts{"CopyFileI: couldn't allocate buffer", "CopyFileI: couldn't allocate buffer"}));
+  EXPECT_FALSE(Exists("B.TXT"));
+  EXPECT_EQ(ReadHost(Host("OLD.TXT")), "old bytes");
+  EXPECT_EQ(HostNames(""), (Texts{"A.TXT", "OLD.TXT"}));  // no temporary file left
 }
 
 TEST_F(CopyTreeTest, WriteErrorDeletesThePartialCopyAndKeepsTheSource) {
@@ -135,7 +138,7 @@ TEST_F(CopyTreeTest, TreeIsCopiedAndDestinationSubdirectoriesReplacedWholly) {
   EXPECT_TRUE(Exists("DST/OTHER.TXT"));
   // An empty subdirectory copied with "*.*" gives no message; only the progress notices show.
   EXPECT_EQ(Shown(), (Texts{"notice: Copying D:\\SRC\\EMPTY", "notice: Copying D:\\SRC\\SUB",
-                                   "notice: Deleting D:\\DST\\SUB", "notice: Copying D:\\SRC\\SUB\\DEEP"}));
+                                   "notice: Copying D:\\SRC\\SUB\\DEEP"}));
   EXPECT_EQ(log_.openNotices, 0);
 
   log_.entries.clear();
@@ -205,46 +208,40 @@ TEST_F(CopyTreeTest, UnreadableSourceIsToldAndFails) {
   EXPECT_EQ(Shown(), (Texts{"Path D:\\NOSUCH is unreadable."}));
 }
 
-TEST_F(CopyTreeTest, FileLinkIsCopiedAsItsContent) {
-  MakeDir("SRC");
-  MakeDir("DST");
-  std::string outside = MakeHostTempDir("target");
-  {
-    std::FILE* f = std::fopen((outside + "/T.TXT").c_str(), "w");
-    std::fputs("target bytes", f);
-    std::fclose(f);
-  }
-  Link(outside + "/T.TXT", "SRC/L.TXT");
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0), 0);
-  struct stat st;
-  ASSERT_EQ(lstat(Host("DST/L.TXT").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(ReadHost(Host("DST/L.TXT")), "target bytes");
-  RemoveHostTree(outside);
-}
-
-TEST_F(CopyTreeTest, DirectoryLinkIsSkippedWithAMessageAndNeverDescended) {
+TEST_F(CopyTreeTest, LinksAreCopiedAsLinksAndNeverFollowed) {
   MakeDir("SRC");
   MakeFile("SRC/A.TXT", "a");
   MakeDir("SRC/REAL");
   MakeFile("SRC/REAL/R.TXT", "r");
-  Link(Host("SRC"), "SRC/LOOP");  // a cycle back to the source
+  std::string outside = MakeHostTempDir("target");
+  MakeHostFile(outside + "/T.TXT", "target bytes");
+  Link(outside + "/T.TXT", "SRC/L.TXT");     // to a file outside the tree
+  Link(outside, "SRC/OUTDIR");               // to a directory outside the tree
+  Link("no/such/target", "SRC/DANGLING");    // to nothing
+  Link(Host("SRC"), "SRC/LOOP");             // a cycle back to the source
   MakeDir("DST");
-  MakeDir("DST/LOOP");
-  MakeFile("DST/LOOP/KEEP.TXT", "the destination is left alone");
-  // Going on skips the link and copies the rest.
+  MakeDir("DST/LOOP");                       // a directory where the source has a link
+  MakeFile("DST/LOOP/OLD.TXT", "replaced wholly, as a subdirectory is");
   EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0), 0);
-  EXPECT_EQ(Shown(), (Texts{"D:\\SRC\\LOOP\nis a link to a directory.  It is not copied.",
-                                   "notice: Copying D:\\SRC\\REAL"}));
+  EXPECT_EQ(Shown(), (Texts{"notice: Copying D:\\SRC\\REAL"}));
+  struct {
+    const char* name;
+    std::string target;
+  } links[] = {{"L.TXT", outside + "/T.TXT"}, {"OUTDIR", outside}, {"DANGLING", "no/such/target"},
+               {"LOOP", Host("SRC")}};
+  for (const auto& l : links) {
+    struct stat st;
+    ASSERT_EQ(lstat(Host(std::string("DST/") + l.name).c_str(), &st), 0) << l.name;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << l.name;
+    EXPECT_EQ(LinkTarget(Host(std::string("DST/") + l.name)), l.target) << l.name;
+  }
   EXPECT_EQ(ReadHost(Host("DST/REAL/R.TXT")), "r");
-  EXPECT_EQ(ReadHost(Host("DST/LOOP/KEEP.TXT")), "the destination is left alone");
-  EXPECT_FALSE(Exists("DST/LOOP/A.TXT"));
-  // Abandoning the message stops the copy before the entries after the link.
-  RemoveHostTree(Host("DST/REAL"));
-  log_.entries.clear();
-  log_.answers = {2};
-  EXPECT_NE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0), 0);
-  EXPECT_FALSE(Exists("DST/REAL"));
+  // Nothing was written through a link: the outside tree and the source are as they were.
+  EXPECT_EQ(HostNamesAt(outside), (Texts{"T.TXT"}));
+  EXPECT_EQ(ReadHost(outside + "/T.TXT"), "target bytes");
+  EXPECT_EQ(HostNames("SRC"), (Texts{"A.TXT", "DANGLING", "L.TXT", "LOOP", "OUTDIR", "REAL"}));
+  EXPECT_EQ(HostNames("DST"), (Texts{"A.TXT", "DANGLING", "L.TXT", "LOOP", "OUTDIR", "REAL"}));
+  RemoveHostTree(outside);
 }
 
 TEST_F(CopyTreeTest, CopyingFromInsideAZipExtracts) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "../support/zoo_writer.h"
 #include "dirmodel/path_name.h"
@@ -14,6 +17,7 @@
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
+#include "platform/names83/names83.h"
 #include "tools/text_item.h"
 
 namespace {
@@ -69,6 +73,52 @@ TEST_F(ExtractMembersTest, ZooNamesArePackedIntoShortCommandLines) {
     }
   }
   EXPECT_GT(runs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of a level holding a.txt and A.TXT: each member lands under the DOS name its listing
+// gave it, with its own bytes.
+TEST_F(ExtractMembersTest, ClashingNamesLandUnderTheirListedNames) {
+  MakeFile("a.txt", "lower\n");
+  MakeFile("A.TXT", "UPPER\n");
+  MakeDir("OUT");
+  ASSERT_EQ(std::system(("cd '" + root_ + "' && zip -q C.ZIP a.txt A.TXT").c_str()), 0);
+  int failed = -1;
+  EXPECT_EQ(ExtractLevel("D:\\C.ZIP", "", "D:\\OUT", &failed), 2);
+  EXPECT_EQ(failed, 0);
+  std::vector<std::string> hosts;
+  for (const auto& entry : std::filesystem::directory_iterator(Host("OUT")))
+    hosts.push_back(entry.path().filename().string());
+  std::map<std::string, std::string> byDosName;
+  for (const auto& [host, alias] : names83::AliasDirectory(hosts)) byDosName[alias] = ReadHost(Host("OUT/" + host));
+  std::map<std::string, std::string> expected;
+  for (const auto& [host, alias] : names83::AliasDirectory({"a.txt", "A.TXT"}))
+    expected[alias] = host == "a.txt" ? "lower\n" : "UPPER\n";
+  EXPECT_EQ(byDosName, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A ZOO member whose inner path alone is longer than a DOS command line is still copied, on a
+// command line of its own (the host has no such bound); names that fit still share lines.
+TEST_F(ExtractMembersTest, ZooMemberDeeperThanACommandLineIsCopied) {
+  std::string inner;
+  for (int i = 0; i < 15; ++i) inner += (inner.empty() ? "" : "/") + std::string("LEVEL_") + std::to_string(10 + i);
+  ASSERT_TRUE(fixtures::WriteZooArchive(Host("D.ZOO"), {{inner + "/END.TXT", "bottom\n", {}}, {inner + "/X.TXT", "x\n", {}}}));
+  MakeDir("OUT");
+  std::string dosInner = inner;
+  for (char& c : dosInner)
+    if (c == '/') c = '\\';
+  int failed = -1;
+  EXPECT_EQ(ExtractLevel("D:\\D.ZOO", dosInner, "D:\\OUT", &failed), 2);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(ReadHost(Host("OUT/END.TXT")), "bottom\n");
+  EXPECT_EQ(ReadHost(Host("OUT/X.TXT")), "x\n");
 }
 
 }  // namespace

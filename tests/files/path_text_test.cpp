@@ -2,6 +2,9 @@
 // and the default-directory switch with its failure.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "files/path_text.h"
 #include "files_fixture.h"
 #include "platform/dos/dos.h"
@@ -9,10 +12,16 @@
 namespace {
 
 struct JoinCase {
+  const char* name;  // the case's name in the test list: letters, digits and "_" only
   const char* directory;
   const char* relative;
   const char* expected;
 };
+
+// A failing case prints its texts, not the bytes of the struct.
+void PrintTo(const JoinCase& c, std::ostream* out) {
+  *out << '"' << c.directory << "\" + \"" << c.relative << '"';
+}
 
 class JoinPathTest : public ::testing::TestWithParam<JoinCase> {};
 
@@ -24,20 +33,22 @@ TEST_P(JoinPathTest, Joins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JoinPathTest,
-    ::testing::Values(JoinCase{"C:\\A\\B", "..\\C", "C:\\A\\C"},
-                      JoinCase{"C:\\", "..\\X", "C:\\X"},
-                      JoinCase{"C:\\A", ".\\B", "C:\\A\\B"},
-                      JoinCase{"C:\\WORK", "..", "C:"},                 // up to the root
-                      JoinCase{"C:\\A\\..\\X", "", "C:\\X"},
-                      JoinCase{"C:\\A\\B", "..\\..\\..\\X", "C:\\X"},   // never above the root
-                      JoinCase{"C:", "x.txt", "C:\\X.TXT"},
-                      JoinCase{"C:\\A\\", "\\b", "C:\\A\\B"},            // one leading "\" skipped
-                      JoinCase{"", "a\\b", "A\\B"},
-                      JoinCase{"C:\\A", "", "C:\\A"},
-                      JoinCase{"C:\\.", "", "C:"},
-                      // components that only begin with dots are names, not steps
-                      JoinCase{"C:\\A", "..X\\.B", "C:\\A\\..X\\.B"},
-                      JoinCase{"C:\\TEVTMP.$$$", "TMP1.$$$", "C:\\TEVTMP.$$$\\TMP1.$$$"}));
+    ::testing::Values(
+        JoinCase{"ParentThenName", "C:\\A\\B", "..\\C", "C:\\A\\C"},
+        JoinCase{"ParentOfTheRoot", "C:\\", "..\\X", "C:\\X"},
+        JoinCase{"CurrentThenName", "C:\\A", ".\\B", "C:\\A\\B"},
+        JoinCase{"UpToTheRoot", "C:\\WORK", "..", "C:"},
+        JoinCase{"ParentInsideTheDirectory", "C:\\A\\..\\X", "", "C:\\X"},
+        JoinCase{"NeverAboveTheRoot", "C:\\A\\B", "..\\..\\..\\X", "C:\\X"},
+        JoinCase{"NameOnADrive", "C:", "x.txt", "C:\\X.TXT"},
+        JoinCase{"OneLeadingBackslashSkipped", "C:\\A\\", "\\b", "C:\\A\\B"},
+        JoinCase{"NoDirectory", "", "a\\b", "A\\B"},
+        JoinCase{"NoRelativePath", "C:\\A", "", "C:\\A"},
+        JoinCase{"CurrentAtTheRoot", "C:\\.", "", "C:"},
+        // components that only begin with dots are names, not steps
+        JoinCase{"NamesBeginningWithDots", "C:\\A", "..X\\.B", "C:\\A\\..X\\.B"},
+        JoinCase{"DollarNames", "C:\\TEVTMP.$$$", "TMP1.$$$", "C:\\TEVTMP.$$$\\TMP1.$$$"}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
 
 using PathTextTest = FilesTest;
 

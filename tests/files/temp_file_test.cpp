@@ -14,6 +14,7 @@
 #include "files_fixture.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
 
 namespace {
 
@@ -43,13 +44,20 @@ TEST_F(TempFileTest, TwoCallsGiveConsecutiveNamesAndReleaseDeletes) {
 
 TEST_F(TempFileTest, FirstNamesOfARunAreTmp1AndTmp2) {
   ChildResult r = RunInChild([] {
-    // A fresh run's package: earlier tests in this process have counted on.
+    // A fresh run's package: earlier tests in this process have counted on. The temporary
+    // directory inherited from this process stays the parent's: clearing it here would pull
+    // it from under the tests that run after this one in the same process.
+    dos::detail::ForgetTemporaryDirectory();
     TheTempFilePackage().counter = 0;
     TheTempFilePackage().directoryMade = false;
-    Ref<LocalFile> a(NewTempFile());
-    Ref<LocalFile> b(NewTempFile());
-    if (std::string(a->path) != "C:\\TEVTMP.$$$\\TMP1.$$$") _exit(1);
-    if (std::string(b->path) != "C:\\TEVTMP.$$$\\TMP2.$$$") _exit(2);
+    bool named;
+    {
+      Ref<LocalFile> a(NewTempFile());
+      Ref<LocalFile> b(NewTempFile());
+      named = std::string(a->path) == "C:\\TEVTMP.$$$\\TMP1.$$$" && std::string(b->path) == "C:\\TEVTMP.$$$\\TMP2.$$$";
+    }
+    dos::RemoveTemporaryDirectory();  // the child's own
+    if (!named) _exit(1);
   });
   EXPECT_EQ(r.exitCode, 0) << r.standardError;
 }

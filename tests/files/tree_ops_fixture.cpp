@@ -5,7 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "../support/child_process.h"
 #include "foundation/block_heap.h"
@@ -64,4 +70,63 @@ std::string TreeOpsTest::RunUnprivileged(const std::function<void()>& body) {
   });
   EXPECT_EQ(r.exitCode, 0) << r.standardError;
   return r.standardOutput;
+}
+
+std::vector<std::string> TreeOpsTest::HostNamesAt(const std::string& hostPath) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(hostPath.c_str())) {
+    while (struct dirent* e = readdir(dir)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string TreeOpsTest::LinkTarget(const std::string& hostPath) {
+  char buffer[4096];
+  ssize_t n = readlink(hostPath.c_str(), buffer, sizeof buffer);
+  return n < 0 ? std::string() : std::string(buffer, std::size_t(n));
+}
+
+void TreeOpsTest::MakeHostFile(const std::string& hostPath, const std::string& content) {
+  std::ofstream out(hostPath, std::ios::binary);
+  out << content;
+  ASSERT_TRUE(out.good()) << hostPath;
+}
+
+namespace {
+
+void SnapshotInto(const std::string& hostPath, const std::string& shown, std::ostringstream& out) {
+  for (const std::string& name : TreeOpsTest::HostNamesAt(hostPath)) {
+    std::string path = hostPath + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    out << shown << name << " mode=" << std::oct << (st.st_mode & 07777) << std::dec;
+    if (S_ISLNK(st.st_mode)) {
+      out << " link->" << TreeOpsTest::LinkTarget(path) << "\n";
+    } else if (S_ISDIR(st.st_mode)) {
+      out << " dir\n";
+      SnapshotInto(path, shown + name + "/", out);
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      // Large files by a checksum of every byte, small ones in full.
+      unsigned long long sum = 1469598103934665603ull;
+      for (unsigned char c : bytes) sum = (sum ^ c) * 1099511628211ull;
+      out << " size=" << st.st_size << " mtime=" << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec;
+      if (bytes.size() <= 64) out << " bytes=" << bytes; else out << " fnv=" << sum;
+      out << "\n";
+    }
+  }
+}
+
+}  // namespace
+
+std::string TreeOpsTest::Snapshot(const std::string& hostPath) {
+  std::ostringstream out;
+  SnapshotInto(hostPath, "", out);
+  return out.str();
 }

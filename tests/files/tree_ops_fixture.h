@@ -23,6 +23,19 @@ class TreeOpsTest : public FilesTest {
   void SetTime(const std::string& relative, std::time_t seconds, long nanoseconds);
   struct timespec TimeOf(const std::string& relative) const;
   void Link(const std::string& target, const std::string& relative);
+  // The host names in a directory of the fixture ("" for D:'s root), sorted, hidden ones too.
+  std::vector<std::string> HostNames(const std::string& relative) const { return HostNamesAt(Host(relative)); }
+
+ public:
+  static std::vector<std::string> HostNamesAt(const std::string& hostPath);
+  static std::string LinkTarget(const std::string& hostPath);
+  static void MakeHostFile(const std::string& hostPath, const std::string& content);
+  // Everything a tree holds, as text: each entry's path, kind, permissions, size, time stamp
+  // to the nanosecond, and its bytes (a file) or target (a link). Two equal snapshots mean
+  // nothing was lost, changed or added.
+  static std::string Snapshot(const std::string& hostPath);
+
+ protected:
 
   // Runs body in a child process as an ordinary user (root ignores file modes, and read-only
   // files are what is tested); the fixture tree is handed to that user first. Returns what

@@ -140,8 +140,8 @@ TEST_F(DosFiles, RenameNeverReplaces) {
   MakeDir("sub");
   struct Case { const char* from; std::string to; int result; int error; };
   const Case cases[] = {
-      {"D:\\A.TXT", "D:\\B.TXT", -1, 5},
-      {"D:\\A.TXT", "D:\\" + names83::Alias("Long Name.txt"), -1, 5},  // an alias names an entry too
+      {"D:\\A.TXT", "D:\\B.TXT", -1, 35},  // "File already exists", not a refusal
+      {"D:\\A.TXT", "D:\\" + names83::Alias("Long Name.txt"), -1, 35},  // an alias names an entry too
       {"D:\\A.TXT", "E:\\A.TXT", -1, 17},
       {"D:\\NOSUCH", "D:\\X", -1, 2},
       {"D:\\A.TXT", "D:\\NODIR\\A.TXT", -1, 3},

@@ -19,6 +19,34 @@ TEST(Names83, Validity) {
   for (const Case& c : cases) EXPECT_EQ(names83::IsValid83(c.name), c.valid) << c.name;
 }
 
+// Every punctuation character that DOS names may hold, each in the name and in the extension
+// (as a DOS user meets them: "$" in TEVTMP.$$$, "~" in aliases, "-" and "_" everywhere); and
+// the printable ASCII ones they may not.
+TEST(Names83, PunctuationInNames) {
+  struct Case { const char* name; bool valid; };
+  const Case cases[] = {
+      {"A$B.$", true},     {"A%B.%", true},     {"A&B.&", true},     {"A'B.'", true},
+      {"A(B.(", true},     {"A)B.)", true},     {"A-B.-", true},     {"A@B.@", true},
+      {"A^B.^", true},     {"A_B._", true},     {"A`B.`", true},     {"A{B.{", true},
+      {"A}B.}", true},     {"A~B.~", true},     {"A!B.!", true},     {"A#B.#", true},
+      {"$%&'()-@", true},  {"^_`{}~!#", true},  {"X.$%&", true},     {"X.'()", true},
+      {"X.-@^", true},     {"X._`{", true},     {"X.}~!", true},
+      {"A\"B", false},     {"A*B", false},      {"A+B", false},      {"A,B", false},
+      {"A/B", false},      {"A:B", false},      {"A;B", false},      {"A<B", false},
+      {"A=B", false},      {"A>B", false},      {"A?B", false},      {"A[B", false},
+      {"A\\B", false},    {"A]B", false},      {"A|B", false},      {"A B", false},
+      {"X.A*", false},     {"X.A?", false},     {"X.A|", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(names83::IsValid83(c.name), c.valid) << c.name;
+  // The alias function keeps exactly these characters and turns the others into "_".
+  for (const Case& c : cases) {
+    if (c.name[0] != 'A') continue;
+    EXPECT_EQ(names83::Alias(c.name).substr(0, 3),
+              std::string(c.valid ? c.name : "A_B").substr(0, 3))
+        << c.name;
+  }
+}
+
 std::string Form(const std::string& alias) {
   // The alias with its hash digits replaced by '#', to compare the visible shape.
   std::string out = alias;

@@ -178,9 +178,15 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, TmuxOptions optio
     std::ofstream wrapper(dir_ + "/run.sh");
     wrapper << "d=" << ShellQuote(dir_) << "\n";
     if (!options_.cwd.empty()) wrapper << "cd " << ShellQuote(options_.cwd) << " || exit 99\n";
-    // The inner shell records its process id, which the program keeps by exec.
-    wrapper << "sh -c 'echo $$ >\"$0/pid.tmp\"; mv \"$0/pid.tmp\" \"$0/pid\"; exec \"$@\"' "
-               "\"$d\" \"$@\" >\"$d/stdout\" 2>\"$d/stderr\"\n"
+    // The inner shell records its process id, which the program keeps by exec (setpriv, when
+    // the program is to run as another user, execs it in turn).
+    std::string run = "exec";
+    if (options_.user >= 0 && geteuid() == 0) {
+      const std::string id = std::to_string(options_.user);
+      run += " setpriv --reuid=" + id + " --regid=" + id + " --clear-groups";
+    }
+    wrapper << "sh -c 'echo $$ >\"$0/pid.tmp\"; mv \"$0/pid.tmp\" \"$0/pid\"; " << run
+            << " \"$@\"' \"$d\" \"$@\" >\"$d/stdout\" 2>\"$d/stderr\"\n"
             << "echo $? >\"$d/status.tmp\"\n"
             << "stty -a >\"$d/stty\" 2>&1\n"
             << "mv \"$d/status.tmp\" \"$d/status\"\n"

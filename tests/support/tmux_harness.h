@@ -46,11 +46,16 @@ struct TmuxOptions {
   std::string cwd;                     // working directory of the program; empty: the test's
   std::vector<std::string> env;        // extra "NAME=value" entries for the program
   std::string term = "tmux-256color";  // TERM inside the pane ("screen" has 8 colours)
+  // When the tests run as root, the program runs as this user and group id instead (through
+  // setpriv), so that what root may do anyway (write a read-only file) is refused as for a
+  // user. -1: the tests' own user.
+  int user = -1;
 
   TmuxOptions& Size(int w, int h) { width = w; height = h; return *this; }
   TmuxOptions& Cwd(std::string dir) { cwd = std::move(dir); return *this; }
   TmuxOptions& Env(std::string entry) { env.push_back(std::move(entry)); return *this; }
   TmuxOptions& Term(std::string name) { term = std::move(name); return *this; }
+  TmuxOptions& User(int id) { user = id; return *this; }
 };
 
 // The colours of one screen cell as the terminal shows them: ANSI colour numbers (0-15, or

@@ -208,6 +208,21 @@ void TreeFixture::ReadOnly(const std::string& relative) {
     Fail("cannot make " + Host(relative) + " read-only: " + std::strerror(errno));
 }
 
+void TreeFixture::GiveTo(int user) {
+  if (root_.empty()) return;
+  auto give = [&](const std::string& path) {
+    if (lchown(path.c_str(), uid_t(user), gid_t(user)) != 0)
+      Fail("cannot give " + path + " to user " + std::to_string(user) + ": " +
+           std::strerror(errno));
+  };
+  give(root_);
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    give(it->path().string());
+  if (ec) Fail("cannot walk " + root_ + ": " + ec.message());
+}
+
 void TreeFixture::Zip(const std::string& relative, const std::vector<ZipMember>& members,
                       const std::string& stamp) {
   if (root_.empty()) return;

@@ -62,6 +62,10 @@ class TreeFixture {
   void Fifo(const std::string& relative, const std::string& stamp);
   // Takes write permission away from everyone (the DOS layer shows it as read-only).
   void ReadOnly(const std::string& relative);
+  // Hands every entry of the fixture (the root included) to a user and group id, so that a
+  // program run as that user (TmuxOptions::User) owns the tree. Needs root; call it last, as
+  // entries made afterwards belong to the tests' own user.
+  void GiveTo(int user);
   // A ZIP archive of the members, made by `zip -X` (no extra fields, so the members carry only
   // their DOS stamps); the archive file gets `stamp`.
   void Zip(const std::string& relative, const std::vector<ZipMember>& members,

@@ -143,20 +143,22 @@ TEST_F(ListsViewer, CommandLinePathsAreMadeAbsoluteAndUpperCase) {
   }
 }
 
-// Attributes as the DOS layer gives them: hidden for a leading dot, read-only for a file
-// nobody may write (root may write anything, so there the file is not read-only).
+// Attributes as the DOS layer gives them: hidden for a leading dot, read-only for a file its
+// user may not write. Root may write anything, so under root the program runs as an
+// unprivileged user that owns the tree; a file it may write stays without the mark.
 TEST_F(ListsViewer, HiddenAndReadOnlyFilesShowTheirAttributes) {
+  constexpr int kNobody = 65534;
   tree.File("d/H/.secret", 3, "1994-05-01 12:30:44");
   tree.File("d/H/LOCKED.TXT", 5, "1994-05-01 12:30:44");
+  tree.File("d/H/OPEN.TXT", 7, "1994-05-01 12:30:44");
   tree.ReadOnly("d/H/LOCKED.TXT");
+  if (geteuid() == 0) tree.GiveTo(kNobody);
   ASSERT_TRUE(tree.Ok()) << tree.Error();
-  tev = StartTev(tree, {"H"}, "d");
+  tev = StartTev(tree, {"H"}, "d", {{'D', "d"}}, kNobody);
   ASSERT_TRUE(tev->Started()) << tev->Error();
-  const std::string locked = std::string("LOCKED.TXT -- -------- 5 1994-05-01 12:30:44 A--") +
-                             (geteuid() == 0 ? "-" : "R");
-  ASSERT_TRUE(tev->WaitUntil([&](const std::vector<std::string>& rows) {
-    return FindInner(rows, locked) >= 0;
-  })) << Dump(*tev);
+  ASSERT_TRUE(WaitForBlock(*tev, {"LOCKED.TXT -- -------- 5 1994-05-01 12:30:44 A--R",
+                                  "OPEN.TXT ---- -------- 7 1994-05-01 12:30:44 A---"}))
+      << Dump(*tev);
   // The hidden file's alias keeps the start of its name, drops the dot and holds "~".
   std::vector<std::string> rows = tev->Screen();
   int y = FindContaining(rows, "3 1994-05-01 12:30:44 A-H-");

@@ -30,6 +30,8 @@ class ProgramRun : public ::testing::Test {
   void TearDown() override {
     if (tev && !tev->Exited()) {
       EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+      // Quitting prints nothing; only "Exit to directory" writes to standard output.
+      EXPECT_EQ(tev->Stdout(), "");
     }
   }
   void StartOnBothTrees() {
@@ -95,9 +97,8 @@ TEST_F(ProgramRun, ADuplicateArgumentIsReportedOnceAndDropped) {
   EXPECT_TRUE(WaitForBlock(*tev, {kPathHeading, "  1       1330      4 D:\\A *.*", ""}))
       << Dump(*tev);
   // Once: no second message follows, and the viewer runs.
-  EXPECT_TRUE(tev->WaitStable(300));
+  EXPECT_TRUE(StillRunning(*tev));
   EXPECT_LT(FindContaining(tev->Screen(), "duplicate"), 0) << Dump(*tev);
-  EXPECT_FALSE(tev->Exited()) << Dump(*tev);
   EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
 }
 
@@ -120,7 +121,7 @@ TEST_F(ProgramRun, QuitAsksEscReturnsEnterLeavesAndNothingIsLeftBehind) {
   EXPECT_GE(FindContaining(tev->Screen(), kEnterPrompt), 0) << Dump(*tev);
   tev->Keys({"Escape"});
   EXPECT_TRUE(WaitGone("Quitting program.")) << Dump(*tev);
-  EXPECT_FALSE(tev->Exited()) << Dump(*tev);
+  EXPECT_TRUE(StillRunning(*tev));
   EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
 
   tev->Keys({"Escape"});
@@ -196,8 +197,8 @@ TEST_F(ProgramRun, AnUnknownKeyOffersTheMenu) {
   EXPECT_TRUE(tev->WaitFor("Normally you can display a menu of valid commands")) << Dump(*tev);
   tev->Keys({"Escape"});
   EXPECT_TRUE(WaitGone("UNKNOWN COMMAND KEY")) << Dump(*tev);
+  EXPECT_TRUE(StillRunning(*tev));
   EXPECT_LT(FindContaining(tev->Screen(), "File Lists Viewer Menu"), 0) << Dump(*tev);
-  EXPECT_FALSE(tev->Exited());
 
   // Enter on it opens the menu.
   tev->Keys({"C-t"});

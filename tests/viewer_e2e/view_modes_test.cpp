@@ -240,5 +240,52 @@ TEST_F(ViewCopies, ATextFileInTwoPathsOffersTheCopiesAndBrowsesTheChosenOne) {
   EXPECT_TRUE(WaitForCursor(*tev, kReadmeRow)) << Dump(*tev);
 }
 
+// MIX is a file in A and a directory in B: one row, each version in its own columns; Enter
+// walks into B's directory with A's path marked as not existing, and Alt-V TEXT browses A's
+// file.
+class ViewMixed : public ViewModes {
+ protected:
+  void SetUp() override {
+    ViewModes::SetUp();
+    tree.TextFile("d/A/MIX", "mixed file line 1\nmixed file line 2\n", "1999-01-02 03:04:06");
+    tree.TextFile("d/B/MIX/INNER.TXT", "inner\n", "1998-01-01 00:00:00");
+    tree.Dir("d/B/MIX", "2000-06-07 08:09:10");
+    tree.Stamp("d/A", "1990-01-01 00:00:00");
+    tree.Stamp("d/B", "1990-01-01 00:00:00");
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+  }
+};
+
+TEST_F(ViewMixed, AFileAndADirectoryOfOneNameAreEachViewedAsWhatTheyAre) {
+  const std::string dirLine = "MIX --------- -2 <+++DIR++> 2000-06-07 08:09:10 ----";
+  const std::string fileLine = "              1-         36 1999-01-02 03:04:06 A---";
+  Start(dirLine);
+  ASSERT_TRUE(WaitForBlock(*tev, {"{ Parent }", dirLine, fileLine})) << Dump(*tev);
+
+  tev->Keys({"Down"});
+  ASSERT_TRUE(WaitForCursor(*tev, dirLine)) << Dump(*tev);
+  tev->Keys({"Enter"});
+  EXPECT_TRUE(WaitForBlock(*tev, {kPathHeading,
+                                  "  1          0      0 D:\\A\\MIX [DOES NOT EXIST] *.*",
+                                  "  2          6      1 D:\\B\\MIX *.*"}))
+      << Dump(*tev);
+  EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }",
+                                  "INNER.TXT --- -2 -------- 6 1998-01-01 00:00:00 A---"}))
+      << Dump(*tev);
+  EXPECT_LT(FindContaining(tev->Screen(), "unreadable"), 0) << Dump(*tev);
+
+  // Back up onto MIX, then view the file's copy.
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitForCursor(*tev, dirLine)) << Dump(*tev);
+  tev->Keys({"M-v"});
+  ASSERT_TRUE(WaitForCursor(*tev, "TEXT")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("File Viewer")) << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, "mixed file line 1")) << Dump(*tev);
+  EXPECT_LT(FindContaining(tev->Screen(), "Alternative Files"), 0) << Dump(*tev);
+  tev->Keys({"Escape"});
+  EXPECT_TRUE(WaitForCursor(*tev, dirLine)) << Dump(*tev);
+}
+
 }  // namespace
 }  // namespace viewertest

@@ -23,6 +23,8 @@ class ViewerCommands : public ::testing::Test {
   void TearDown() override {
     if (tev && !tev->Exited()) {
       EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+      // Quitting prints nothing; only "Exit to directory" writes to standard output.
+      EXPECT_EQ(tev->Stdout(), "");
     }
     // A run that left objects in use ends with a fatal error instead of 0.
     if (tev) {
@@ -256,8 +258,8 @@ TEST_F(ViewerCommands, ACopyIntoAShownDirectoryShowsItsNewContent) {
   ASSERT_TRUE(WaitGone("Destination Path")) << Dump(*tev);
   // B was read again: A's README.TXT and ONLY are in both now, B's old README.TXT is gone.
   EXPECT_TRUE(tev->WaitFor("README.TXT -- 12 ----- 1234")) << Dump(*tev);
-  // Directories are made anew, so their stamps differ, but ONLY is in B now.
-  EXPECT_TRUE(tev->WaitFor("ONLY -------- -2 <+++DIR++>")) << Dump(*tev);
+  // Copied directories keep their source's stamps: ONLY is in B now, as the same version.
+  EXPECT_TRUE(tev->WaitFor("ONLY -------- 12 <+++DIR++>")) << Dump(*tev);
   EXPECT_EQ(FindContaining(tev->Screen(), "1200 1994-01-01"), -1) << Dump(*tev);
 }
 
@@ -273,7 +275,7 @@ TEST_F(ViewerCommands, ExitToADirectoryThatCannotBeMadeCurrentKeepsTheViewer) {
   ASSERT_TRUE(tev->WaitFor("setting default directory to")) << Dump(*tev);
   tev->Keys({"Enter"});
   ASSERT_TRUE(WaitGone("setting default directory to")) << Dump(*tev);
-  EXPECT_FALSE(tev->Exited()) << Dump(*tev);
+  EXPECT_TRUE(StillRunning(*tev));
   EXPECT_NE(FindContaining(tev->Screen(), "Directory on exit"), -1) << Dump(*tev);
   tev->Keys({"Escape"});
   ASSERT_TRUE(WaitGone("Directory on exit")) << Dump(*tev);

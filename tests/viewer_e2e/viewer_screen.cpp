@@ -138,11 +138,13 @@ bool WaitForCursor(const tevtest::TmuxSession& tev, const std::string& text, int
 
 std::unique_ptr<tevtest::TmuxSession> StartTev(
     const tevtest::TreeFixture& tree, const std::vector<std::string>& args, const std::string& cwd,
-    const std::vector<std::pair<char, std::string>>& drives) {
+    const std::vector<std::pair<char, std::string>>& drives, int user) {
   std::vector<std::string> argv = {TEV_BINARY_DIR "/tev"};
   argv.insert(argv.end(), args.begin(), args.end());
   return std::make_unique<tevtest::TmuxSession>(
-      argv, tree.Options(tevtest::TmuxOptions().Size(kWidth, kHeight).Cwd(tree.Host(cwd)), drives));
+      argv, tree.Options(
+                tevtest::TmuxOptions().Size(kWidth, kHeight).Cwd(tree.Host(cwd)).User(user),
+                drives));
 }
 
 std::string Dump(const tevtest::TmuxSession& tev) {
@@ -165,6 +167,21 @@ bool MoveCursorTo(tevtest::TmuxSession& tev, const std::string& start, int maxSt
     if (there()) return true;
   }
   return false;
+}
+
+::testing::AssertionResult StillRunning(const tevtest::TmuxSession& tev) {
+  // Long enough for an exit that follows the closing message at once to show.
+  if (!tev.WaitStable(tevtest::ScaledMilliseconds(400), 10000))
+    return ::testing::AssertionFailure() << "the screen never came to rest" << Dump(tev);
+  if (tev.Exited())
+    return ::testing::AssertionFailure() << "the program ended" << Dump(tev);
+  if (!tev.AlternateScreen())
+    return ::testing::AssertionFailure() << "the program gave the screen back" << Dump(tev);
+  if (FindContaining(tev.Screen(), "File Lists Viewer") < 0)
+    return ::testing::AssertionFailure() << "the viewer is not on screen" << Dump(tev);
+  if (const std::string out = tev.Stdout(); !out.empty())
+    return ::testing::AssertionFailure() << "standard output: \"" << out << "\"" << Dump(tev);
+  return ::testing::AssertionSuccess();
 }
 
 bool Quit(tevtest::TmuxSession& tev) {

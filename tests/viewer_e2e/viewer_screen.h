@@ -7,6 +7,8 @@
 // rather than counted, so only the texts are fixed, not the lines they land on.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,10 +57,11 @@ bool WaitForCursor(const tevtest::TmuxSession& tev, const std::string& text, int
 std::string CursorText(const tevtest::TmuxSession& tev);
 
 // Starts tev in the fixture: arguments after the program name, working directory relative to
-// the fixture root, the drives it sees.
+// the fixture root, the drives it sees, and the user it runs as when the tests run as root
+// (-1: root itself; see TmuxOptions::User).
 std::unique_ptr<tevtest::TmuxSession> StartTev(
     const tevtest::TreeFixture& tree, const std::vector<std::string>& args, const std::string& cwd,
-    const std::vector<std::pair<char, std::string>>& drives = {{'D', "d"}});
+    const std::vector<std::pair<char, std::string>>& drives = {{'D', "d"}}, int user = -1);
 
 // Screen dump for failure messages.
 std::string Dump(const tevtest::TmuxSession& tev);
@@ -66,6 +69,12 @@ std::string Dump(const tevtest::TmuxSession& tev);
 // Steps the file list's cursor down to the row whose text begins with `start`, one
 // Arrow-Down at a time, checking each step; false if it never gets there.
 bool MoveCursorTo(tevtest::TmuxSession& tev, const std::string& start, int maxSteps = 30);
+
+// After a message or a window has closed: waits until the screen has been still for a while
+// (a program about to end would change it as it gives the terminal back), then checks that
+// the program still runs, the File Lists Viewer is on screen and nothing was written to
+// standard output.
+::testing::AssertionResult StillRunning(const tevtest::TmuxSession& tev);
 
 // Leaves the viewer the normal way (Esc, then Enter on "Quitting program.") and waits for the
 // program to end.

@@ -1,0 +1,258 @@
+// Atomic replacement: temporary entries beside their destination, put in place in one step.
+//
+// A copy is written under a hidden name of the program's own (".tev-" and letters) in the
+// destination's directory and renamed over the destination only when complete; a directory
+// is exchanged with the old one in one step. Until a temporary entry is committed or
+// discarded it is remembered in fixed storage, so an exit signal removes it without
+// allocating (RemovePendingTemporaries).
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_tree.h"
+
+namespace dos {
+namespace {
+
+// The temporary entries not yet committed or discarded, in fixed storage for the signal path.
+struct Pending {
+  volatile sig_atomic_t used = 0;
+  int directory = -1;  // the directory's handle: its holder keeps it open while pending
+  bool isDirectory = false;
+  char name[32] = {};
+};
+constexpr int kMaxPending = 128;
+Pending pending[kMaxPending];
+
+void Register(int directory, const std::string& name, bool isDirectory) {
+  for (Pending& p : pending) {
+    if (p.used) continue;
+    p.directory = directory;
+    p.isDirectory = isDirectory;
+    std::snprintf(p.name, sizeof p.name, "%s", name.c_str());
+    p.used = 1;
+    return;
+  }
+}
+
+void Unregister(int directory, std::string_view name) {
+  for (Pending& p : pending) {
+    if (!p.used || p.directory != directory || name != p.name) continue;
+    p.used = 0;
+    p.directory = -1;
+    return;
+  }
+}
+
+// Removes one entry, a directory with everything in it; never follows a link.
+int RemoveAny(int directory, const char* name) {
+  struct stat st;
+  if (fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
+  if (!S_ISDIR(st.st_mode)) return unlinkat(directory, name, 0);
+  int sub = openat(directory, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (sub >= 0) {
+    detail::RemoveContents(sub, 0);
+    close(sub);
+  }
+  return unlinkat(directory, name, AT_REMOVEDIR);
+}
+
+// A hidden name of the program's own that no entry of the directory has yet.
+// Random letters drawn once per process, then a counter: unguessable, and no system call
+// per name (O_EXCL still settles a collision).
+std::string TemporaryName() {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static unsigned long long seed = 0;
+  static unsigned long long counter = 0;
+  if (seed == 0) {
+    if (getrandom(&seed, sizeof seed, 0) != static_cast<ssize_t>(sizeof seed)) seed = 0;
+    seed ^= static_cast<unsigned long long>(getpid()) << 32 ^ static_cast<unsigned long long>(time(nullptr));
+    seed |= 1;
+  }
+  unsigned long long value = seed * 6364136223846793005ull + ++counter * 1442695040888963407ull;
+  std::string name = ".tev-";
+  for (int i = 0; i < 12; ++i, value /= 36) name += kLetters[value % 36];
+  return name;
+}
+
+// The process's umask, read once: a file made with bits the umask keeps needs no chmod.
+mode_t Umask() {
+  static const mode_t mask = [] {
+    mode_t m = umask(022);
+    umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+}  // namespace
+
+int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tempName = TemporaryName();
+    mode &= 0777u;
+    int fd = openat(directory, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return Fail(errno);
+    }
+    Register(directory, tempName, false);
+    // The exact bits, whatever the umask: the copy has its source's permissions.
+    if ((mode & Umask()) != 0) fchmod(fd, mode);
+    return fd;
+  }
+  return FailWith(kFileExists);
+}
+
+int MakeTemporaryDirectory(int directory, std::string& tempName) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tempName = TemporaryName();
+    if (mkdirat(directory, tempName.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return Fail(errno);
+    }
+    Register(directory, tempName, true);
+    return 0;
+  }
+  return FailWith(kFileExists);
+}
+
+int CommitTemporary(int directory, std::string_view tempName, std::string_view name) {
+  std::string temp(tempName), final(name);
+  // A file never replaces a directory: the rename itself refuses (EISDIR).
+  if (renameat(directory, temp.c_str(), directory, final.c_str()) != 0)
+    return errno == EISDIR || errno == ENOTEMPTY ? FailWith(kAccessDenied) : Fail(errno);
+  Unregister(directory, temp);
+  detail::DirectoryChanged(directory);
+  return 0;
+}
+
+int SwapInTemporary(int directory, std::string_view tempName, std::string_view name, bool& oldRemains) {
+  oldRemains = false;
+  std::string temp(tempName), final(name);
+  if (renameat2(directory, temp.c_str(), directory, final.c_str(), RENAME_NOREPLACE) == 0) {
+    Unregister(directory, temp);
+    detail::DirectoryChanged(directory);
+    return 0;
+  }
+  if (errno == EEXIST) {
+    // The old entry takes the temporary name in the same step, and stays registered under
+    // it, so even a signal now leaves the new tree in place and removes the old one.
+    if (renameat2(directory, temp.c_str(), directory, final.c_str(), RENAME_EXCHANGE) == 0) {
+      oldRemains = true;
+      detail::DirectoryChanged(directory);
+      return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
+  } else if (errno != EINVAL && errno != ENOSYS) {
+    return Fail(errno);
+  }
+  // A file system without exchange: the old entry moves aside under a name of its own first.
+  struct stat st;
+  bool exists = fstatat(directory, final.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists) {
+    std::string aside = TemporaryName();
+    if (renameat(directory, final.c_str(), directory, aside.c_str()) != 0) return Fail(errno);
+    Register(directory, aside, S_ISDIR(st.st_mode));
+    if (renameat(directory, temp.c_str(), directory, final.c_str()) != 0) {
+      int e = errno;
+      renameat(directory, aside.c_str(), directory, final.c_str());
+      Unregister(directory, aside);
+      return Fail(e);
+    }
+    Unregister(directory, temp);
+    // The caller discards the old entry under the name it knows.
+    if (renameat(directory, aside.c_str(), directory, temp.c_str()) == 0) {
+      Unregister(directory, aside);
+      Register(directory, temp, S_ISDIR(st.st_mode));
+    }
+    oldRemains = true;
+  } else {
+    if (renameat(directory, temp.c_str(), directory, final.c_str()) != 0) return Fail(errno);
+    Unregister(directory, temp);
+  }
+  detail::DirectoryChanged(directory);
+  return 0;
+}
+
+int DiscardTemporary(int directory, std::string_view tempName) {
+  std::string temp(tempName);
+  int r = RemoveAny(directory, temp.c_str());
+  int e = errno;
+  Unregister(directory, temp);
+  detail::DirectoryChanged(directory);
+  return r == 0 ? 0 : Fail(e);
+}
+
+int CopyLink(int fromDirectory, std::string_view host, int toDirectory, std::string_view name) {
+  std::string source(host);
+  struct stat st;
+  if (fstatat(fromDirectory, source.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  if (!S_ISLNK(st.st_mode)) return FailWith(kInvalidArgument);
+  std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  for (;;) {
+    ssize_t n = readlinkat(fromDirectory, source.c_str(), target.data(), target.size());
+    if (n < 0) return Fail(errno);
+    if (static_cast<std::size_t>(n) < target.size()) {
+      target.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    target.resize(target.size() * 2);  // the link grew meanwhile
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string temp = TemporaryName();
+    if (symlinkat(target.c_str(), toDirectory, temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return Fail(errno);
+    }
+    Register(toDirectory, temp, false);
+    // The link's own times, as cp -a keeps them, so a copied link shows as the same version.
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    utimensat(toDirectory, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    // A directory in the way is exchanged with the link and then removed; anything else is
+    // replaced by the rename itself.
+    bool oldRemains = false;
+    if (SwapInTemporary(toDirectory, temp, name, oldRemains) != 0) {
+      int e = LastError();
+      DiscardTemporary(toDirectory, temp);
+      return FailWith(e);
+    }
+    if (oldRemains) DiscardTemporary(toDirectory, temp);
+    return 0;
+  }
+  return FailWith(kFileExists);
+}
+
+int MoveEntryOver(int fromDirectory, std::string_view host, int toDirectory, std::string_view name) {
+  std::string from(host), to(name);
+  struct stat st;
+  if (fstatat(fromDirectory, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  if (S_ISDIR(st.st_mode)) return FailWith(kAccessDenied);
+  if (fstatat(toDirectory, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+    return FailWith(kAccessDenied);
+  if (renameat(fromDirectory, from.c_str(), toDirectory, to.c_str()) != 0) return Fail(errno);
+  detail::DirectoryChanged(fromDirectory);
+  detail::DirectoryChanged(toDirectory);
+  return 0;
+}
+
+void RemovePendingTemporaries() {
+  int saved = errno;
+  for (Pending& p : pending) {
+    if (!p.used) continue;
+    RemoveAny(p.directory, p.name);
+    p.used = 0;
+  }
+  errno = saved;
+}
+
+}  // namespace dos

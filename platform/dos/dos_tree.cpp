@@ -1,0 +1,286 @@
+// Entries addressed by host names inside open directories (atomic replacement is in
+// dos_replace.cpp).
+//
+// Every call works relative to a directory descriptor (the *at() calls) and never follows a
+// link it did not ask for, so what a search found is what is acted on, wherever the path
+// came from. The alias table of a directory changed here is dropped from the cache, so the
+// next search of it reads it again (once), never the calls here.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_tree.h"
+#include "platform/names83/names83.h"
+
+namespace dos {
+namespace {
+
+// Host paths of the directory handles handed out, for dropping alias tables.
+std::unordered_map<int, std::string>& HandlePaths() {
+  static std::unordered_map<int, std::string> paths;
+  return paths;
+}
+
+
+int Remember(int fd, std::string host) {
+  HandlePaths()[fd] = std::move(host);
+  return fd;
+}
+
+// Refuses anything but a regular file (a FIFO swapped in after the look, opened without
+// blocking). O_NONBLOCK changes nothing for a regular file, so it can stay set.
+int FinishOpen(int fd, FileStamp* stamp) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return FailWith(kAccessDenied);
+  }
+  if (stamp != nullptr) {
+    stamp->accessed = st.st_atim;
+    stamp->modified = st.st_mtim;
+    stamp->mode = static_cast<unsigned>(st.st_mode) & 0777u;
+  }
+  return fd;
+}
+
+EntryId IdOf(const struct stat& st) {
+  return EntryId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+void detail::DirectoryChanged(int directory) {
+  std::string host = HostPathOfHandle(directory);
+  if (!host.empty()) ForgetAliasTable(host);
+}
+
+std::string detail::HostPathOfHandle(int fd) {
+  auto it = HandlePaths().find(fd);
+  return it == HandlePaths().end() ? std::string() : it->second;
+}
+
+bool IsValidHostName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+int OpenDirectory(std::string_view dosPath) {
+  detail::Resolved r;
+  if (!detail::Resolve(dosPath, r)) return -1;
+  if (!r.exists || r.host.empty()) return FailWith(kPathNotFound);
+  int fd = open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOTDIR || errno == ENOENT ? FailWith(kPathNotFound) : Fail(errno);
+  return Remember(fd, r.host);
+}
+
+int OpenSubdirectory(int directory, std::string_view host) {
+  std::string name(host);
+  int fd = openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) return FailWith(kAccessDenied);  // a link: never walked through
+    return errno == ENOTDIR || errno == ENOENT ? FailWith(kPathNotFound) : Fail(errno);
+  }
+  std::string parent = detail::HostPathOfHandle(directory);
+  return Remember(fd, parent.empty() ? std::string() : detail::JoinHost(parent, name));
+}
+
+int CloseDirectory(int directory) {
+  HandlePaths().erase(directory);
+  return Close(directory);
+}
+
+int LookEntry(int directory, std::string_view host, EntryState& state) {
+  state = EntryState{};
+  std::string name(host);
+  struct stat st;
+  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  state.directory = S_ISDIR(st.st_mode);
+  state.link = S_ISLNK(st.st_mode);
+  state.regular = S_ISREG(st.st_mode);
+  state.readOnly = state.regular && !detail::WritableByUser(st);
+  state.id = IdOf(st);
+  return 0;
+}
+
+EntryId DirectoryId(int directory) {
+  struct stat st;
+  if (fstat(directory, &st) != 0) return EntryId{};
+  return IdOf(st);
+}
+
+std::vector<EntryId> ParentChain(int directory) {
+  std::vector<EntryId> chain;
+  int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  while (fd >= 0 && chain.size() < 4096) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) break;
+    EntryId id = IdOf(st);
+    if (!chain.empty() && chain.back() == id) break;  // ".." of the root is the root
+    chain.push_back(id);
+    int up = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = up;
+  }
+  if (fd >= 0) close(fd);
+  return chain;
+}
+
+int OpenEntry(int directory, std::string_view host, FileStamp* stamp) {
+  std::string name(host);
+  struct stat st;
+  if (fstatat(directory, name.c_str(), &st, 0) != 0) return Fail(errno);
+  if (!S_ISREG(st.st_mode)) return FailWith(kAccessDenied);
+  int fd = openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  return FinishOpen(fd, stamp);
+}
+
+int StampOfHandle(int handle, FileStamp& stamp) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return Fail(errno);
+  stamp.accessed = st.st_atim;
+  stamp.modified = st.st_mtim;
+  stamp.mode = static_cast<unsigned>(st.st_mode) & 0777u;
+  return 0;
+}
+
+int SetFileStamp(int handle, const FileStamp& stamp) {
+  struct timespec times[2] = {stamp.accessed, stamp.modified};
+  if (futimens(handle, times) != 0) return Fail(errno);
+  return 0;
+}
+
+unsigned FileMode(int handle) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return 0644;
+  return static_cast<unsigned>(st.st_mode) & 0777u;
+}
+
+int SetMode(int handle, unsigned mode) {
+  if (fchmod(handle, mode & 0777u) != 0) return Fail(errno);
+  return 0;
+}
+
+std::string DosPathOfEntry(int directory, std::string_view host) {
+  std::string parent = detail::HostPathOfHandle(directory);
+  if (parent.empty()) return std::string();
+  return FromHostPath(detail::JoinHost(parent, host));
+}
+
+std::string HostNameOf(std::string_view dosPath) {
+  detail::Resolved r;
+  if (!detail::Resolve(dosPath, r)) return std::string();
+  return r.lastHostName;
+}
+
+int MakeSubdirectory(int directory, std::string_view name) {
+  if (!IsValidHostName(name)) return FailWith(kPathNotFound);
+  std::string n(name);
+  if (mkdirat(directory, n.c_str(), 0777) != 0) return errno == EEXIST ? FailWith(kAccessDenied) : Fail(errno);
+  detail::DirectoryChanged(directory);
+  return 0;
+}
+
+int DeleteEntry(int directory, std::string_view host) {
+  std::string name(host);
+  // Only an ordinary user has read-only files (as DOS sees them) to keep: root looks at none.
+  if (geteuid() != 0) {
+    struct stat st;
+    if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+    if (S_ISDIR(st.st_mode)) return FailWith(kAccessDenied);
+    if (S_ISREG(st.st_mode) && !detail::WritableByUser(st)) return FailWith(kAccessDenied);
+  }
+  // A directory is never deleted as a file: unlink refuses it (EISDIR).
+  if (unlinkat(directory, name.c_str(), 0) != 0) return errno == EISDIR ? FailWith(kAccessDenied) : Fail(errno);
+  detail::DirectoryChanged(directory);
+  return 0;
+}
+
+int RemoveSubdirectory(int directory, std::string_view host) {
+  std::string name(host);
+  struct stat st;
+  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  int r;
+  if (S_ISLNK(st.st_mode)) {
+    r = unlinkat(directory, name.c_str(), 0);  // a linked directory: the link only
+  } else if (S_ISDIR(st.st_mode)) {
+    r = unlinkat(directory, name.c_str(), AT_REMOVEDIR);
+  } else {
+    return FailWith(kPathNotFound);
+  }
+  if (r != 0) return Fail(errno);
+  detail::DirectoryChanged(directory);
+  return 0;
+}
+
+bool HoldsReadOnlyFile(int directory) {
+  int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return false;
+  }
+  rewinddir(dir);
+  bool found = false;
+  while (!found) {
+    struct dirent* e = readdir(dir);
+    if (e == nullptr) break;
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && !detail::WritableByUser(st)) {
+      found = true;
+    } else if (S_ISDIR(st.st_mode)) {
+      int sub = openat(dirfd(dir), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) {
+        found = HoldsReadOnlyFile(sub);
+        close(sub);
+      }
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+int RenameEntryTo(int directory, std::string_view host, int toDirectory, std::string_view newName) {
+  if (!IsValidHostName(newName)) return FailWith(kPathNotFound);
+  std::string from(host), to(newName);
+  struct stat old;
+  if (fstatat(directory, from.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  // A name whose DOS form already names another entry would show as that entry's twin.
+  std::string toHost = detail::HostPathOfHandle(toDirectory);
+  if (!toHost.empty()) {
+    std::string existing, alias;
+    int hostErrno = 0;
+    if (detail::LookupComponent(toHost, names83::UpperCase(newName), newName, existing, alias, hostErrno)) {
+      struct stat st;
+      if (fstatat(toDirectory, existing.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          (st.st_dev != old.st_dev || st.st_ino != old.st_ino))
+        return FailWith(kFileExists);
+    }
+  }
+  if (renameat2(directory, from.c_str(), toDirectory, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return FailWith(kFileExists);
+    if (errno == EXDEV) return FailWith(kNotSameDevice);
+    if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
+    // The file system cannot refuse replacement itself: look first.
+    struct stat st;
+    if (fstatat(toDirectory, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return FailWith(kFileExists);
+    if (renameat(directory, from.c_str(), toDirectory, to.c_str()) != 0) return Fail(errno);
+  }
+  detail::DirectoryChanged(directory);
+  detail::DirectoryChanged(toDirectory);
+  return 0;
+}
+
+}  // namespace dos

@@ -1,0 +1,150 @@
+// Writing to the user's trees: entries addressed by their host names inside open directories.
+//
+// A DOS path names an entry through its 8.3 alias, and an alias settled by a clash shifts as
+// its siblings come and go; a copy or delete that went by DOS paths could then miss an entry
+// or reach another one. These calls take an open directory (a handle from OpenDirectory or
+// OpenSubdirectory) and the host name a search reported (FindRecord::host), so every entry is
+// acted on by the name it has on disk, and a directory that changes while it is worked on
+// is never searched again.
+//
+// Replacing is atomic: a file is written under a temporary hidden name beside its
+// destination and renamed over it only when complete (CreateTemporaryFile, CommitTemporary);
+// a directory is built under a temporary name and exchanged with the old one
+// (MakeTemporaryDirectory, SwapInTemporary). A temporary entry is remembered until it is
+// committed or discarded, so an exit signal removes it (RemovePendingTemporaries).
+//
+//   int from = dos::OpenDirectory("C:\\SRC"), to = dos::OpenDirectory("D:\\DEST");
+//   std::string temp;
+//   int out = dos::CreateTemporaryFile(to, 0644, temp);
+//   ... write, then dos::Close(out) ...
+//   dos::CommitTemporary(to, temp, "report-final.docx");
+//   dos::CloseDirectory(from); dos::CloseDirectory(to);
+//
+// Every call returns 0 (or a handle) on success and -1 with LastError() set on failure.
+#pragma once
+#include <time.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos_find.h"
+
+namespace dos {
+
+// Where an entry really is: the host's device and inode.
+struct EntryId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const EntryId&) const = default;
+};
+
+// What a directory entry is, the entry itself (a link is not followed).
+struct EntryState {
+  bool directory = false;  // a real directory (not a link to one)
+  bool link = false;
+  bool regular = false;
+  bool readOnly = false;   // a regular file this user may not write (DOS read-only)
+  EntryId id;
+};
+
+// Opens the directory a DOS path names; links on the way and at the end are followed (a shown
+// path may be a link). Error 3 when it does not exist or is not a directory.
+int OpenDirectory(std::string_view dosPath);
+// Opens the subdirectory `host` of an open directory; a link is refused (error 5), so a
+// walk through a tree never leaves it.
+int OpenSubdirectory(int directory, std::string_view host);
+int CloseDirectory(int directory);
+
+// The entries of an open directory as a search with every attribute finds them, "." and ".."
+// left out: DOS names from the directory's alias table read now, host names, attributes,
+// stamps and sizes; sorted by DOS name.
+int ReadEntries(int directory, std::vector<FindRecord>& entries);
+// The same, faster, for walks that only need to know what each entry is: names, the directory
+// and hidden bits and the link flag, from the directory itself, without looking at every
+// entry (a link's attributes are not its target's; sizes and stamps are 0).
+int ReadEntryKinds(int directory, std::vector<FindRecord>& entries);
+
+// The state of entry `host`; error 2 when there is none.
+int LookEntry(int directory, std::string_view host, EntryState& state);
+
+// The identity of an open directory, and of it with every real parent directory up to the
+// host root (found through "..", so whatever link, bind mount or drive led to it).
+EntryId DirectoryId(int directory);
+std::vector<EntryId> ParentChain(int directory);
+
+// What a copy takes over from its source: the exact host times and the permission bits.
+struct FileStamp {
+  struct timespec accessed {};
+  struct timespec modified {};
+  unsigned mode = 0644;  // rwx for user, group and others
+};
+
+// Opens the regular file `host` for reading, as Open does (a link is followed to its file);
+// with `stamp`, also gives the file's stamp as it was opened.
+int OpenEntry(int directory, std::string_view host, FileStamp* stamp = nullptr);
+
+// The permission bits (rwx for user, group, others) of the open file.
+unsigned FileMode(int handle);
+// The stamp of an open file or directory.
+int StampOfHandle(int handle, FileStamp& stamp);
+// Gives the open file (or directory) the stamp's times, to the nanosecond (as cp -p).
+int SetFileStamp(int handle, const FileStamp& stamp);
+
+// Creates an empty file under a new temporary hidden name in the directory, for writing, with
+// the permission bits `mode`; `tempName` receives the name.
+int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName);
+// Makes an empty directory under a new temporary hidden name.
+int MakeTemporaryDirectory(int directory, std::string& tempName);
+// Renames the temporary file over `name`: an existing file or link of that name is replaced
+// in one step; a directory of that name is refused (error 5) and left as it is.
+int CommitTemporary(int directory, std::string_view tempName, std::string_view name);
+// Puts the finished temporary directory in place of `name`. When `name` existed, the old entry
+// then carries the temporary name and `oldRemains` is set: remove it with DiscardTemporary.
+int SwapInTemporary(int directory, std::string_view tempName, std::string_view name, bool& oldRemains);
+// Removes a temporary file, or a temporary directory with everything in it (links removed as
+// links), and forgets it.
+int DiscardTemporary(int directory, std::string_view tempName);
+
+// Moves the file or link `host` of `fromDirectory` (the same drive) over `name` in
+// `toDirectory`, replacing an existing file or link in one step; a directory is refused.
+int MoveEntryOver(int fromDirectory, std::string_view host, int toDirectory, std::string_view name);
+
+// Sets the permission bits of an open file or directory.
+int SetMode(int handle, unsigned mode);
+
+// The DOS path of entry `host` of an open directory (for handing it to a program).
+std::string DosPathOfEntry(int directory, std::string_view host);
+
+// The host name of the last component of a DOS path: the existing entry's, else the name as
+// it would be created. Empty, with LastError() set, when the path cannot be resolved.
+std::string HostNameOf(std::string_view dosPath);
+
+// Recreates the link `host` of `fromDirectory` as `name` in `toDirectory`, with the same
+// target text; an existing entry of that name is replaced (a directory with all it holds).
+int CopyLink(int fromDirectory, std::string_view host, int toDirectory, std::string_view name);
+
+// Makes the directory `name` (any valid host name).
+int MakeSubdirectory(int directory, std::string_view name);
+// Deletes the file or link `host` (a link itself, never its target). A directory, or a file
+// that is read-only to this user, is refused with error 5.
+int DeleteEntry(int directory, std::string_view host);
+// Removes the empty directory `host`, or the link `host` when it is a link to a directory.
+int RemoveSubdirectory(int directory, std::string_view host);
+// True when the tree below the open directory holds a file that DeleteEntry would refuse.
+bool HoldsReadOnlyFile(int directory);
+
+// Renames entry `host` to `newName` in `toDirectory` (which may be the same directory); an
+// existing entry of that name is never replaced (error 35), nor one whose DOS name equals
+// the new name's, unless it is the entry being renamed.
+int RenameEntryTo(int directory, std::string_view host, int toDirectory, std::string_view newName);
+
+// True when `name` can name an entry: not empty, not "." or "..", no "/" and no NUL byte.
+bool IsValidHostName(std::string_view name);
+
+// Removes every temporary entry not yet committed or discarded. Allocates nothing and takes
+// no lock, so it may run from a signal handler.
+void RemovePendingTemporaries();
+
+}  // namespace dos

@@ -1,0 +1,478 @@
+// The fault suite of the write commands: every way a copy, delete or rename could lose,
+// widen or rename the user's data, driven on fixture trees, with every byte checked after.
+//
+// Each case states what must survive exactly: a snapshot of the tree (names, kinds,
+// permissions, sizes, time stamps, bytes, link targets) taken before is compared with one
+// taken after, and no temporary entry of the program may be left anywhere.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../support/child_process.h"
+#include "files/copy_tree.h"
+#include "files/delete_tree.h"
+#include "files/name_match.h"
+#include "platform/console/terminal_restore.h"
+#include "platform/dos/dos.h"
+#include "platform/names83/names83.h"
+#include "tests/panes/pane_fixture.h"
+#include "text/key_codes.h"
+#include "tools/work_progress.h"
+#include "tree_ops_fixture.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using SafeWrites = TreeOpsTest;
+
+std::string Bytes(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = char((i * 7919 + seed * 31 + i / 251) & 0xFF);
+  return s;
+}
+
+// True when a temporary entry of the program is left anywhere below hostPath.
+bool TemporaryLeft(const std::string& hostPath) {
+  for (const std::string& name : TreeOpsTest::HostNamesAt(hostPath)) {
+    if (name.rfind(".tev-", 0) == 0) return true;
+    struct stat st;
+    std::string path = hostPath + "/" + name;
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && TemporaryLeft(path)) return true;
+  }
+  return false;
+}
+
+// ----- One matching rule: what is counted is what is deleted -----
+
+TEST_F(SafeWrites, DeleteRemovesExactlyWhatTheCountCounted) {
+  const Texts all = {"A.TXT", "A1.TXT", "A2.TXT", "AX.TXT", "B.DOC", "README"};
+  struct Case {
+    const char* mask;
+    Texts deleted;
+  } cases[] = {
+      {"*X.TXT", {"AX.TXT"}},                      // a DOS search reads "*X" as "*"
+      {"A?.TXT", {"A1.TXT", "A2.TXT", "AX.TXT"}},  // "?" is one character, never none
+      {"[AB]*.*", {"A.TXT", "A1.TXT", "A2.TXT", "AX.TXT", "B.DOC"}},
+      {"*.", {"README"}},
+      {"A.TXT", {"A.TXT"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : all) MakeFile(name, name);
+    int count = CountMatches(Path("D:\\").get(), c.mask);
+    EXPECT_EQ(count, static_cast<int>(c.deleted.size())) << c.mask;
+    EXPECT_EQ(DeleteTree(Path("D:\\").get(), c.mask, 1), 0) << c.mask;
+    std::set<std::string> expected(all.begin(), all.end());
+    for (const std::string& d : c.deleted) expected.erase(d);
+    EXPECT_EQ(HostNames(""), Texts(expected.begin(), expected.end())) << c.mask;
+    for (const std::string& name : HostNames("")) std::remove(Host(name).c_str());
+  }
+}
+
+TEST_F(SafeWrites, AMaskWithAPathNamesNothing) {
+  MakeDir("TOP");
+  MakeFile("TOP/KEEP.TXT", "keep");
+  MakeDir("TOP/SUB");
+  MakeFile("TOP/SUB/INNER.TXT", "inner");
+  MakeDir("DST");
+  const std::string before = Snapshot(root_);
+  for (const char* mask : {"/*.*", ".\\*.*", "SUB\\*.*", "..\\*.*", "D:*.*", "\\*.*"}) {
+    EXPECT_EQ(CountMatches(Path("D:\\TOP").get(), mask), 0) << mask;
+    EXPECT_NE(DeleteTree(Path("D:\\TOP\\SUB").get(), mask, 1), 0) << mask;
+    EXPECT_NE(DeleteTree(Path("D:\\TOP").get(), mask, 1), 0) << mask;
+    EXPECT_NE(CopyTree(Path("D:\\TOP").get(), Path("D:\\DST").get(), mask, 1), 0) << mask;
+  }
+  EXPECT_EQ(Snapshot(root_), before);
+}
+
+// ----- Identity, not texts -----
+
+TEST_F(SafeWrites, AFileIsNeverCopiedOntoItself) {
+  MakeFile("A.TXT", "the only copy");
+  ASSERT_EQ(link(Host("A.TXT").c_str(), Host("B.TXT").c_str()), 0);  // the same file twice
+  MakeDir("DIR");
+  MakeFile("DIR/F.TXT", "f");
+  Link(Host("DIR"), "ALIAS");  // the same directory under another name
+  const std::string before = Snapshot(root_);
+  EXPECT_EQ(CopyFileI("D:\\A.TXT", "D:\\B.TXT"), -1);
+  EXPECT_EQ(CopyTree(Path("D:\\DIR").get(), Path("D:\\ALIAS").get(), "*.*", 0), 1);
+  EXPECT_EQ(Shown(), (Texts{"D:\\A.TXT and its destination are the same file.\n\nCopy aborted.",
+                            "Destination contains source.\n\nCopy aborted."}));
+  EXPECT_EQ(Snapshot(root_), before);
+}
+
+// Runs body in a child with a mount namespace of its own; what it prints comes back. The
+// child prints "SKIP ..." when this machine does not let it mount.
+std::string InMountNamespace(const std::function<void()>& body) {
+  ChildResult r = RunInChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      std::printf("SKIP no mount namespace here (%s)", std::strerror(errno));
+      return;
+    }
+    body();
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.standardError;
+  return r.standardOutput;
+}
+
+TEST_F(SafeWrites, ABindMountIntoTheSourceIsContainment) {
+  MakeDir("SRC");
+  MakeDir("SRC/S");
+  MakeFile("SRC/S/KEEP.TXT", "keep");
+  MakeFile("SRC/TOP.TXT", "top");
+  MakeDir("MNT");
+  const std::string before = Snapshot(Host("SRC"));
+  std::string out = InMountNamespace([&] {
+    if (mount(Host("SRC").c_str(), Host("MNT").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      std::printf("SKIP bind mount refused (%s)", std::strerror(errno));
+      return;
+    }
+    MessageLog log;
+    // The source itself, reached through the mount; then a directory below the source.
+    int a = CopyTree(Path("D:\\SRC").get(), Path("D:\\MNT").get(), "*.*", 0);
+    int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\MNT\\S").get(), "*.*", 0);
+    std::printf("%d %d|", a, b);
+    for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
+    umount(Host("MNT").c_str());
+    std::printf("%s", Snapshot(Host("SRC")).c_str());
+  });
+  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << out;
+  EXPECT_EQ(out, "1 1|Destination contains source.\n\nCopy aborted.|"
+                 "Source contains destination.\n\nCopy aborted.|" + before);
+}
+
+// ----- A failed copy keeps the old destination -----
+
+// The fixture of the failure cases: a source with a big file and a subdirectory, and an old
+// destination that holds both under the same names.
+class FailedCopies : public SafeWrites {
+ protected:
+  void SetUp() override {
+    SafeWrites::SetUp();
+    MakeDir("SRC");
+    MakeFile("SRC/BIG.BIN", Bytes(600000, 1));
+    MakeDir("SRC/SUB");
+    MakeFile("SRC/SUB/A.TXT", "new a");
+    MakeFile("SRC/SUB/HUGE.BIN", Bytes(600000, 2));
+    MakeDir("DST");
+    MakeFile("DST/BIG.BIN", "the old big file");
+    MakeDir("DST/SUB");
+    MakeFile("DST/SUB/A.TXT", "old a");
+    MakeFile("DST/SUB/ONLY.TXT", "only in the old destination");
+    SetTime("DST/SUB/A.TXT", 1000000000, 0);
+  }
+};
+
+TEST_F(FailedCopies, AReadErrorPartWayLeavesTheOldDestination) {
+  const std::string before = Snapshot(Host("DST"));
+  for (const char* mask : {"BIG.BIN", "SUB"}) {
+    dos::SetReadFault(100000, EIO);
+    EXPECT_NE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), mask, 1), 0) << mask;
+    dos::SetReadFault(-1, 0);
+    EXPECT_EQ(Snapshot(Host("DST")), before) << mask;
+    EXPECT_FALSE(TemporaryLeft(Host("DST"))) << mask;
+  }
+  EXPECT_EQ(Shown(), (Texts{"Failure in CopyFileI: read error.\n\nInput/output error\n\nError code : 23",
+                            "Failure in CopyFileI: read error.\n\nInput/output error\n\nError code : 23"}));
+}
+
+TEST_F(FailedCopies, AFileSizeLimitIsAWriteErrorNotADeath) {
+  const std::string before = Snapshot(Host("DST"));
+  std::string out = RunInChild([] {
+                      std::signal(SIGXFSZ, SIG_DFL);  // the program's own start must ignore it
+                      dos::Init();
+                      struct rlimit limit = {100000, 100000};
+                      setrlimit(RLIMIT_FSIZE, &limit);
+                      MessageLog log;
+                      int a = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "BIG.BIN", 0);
+                      int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 0);
+                      std::printf("%d %d|", a, b);
+                      for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
+                    }).standardOutput;
+  EXPECT_EQ(out, "1 1|Failure in CopyFileI: write error.\n\nFile too large\n\nError code : 27|"
+                 "Copying D:\\SRC\\SUB|"
+                 "Failure in CopyFileI: write error.\n\nFile too large\n\nError code : 27|");
+  EXPECT_EQ(Snapshot(Host("DST")), before);
+  EXPECT_FALSE(TemporaryLeft(Host("DST")));
+}
+
+TEST_F(FailedCopies, AFullDiskLeavesTheOldDestination) {
+  std::string out = InMountNamespace([&] {
+    // A disk of 256 KB that already holds the old destination.
+    std::string disk = Host("DST");
+    std::string keep = MakeHostTempDir("keep");
+    std::system(("cp -a '" + disk + "/.' '" + keep + "'").c_str());
+    if (mount("tevtest", disk.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      std::printf("SKIP tmpfs refused (%s)", std::strerror(errno));
+      return;
+    }
+    std::system(("cp -a '" + keep + "/.' '" + disk + "'").c_str());
+    RemoveHostTree(keep);
+    const std::string before = Snapshot(disk);
+    MessageLog log;
+    int a = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "BIG.BIN", 1);
+    int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 1);
+    std::printf("%d %d %s %s|", a, b, Snapshot(disk) == before ? "kept" : "CHANGED",
+                TemporaryLeft(disk) ? "TEMPORARY LEFT" : "clean");
+    for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
+    umount(disk.c_str());
+  });
+  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << out;
+  EXPECT_EQ(out, "1 1 kept clean|Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|"
+                 "Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|");
+}
+
+// Starts a copy in a child whose source reads stall, waits until its temporary entry is in the
+// destination, then ends it with SIGTERM as a user's `kill` would.
+void TerminateDuringCopy(const std::function<int()>& copy, const std::string& destination) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    console::AtSignalExit(dos::RemovePendingTemporaries);
+    dos::SetReadFault(100000, 0);
+    _exit(copy() == 0 ? 0 : 1);
+  }
+  bool started = false;
+  for (int i = 0; i < 10000 && !started; ++i) {
+    started = TemporaryLeft(destination);
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(started) << "no temporary entry appeared";
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+TEST_F(FailedCopies, SigtermDuringACopyLeavesTheOldDestinationAndNoTemporaryFile) {
+  const std::string before = Snapshot(Host("DST"));
+  TerminateDuringCopy([] { return CopyFileI("D:\\SRC\\BIG.BIN", "D:\\DST\\BIG.BIN"); }, Host("DST"));
+  EXPECT_EQ(Snapshot(Host("DST")), before);
+  EXPECT_FALSE(TemporaryLeft(Host("DST")));
+  TerminateDuringCopy([] { return CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 1); },
+                      Host("DST"));
+  EXPECT_EQ(Snapshot(Host("DST")), before);
+  EXPECT_FALSE(TemporaryLeft(Host("DST")));
+}
+
+TEST_F(FailedCopies, ReadOnlyDestinationsAreKeptForAnOrdinaryUser) {
+  MakeFile("SRC/RO.TXT", "new");
+  MakeFile("DST/RO.TXT", "read-only: kept");
+  MakeFile("DST/SUB/LOCKED.TXT", "read-only inside a subdirectory: the subdirectory is kept");
+  chmod(Host("DST/RO.TXT").c_str(), 0444);
+  chmod(Host("DST/SUB/LOCKED.TXT").c_str(), 0444);
+  MakeDir("SHUT");
+  MakeFile("SHUT/OLD.TXT", "in a read-only directory");
+  chmod(Host("SHUT").c_str(), 0555);
+  std::string out = RunUnprivileged([&] {
+    std::string dst = Snapshot(Host("DST")), shut = Snapshot(Host("SHUT"));
+    MessageLog log;
+    int a = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "RO.TXT", 0);
+    int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 0);
+    int c = CopyTree(Path("D:\\SRC").get(), Path("D:\\SHUT").get(), "BIG.BIN", 0);
+    std::printf("%d %d %d %s %s %s|", a, b, c, Snapshot(Host("DST")) == dst ? "kept" : "CHANGED",
+                Snapshot(Host("SHUT")) == shut ? "kept" : "CHANGED",
+                TemporaryLeft(Host("DST")) || TemporaryLeft(Host("SHUT")) ? "TEMPORARY LEFT" : "clean");
+    for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
+  });
+  EXPECT_EQ(out, "1 1 1 kept kept clean|"
+                 "Failure in CopyFileI: couldn't open for writing:  D:\\DST\\RO.TXT.\n\nPermission denied\n\nError code : 5|"
+                 "Copying D:\\SRC\\SUB|"
+                 "Failure in Unable to create destination directory\n D:\\DST\\SUB.\n\nPermission denied\n\nError code : 5|"
+                 "Failure in CopyFileI: couldn't open for writing:  D:\\SHUT\\BIG.BIN.\n\nPermission denied\n\nError code : 5|");
+}
+
+// ----- Names on disk are host names -----
+
+TEST_F(SafeWrites, ACopyKeepsEveryHostNameByteForByte) {
+  MakeDir("SRC");
+  const Texts names = {"report-final.docx", ".hidden", "a1.txt", "Foo.c", "foo.c",
+                       "r\xC3\xA9sum\xC3\xA9_\xCE\xA9mega.txt", "name with blanks.txt"};
+  unsigned seed = 0;
+  for (const std::string& n : names) MakeFile("SRC/" + n, Bytes(100 + seed, seed++));
+  MakeDir("SRC/bash");
+  for (int i = 0; i < 40; ++i) MakeFile("SRC/bash/completion-for-command-" + std::to_string(i) + ".sh", "#!");
+  chmod(Host("SRC/bash/completion-for-command-1.sh").c_str(), 0755);
+  Link("../a1.txt", "SRC/bash/link to a1");
+  SetTime("SRC/a1.txt", 1234567890, 987654321);
+  // The old destination: a1.txt and a bash directory to be replaced, and README.TXT, which
+  // shows as the same row as the source's readme.txt and keeps its own name when replaced.
+  MakeFile("SRC/readme.txt", "new readme");
+  MakeDir("DST");
+  MakeFile("DST/a1.txt", "old");
+  MakeDir("DST/bash");
+  MakeFile("DST/bash/stale", "stale");
+  MakeFile("DST/README.TXT", "old readme");
+  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  std::string source = Snapshot(Host("SRC")), copy = Snapshot(Host("DST"));
+  // Everything but the readme row is the source exactly: names, bytes, stamps, permissions.
+  auto dropReadme = [](std::string s) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+      std::size_t end = s.find('\n', pos);
+      std::string line = s.substr(pos, end - pos + 1);
+      if (line.rfind("readme.txt ", 0) != 0 && line.rfind("README.TXT ", 0) != 0) out += line;
+      pos = end + 1;
+    }
+    return out;
+  };
+  EXPECT_EQ(dropReadme(copy), dropReadme(source));
+  EXPECT_FALSE(Exists("DST/readme.txt"));
+  EXPECT_EQ(ReadHost(Host("DST/README.TXT")), "new readme");
+}
+
+TEST_F(SafeWrites, CaseTwinsStayTwoFiles) {
+  MakeDir("SRC");
+  MakeFile("SRC/Foo.c", "upper");
+  MakeFile("SRC/foo.c", "lower");
+  MakeDir("DST");
+  MakeFile("DST/foo.c", "old lower");
+  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_EQ(HostNames("DST"), (Texts{"Foo.c", "foo.c"}));
+  EXPECT_EQ(ReadHost(Host("DST/Foo.c")), "upper");
+  EXPECT_EQ(ReadHost(Host("DST/foo.c")), "lower");
+}
+
+TEST_F(SafeWrites, ADestinationDirectoryIsCreatedAsTyped) {
+  std::string typed = root_ + "/New Dir/Sub-Two";
+  Ref<PathName> destination(ParsePath(dos::ArgumentToDosPath(typed)));
+  EXPECT_EQ(EnsureDirectory(destination.get()), 0);
+  EXPECT_EQ(HostNames(""), (Texts{"New Dir"}));
+  EXPECT_EQ(HostNames("New Dir"), (Texts{"Sub-Two"}));
+}
+
+TEST_F(SafeWrites, RenameMakesTheNameAsTypedAndNeverReplaces) {
+  MakeFile("bzdoc", "doc");
+  MakeFile("other.txt", "other");
+  MakeFile("BIG", "a different file");
+  struct Case {
+    const char* oldName;
+    const char* newName;
+    int result;
+    Texts names;  // the directory afterwards
+    const char* shown;
+  } cases[] = {
+      {"BZDOC", "bzip2-doc", 0, {"BIG", "bzip2-doc", "other.txt"}, nullptr},
+      {"bzip2-doc", "Bzip2 Doc \xCE\xA9", 0, {"BIG", "Bzip2 Doc \xCE\xA9", "other.txt"}, nullptr},
+      {"OTHER.TXT", "Bzip2 Doc \xCE\xA9", -1, {"BIG", "Bzip2 Doc \xCE\xA9", "other.txt"},
+       "Failure in D:\\OTHER.TXT \nbeing renamed to\n D:\\Bzip2 Doc \xCE\xA9.\n\nFile already exists\n\nError code : 35"},
+      {"OTHER.TXT", "big", -1, {"BIG", "Bzip2 Doc \xCE\xA9", "other.txt"},  // BIG's DOS name
+       "Failure in D:\\OTHER.TXT \nbeing renamed to\n D:\\big.\n\nFile already exists\n\nError code : 35"},
+      {"OTHER.TXT", "OTHER.txt", 0, {"BIG", "Bzip2 Doc \xCE\xA9", "OTHER.txt"}, nullptr},  // its own name
+      {"BIG", "a/b", -1, {"BIG", "Bzip2 Doc \xCE\xA9", "OTHER.txt"},
+       "a/b is not a valid new name.\nA name holds no \"/\" and is not \".\" or \"..\"."},
+      {"BIG", "..", -1, {"BIG", "Bzip2 Doc \xCE\xA9", "OTHER.txt"},
+       ".. is not a valid new name.\nA name holds no \"/\" and is not \".\" or \"..\"."},
+  };
+  for (const Case& c : cases) {
+    log_.entries.clear();
+    EXPECT_EQ(RenameEntry(Path("D:\\").get(), c.oldName, c.newName), c.result) << c.newName;
+    EXPECT_EQ(HostNames(""), c.names) << c.newName;
+    EXPECT_EQ(Shown(), c.shown ? Texts{c.shown} : Texts{}) << c.newName;
+  }
+  EXPECT_EQ(ReadHost(Host("BIG")), "a different file");
+}
+
+// ----- Shifting aliases -----
+
+TEST_F(SafeWrites, ADeleteAmongClashingLongNamesTakesExactlyWhatWasCounted) {
+  // 10,000 files, 5,000 with long names of one prefix and extension: hundreds of aliases are
+  // settled by clashes and shift as their siblings go.
+  for (int i = 0; i < 5000; ++i) {
+    MakeFile("file4-" + std::to_string(i * 7) + "-long-name.txt", "");
+    MakeFile("S" + std::to_string(i) + ".DAT", "");
+  }
+  dos::FindData found;
+  std::set<std::string> spared;
+  int clashes = 0;
+  // The mask picks aliases by their hash digits: it spares part of every clashing family.
+  const char* mask = "FILE~[0-9A-H]*.TXT";
+  std::set<std::string> expectedGone;
+  for (int r = dos::FindFirst("D:\\*.*", dos::kEveryEntry, found); r == 0; r = dos::FindNext(found)) {
+    if (found.name != names83::Alias(found.host)) ++clashes;
+    bool named = Match(mask, found.name.c_str()) != 0;
+    (named ? expectedGone : spared).insert(found.host);
+  }
+  ASSERT_GT(clashes, 50);
+  ASSERT_GT(expectedGone.size(), 100u);
+  EXPECT_EQ(CountMatches(Path("D:\\").get(), mask), static_cast<int>(expectedGone.size()));
+  EXPECT_EQ(DeleteTree(Path("D:\\").get(), mask, 1), 0);
+  EXPECT_EQ(HostNames(""), Texts(spared.begin(), spared.end()));
+}
+
+// ----- Long work: Esc stops a copy or a delete between two entries -----
+
+// The screen taken over, as in the program, with Esc waiting, and the count due at once.
+class EscWaiting {
+ public:
+  EscWaiting() : delay_(SetWorkProgressDelay(std::chrono::milliseconds(0))), previous_(console::Install(&screen_)) {
+    FillParent(backdrop_);
+    ShowPane(backdrop_);
+    screen_.PushKeys({keys::kEsc});
+  }
+  ~EscWaiting() {
+    DestroyPane(backdrop_);
+    console::Install(previous_);
+    SetWorkProgressDelay(delay_);
+  }
+
+ private:
+  console::MemoryConsole screen_{80, 25};
+  std::chrono::milliseconds delay_;
+  console::Console* previous_;
+  panetest::ScriptPane* backdrop_ = new panetest::ScriptPane;
+};
+
+TEST_F(SafeWrites, EscStopsALongCopyAndLeavesEveryFileWholeOrOld) {
+  MakeDir("SRC");
+  MakeDir("DST");
+  for (int i = 0; i < 300; ++i) {
+    MakeFile("SRC/F" + std::to_string(i), "new " + std::to_string(i));
+    MakeFile("DST/F" + std::to_string(i), "old " + std::to_string(i));
+  }
+  {
+    EscWaiting esc;
+    EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0), 1);
+  }
+  int copied = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string now = ReadHost(Host("DST/F" + std::to_string(i)));
+    EXPECT_TRUE(now == "new " + std::to_string(i) || now == "old " + std::to_string(i)) << now;
+    copied += now.rfind("new", 0) == 0;
+  }
+  EXPECT_GT(copied, 0);
+  EXPECT_LT(copied, 300);
+  EXPECT_FALSE(TemporaryLeft(Host("DST")));
+  EXPECT_EQ(log_.openNotices, 0);
+}
+
+TEST_F(SafeWrites, EscStopsALongDeleteBetweenTwoEntries) {
+  for (int i = 0; i < 300; ++i) MakeFile("F" + std::to_string(i), "x");
+  {
+    EscWaiting esc;
+    EXPECT_EQ(DeleteTree(Path("D:\\").get(), "*.*", 0), 1);
+  }
+  std::size_t left = HostNames("").size();
+  EXPECT_GT(left, 0u);
+  EXPECT_LT(left, 300u);
+  EXPECT_EQ(log_.openNotices, 0);
+}
+
+}  // namespace
