@@ -10,7 +10,7 @@
 #include "files/open_file.h"
 #include "foundation/item.h"
 #include "platform/dos/dos.h"
-#include "tools/work_progress.h"
+#include "tools/long_work.h"
 
 ByteReader::ByteReader(const ByteReader& other) { *this = other; }
 
@@ -135,14 +135,14 @@ int64_t ByteReader::ReadDirect(int64_t from, uint8_t* buffer, std::size_t count)
   return -1;
 }
 
-bool ByteReader::ForwardRuns(RunVisitor visit, void* context) {
+bool ByteReader::ForwardRuns(RunVisitor visit, void* context, const char* what) {
   if (failed != 0) return false;
   const int64_t begin = Offset();
   for (;;) {
     if (current == nullptr || current >= last) {
       const int64_t at = Offset();
       if (at >= high) return false;
-      if (at - begin >= kCachedReach) return BulkForward(visit, context, begin);
+      if (at - begin >= kCachedReach) return BulkForward(visit, context, what, begin);
       if (!Load(at, at)) return false;
     }
     std::size_t taken = 0;
@@ -152,27 +152,13 @@ bool ByteReader::ForwardRuns(RunVisitor visit, void* context) {
   }
 }
 
-namespace {
-
-// Counts the megabytes a long run has read into the current work; false once the work was
-// abandoned.
-bool CountRead(int64_t& counted, int64_t read) {
-  const int64_t megabytes = read >> 20;
-  const int64_t more = megabytes - counted;
-  counted = megabytes;
-  return StepCurrentWork(uint64_t(more));
-}
-
-}  // namespace
-
-bool ByteReader::BulkForward(RunVisitor visit, void* context, int64_t begin) {
+bool ByteReader::BulkForward(RunVisitor visit, void* context, const char* what, int64_t begin) {
   int64_t at = Offset();
   DropWindow(at);
   std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunk]);
   bool stopped = false;
-  int64_t counted = 0;
   while (at < high) {
-    if (!CountRead(counted, at - begin)) break;
+    if (!ReportProgress(what, at - begin, high - begin)) break;
     const std::size_t want = std::size_t(std::min<int64_t>(int64_t(kChunk), high - at));
     const int64_t n = ReadDirect(at, chunk.get(), want);
     if (n <= 0) break;  // failed, or the file is shorter than it was: the data end here
@@ -203,16 +189,18 @@ bool TakeUpToByte(void* context, const uint8_t* bytes, std::size_t count, std::s
 
 }  // namespace
 
-bool ByteReader::SkipPast(uint8_t c) { return ForwardRuns(TakeUpToByte, &c); }
+bool ByteReader::SkipPast(uint8_t c, const char* what) {
+  return ForwardRuns(TakeUpToByte, &c, what);
+}
 
-bool ByteReader::BackTo(uint8_t c, int64_t before) {
+bool ByteReader::BackTo(uint8_t c, int64_t before, const char* what) {
   if (failed != 0) return false;
   const int64_t begin = Offset();
   for (;;) {
     if (current == nullptr || current <= first) {
       const int64_t at = Offset();
       if (at <= low) return false;
-      if (begin - at >= kCachedReach) return BulkBack(c, before, begin);
+      if (begin - at >= kCachedReach) return BulkBack(c, before, what, begin);
       if (!Load(at - 1, at)) return false;
     }
     // Only bytes at offsets below `before` count.
@@ -226,13 +214,12 @@ bool ByteReader::BackTo(uint8_t c, int64_t before) {
   }
 }
 
-bool ByteReader::BulkBack(uint8_t c, int64_t before, int64_t begin) {
+bool ByteReader::BulkBack(uint8_t c, int64_t before, const char* what, int64_t begin) {
   int64_t at = Offset();
   DropWindow(at);
   std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunk]);
-  int64_t counted = 0;
   while (at > low) {
-    if (!CountRead(counted, begin - at)) break;
+    if (!ReportProgress(what, begin - at, begin - low)) break;
     const int64_t from = std::max<int64_t>(low, at - int64_t(kChunk));
     const int64_t n = ReadDirect(from, chunk.get(), std::size_t(at - from));
     if (n != at - from) break;  // failed, or the file is shorter than it was

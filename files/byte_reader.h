@@ -11,8 +11,8 @@
 // the first few kilobytes of a run come through the cache: beyond them the bytes are read
 // in large chunks straight from the file and not kept, so a search over a line of a
 // gigabyte goes at the speed of reading and leaves the cache to the blocks near the lines
-// on the screen. Such a long run counts the megabytes it read into the current work
-// (tools/work_progress.h) and stops when that work is abandoned.
+// on the screen. Such a long run reports its progress as long work (tools/long_work.h) and
+// stops when the work is abandoned.
 //
 //   ByteReader r;
 //   r.Init(file, 0, -1);                       // the whole file
@@ -48,17 +48,17 @@ class ByteReader {
   // Hands the bytes from the current offset on to visit(context, bytes, count, &taken), run
   // after run; visit sets taken to the number of bytes it used and returns false to stop
   // after them. The reader then stands just past the bytes taken. True when visit stopped;
-  // false when the data ended first, reading failed, or the current work was abandoned
-  // (CurrentWorkAbandoned()).
+  // false when the data ended first, reading failed, or the long work (reported as `what`)
+  // was abandoned (WorkAbandoned()).
   using RunVisitor = bool (*)(void* context, const uint8_t* bytes, std::size_t count,
                               std::size_t* taken);
-  bool ForwardRuns(RunVisitor visit, void* context);
+  bool ForwardRuns(RunVisitor visit, void* context, const char* what);
   // Advances to just past the next byte equal to c: true, or false at the end of the data
   // (or when the search was abandoned).
-  bool SkipPast(uint8_t c);
+  bool SkipPast(uint8_t c, const char* what = "Looking for the end of the line.");
   // Moves back to just past the nearest byte equal to c before the current offset that lies
   // below `before`: true, or false (at low) when none is left (or the search was abandoned).
-  bool BackTo(uint8_t c, int64_t before);
+  bool BackTo(uint8_t c, int64_t before, const char* what = "Looking for the start of the line.");
 
   int16_t failed = 1;
   OpenFile* owner = nullptr;  // one user
@@ -79,6 +79,6 @@ class ByteReader {
   // Reads [from, from + count) straight from the file into buffer; the number read, -1
   // after a reported failure (the reader is then failed).
   int64_t ReadDirect(int64_t from, uint8_t* buffer, std::size_t count);
-  bool BulkForward(RunVisitor visit, void* context, int64_t begin);
-  bool BulkBack(uint8_t c, int64_t before, int64_t begin);
+  bool BulkForward(RunVisitor visit, void* context, const char* what, int64_t begin);
+  bool BulkBack(uint8_t c, int64_t before, const char* what, int64_t begin);
 };

@@ -20,7 +20,7 @@
 #include "foundation/ref.h"
 #include "text/dfstream.h"
 #include "text/key_codes.h"
-#include "tools/work_progress.h"
+#include "tools/long_work.h"
 
 namespace {
 
@@ -95,6 +95,8 @@ struct RowWriter {
   bool droppedToEnd = false;  // the run ended among dropped bytes: they may go on for long
 };
 
+constexpr const char* kReading = "Reading the line.";
+
 // Writes one run of the line's bytes through the filter. Stops as soon as the stream has no
 // room left: the rest of the line is not shown, so it is not read either.
 bool WriteRun(void* context, const uint8_t* bytes, std::size_t count, std::size_t* taken) {
@@ -153,7 +155,7 @@ int64_t NextShown(LineRow* row, ByteReader& reader) {
   const int64_t end = reader.high;
   ByteReader near;
   near.Init(row->file, at, std::min(end, at + ByteReader::kCachedReach));
-  if (near.ForwardRuns(TakeDropped, nullptr)) return near.Offset();
+  if (near.ForwardRuns(TakeDropped, nullptr, kReading)) return near.Offset();
   if (near.high == end || near.failed != 0) return end;
   Ref<MemoEntry2> entry(MemoFindU(&nextShownTag, Obligate(static_cast<Item*>(row)), MakeLongItem(at)));
   if (entry->HasResult()) {
@@ -161,8 +163,8 @@ int64_t NextShown(LineRow* row, ByteReader& reader) {
     return known->value;
   }
   reader.Seek(near.high);
-  reader.ForwardRuns(TakeDropped, nullptr);
-  if (CurrentWorkAbandoned()) return -1;
+  reader.ForwardRuns(TakeDropped, nullptr, kReading);
+  if (WorkAbandoned()) return -1;
   if (reader.failed != 0) return end;
   const int64_t next = reader.Offset();
   MSetResultV(entry.get(), MakeLongItem(next));
@@ -184,7 +186,7 @@ void JunkFilterTool::MOutItemToV(Item* item, DFStream& stream) {
   for (;;) {
     writer.droppedToEnd = false;
     // Stops at the end of the line, when the box is full, or among dropped bytes.
-    if (!reader.ForwardRuns(WriteRun, &writer) || !writer.droppedToEnd) break;
+    if (!reader.ForwardRuns(WriteRun, &writer, kReading) || !writer.droppedToEnd) break;
     const int64_t next = NextShown(row, reader);
     if (next < 0) break;
     reader.Seek(next);

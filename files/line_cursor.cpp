@@ -8,7 +8,7 @@
 #include "files/open_file.h"
 #include "foundation/memo.h"
 #include "foundation/ref.h"
-#include "tools/work_progress.h"
+#include "tools/long_work.h"
 #include "tools/text_item.h"
 
 namespace {
@@ -68,7 +68,7 @@ LineSpan* LineCursor::StepForward() {
     reader_.Seek(from);
     reader_.SkipPast('\n');
     // An abandoned search knows nothing of the next line: no step, and nothing is kept.
-    if (CurrentWorkAbandoned()) return Obligate(span_);
+    if (WorkAbandoned()) return Obligate(span_);
     int64_t to = reader_.Offset();
     // At the end of the data the next span is the empty one after the last line.
     LineSpan* next = to == from ? MakeLineSpan(Obligate(name_), to, to)
@@ -96,7 +96,7 @@ LineSpan* LineCursor::StepBack() {
     // The line feed just before the span ends the previous line; its start follows the line
     // feed before that one.
     int64_t from = reader_.BackTo('\n', to - 1) ? reader_.Offset() : reader_.low;
-    if (CurrentWorkAbandoned()) return Obligate(span_);
+    if (WorkAbandoned()) return Obligate(span_);
     LineSpan* previous = from == to ? MakeLineSpan(Obligate(name_), -1, -1)
                                     : MakeLineSpan(Obligate(name_), from, to);
     MSetResultV(entry.get(), previous);

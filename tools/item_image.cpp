@@ -6,7 +6,7 @@
 #include "foundation/memo.h"
 #include "panes/drawing.h"
 #include "text/dfstream.h"
-#include "tools/work_progress.h"
+#include "tools/long_work.h"
 #include "tools/tool.h"
 
 namespace {
@@ -32,7 +32,7 @@ RectImage* ItemImage(Tool* tool, Item* item, XY* bound, int fill) {
   MemoEntry3* entry = MemoFindU(tag, Obligate(tool), item, bound);
   if (!entry->HasResult()) {
     RectImage* image = RenderItem(tool, entry->a2, static_cast<XY*>(entry->a3), fill);
-    if (CurrentWorkAbandoned()) {
+    if (WorkAbandoned()) {
       // Drawn from a read that was cut short: shown for now, never remembered.
       Release(entry);
       return image;

@@ -82,6 +82,12 @@ StatusNotice::~StatusNotice() {
   if (backend_ != nullptr) backend_->CloseStatus(token_);
 }
 
+void StatusNotice::Update(const char* text) {
+  if (backend_ != nullptr) backend_->UpdateStatus(token_, text);
+}
+
+void MessageBackend::UpdateStatus(void*, const char*) {}
+
 MessageLog::MessageLog() : previous_(SetMessageBackend(this)) {}
 
 MessageLog::~MessageLog() { SetMessageBackend(previous_); }
@@ -97,8 +103,11 @@ int MessageLog::RunConfirmation(Item* message, int question, const char* title) 
 
 void* MessageLog::OpenStatus(const char* text) {
   entries.push_back({"", text, -1});
+  statusText = text;
   ++openNotices;
   return this;
 }
 
 void MessageLog::CloseStatus(void*) { --openNotices; }
+
+void MessageLog::UpdateStatus(void*, const char* text) { statusText = text != nullptr ? text : ""; }

@@ -21,6 +21,8 @@ class MessageBackend {
   // Shows a progress notice until CloseStatus is called with the token returned.
   virtual void* OpenStatus(const char* text) = 0;
   virtual void CloseStatus(void* token) = 0;
+  // Replaces the text of an open notice (progress counts); a backend may ignore it.
+  virtual void UpdateStatus(void* token, const char* text);
 
  protected:
   ~MessageBackend() = default;
@@ -46,6 +48,8 @@ class StatusNotice {
  public:
   explicit StatusNotice(const char* text);
   ~StatusNotice();
+  // Shows a new text in the notice (how far the work got).
+  void Update(const char* text);
   StatusNotice(const StatusNotice&) = delete;
   StatusNotice& operator=(const StatusNotice&) = delete;
 
@@ -69,8 +73,10 @@ class MessageLog : public MessageBackend {
   int RunConfirmation(Item* message, int question, const char* title) override;
   void* OpenStatus(const char* text) override;
   void CloseStatus(void* token) override;
+  void UpdateStatus(void* token, const char* text) override;  // kept in statusText
 
   std::vector<Entry> entries;
+  std::string statusText;  // the latest text of an open notice
   std::deque<int> answers;
   int openNotices = 0;
 

@@ -15,6 +15,10 @@ void* ScreenMessages::OpenStatus(const char* text) { return new StatusBox(nullpt
 
 void ScreenMessages::CloseStatus(void* token) { DestroyPane(static_cast<StatusBox*>(token)); }
 
+void ScreenMessages::UpdateStatus(void* token, const char* text) {
+  static_cast<StatusBox*>(token)->SetText(text);
+}
+
 ScreenMessages& TheScreenMessages() {
   static ScreenMessages messages;
   return messages;

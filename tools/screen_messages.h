@@ -14,6 +14,7 @@ class ScreenMessages : public MessageBackend {
   int RunConfirmation(Item* message, int question, const char* title) override;
   void* OpenStatus(const char* text) override;
   void CloseStatus(void* token) override;
+  void UpdateStatus(void* token, const char* text) override;
 };
 
 // The one screen backend (a static object).

@@ -41,6 +41,16 @@ StatusBox::~StatusBox() {
   tool = nullptr;
 }
 
+void StatusBox::SetText(const char* text) {
+  TextItem* old = message;
+  message = MakeText(text != nullptr ? text : "");
+  Release(old);
+  // Placed anew for the new text; what the old box covered and the new one does not is
+  // painted again from below.
+  RefitPane(this);
+  console::Active().Flush();
+}
+
 void StatusBox::MSetRectV(int left, int top, int right, int bottom) {
   Pane::MSetRectV(left, top, right, bottom);
   titlePane->MSetRectV(0, 0, Width() - 1, Height() - 1);

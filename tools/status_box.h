@@ -29,6 +29,10 @@ class StatusBox : public Pane {
   StatusBox(Pane* parent, const char* message);
   ~StatusBox() override;  // hides the box, releases the text, the tool and the title pane
 
+  // Shows a new message (how far the work got): the box is drawn again, and placed anew
+  // when the text needs another size.
+  void SetText(const char* text);
+
   void MSetRectV(int left, int top, int right, int bottom) override;
   XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
   int MHandleJobI() override;

@@ -70,8 +70,6 @@ void WorkProgress::Look() {
 
 bool StepCurrentWork(uint64_t more) { return current == nullptr || current->Step(more); }
 
-bool CurrentWorkAbandoned() { return current != nullptr && current->Abandoned(); }
-
 std::chrono::milliseconds SetWorkProgressDelay(std::chrono::milliseconds next) {
   std::chrono::milliseconds previous = delay;
   delay = next;

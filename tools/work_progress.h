@@ -57,9 +57,6 @@ class WorkProgress {
 
 // Step of the current work, if any: false when it was abandoned.
 bool StepCurrentWork(uint64_t more = 1);
-// True when the current work was abandoned: what is computed now is incomplete and must not
-// be remembered (caches of lines and row images ask this).
-bool CurrentWorkAbandoned();
 
 // How long work runs before its count shows (about half a second; the count is then renewed
 // every two fifths of it); tests set 0. Returns the previous delay.

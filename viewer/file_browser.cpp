@@ -10,7 +10,7 @@
 #include "foundation/ref.h"
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
-#include "tools/work_progress.h"
+#include "tools/long_work.h"
 #include "tools/message_box.h"
 
 namespace {
@@ -55,30 +55,21 @@ class ListPlace {
   int16_t lastMove_;
 };
 
-// The work of one action in the browser: what the status box says once it takes long.
-class Reading : public WorkProgress {
- public:
-  explicit Reading(const std::string& heading) : WorkProgress("Reading the file.", heading, false) {
-    SetUnit("MB read");
-  }
-};
-
 }  // namespace
 
-FileBrowser::FileBrowser(LineCursor* cursor, const char* title, const char* heading)
-    : BoxedList(nullptr, cursor, title, kStandardFrame), heading(heading != nullptr ? heading : "") {}
+FileBrowser::FileBrowser(LineCursor* cursor, const char* title)
+    : BoxedList(nullptr, cursor, title, kStandardFrame) {}
 
 int FileBrowser::MHandleJobI() {
   if (IsDisplay(job)) return BoxedList::MHandleJobI();
   ListPlace before(this);
-  Reading work(heading);
+  LongWorkSession work;
   const int result = BoxedList::MHandleJobI();
   if (work.Abandoned()) {
     // Nothing the key began is kept: the list is shown where it stood (while the status
     // box still covers the screen, so nothing half done shows), and the key's result (a
-    // command for an outer loop, say) is dropped with it. The repaint is work of its own,
-    // not abandoned.
-    Reading repaint(heading);
+    // command for an outer loop, say) is dropped with it.
+    LongWorkSession repaint;
     before.Restore(this);
     return 0;
   }
@@ -86,14 +77,14 @@ int FileBrowser::MHandleJobI() {
 }
 
 FileBrowser* OpenFileBrowser(OpenFile* file, const char* heading, const char* title) {
-  Reading work(heading != nullptr ? heading : "");
+  LongWorkSession work;
   LineCursor* cursor = MakeLineCursor(file, new JunkFilterTool(heading, 0));
   if (work.Abandoned()) {
     // The first line was not found: nothing was built yet.
     delete cursor;
     return nullptr;
   }
-  auto* browser = new FileBrowser(cursor, title, heading);
+  auto* browser = new FileBrowser(cursor, title);
   browser->MFitV();
   if (!work.Abandoned()) ShowPane(browser);
   if (work.Abandoned()) {

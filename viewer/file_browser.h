@@ -6,13 +6,11 @@
 // (F1) and a failed archiver's captured output.
 //
 // What can still take long (the end of a line of gigabytes) is long work
-// (tools/work_progress.h): opening the browser and every key in it are one piece of work
-// each, so after about half a second a status box tells how many megabytes were read, and
-// Esc abandons it: an abandoned opening shows no browser at all, an abandoned key leaves the
-// browser where it was before the key.
+// (tools/long_work.h): opening the browser and every key in it run in a session, so after
+// about half a second a status box tells how far the work got, and Esc abandons it: an
+// abandoned opening shows no browser at all, an abandoned key leaves the browser where it
+// was before the key.
 #pragma once
-
-#include <string>
 
 #include "panes/boxed_list.h"
 
@@ -22,13 +20,11 @@ class PathName;
 
 class FileBrowser : public BoxedList {
  public:
-  // Takes over the cursor (a line cursor over the file); heading names the file.
-  FileBrowser(LineCursor* cursor, const char* title, const char* heading);
+  // Takes over the cursor (a line cursor over the file).
+  FileBrowser(LineCursor* cursor, const char* title);
 
   // Keys run as long work; an abandoned key puts the list back as it was.
   int MHandleJobI() override;
-
-  std::string heading;  // what the status box names while a key's work takes long
 };
 
 // Builds the browser on the open file (taken over) under the title, with the heading over

@@ -4,6 +4,8 @@
 // rows (Q W E R T Y U I O P = 0x10.., A S D F G H J K L = 0x1E.., Z X C V B N M = 0x2C..).
 #include "platform/console/keys.h"
 
+#include <deque>
+
 #include "platform/console/console.h"
 
 namespace console {
@@ -18,8 +20,35 @@ uint16_t AltLetterKey(uint8_t letter) {
   return static_cast<uint16_t>(kScan[letter - 'A'] << 8);
 }
 
+namespace {
+
+std::deque<uint16_t>& KeptKeys() {
+  static std::deque<uint16_t> kept;
+  return kept;
+}
+
+uint16_t TakeKeptKey() {
+  std::deque<uint16_t>& kept = KeptKeys();
+  if (kept.empty()) return 0;
+  uint16_t code = kept.front();
+  kept.pop_front();
+  return code;
+}
+
+}  // namespace
+
+void KeepKey(uint16_t code) {
+  if (code != 0) KeptKeys().push_back(code);
+}
+
 }  // namespace console
 
-uint16_t ReadKey() { return console::Active().ReadKey(); }
+uint16_t ReadKey() {
+  if (uint16_t kept = console::TakeKeptKey()) return kept;
+  return console::Active().ReadKey();
+}
 
-uint16_t PollKey() { return console::Active().PollKey(); }
+uint16_t PollKey() {
+  if (uint16_t kept = console::TakeKeptKey()) return kept;
+  return console::Active().PollKey();
+}

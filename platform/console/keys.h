@@ -47,6 +47,12 @@ uint16_t AltLetterKey(uint8_t letter);
 
 }  // namespace console
 
+namespace console {
+// Keeps a key typed while the program was busy (it looked at the keyboard for Esc): ReadKey
+// and PollKey hand kept keys out first, in the order they were kept.
+void KeepKey(uint16_t code);
+}  // namespace console
+
 // Waits for one key and returns its code (never 0).
 uint16_t ReadKey();
 // Returns the code of a waiting key, or 0 at once when none is waiting.

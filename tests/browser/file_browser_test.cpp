@@ -1,13 +1,9 @@
 // The file browser on the in-memory console: the first screen of huge lines, and long work
 // (the end of a line of megabytes) with its status box and the Esc that abandons it: an
 // abandoned opening leaves no browser, an abandoned key leaves the list as it was, and
-// nothing half found is remembered. The status box counts megabytes read and looks at the
-// keyboard every 4 MB, so the lines that must be abandoned are longer than that.
+// nothing half found is remembered.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,8 +22,9 @@
 #include "platform/console/memory_console.h"
 #include "platform/dos/dos.h"
 #include "text/key_codes.h"
+#include "tools/long_work.h"
 #include "tools/message_box.h"
-#include "tools/work_progress.h"
+#include "tools/status_box.h"
 #include "viewer/file_browser.h"
 
 namespace {
@@ -51,7 +48,7 @@ class Browser : public ::testing::Test {
   }
   void TearDown() override {
     DestroyPane(background);
-    SetWorkProgressDelay(savedDelay);
+    SetLongWorkDelay(500);
     while (PollKey() != 0) {
     }
     while (TheLRUHeap().MDropI() != 0) {
@@ -98,17 +95,6 @@ class Browser : public ::testing::Test {
       if (t.find(what) != std::string::npos) return true;
     return false;
   }
-  // The most megabytes any notice counted.
-  int MostMegabytesRead() const {
-    int most = -1;
-    for (const std::string& t : Notices()) {
-      const std::size_t at = t.find(" MB read");
-      if (at == std::string::npos) continue;
-      const std::size_t start = t.find_last_of('\n', at) + 1;
-      most = std::max(most, std::atoi(t.substr(start, at - start).c_str()));
-    }
-    return most;
-  }
 
   bool ScreenHas(const std::string& text) const {
     for (const std::string& row : ScreenRows())
@@ -120,7 +106,6 @@ class Browser : public ::testing::Test {
   console::Console* previous;
   std::string root;
   Pane* background = nullptr;
-  std::chrono::milliseconds savedDelay = SetWorkProgressDelay(std::chrono::milliseconds(500));
   MessageLog log;
 };
 
@@ -152,22 +137,17 @@ TEST_F(Browser, AHugeLineFillsTheFirstScreenAndEndStaysOnIt) {
 // Esc while the first line's end is being looked for: no browser, nothing on the screen
 // changed, and the next opening finds the whole line.
 TEST_F(Browser, AnAbandonedOpeningLeavesNoBrowser) {
-  const std::string line = Words(6u << 20);
+  const std::string line = Words(3u << 20);
   MakeFile("HUGE.TXT", line + "\nnext\n");
-  SetWorkProgressDelay(std::chrono::milliseconds(0));
+  SetLongWorkDelay(0);
   console.PushKeys({console::kKeyEsc});
   const std::vector<std::string> before = ScreenRows();
   Ref<PathName> path(ParsePath("D:\\HUGE.TXT"));
   EXPECT_EQ(BrowseFile(path.get(), nullptr, nullptr), 1);
   EXPECT_EQ(ScreenRows(), before);  // no browser was left, none was even built
+  EXPECT_TRUE(AnyNoticeSays("Looking for the end of the line.")) << testing::PrintToString(Notices());
+  EXPECT_NE(log.statusText.find("Esc abandons."), std::string::npos) << log.statusText;
   EXPECT_EQ(log.openNotices, 0);
-
-  // Not abandoned, the same opening shows what it reads and how far it got.
-  EXPECT_EQ(BrowseFile(path.get(), nullptr, nullptr), 0);  // the loop ends on the Esc it reads
-  EXPECT_TRUE(AnyNoticeSays("Reading the file.\n\nD:\\HUGE.TXT\n")) << testing::PrintToString(Notices());
-  EXPECT_TRUE(AnyNoticeSays(" MB read\n\nEsc abandons.")) << testing::PrintToString(Notices());
-  EXPECT_EQ(log.openNotices, 0);
-  EXPECT_EQ(ScreenRows(), before);
 
   FileBrowser* browser = Open("HUGE.TXT");
   ASSERT_NE(browser, nullptr);
@@ -177,17 +157,17 @@ TEST_F(Browser, AnAbandonedOpeningLeavesNoBrowser) {
 
 // Esc while End looks for a line of megabytes, stepping onto it (within two screens) or
 // jumping to the end and looking back for its start: the cursor and the screen are as before
-// the key, a key typed meanwhile is dropped (it was meant for a screen not yet shown), and
-// End again goes to the last line.
+// the key, a key typed meanwhile is kept, and End again goes to the last line.
 TEST_F(Browser, AnAbandonedEndPutsTheListBack) {
   const struct {
     const char* name;
     int shortLines;
     std::string tail;
+    std::string notice;
     std::string last;
   } cases[] = {
-      {"stepping", 30, Words(6u << 20) + "\nlast\n", "last\n"},
-      {"jumping", 60, "\n" + Words(6u << 20), "word0 word1 word2 "},
+      {"stepping", 30, Words(3u << 20) + "\nlast\n", "Looking for the end of the line.", "last\n"},
+      {"jumping", 60, "\n" + Words(3u << 20), "Looking for the start of the line.", "word0 word1 word2 "},
   };
   for (const auto& c : cases) {
     std::string content;
@@ -200,15 +180,17 @@ TEST_F(Browser, AnAbandonedEndPutsTheListBack) {
     const std::vector<std::string> before = ScreenRows();
     EXPECT_EQ(CurrentLine(browser), "line 10\n") << c.name;
 
-    SetWorkProgressDelay(std::chrono::milliseconds(0));
+    SetLongWorkDelay(0);
     console.PushKeys({console::kKeyDown, console::kKeyEsc});
     EXPECT_EQ(Press(browser, keys::kEnd), 0) << c.name;
     EXPECT_EQ(CurrentLine(browser), "line 10\n") << c.name;
     EXPECT_EQ(ScreenRows(), before) << c.name;
+    EXPECT_TRUE(AnyNoticeSays(c.notice)) << c.name << testing::PrintToString(Notices());
     EXPECT_EQ(log.openNotices, 0) << c.name;
+    EXPECT_EQ(PollKey(), console::kKeyDown) << c.name;  // typed during the work: kept
     EXPECT_EQ(PollKey(), 0) << c.name;
 
-    SetWorkProgressDelay(std::chrono::milliseconds(500));
+    SetLongWorkDelay(500);
     Press(browser, keys::kEnd);
     EXPECT_EQ(CurrentLine(browser).substr(0, c.last.size()), c.last) << c.name;
     DestroyPane(browser);
@@ -220,23 +202,22 @@ TEST_F(Browser, AnAbandonedEndPutsTheListBack) {
 TEST_F(Browser, EndReadsAHugeLastLineOnce) {
   std::string content;
   for (int i = 0; i < 30; ++i) content += "line " + std::to_string(10 + i) + "\n";
-  MakeFile("TAIL.TXT", content + Words(6u << 20));
+  MakeFile("TAIL.TXT", content + Words(3u << 20));
   FileBrowser* browser = Open("TAIL.TXT");
   ASSERT_NE(browser, nullptr);
-  SetWorkProgressDelay(std::chrono::milliseconds(0));  // every long search shows its notice
+  SetLongWorkDelay(0);  // every long search shows its notice
   Press(browser, keys::kEnd);
   EXPECT_EQ(CurrentLine(browser).substr(0, 12), "word0 word1 ");
-  // Read forwards: six megabytes, counted as far as the last look; backwards again would
-  // count beyond them.
-  EXPECT_GE(MostMegabytesRead(), 3) << testing::PrintToString(Notices());
-  EXPECT_LE(MostMegabytesRead(), 6) << testing::PrintToString(Notices());
+  EXPECT_TRUE(AnyNoticeSays("Looking for the end of the line.")) << testing::PrintToString(Notices());
+  EXPECT_EQ(log.statusText.find("Looking for the start of the line."), std::string::npos)
+      << log.statusText;
   DestroyPane(browser);
 }
 
 // Esc while Alt-J reads megabytes of dropped bytes: the filter stays as it was, and so does
 // the screen.
 TEST_F(Browser, AnAbandonedAltJKeepsTheFilter) {
-  MakeFile("ZERO.TXT", std::string(6u << 20, '\0') + "shown\nnext\n");
+  MakeFile("ZERO.TXT", std::string(3u << 20, '\0') + "shown\nnext\n");
   FileBrowser* browser = Open("ZERO.TXT");
   ASSERT_NE(browser, nullptr);
   EXPECT_TRUE(ScreenHas("shown"));
@@ -249,7 +230,7 @@ TEST_F(Browser, AnAbandonedAltJKeepsTheFilter) {
   // Nothing remembered of the first reading (where the zeros end): as after memory ran short.
   while (TheLRUHeap().MDropI() != 0) {
   }
-  SetWorkProgressDelay(std::chrono::milliseconds(0));
+  SetLongWorkDelay(0);
   console.PushKeys({console::kKeyEsc});
   EXPECT_EQ(Press(browser, keys::kAltJ), 0);
   EXPECT_EQ(browser->cursor->Tool(), off);
@@ -260,6 +241,23 @@ TEST_F(Browser, AnAbandonedAltJKeepsTheFilter) {
   EXPECT_EQ(static_cast<JunkFilterTool*>(browser->cursor->Tool())->showJunk, 0);
   EXPECT_TRUE(ScreenHas("shown"));
   DestroyPane(browser);
+}
+
+// On the screen itself the status box shows each new text, placed anew when its size
+// changes, and what it no longer covers is painted again.
+TEST_F(Browser, TheStatusBoxShowsItsNewText) {
+  MessageBackend* saved = SetMessageBackend(nullptr);
+  auto* box = new StatusBox(nullptr, "Looking for the end of the line.\n\n1 MB of 9 MB");
+  EXPECT_TRUE(ScreenHas("1 MB of 9 MB"));
+  box->SetText("Looking for the end of the line.\n\n2 MB of 9 MB");
+  EXPECT_TRUE(ScreenHas("2 MB of 9 MB"));
+  EXPECT_FALSE(ScreenHas("1 MB of 9 MB"));
+  box->SetText("Short.");
+  EXPECT_TRUE(ScreenHas("Short."));
+  EXPECT_FALSE(ScreenHas("Looking for"));
+  EXPECT_FALSE(ScreenHas("9 MB"));
+  DestroyPane(box);
+  SetMessageBackend(saved);
 }
 
 }  // namespace
