@@ -33,10 +33,11 @@ std::string CountText(int64_t done, int64_t total) {
   return text;
 }
 
+// The work's text, its byte count when it has a total (work that counts in units of its own
+// writes its count into the text), and how to abandon it.
 std::string BoxText(const char* what, int64_t done, int64_t total) {
   std::string text = what != nullptr ? what : "";
-  text += "\n\n";
-  if (total > 0) text += CountText(done, total);
+  if (total > 0) text += "\n\n" + CountText(done, total);
   text += "\n\nEsc abandons.";
   return text;
 }

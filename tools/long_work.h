@@ -33,6 +33,8 @@ class LongWorkSession {
   bool Abandoned() const { return abandoned_; }
   // Takes the box off the screen now (the session stays open).
   void CloseBox();
+  // The work goes on with something new: its next report shows at once.
+  void NewWork() { lastWhat_ = nullptr; }
 
  private:
   friend bool ReportProgress(const char* what, int64_t done, int64_t total);

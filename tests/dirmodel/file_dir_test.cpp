@@ -261,6 +261,8 @@ TEST_F(FileDirTest, EscAbandonsALongReadingAndCachesNothing) {
     if (e.text.find(" entries read\n\nEsc abandons.") != std::string::npos) counted = true;
     if (e.text.find(" entries merged\n\nEsc abandons.") != std::string::npos) merged = true;
   }
+  // The box is brought up to date in place: its latest text shows the merging.
+  if (log.statusText.find(" entries merged\n\nEsc abandons.") != std::string::npos) merged = true;
   EXPECT_TRUE(counted);
   EXPECT_TRUE(merged);
   EXPECT_EQ(log.openNotices, 0);
