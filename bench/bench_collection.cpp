@@ -20,7 +20,7 @@
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 namespace {
 

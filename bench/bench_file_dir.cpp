@@ -37,15 +37,15 @@
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
-#include "dirmodel/version.h"
 #include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
 #include "foundation/block_heap.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
+#include "panes/message_box.h"
 #include "platform/dos/dos.h"
-#include "tools/message_box.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "foundation/collection.h"
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
+#include "panes/message_box.h"
 #include "platform/dos/dos.h"
-#include "tools/message_box.h"
 
 extern char** environ;
 

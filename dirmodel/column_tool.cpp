@@ -10,7 +10,7 @@
 #include "dirmodel/path_total.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
 
 namespace {
 int ColumnToolsUnequal(Item* x, Item* y) {

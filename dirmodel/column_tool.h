@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 class Collection;
 class FileDir;

@@ -5,8 +5,8 @@
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
-#include "tools/message_box.h"
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
+#include "panes/message_box.h"
 
 namespace {
 int KeysUnequal(Item* x, Item* y) {

@@ -2,12 +2,12 @@
 // changes on disk.
 #include "dirmodel/file_dir.h"
 
-#include "files/open_file.h"
 
 #include <vector>
 
 #include "dirmodel/column_tool.h"
 #include "dirmodel/dir_key.h"
+#include "dirmodel/directory_reader.h"
 #include "dirmodel/key_list.h"
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/name_entry.h"
@@ -15,15 +15,14 @@
 #include "dirmodel/path_name.h"
 #include "dirmodel/path_total.h"
 #include "dirmodel/version.h"
-#include "files/list_directory.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
+#include "foundation/fatal_error.h"
 #include "foundation/memo.h"
 #include "foundation/ref.h"
-#include "text/fatal_error.h"
-#include "tools/message_box.h"
-#include "tools/text_item.h"
-#include "tools/work_progress.h"
+#include "foundation/text_item.h"
+#include "panes/message_box.h"
+#include "panes/work_progress.h"
 
 namespace {
 
@@ -179,7 +178,7 @@ int ReadPathInto(FileDir* f, PathName* path) {
   if (!key) return 1;
   WorkProgress progress("Reading and sorting directory.", DisplayPath(path));
   progress.SetUnit("entries read");
-  Ref<Item> listing(ListDirectory(Obligate(path), key->pickerFlag, key->mask->Text()));
+  Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligate(path), key->pickerFlag, key->mask->Text()));
   if (progress.Abandoned()) return kReadAbandoned;
   if (IsEmptyItem(listing.get())) {
     ShowMessage("Path ", DisplayPath(path).c_str(), " is unreadable.");
@@ -220,7 +219,7 @@ void InvalidateUnder(PathName* path) {
   for (Ref<DirKey>& key : keys) Release(FileDir::MTryUFileDir(key.Take(), nullptr, 2));
   // Archive listings, extracted members and open files at or below the path are read again
   // too: what changed there may be an archive or a file being browsed.
-  InvalidateUnder(DosPath(path).c_str());
+  TheDirectoryReader().MForgetFilesUnderV(DosPath(path).c_str());
 }
 
 void ForgetFile(PathName* filePath) {

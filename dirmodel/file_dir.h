@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
 #include "foundation/package.h"
 
@@ -55,7 +56,7 @@ class DirPackage : public Package {
   ~DirPackage();
   HashItem* head = nullptr;  // FileDir objects linked through their chain field
 };
-DirPackage& TheDirPackage();
+inline DirPackage& TheDirPackage() { return GlobalSlot<DirPackage>::Get(); }
 
 // MTryUFileDir(MakeDirKey(paths, flag, mask), null, 0). Takes over paths and mask.
 FileDir* FileDirFor(Collection* paths, int pickerFlag, TextItem* mask);

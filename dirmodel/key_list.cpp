@@ -7,8 +7,8 @@
 #include "dirmodel/name_tool.h"
 #include "dirmodel/path_total.h"
 #include "foundation/collection.h"
-#include "text/dfstream.h"
-#include "tools/text_item.h"
+#include "foundation/dfstream.h"
+#include "foundation/text_item.h"
 
 KeyRowTool::KeyRowTool(FileDir* owner) : owner(owner), totalsTool(new TotalsTool(owner)) {
   mode = 1;

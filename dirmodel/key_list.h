@@ -8,7 +8,7 @@
 //     1        512      3 C:\DOS *.*
 #pragma once
 
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 class Collection;
 class FileDir;

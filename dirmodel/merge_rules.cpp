@@ -16,34 +16,45 @@ Item* LocationTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
                        sign);
 }
 
-NameEntry* MergeEntries(FileRowTool* tool, NameEntry* incoming, NameEntry* existing, int sign) {
-  Collection* versions = existing != nullptr ? Obligate(existing->versions) : EmptyCollection();
+namespace {
+
+// The shape every merge of the model shares: the children of the existing object (none when
+// the object is new) with the incoming object's children merged in by the tool, or taken out
+// for a negative sign. Releases existing. Null when no child is left and the object may go.
+Collection* MergeChildren(Tool* tool, Collection* incomingChildren, Item* existing,
+                          Collection* existingChildren, int sign, bool keepEmpty) {
+  Collection* children = existing != nullptr ? Obligate(existingChildren) : EmptyCollection();
   Release(existing);
-  versions = MergeCollectionInto(tool->fileColumns, Obligate(incoming->versions), versions, sign);
-  if (versions->IsEmpty() && incoming->kind == kFileEntry) {
-    Release(versions);
-    Release(incoming);
+  children = MergeCollectionInto(tool, Obligate(incomingChildren), children, sign);
+  if (children->IsEmpty() && !keepEmpty) {
+    Release(children);
     return nullptr;
   }
-  NameEntry* merged = MakeNameEntry(incoming->name, incoming->attributes, versions, incoming->kind);
+  return children;
+}
+
+}  // namespace
+
+NameEntry* MergeEntries(FileRowTool* tool, NameEntry* incoming, NameEntry* existing, int sign) {
+  // The rows that are no file ("{ Parent }") stay even without versions.
+  Collection* versions = MergeChildren(tool->fileColumns, incoming->versions, existing,
+                                       existing != nullptr ? existing->versions : nullptr, sign,
+                                       incoming->kind != kFileEntry);
+  NameEntry* merged =
+      versions != nullptr ? MakeNameEntry(incoming->name, incoming->attributes, versions, incoming->kind) : nullptr;
   Release(incoming);
   return merged;
 }
 
 Version* MergeVersions(ColumnTool* tool, Version* incoming, Version* existing, int sign) {
-  Collection* locations = existing != nullptr ? Obligate(existing->locations) : EmptyCollection();
-  Release(existing);
+  Collection* locations;
   {
     Ref<LocationTool> locationTool(new LocationTool(incoming, tool->owner));
-    locations = MergeCollectionInto(locationTool.get(), Obligate(incoming->locations), locations,
-                                    sign);
+    locations = MergeChildren(locationTool.get(), incoming->locations, existing,
+                              existing != nullptr ? existing->locations : nullptr, sign, false);
   }
-  if (locations->IsEmpty()) {
-    Release(locations);
-    Release(incoming);
-    return nullptr;
-  }
-  Version* merged = MakeVersion(incoming->stamp, incoming->size, locations, incoming->attributes);
+  Version* merged =
+      locations != nullptr ? MakeVersion(incoming->stamp, incoming->size, locations, incoming->attributes) : nullptr;
   Release(incoming);
   return merged;
 }

@@ -11,9 +11,9 @@
 #include "dirmodel/name_entry.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
+#include "foundation/dfstream.h"
 #include "foundation/xy.h"
-#include "text/dfstream.h"
-#include "tools/work_progress.h"
+#include "panes/work_progress.h"
 
 namespace {
 

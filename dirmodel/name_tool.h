@@ -9,7 +9,7 @@
 //                 -2       1200 1994-01-01 10:00:00 A---
 #pragma once
 
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 class ColumnTool;
 class FileDir;

@@ -8,11 +8,11 @@
 
 #include <ostream>
 
-#include "files/archive_type.h"
-#include "files/path_text.h"
+#include "dirmodel/archive_type.h"
+#include "dirmodel/path_text.h"
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "foundation/hash_package.h"
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 class TextItem;
 

@@ -9,9 +9,9 @@
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
+#include "foundation/dfstream.h"
 #include "foundation/ref.h"
-#include "text/dfstream.h"
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
 
 namespace {
 int LocationAgainstTotal(Item* location, Item* total) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "foundation/hash_package.h"
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 class FileDir;
 class PathName;

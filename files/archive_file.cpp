@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "dirmodel/archive_type.h"
 #include "dirmodel/path_name.h"
-#include "files/archive_type.h"
 #include "files/error_report.h"
 #include "files/local_file.h"
 #include "files/open_file.h"
@@ -13,8 +13,8 @@
 #include "files/temp_file.h"
 #include "foundation/memo.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "platform/dos/dos.h"
-#include "tools/text_item.h"
 
 namespace {
 

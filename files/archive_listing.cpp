@@ -7,19 +7,19 @@
 #include <set>
 #include <string>
 
+#include "dirmodel/archive_type.h"
 #include "dirmodel/dos_stamp.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/name_tool.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
-#include "files/archive_type.h"
 #include "files/byte_reader.h"
 #include "files/name_match.h"
 #include "files/open_file.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "files/file_block.h"
 #include "files/open_file.h"
 #include "foundation/item.h"
+#include "panes/long_work.h"
 #include "platform/dos/dos.h"
-#include "tools/long_work.h"
 
 ByteReader::ByteReader(const ByteReader& other) { *this = other; }
 

@@ -12,9 +12,9 @@
 #include "files/copy_tree.h"
 #include "files/error_report.h"
 #include "files/opened_directory.h"
+#include "panes/message_box.h"
+#include "panes/work_progress.h"
 #include "platform/dos/dos.h"
-#include "tools/message_box.h"
-#include "tools/work_progress.h"
 
 int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
                const std::string& toHost, const char* destination) {

@@ -20,9 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dirmodel/archive_type.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
-#include "files/archive_type.h"
 #include "files/copy_tree.h"
 #include "files/error_report.h"
 #include "files/extract_members.h"
@@ -33,10 +33,10 @@
 #include "foundation/cursor.h"
 #include "foundation/hash_package.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "panes/message_box.h"
+#include "panes/work_progress.h"
 #include "platform/dos/dos.h"
-#include "tools/message_box.h"
-#include "tools/text_item.h"
-#include "tools/work_progress.h"
 
 namespace {
 

@@ -17,16 +17,17 @@
 
 #include "dirmodel/file_dir.h"
 #include "dirmodel/path_name.h"
+#include "dirmodel/path_text.h"
+#include "files/default_directory.h"
 #include "files/delete_tree.h"
 #include "files/error_report.h"
 #include "files/name_match.h"
 #include "files/opened_directory.h"
-#include "files/path_text.h"
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
+#include "panes/message_box.h"
+#include "panes/work_progress.h"
 #include "platform/dos/dos.h"
-#include "tools/message_box.h"
-#include "tools/work_progress.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "files/copy_tree.h"
 #include "files/error_report.h"
 #include "files/name_match.h"
+#include "panes/message_box.h"
 #include "platform/dos/dos.h"
-#include "tools/message_box.h"
 
 int EnsureDirectory(PathName* directory) {
   if (directory->parent == nullptr) return 0;

@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "foundation/block_heap.h"
+#include "panes/message_box.h"
 #include "platform/dos/dos_errors.h"
 #include "text/deferred_errors.h"
 #include "text/text_utils.h"
-#include "tools/message_box.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "dirmodel/archive_type.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
+#include "dirmodel/path_text.h"
 #include "files/archive_file.h"
-#include "files/archive_type.h"
 #include "files/local_file.h"
-#include "files/path_text.h"
 #include "files/run_program.h"
 #include "files/temp_file.h"
 #include "foundation/block_heap.h"

@@ -15,12 +15,12 @@
 #include "files/byte_reader.h"
 #include "files/line_row.h"
 #include "files/line_span.h"
+#include "foundation/dfstream.h"
 #include "foundation/long_item.h"
 #include "foundation/memo.h"
 #include "foundation/ref.h"
-#include "text/dfstream.h"
+#include "panes/long_work.h"
 #include "text/key_codes.h"
-#include "tools/long_work.h"
 
 namespace {
 

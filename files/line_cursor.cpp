@@ -8,8 +8,8 @@
 #include "files/open_file.h"
 #include "foundation/memo.h"
 #include "foundation/ref.h"
-#include "tools/long_work.h"
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
+#include "panes/long_work.h"
 
 namespace {
 

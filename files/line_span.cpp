@@ -1,7 +1,7 @@
 // Line spans, hash-consed by file name object and bounds.
 #include "files/line_span.h"
 
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
 
 namespace {
 

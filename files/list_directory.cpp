@@ -11,8 +11,8 @@
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
+#include "panes/work_progress.h"
 #include "platform/dos/dos.h"
-#include "tools/work_progress.h"
 
 namespace {
 

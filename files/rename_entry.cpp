@@ -13,8 +13,8 @@
 #include "files/error_report.h"
 #include "files/opened_directory.h"
 #include "foundation/ref.h"
+#include "panes/message_box.h"
 #include "platform/dos/dos.h"
-#include "tools/message_box.h"
 
 int RenameEntry(PathName* directory, const char* oldName, const char* newName) {
   std::string from = DosPathOf(directory, oldName);

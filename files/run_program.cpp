@@ -1,18 +1,19 @@
 // Running a child program: capture of standard output and error, the directory switch around
 // the child and its undoing, and the user's view of it.
+#include "files/default_directory.h"
 #include "files/run_program.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "dirmodel/path_text.h"
 #include "files/error_report.h"
-#include "files/path_text.h"
 #include "foundation/block_heap.h"
 #include "foundation/lru_heap.h"
+#include "panes/message_box.h"
 #include "platform/dos/dos.h"
 #include "text/text_utils.h"
-#include "tools/message_box.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/global_slot.h"
 #include "foundation/package.h"
 
 class LocalFile;
@@ -34,4 +35,4 @@ class TempFilePackage : public Package {
   int32_t counter = 0;
   bool directoryMade = false;
 };
-TempFilePackage& TheTempFilePackage();
+inline TempFilePackage& TheTempFilePackage() { return GlobalSlot<TempFilePackage>::Get(); }

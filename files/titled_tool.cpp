@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "foundation/block_heap.h"
+#include "foundation/dfstream.h"
 #include "foundation/ref.h"
-#include "text/dfstream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // writes it as its title, centred, with an empty row below it. Every other item is written
 // as the plain tool writes it.
 #pragma once
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 class TitledTool : public Tool {
  public:

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/fatal_error.h"
 #include "platform/farheap/farheap.h"
-#include "text/fatal_error.h"
 
 #if defined(TEV_ASAN)
 #include <sanitizer/asan_interface.h>

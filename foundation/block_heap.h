@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/global_slot.h"
 #include "foundation/package.h"
 
 class RecyclePool;
@@ -107,7 +108,7 @@ int SizeClassIndex(uint32_t size);
 std::size_t ProbeLargestFarBlock(std::size_t limit);
 
 // The program's one heap (built first of all global objects).
-HeapPackage& TheHeap();
+inline HeapPackage& TheHeap() { return GlobalSlot<HeapPackage>::Get(); }
 inline void* AllocObject(std::size_t n) { return TheHeap().AllocObject(n); }
 inline void* AllocText(std::size_t n) { return TheHeap().AllocText(n); }
 inline void FreeBlock(void* p) { TheHeap().FreeBlock(p); }

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "foundation/cursor.h"
+#include "foundation/fatal_error.h"
+#include "foundation/list_format.h"
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
-#include "text/fatal_error.h"
-#include "text/list_format.h"
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
 #include "foundation/recycle_pool.h"
 
@@ -63,7 +64,7 @@ class CollectionPackage : public Package {
   Collection* empty = nullptr;
   Tool* plainTool = nullptr;  // one user of the shared plain tool
 };
-CollectionPackage& TheCollectionPackage();
+inline CollectionPackage& TheCollectionPackage() { return GlobalSlot<CollectionPackage>::Get(); }
 
 // The empty collection with one more user.
 Collection* EmptyCollection();

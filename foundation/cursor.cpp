@@ -6,8 +6,8 @@
 #include "foundation/cursor.h"
 
 #include "foundation/collection.h"
-#include "text/fatal_error.h"
-#include "tools/tool.h"
+#include "foundation/fatal_error.h"
+#include "foundation/tool.h"
 
 Cursor::~Cursor() { Release(baseTool_); }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/block_heap.h"
-#include "text/fatal_error.h"
+#include "foundation/fatal_error.h"
 
 namespace {
 

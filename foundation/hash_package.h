@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/global_slot.h"
 #include "foundation/item.h"
 #include "foundation/package.h"
 
@@ -64,8 +65,8 @@ class HashPackage : public Package {
 };
 
 // The program's hash package (built after the heap and the item layer's package).
-HashPackage& TheHashPackage();
-Package& TheItemPackage();
+inline HashPackage& TheHashPackage() { return GlobalSlot<HashPackage>::Get(); }
+inline Package& TheItemPackage() { return GlobalSlot<Package, 3>::Get(); }
 
 template <typename T>
 T* MInternUHashItem(T* item, int hashValue) {

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "foundation/block_heap.h"
-#include "text/dfstream.h"
-#include "text/fatal_error.h"
+#include "foundation/dfstream.h"
+#include "foundation/fatal_error.h"
 
 Item::~Item() = default;
 

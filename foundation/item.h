@@ -15,6 +15,15 @@
 // Ownership rule: a function that creates or returns an item hands one user to its caller; a
 // function that receives an item takes over one user of it unless its header says otherwise.
 // Ref<T> (foundation/ref.h) holds one such user; a plain T* is borrowed.
+//
+// The names of the virtual members say what they return, by a suffix after the verb, the way
+// the whole program names them:
+//   M...V         returns nothing (MReleaseV, MOutToV, MFitV)
+//   M...I         returns an integer: a count, a flag or a result code (MDropI, MHandleJobI)
+//   M...PFI       returns a pointer to a function returning an integer, the class's equality
+//                 or ordering function (MGetUnequalPFI, MGetComparePFI)
+//   M...U<Class>  returns an object of that class with one user handed to the caller
+//                 (MCopyUHashItem, MGetPlainUTool, MBestInRangeSizeUXY)
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // LRUEntry: the links an entry carries for the LRU heap's tree.
 #include "foundation/lru_entry.h"
 
-#include "text/fatal_error.h"
+#include "foundation/fatal_error.h"
 
 LRUEntry::~LRUEntry() {
   // The heap holds a user of every entry it contains, so this means a miscount; going on

@@ -1,8 +1,8 @@
 // LRUHeap: insertion at the root, move to the top, drop of the last position.
 #include "foundation/lru_heap.h"
 
+#include "foundation/fatal_error.h"
 #include "foundation/hash_package.h"
-#include "text/fatal_error.h"
 
 namespace {
 

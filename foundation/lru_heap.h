@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/global_slot.h"
 #include "foundation/block_heap.h"
 #include "foundation/lru_entry.h"
 #include "foundation/package.h"
@@ -71,4 +72,4 @@ class LRUHeap : public Package, private HeapReclaimSource {
 };
 
 // The program's LRU heap (built after the hash package).
-LRUHeap& TheLRUHeap();
+inline LRUHeap& TheLRUHeap() { return GlobalSlot<LRUHeap>::Get(); }

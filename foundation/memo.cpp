@@ -1,9 +1,9 @@
 // The memo cache: entries keyed by tag and argument identity, recycled through pools.
 #include "foundation/memo.h"
 
+#include "foundation/fatal_error.h"
 #include "foundation/hash_package.h"
 #include "foundation/lru_heap.h"
-#include "text/fatal_error.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/global_slot.h"
 #include "foundation/lru_entry.h"
 #include "foundation/package.h"
 #include "foundation/recycle_pool.h"
@@ -118,7 +119,7 @@ class MemoPackage : public Package {
 };
 
 // The program's memo package (built after the LRU heap).
-MemoPackage& TheMemoPackage();
+inline MemoPackage& TheMemoPackage() { return GlobalSlot<MemoPackage>::Get(); }
 
 // Finds or makes the entry for the tag and the arguments (compared by identity). Takes over
 // the caller's user of each argument; the entry comes with one user.

@@ -1,6 +1,6 @@
 #include "foundation/package.h"
 
-#include "text/fatal_error.h"
+#include "foundation/fatal_error.h"
 
 void CheckReady(const Package& package) {
   if (!package.IsReady()) FatalError("Package not ready!\n");

@@ -2,8 +2,8 @@
 #include "foundation/recycle_pool.h"
 
 #include "foundation/block_heap.h"
+#include "foundation/fatal_error.h"
 #include "foundation/hash_package.h"
-#include "text/fatal_error.h"
 
 RecyclePool::RecyclePool(uint16_t elementSize) : elementSize_(elementSize) {
   CheckReady(TheHeap());

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "text/key_codes.h"
-#include "tools/text_item.h"
 
 namespace {
 
@@ -21,9 +21,8 @@ BoxedList::BoxedList(Pane* parent, Cursor* listCursor, const char* title, int st
 
 BoxedList::~BoxedList() {
   // Hidden first, so the screen behind is repainted once, without the frame going alone.
-  if (state == 2 && parent != nullptr) HidePane(this);
-  DestroyPane(frame);
-  frame = nullptr;
+  HidePane(this);  // a shown pane leaves the screen first
+  DestroyChild(frame);
 }
 
 void BoxedList::MShowV() {

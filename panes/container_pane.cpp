@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/cursor.h"
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 ContainerPane::ContainerPane(Pane* parent) : Pane(parent), children(EmptyCollection()) {}
 

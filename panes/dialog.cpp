@@ -33,7 +33,7 @@ Dialog::~Dialog() {
   // The frame goes without asking the dialog, itself on its way out, to paint over it.
   Frame* owned = frame;
   frame = nullptr;
-  owned->state = 1;
+  owned->state = kPaneHidden;
   DestroyPane(owned);
 }
 

@@ -4,20 +4,19 @@
 #include <algorithm>
 #include <string>
 
-#include "dirmodel/path_name.h"
 #include "foundation/cursor.h"
+#include "foundation/list_format.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/boxed_list.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
+#include "panes/message_box.h"
+#include "panes/submenu_tool.h"
 #include "panes/text_pane.h"
 #include "platform/dos/dos_program.h"
 #include "text/key_codes.h"
-#include "text/list_format.h"
 #include "text/region.h"
-#include "tools/message_box.h"
-#include "tools/submenu_tool.h"
-#include "tools/text_item.h"
 
 namespace {
 
@@ -66,11 +65,9 @@ Frame::Frame(Pane* parentPane, const char* titleText, Pane* contentPane, int fra
     : Frame(parentPane, MakeText(titleText != nullptr ? titleText : ""), contentPane, frameStyle) {}
 
 Frame::~Frame() {
-  if (state == 2 && parent != nullptr) HidePane(this);
-  DestroyPane(titlePane);
-  DestroyPane(legendPane);
-  titlePane = nullptr;
-  legendPane = nullptr;
+  HidePane(this);  // a shown pane leaves the screen first
+  DestroyChild(titlePane);
+  DestroyChild(legendPane);
   Release(title);
   Release(menuTitle);
   title = nullptr;
@@ -171,7 +168,7 @@ int ShowMenu(Frame* frame) {
   HidePane(menu);
   // A command chosen in the menu travels on in the frame's job.
   SetJob(frame, menu->job);
-  DestroyPane(menu);
+  DestroyChild(menu);
   return result;
 }
 
@@ -190,7 +187,5 @@ void ShowManual() {
   const char* title = "Help (View User Manual)";
   if (manualBrowser != nullptr && manualBrowser(path.c_str(), title) == 0) return;
   if (manualBrowser != nullptr) return;  // the browser has told the user itself
-  Ref<PathName> name(ParsePath(path));
-  const std::string shown = DisplayPath(name.get());
-  ShowMessage(title, shown.c_str(), "\n\nCan not open file for browsing.\n");
+  ShowMessage(title, path.c_str(), "\n\nCan not open file for browsing.\n");
 }

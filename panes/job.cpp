@@ -4,12 +4,12 @@
 #include <ostream>
 
 #include "foundation/cursor.h"
+#include "foundation/list_format.h"
+#include "foundation/text_item.h"
+#include "foundation/tool.h"
 #include "panes/pane.h"
 #include "panes/screen.h"
 #include "text/key_codes.h"
-#include "text/list_format.h"
-#include "tools/text_item.h"
-#include "tools/tool.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/drawing.h"
 #include "text/key_codes.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include "foundation/block_heap.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "foundation/tool.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
+#include "panes/item_image.h"
+#include "panes/message_box.h"
 #include "text/key_codes.h"
 #include "text/region.h"
-#include "tools/item_image.h"
-#include "tools/message_box.h"
-#include "tools/text_item.h"
-#include "tools/tool.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ ListPane::ListPane(Pane* parent, Cursor* listCursor)
 }
 
 ListPane::~ListPane() {
-  if (state == 2 && parent != nullptr) HidePane(this);
+  HidePane(this);  // a shown pane leaves the screen first
   if (searchText != nullptr) FreeBlock(searchText);
   searchText = nullptr;
   Release(searchStart);
@@ -141,7 +141,7 @@ ListPane::~ListPane() {
 }
 
 void ListPane::MShowV() {
-  if (state != 2 || rect->right < 0) return;
+  if (state != kPaneShown || rect->right < 0) return;
   RepaintRows(this, cursorTop, cursorBottom - 1);
 }
 
@@ -306,7 +306,7 @@ void MoveRows(ListPane* list, int kind, int direction) {
     return;
   }
   Collection* rest = RegionOfRect(MakeRect(r.left, r.top, r.right, r.bottom));
-  if (IsFocused(list) && list->state == 2 && std::abs(shift) < height && moved->Height() > 0) {
+  if (IsFocused(list) && list->state == kPaneShown && std::abs(shift) < height && moved->Height() > 0) {
     ScrollArea(list, moved, 0, shift, rest);
   }
   Release(moved);

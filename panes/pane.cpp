@@ -2,9 +2,9 @@
 #include "panes/pane.h"
 
 #include "foundation/cursor.h"
+#include "foundation/fatal_error.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
-#include "text/fatal_error.h"
 #include "text/region.h"
 
 Pane::Pane(Pane* parentPane) {
@@ -30,7 +30,7 @@ Pane::Pane(Pane* parentPane) {
 Pane::~Pane() {
   ScreenPackage& screen = TheScreen();
   // What the pane covered is repainted by what lies behind it.
-  if (state == 2 && parent != nullptr) HidePane(this);
+  HidePane(this);  // a shown pane leaves the screen first
   screen.anchor = anchor;
   if (parent != nullptr) {
     auto* container = dynamic_cast<ContainerPane*>(parent);
@@ -57,7 +57,7 @@ Pane::~Pane() {
 void Pane::MSetActiveV(int flag) {
   if (flag == active) return;
   active = int16_t(flag);
-  if (state == 2) MShowV();
+  if (state == kPaneShown) MShowV();
 }
 
 void Pane::MShowV() { ShowPane(this); }
@@ -105,7 +105,7 @@ int Pane::MRunI() {
 
 void DestroyPane(Pane* pane) {
   if (pane == nullptr) return;
-  if (pane->state == 2 && pane->parent != nullptr) HidePane(pane);
+  if (pane->state == kPaneShown && pane->parent != nullptr) HidePane(pane);
   if (auto* container = dynamic_cast<ContainerPane*>(pane->parent)) {
     if (HoldsChild(container, pane)) RemoveChild(container, pane);
   }
@@ -206,7 +206,7 @@ int RunJob(Pane* pane) {
   if (job->level != 0) return 0;
   switch (job->kind) {
     case kDisplayJob:
-      return pane->state == 2 ? pane->MHandleJobI() : 0;
+      return pane->state == kPaneShown ? pane->MHandleJobI() : 0;
     case kKeyJob:
     case kHelpJob:
       return pane->MHandleJobI();
@@ -234,7 +234,7 @@ int PassToChild(Pane* child) {
     if (!IsDisplay(outer)) {
       // Keys and help requests reach only the focused child.
       if (child->active != 0) result = RunJob(child);
-    } else if (child->state == 2 && child->Width() > 0 && child->Height() > 0) {
+    } else if (child->state == kPaneShown && child->Width() > 0 && child->Height() > 0) {
       const int dx = child->rect->left;
       const int dy = child->rect->top;
       // The part inside the child leaves the parent's region (changed in place).
@@ -279,7 +279,7 @@ Collection* VisiblePart(const Pane* pane, Collection* region) {
   int ox = 0;  // pane coordinates + (ox, oy) = coordinates of the level reached
   int oy = 0;
   for (const Pane* p = pane; p->parent != nullptr; p = p->parent) {
-    if (p->state != 2) {
+    if (p->state != kPaneShown) {
       Release(region);
       return EmptyCollection();
     }
@@ -293,7 +293,7 @@ Collection* VisiblePart(const Pane* pane, Collection* region) {
     ForEachItem(container->children, [&](Item* item) {
       auto* sibling = static_cast<Pane*>(item);
       if (sibling == p) inFront = false;
-      if (!inFront || sibling->state != 2 || sibling->Width() <= 0 || sibling->Height() <= 0) return;
+      if (!inFront || sibling->state != kPaneShown || sibling->Width() <= 0 || sibling->Height() <= 0) return;
       CutOut(region, OffsetRect(Obligate(sibling->rect), -ox, -oy));
     });
   }
@@ -310,13 +310,13 @@ void RepaintRegion(Pane* pane, Collection* region) {
 
 void ShowPane(Pane* pane) {
   if (pane->rect->right < 0) return;  // never placed
-  pane->state = 2;
+  pane->state = kPaneShown;
   RepaintRegion(pane, RegionOfRect(PaneRect(pane)));
 }
 
 void HidePane(Pane* pane) {
-  if (pane->state != 2 || pane->parent == nullptr) return;
-  pane->state = 1;
+  if (pane->state != kPaneShown || pane->parent == nullptr) return;
+  pane->state = kPaneHidden;
   RepaintRegion(pane->parent, RegionOfRect(Obligate(pane->rect)));
 }
 

@@ -29,6 +29,9 @@
 #include "panes/screen.h"
 #include "text/rect.h"
 
+// The states of a pane: shown on the screen (it draws and takes jobs) or hidden.
+enum PaneState : int16_t { kPaneHidden = 1, kPaneShown = 2 };
+
 class Pane : public HashItem {
  public:
   // With a parent, or while no root pane exists, the pane lies in that parent (or none);
@@ -63,13 +66,19 @@ class Pane : public HashItem {
   int16_t active = 0;  // has the focus among its siblings
   Job* job;            // the current job, one user
   ColourPair colours = NormalColours;
-  int16_t state = 2;  // 2 shown, 1 hidden
+  int16_t state = kPaneShown;  // kPaneShown or kPaneHidden
   Pane* parent = nullptr;  // no user held
   ScreenRect anchor;       // the shared anchor when the pane was built
 };
 
 // Destroys a pane built with new: hides it, takes it out of its container, releases it.
 void DestroyPane(Pane* pane);
+// Destroys a child pane a field holds and clears the field (a destructor's usual step).
+template <class P>
+void DestroyChild(P*& child) {
+  DestroyPane(child);
+  child = nullptr;
+}
 
 void SetParent(Pane* pane, Pane* parent);
 // Active, and every ancestor active too.

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/global_slot.h"
 #include "foundation/package.h"
 #include "platform/console/console.h"
 
@@ -67,7 +68,7 @@ class ScreenPackage : public Package {
   console::ResizeHandler previousResize_ = nullptr;
 };
 
-ScreenPackage& TheScreen();
+inline ScreenPackage& TheScreen() { return GlobalSlot<ScreenPackage>::Get(); }
 
 // Re-places the root pane and the top-level panes in the console's current size and
 // repaints the whole screen (the console's resize handler while the screen is taken over).

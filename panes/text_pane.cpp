@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "foundation/list_format.h"
+#include "foundation/text_item.h"
 #include "panes/drawing.h"
-#include "text/list_format.h"
-#include "tools/item_image.h"
-#include "tools/text_item.h"
+#include "panes/item_image.h"
 
 namespace {
 

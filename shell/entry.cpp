@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/fatal_error.h"
 #include "foundation/lru_heap.h"
 #include "panes/pane.h"
 #include "platform/console/terminal_restore.h"
@@ -13,7 +14,6 @@
 #include "platform/dos/dos_tree.h"
 #include "shell/global_objects.h"
 #include "text/deferred_errors.h"
-#include "text/fatal_error.h"
 #include "viewer/file_browser.h"
 #include "viewer/lists_viewer.h"
 

@@ -1,47 +1,66 @@
 #include "shell/global_objects.h"
 
+#include "dirmodel/archive_type.h"
+#include "dirmodel/directory_reader.h"
+#include "dirmodel/file_dir.h"
+#include "files/directory_reader.h"
+#include "files/temp_file.h"
 #include "foundation/collection.h"
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
+#include "foundation/tool.h"
+#include "panes/message_box.h"
 #include "panes/screen.h"
 #include "text/rect.h"
-#include "dirmodel/file_dir.h"
-#include "files/archive_type.h"
-#include "files/temp_file.h"
-#include "tools/tool.h"
+#include "tools/screen_messages.h"
 
 // The definitions below are in construction order; see the header for the table.
 namespace {
 
+// Puts an object into its slot as soon as it is built, so the objects built after it (and
+// everything they call) find it.
+template <class T, int Tag = 0>
+struct Slotted {
+  explicit Slotted(T& built) { GlobalSlot<T, Tag>::Put(built); }
+};
+
 Package firstPackage;                    // 1
+Slotted<Package, 1> firstPackageSlot(firstPackage);
 HeapPackage heapPackage;                 // 2
+Slotted<HeapPackage> heapSlot(heapPackage);
 Package itemPackage;                     // 3
+Slotted<Package, 3> itemPackageSlot(itemPackage);
 Tool globalPlainTool;                    // 4
+Slotted<Tool, 4> globalPlainToolSlot(globalPlainTool);
 InsertionOrderTool insertionOrderTool;   // 5
+Slotted<Tool, 5> insertionOrderToolSlot(insertionOrderTool);
 Package markerPackage;                   // 6
 HashPackage hashPackage;                 // 7
+Slotted<HashPackage> hashSlot(hashPackage);
 RectPackage rectPackage;                 // 8
+Slotted<RectPackage> rectSlot(rectPackage);
 LRUHeap lruHeap(&heapPackage);           // 9: the block heap's reclaim source
+Slotted<LRUHeap> lruSlot(lruHeap);
 MemoPackage memoPackage;                 // 10
+Slotted<MemoPackage> memoSlot(memoPackage);
 CollectionPackage collectionPackage;     // 11
+Slotted<CollectionPackage> collectionSlot(collectionPackage);
 ScreenPackage screenPackage;             // 12
+Slotted<ScreenPackage> screenSlot(screenPackage);
 DirPackage dirPackage;                   // 13
+Slotted<DirPackage> dirSlot(dirPackage);
 TempFilePackage tempFilePackage;         // 14
+Slotted<TempFilePackage> tempFileSlot(tempFilePackage);
 ArchiveTypeTable archiveTypeTable;       // 15
+Slotted<ArchiveTypeTable> archiveTypeSlot(archiveTypeTable);
+
+// The services each layer asks for through an interface of its own, installed before any
+// object above is used: the boxes for messages on the screen, the file services' reader.
+struct InterfacesInstalled {
+  InterfacesInstalled() {
+    SetScreenMessages(&TheScreenMessages());
+    InstallDirectoryReader(&TheFileServicesReader());
+  }
+} interfacesInstalled;
 
 }  // namespace
-
-Package& TheFirstPackage() { return firstPackage; }
-HeapPackage& TheHeap() { return heapPackage; }
-Package& TheItemPackage() { return itemPackage; }
-HashPackage& TheHashPackage() { return hashPackage; }
-RectPackage& TheRectPackage() { return rectPackage; }
-LRUHeap& TheLRUHeap() { return lruHeap; }
-MemoPackage& TheMemoPackage() { return memoPackage; }
-Tool& TheGlobalPlainTool() { return globalPlainTool; }
-Tool& TheInsertionOrderTool() { return insertionOrderTool; }
-CollectionPackage& TheCollectionPackage() { return collectionPackage; }
-ScreenPackage& TheScreen() { return screenPackage; }
-DirPackage& TheDirPackage() { return dirPackage; }
-ArchiveTypeTable& TheArchiveTypeTable() { return archiveTypeTable; }
-TempFilePackage& TheTempFilePackage() { return tempFilePackage; }

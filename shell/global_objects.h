@@ -25,8 +25,9 @@
 // fatal error when objects are still in use: a correct run leaves nothing behind.
 #pragma once
 
+#include "foundation/global_slot.h"
 #include "foundation/block_heap.h"
 #include "foundation/hash_package.h"
 #include "foundation/package.h"
 
-Package& TheFirstPackage();
+inline Package& TheFirstPackage() { return GlobalSlot<Package, 1>::Get(); }

@@ -1,7 +1,7 @@
 #include <cstring>
 
+#include "foundation/text_item.h"
 #include "text/key_codes.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
 #include "foundation/recycle_pool.h"
 
@@ -42,7 +43,7 @@ class RectPackage : public Package {
 
   RecyclePool pool{uint16_t(sizeof(Rect))};
 };
-RectPackage& TheRectPackage();
+inline RectPackage& TheRectPackage() { return GlobalSlot<RectPackage>::Get(); }
 
 // A rectangle from the pool (or a new one) with the four values; one user.
 Rect* MakeRect(int left, int top, int right, int bottom);

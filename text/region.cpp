@@ -2,7 +2,7 @@
 #include "text/region.h"
 
 #include "foundation/cursor.h"
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 Collection* SubtractRect(const Rect* a, const Rect* b, Collection* list) {
   int top = b->top;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "foundation/tool.h"
 #include "text/key_codes.h"
-#include "tools/text_item.h"
-#include "tools/tool.h"
 
 namespace {
 
@@ -36,11 +36,9 @@ ConfirmationBox::ConfirmationBox(Item* message, int ask, Pane* parentPane, const
 }
 
 ConfirmationBox::~ConfirmationBox() {
-  if (state == 2 && parent != nullptr) HidePane(this);
-  DestroyPane(messagePane);
-  DestroyPane(titlePane);
-  messagePane = nullptr;
-  titlePane = nullptr;
+  HidePane(this);  // a shown pane leaves the screen first
+  DestroyChild(messagePane);
+  DestroyChild(titlePane);
 }
 
 void ConfirmationBox::MSetRectV(int left, int top, int right, int bottom) {

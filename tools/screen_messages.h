@@ -7,7 +7,7 @@
 // program needs no set-up of its own; tests install a MessageLog instead, which wins.
 #pragma once
 
-#include "tools/message_box.h"
+#include "panes/message_box.h"
 
 class ScreenMessages : public MessageBackend {
  public:

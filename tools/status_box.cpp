@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "foundation/dfstream.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/drawing.h"
-#include "text/dfstream.h"
+#include "panes/item_image.h"
 #include "text/region.h"
-#include "tools/item_image.h"
-#include "tools/text_item.h"
 
 void CentredTextTool::MOutItemToV(Item* item, DFStream& stream) {
   if (auto* text = dynamic_cast<TextItem*>(item)) {
@@ -31,10 +31,9 @@ StatusBox::StatusBox(Pane* parentPane, const char* text)
 
 StatusBox::~StatusBox() {
   // Off the screen first: what was under the box is painted again.
-  if (state == 2 && parent != nullptr) HidePane(this);
+  HidePane(this);  // a shown pane leaves the screen first
   console::Active().Flush();
-  DestroyPane(titlePane);
-  titlePane = nullptr;
+  DestroyChild(titlePane);
   Release(message);
   Release(tool);
   message = nullptr;

@@ -11,8 +11,8 @@
 //   }
 #pragma once
 
+#include "foundation/tool.h"
 #include "panes/frame.h"
-#include "tools/tool.h"
 
 class TextItem;
 

@@ -10,8 +10,8 @@
 #include "foundation/ref.h"
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
-#include "tools/long_work.h"
-#include "tools/message_box.h"
+#include "panes/long_work.h"
+#include "panes/message_box.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "panes/list_pane.h"
-#include "tools/message_box.h"
+#include "panes/message_box.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/viewer_commands.h"
 

@@ -3,20 +3,20 @@
 #include <cstring>
 #include <string>
 
+#include "dirmodel/archive_type.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
-#include "files/archive_type.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
+#include "foundation/fatal_error.h"
 #include "foundation/ref.h"
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
 #include "panes/list_pane.h"
-#include "text/fatal_error.h"
-#include "tools/message_box.h"
+#include "panes/message_box.h"
 #include "viewer/file_browser.h"
 #include "viewer/lists_viewer.h"
 

@@ -9,14 +9,14 @@
 
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/boxed_list.h"
 #include "panes/dialog.h"
 #include "panes/frame.h"
 #include "panes/line_editor.h"
+#include "panes/message_box.h"
 #include "tests/panes/pane_fixture.h"
 #include "text/key_codes.h"
-#include "tools/message_box.h"
-#include "tools/text_item.h"
 
 namespace {
 

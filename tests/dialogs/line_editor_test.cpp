@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/blank_pane.h"
 #include "panes/line_editor.h"
 #include "tests/panes/pane_fixture.h"
 #include "text/key_codes.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "model_fixture.h"
-#include "tests/support/child_process.h"
-#include "tests/panes/pane_fixture.h"
-#include "text/key_codes.h"
-#include "tools/text_item.h"
-#include "tools/work_progress.h"
 #include "panes/pane.h"
+#include "panes/work_progress.h"
+#include "tests/panes/pane_fixture.h"
+#include "tests/support/child_process.h"
+#include "text/key_codes.h"
 
 namespace {
 

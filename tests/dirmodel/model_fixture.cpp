@@ -9,12 +9,12 @@
 #include <ctime>
 #include <fstream>
 
+#include "foundation/dfstream.h"
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
+#include "foundation/tool.h"
 #include "foundation/xy.h"
 #include "platform/dos/dos.h"
-#include "text/dfstream.h"
-#include "tools/tool.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/message_box.h"
+#include "panes/message_box.h"
 
 class ModelTest : public ::testing::Test {
  protected:

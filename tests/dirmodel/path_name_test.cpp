@@ -3,14 +3,14 @@
 
 #include <sstream>
 
+#include "dirmodel/archive_type.h"
 #include "dirmodel/path_name.h"
-#include "files/path_text.h"
+#include "dirmodel/path_text.h"
 #include "foundation/block_heap.h"
-#include "files/archive_type.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "model_fixture.h"
 #include "platform/dos/dos.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
+#include "dirmodel/path_text.h"
+#include "files/default_directory.h"
 #include "files/delete_tree.h"
-#include "files/path_text.h"
 #include "foundation/collection.h"
 #include "platform/dos/dos.h"
 #include "tree_ops_fixture.h"

@@ -6,8 +6,8 @@
 
 #include "files/error_report.h"
 #include "foundation/item.h"
+#include "panes/message_box.h"
 #include "text/deferred_errors.h"
-#include "tools/message_box.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "../support/zoo_writer.h"
+#include "dirmodel/archive_type.h"
 #include "dirmodel/path_name.h"
 #include "files/archive_listing.h"
-#include "files/archive_type.h"
 #include "files/extract_members.h"
 #include "files_fixture.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "platform/names83/names83.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/message_box.h"
+#include "panes/message_box.h"
 
 class FilesTest : public ::testing::Test {
  protected:

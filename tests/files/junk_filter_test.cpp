@@ -10,15 +10,15 @@
 #include <unistd.h>
 
 #include "files/junk_filter_tool.h"
-#include "files/line_span.h"
-#include "foundation/lru_heap.h"
-#include "tests/support/child_process.h"
 #include "files/line_cursor.h"
+#include "files/line_span.h"
 #include "files/open_file.h"
 #include "files_fixture.h"
+#include "foundation/dfstream.h"
+#include "foundation/lru_heap.h"
 #include "foundation/ref.h"
 #include "foundation/xy.h"
-#include "text/dfstream.h"
+#include "tests/support/child_process.h"
 #include "text/key_codes.h"
 
 namespace {

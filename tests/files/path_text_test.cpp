@@ -5,7 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "files/path_text.h"
+#include "dirmodel/path_text.h"
+#include "files/default_directory.h"
 #include "files_fixture.h"
 #include "platform/dos/dos.h"
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "files/path_text.h"
+#include "dirmodel/path_text.h"
+#include "files/default_directory.h"
 #include "files/run_program.h"
 #include "files_fixture.h"
 #include "platform/dos/dos.h"

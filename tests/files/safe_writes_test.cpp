@@ -29,12 +29,12 @@
 #include "files/copy_tree.h"
 #include "files/delete_tree.h"
 #include "files/name_match.h"
+#include "panes/work_progress.h"
 #include "platform/console/terminal_restore.h"
 #include "platform/dos/dos.h"
 #include "platform/names83/names83.h"
 #include "tests/panes/pane_fixture.h"
 #include "text/key_codes.h"
-#include "tools/work_progress.h"
 #include "tree_ops_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "tests/foundation/collection_checks.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "foundation/collection.h"
 #include "foundation/ref.h"
+#include "foundation/tool.h"
 #include "tests/foundation/collection_checks.h"
-#include "tools/tool.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "foundation/block_heap.h"
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "tests/support/child_process.h"
-#include "tools/text_item.h"
 
 namespace {
 

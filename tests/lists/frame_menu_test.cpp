@@ -8,16 +8,16 @@
 
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/boxed_list.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
 #include "panes/frame.h"
+#include "panes/message_box.h"
 #include "tests/panes/pane_fixture.h"
 #include "text/key_codes.h"
 #include "tools/confirmation_box.h"
-#include "tools/message_box.h"
 #include "tools/status_box.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "foundation/tool.h"
 #include "panes/boxed_list.h"
 #include "panes/list_pane.h"
+#include "panes/message_box.h"
 #include "tests/panes/pane_fixture.h"
 #include "text/key_codes.h"
-#include "tools/message_box.h"
-#include "tools/text_item.h"
-#include "tools/tool.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/job.h"
 #include "tests/panes/pane_fixture.h"
 #include "text/key_codes.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "foundation/tool.h"
 #include "panes/blank_pane.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
+#include "panes/item_image.h"
 #include "panes/text_pane.h"
 #include "tests/panes/pane_fixture.h"
 #include "text/deferred_errors.h"
 #include "text/key_codes.h"
 #include "text/region.h"
-#include "tools/item_image.h"
-#include "tools/text_item.h"
-#include "tools/tool.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/fatal_error.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/console/terminal_restore.h"
-#include "text/fatal_error.h"
 
 namespace {
 

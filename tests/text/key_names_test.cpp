@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "text/key_codes.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "../support/child_process.h"
-#include "tools/message_box.h"
+#include "panes/message_box.h"
 
 namespace {
 

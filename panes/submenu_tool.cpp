@@ -1,15 +1,15 @@
 // SubmenuTool: menu headings, commands posted outwards, nested menus for groups.
-#include "tools/submenu_tool.h"
+#include "panes/submenu_tool.h"
 
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
+#include "foundation/dfstream.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/boxed_list.h"
 #include "panes/job.h"
 #include "panes/pane.h"
-#include "text/dfstream.h"
 #include "text/key_codes.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -31,6 +31,10 @@ class MessageBackend {
 // Installs the backend (null: none); returns the previous one.
 MessageBackend* SetMessageBackend(MessageBackend* backend);
 MessageBackend* CurrentMessageBackend();
+// The backend that shows real boxes on a taken-over screen when no other is installed. The
+// boxes are built on the panes, a layer up (tools/screen_messages.h); the program's table of
+// global objects installs them.
+void SetScreenMessages(MessageBackend* boxes);
 
 // Joins the four texts (a null text ends the list), shows them as a message under the title;
 // 1 if the box was abandoned, else 0.

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "foundation/collection.h"
+#include "foundation/dfstream.h"
+#include "foundation/list_format.h"
 #include "foundation/ref.h"
-#include "text/dfstream.h"
-#include "text/list_format.h"
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
 
 namespace {
 

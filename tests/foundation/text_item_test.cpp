@@ -1,5 +1,5 @@
 // Text items: copies, interning and their order.
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
 
 #include <gtest/gtest.h>
 

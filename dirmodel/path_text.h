@@ -1,4 +1,5 @@
-// Path texts: absolute, normalised, upper-case DOS paths, and the default drive and directory.
+// Path texts: absolute, normalised, upper-case DOS paths (making a directory current is
+// files/default_directory.h).
 //
 // Every path the file-system services hand around is a DOS path text: a drive letter, a
 // colon, and backslash-separated components, in upper case. A drive's root is written as its
@@ -27,9 +28,3 @@ char* FullPath(const char* text);
 // The current directory of the drive named by the text's first character (the current drive
 // for null or an empty text): "C:\WORK", or "D:\" at a root.
 char* CurrentDirectoryOf(const char* text);
-
-// Makes the path's drive current and the path its current directory ("C:" is C's root).
-// 0 on success or when already there; on failure the drive current on entry is selected
-// again, the failure is reported ("setting default directory to" + path) and the result is
-// non-zero whatever the user answered.
-int SetDefaultDirectory(const char* path);

@@ -1,4 +1,4 @@
-#include "text/fatal_error.h"
+#include "foundation/fatal_error.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/list_format.h"
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
-#include "text/list_format.h"
+#include "foundation/text_item.h"
+#include "foundation/tool.h"
+#include "panes/item_image.h"
 #include "text/region.h"
-#include "tools/item_image.h"
-#include "tools/text_item.h"
-#include "tools/tool.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
 
 class Collection;
@@ -101,8 +102,8 @@ Tool* PlainTool();
 // The two global tools of the start-up table: the default tool of cursors over collections
 // that are not entered, and the insertion-order tool. Static objects, never disposed; no
 // user is added.
-Tool& TheGlobalPlainTool();
-Tool& TheInsertionOrderTool();
+inline Tool& TheGlobalPlainTool() { return GlobalSlot<Tool, 4>::Get(); }
+inline Tool& TheInsertionOrderTool() { return GlobalSlot<Tool, 5>::Get(); }
 
 // Writes the item as the tool does; with mode 0, EmptyItem writes nothing. Borrows both.
 std::ostream& WriteItem(Tool* tool, Item* item, std::ostream& stream);

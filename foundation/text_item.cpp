@@ -1,4 +1,4 @@
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
 
 #include <cstring>
 #include <ostream>

@@ -1,7 +1,7 @@
 // WorkProgress: a count of units in the text of a long-work session's box.
-#include "tools/work_progress.h"
+#include "panes/work_progress.h"
 
-#include "tools/message_box.h"
+#include "panes/message_box.h"
 
 namespace {
 

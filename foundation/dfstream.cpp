@@ -1,4 +1,4 @@
-#include "text/dfstream.h"
+#include "foundation/dfstream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,9 @@
 // Path texts: JoinPath's normalisation, FullPath, and the default directory switch.
-#include "files/path_text.h"
+#include "dirmodel/path_text.h"
 
 #include <cstring>
 #include <string>
 
-#include "files/error_report.h"
 #include "foundation/block_heap.h"
 #include "platform/dos/dos.h"
 
@@ -124,26 +123,3 @@ char* FullPath(const char* text) {
   return result;
 }
 
-int SetDefaultDirectory(const char* path) {
-  if (path == nullptr) path = "";
-  std::string target = path;
-  if (target.size() == 2 && target[1] == ':') target += '\\';
-  int entryDrive = dos::GetDrive();
-  int drive = DriveOf(target.c_str());
-  if (drive != entryDrive && dos::SelectDrive(drive) != 0) {
-    ReportFailure(dos::LastError(), "setting default directory to", path);
-    return 1;
-  }
-  std::string current;
-  if (target.size() >= 3 && target[1] == ':' &&
-      dos::GetCurrentDirectory(drive + 1, current) == 0 && current == target.substr(3)) {
-    return 0;
-  }
-  if (dos::ChangeDirectory(target) != 0) {
-    int error = dos::LastError();
-    dos::SelectDrive(entryDrive);
-    ReportFailure(error, "setting default directory to", path);
-    return 1;
-  }
-  return 0;
-}

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 class SubmenuTool : public Tool {
  public:

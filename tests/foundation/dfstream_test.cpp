@@ -1,5 +1,5 @@
 // The text-fitting stream: wrapping, splitting, newlines, centring and overflow.
-#include "text/dfstream.h"
+#include "foundation/dfstream.h"
 
 #include <gtest/gtest.h>
 

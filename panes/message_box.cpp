@@ -1,23 +1,23 @@
-#include "tools/message_box.h"
+#include "panes/message_box.h"
 
 #include <sstream>
 
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "panes/screen.h"
 #include "text/deferred_errors.h"
 #include "text/text_utils.h"
-#include "tools/screen_messages.h"
-#include "tools/text_item.h"
 
 namespace {
 
 MessageBackend* backend = nullptr;
+MessageBackend* screenBackend = nullptr;  // the boxes on the screen, installed from above
 
 // The installed backend; without one, the screen's boxes while the screen is taken over.
 MessageBackend* Effective() {
   if (backend != nullptr) return backend;
-  if (TheScreen().TakenOver()) return &TheScreenMessages();
+  if (TheScreen().TakenOver()) return screenBackend;
   return nullptr;
 }
 
@@ -49,6 +49,8 @@ MessageBackend* SetMessageBackend(MessageBackend* next) {
 }
 
 MessageBackend* CurrentMessageBackend() { return backend; }
+
+void SetScreenMessages(MessageBackend* boxes) { screenBackend = boxes; }
 
 int ShowTitledMessage(const char* title, const char* a, const char* b, const char* c,
                       const char* d) {

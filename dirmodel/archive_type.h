@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
 #include "foundation/package.h"
 
@@ -55,7 +56,7 @@ class ArchiveTypeTable : public Package {
 
   ArchiveType rows[kRows];
 };
-ArchiveTypeTable& TheArchiveTypeTable();
+inline ArchiveTypeTable& TheArchiveTypeTable() { return GlobalSlot<ArchiveTypeTable>::Get(); }
 
 // The row whose extension equals the text exactly, or null; borrowed, no user added.
 const ArchiveType* FindArchiveType(const char* extension);

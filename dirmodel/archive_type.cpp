@@ -1,5 +1,5 @@
 // The five rows of the archive-type table, in their fixed order.
-#include "files/archive_type.h"
+#include "dirmodel/archive_type.h"
 
 #include <cstring>
 #include <ostream>

@@ -14,7 +14,7 @@
 //   WriteItem(tuple.get(), collection, std::cout);
 #pragma once
 
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 class ListFormat : public SharedPlainTool {
  public:

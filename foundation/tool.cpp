@@ -1,13 +1,13 @@
 // Tool defaults, the shared plain tool, and merging collections under a tool.
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 #include <ostream>
 
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
+#include "foundation/dfstream.h"
+#include "foundation/fatal_error.h"
 #include "foundation/memo.h"
-#include "text/dfstream.h"
-#include "text/fatal_error.h"
 
 Tool::~Tool() {
   Release(principal);

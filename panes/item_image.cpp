@@ -1,13 +1,13 @@
 // Rendering items into cached images and drawing them through a clip.
-#include "tools/item_image.h"
+#include "panes/item_image.h"
 
+#include "foundation/dfstream.h"
 #include "foundation/lru_heap.h"
-#include "foundation/ref.h"
 #include "foundation/memo.h"
+#include "foundation/ref.h"
+#include "foundation/tool.h"
 #include "panes/drawing.h"
-#include "text/dfstream.h"
-#include "tools/long_work.h"
-#include "tools/tool.h"
+#include "panes/long_work.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/long_work.h"
+#include "panes/long_work.h"
 
 class StatusNotice;
 

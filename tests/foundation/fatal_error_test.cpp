@@ -1,5 +1,5 @@
 // The fatal report, its exit code, and the restore hook that runs before it.
-#include "text/fatal_error.h"
+#include "foundation/fatal_error.h"
 
 #include <gtest/gtest.h>
 

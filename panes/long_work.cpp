@@ -1,13 +1,13 @@
 // Long work sessions: the delayed status box, its updates and the Esc that abandons.
-#include "tools/long_work.h"
+#include "panes/long_work.h"
 
 #include <cstdio>
 #include <string>
 
+#include "panes/message_box.h"
 #include "panes/screen.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "tools/message_box.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // List formats: hash-consed tools that write a collection between brackets.
-#include "text/list_format.h"
+#include "foundation/list_format.h"
 
 #include <cstring>
 #include <ostream>
 
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
-#include "text/dfstream.h"
+#include "foundation/dfstream.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Tools: the defaults, the shared plain tool, writing EmptyItem, and merging collections.
-#include "tools/tool.h"
+#include "foundation/tool.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "foundation/cursor.h"
 #include "foundation/memo.h"
 #include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "tests/support/child_process.h"
-#include "tools/text_item.h"
 
 namespace {
 

@@ -1,0 +1,26 @@
+// How the directory model reads what it shows, from the file services a layer up.
+//
+// The model builds its views from directory listings (on disk or inside archives) and, when
+// a directory changes, makes the cached open files and archive results below it go too.
+// Both live with the file services, which are built on the model; so the model asks through
+// this interface, and the program's table of global objects installs the file services'
+// reader (files/directory_reader.h).
+#pragma once
+
+class Item;
+class PathName;
+
+class DirectoryReader {
+ public:
+  virtual ~DirectoryReader() = default;
+  // A collection of NameEntry items in name order, or EmptyItem() when the path cannot be
+  // read. Takes over path. With directoriesOnly non-zero only subdirectories are taken.
+  virtual Item* MListDirectory(PathName* path, int directoriesOnly, const char* mask) = 0;
+  // Forgets the cached open files, archive listings and members at or below the DOS path.
+  virtual void MForgetFilesUnderV(const char* dosPath) = 0;
+};
+
+// Installs the reader the model uses (not taken over; it outlives every view).
+void InstallDirectoryReader(DirectoryReader* reader);
+// The installed reader; a fatal error when none is.
+DirectoryReader& TheDirectoryReader();

@@ -1,0 +1,23 @@
+// FileServicesReader: the directory model's listings and invalidations, served by the files.
+#include "files/directory_reader.h"
+
+#include "dirmodel/directory_reader.h"
+#include "files/list_directory.h"
+#include "files/open_file.h"
+
+namespace {
+
+class FileServicesReader : public DirectoryReader {
+ public:
+  Item* MListDirectory(PathName* path, int directoriesOnly, const char* mask) override {
+    return ListDirectory(path, directoriesOnly, mask);
+  }
+  void MForgetFilesUnderV(const char* dosPath) override { InvalidateUnder(dosPath); }
+};
+
+}  // namespace
+
+DirectoryReader& TheFileServicesReader() {
+  static FileServicesReader reader;
+  return reader;
+}
