@@ -51,6 +51,12 @@ LongWorkSession::~LongWorkSession() {
   innermost = outer_;
 }
 
+void LongWorkSession::Start() {
+  if (started_) return;
+  started_ = true;
+  start_ = Clock::now();
+}
+
 void LongWorkSession::CloseBox() {
   StatusNotice* box = box_;
   box_ = nullptr;

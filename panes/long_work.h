@@ -35,6 +35,8 @@ class LongWorkSession {
   void CloseBox();
   // The work goes on with something new: its next report shows at once.
   void NewWork() { lastWhat_ = nullptr; }
+  // The half second runs from now, not from the first report (work that reports only later).
+  void Start();
 
  private:
   friend bool ReportProgress(const char* what, int64_t done, int64_t total);

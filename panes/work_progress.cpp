@@ -18,6 +18,8 @@ WorkProgress::WorkProgress(std::string doing, std::string subject, bool noticeAt
       notice_(noticeAtOnce ? std::make_unique<StatusNotice>(doing_.c_str()) : nullptr),
       outer_(current) {
   current = this;
+  // The half second runs from now: work that only reports later still shows its box in time.
+  session_.Start();
 }
 
 WorkProgress::~WorkProgress() {
@@ -38,8 +40,18 @@ bool WorkProgress::Step(uint64_t more) {
   count_ += more;
   if (session_.Abandoned()) return false;
   if (++calls_ % kStepsPerLook != 0) return true;
+  return Report();
+}
+
+bool WorkProgress::Report() {
   text_ = doing_ + "\n\n" + subject_ + "\n" + std::to_string(count_) + " " + unit_;
   return ReportProgress(text_.c_str(), 0, 0);
+}
+
+bool ReportHostWork(uint64_t entries) {
+  if (current == nullptr) return !WorkAbandoned();
+  current->SetCount(entries);
+  return current->Report();
 }
 
 bool StepCurrentWork(uint64_t more) { return current == nullptr || current->Step(more); }

@@ -40,6 +40,10 @@ class WorkProgress {
   // work is abandoned.
   bool Step(uint64_t more = 1);
   bool Abandoned() const { return session_.Abandoned(); }
+  // Shows the count now if it is due, and looks for Esc. False once abandoned.
+  bool Report();
+  // The count as someone else counted it (the DOS layer's entries read).
+  void SetCount(uint64_t count) { count_ = count; }
 
   // The innermost live progress, or null.
   static WorkProgress* Current();
@@ -58,6 +62,10 @@ class WorkProgress {
 
 // Step of the current work, if any: false when it was abandoned.
 bool StepCurrentWork(uint64_t more = 1);
+
+// For the DOS layer's long reads (platform/dos/dos_work.h): the current work's count shows
+// the entries read so far, and Esc stops the read. Installed by the table of global objects.
+bool ReportHostWork(uint64_t entries);
 
 // How long work runs before its count shows (about half a second); tests set 0. Returns the
 // previous delay. The same delay as all long work's (SetLongWorkDelay).

@@ -11,6 +11,8 @@
 #include "foundation/tool.h"
 #include "panes/message_box.h"
 #include "panes/screen.h"
+#include "panes/work_progress.h"
+#include "platform/dos/dos_work.h"
 #include "text/rect.h"
 #include "tools/screen_messages.h"
 
@@ -55,11 +57,13 @@ ArchiveTypeTable archiveTypeTable;       // 15
 Slotted<ArchiveTypeTable> archiveTypeSlot(archiveTypeTable);
 
 // The services each layer asks for through an interface of its own, installed before any
-// object above is used: the boxes for messages on the screen, the file services' reader.
+// object above is used: the boxes for messages on the screen, the file services' reader, and
+// the long-work box for the DOS layer's long reads.
 struct InterfacesInstalled {
   InterfacesInstalled() {
     SetScreenMessages(&TheScreenMessages());
     InstallDirectoryReader(&TheFileServicesReader());
+    dos::SetWorkHook(&ReportHostWork);
   }
 } interfacesInstalled;
 

@@ -9,6 +9,7 @@
 //                  (MakeDirectory, RemoveDirectory, Delete, Rename)
 //   dos_process.h  FindProgram, Spawn
 //   dos_tempdir.h  "C:\TEVTMP.$$$" and RemoveTemporaryDirectory
+//   dos_work.h     how far a long directory read got, and a way to stop it
 //   dos_tree.h     writing to the user's trees: entries by host name (dos_tree.cpp), atomic
 //                  replacement (dos_replace.cpp)
 #pragma once
@@ -20,3 +21,4 @@
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_tempdir.h"
 #include "platform/dos/dos_tree.h"
+#include "platform/dos/dos_work.h"

@@ -167,6 +167,10 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
   std::vector<FindRecord> dots;
   struct stat st;
   for (std::size_t i = 0; i < table->hosts.size(); ++i) {
+    if (!detail::KeepReading(i + 1)) {
+      close(fd);
+      return Fail(EINTR);  // asked to stop: the caller's long work was abandoned
+    }
     const std::string& alias = table->aliases[i];
     if (!MaskMatches(upperMask, maskTemplate, alias)) continue;
     if (tempAtRoot && alias == detail::kTempName) continue;  // the private directory stands there
@@ -239,7 +243,8 @@ int ReadDirectory(int directory, bool describe, std::vector<FindRecord>& entries
   views.reserve(names.size());
   for (const auto& n : names) views.push_back(n.first);
   std::vector<std::string> aliases;
-  names83::AliasSortedNames(views, aliases);
+  if (!names83::AliasSortedNames(views, aliases, [](std::size_t n) { return detail::KeepReading(n); }))
+    return Fail(EINTR);  // asked to stop
   struct statvfs fs;
   bool readOnlyFs = describe && fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY);
   entries.reserve(names.size());

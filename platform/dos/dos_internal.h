@@ -105,6 +105,10 @@ void DirectoryChanged(int directory);
 // typed (case kept, any valid host name).
 void RememberTypedName(const std::string& key, const std::string& typed);
 
+// Tells the installed work hook how far a long read got, every so many entries; false when
+// the read is to stop.
+bool KeepReading(std::uint64_t entries);
+
 // True when the current user may write the file (mode bits against uid and groups).
 bool WritableByUser(const struct stat& st);
 

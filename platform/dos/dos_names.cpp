@@ -17,6 +17,7 @@
 
 #include "platform/dos/dos_internal.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_work.h"
 #include "platform/names83/names83.h"
 
 namespace dos::detail {
@@ -58,12 +59,17 @@ std::shared_ptr<AliasTable> ReadTable(const std::string& hostDir, int& hostErrno
   }
   auto table = std::make_shared<AliasTable>();
   errno = 0;
+  bool stopped = false;
   while (struct dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
     table->hosts.emplace_back(n);
+    if (!KeepReading(table->hosts.size())) {
+      stopped = true;
+      break;
+    }
   }
-  int readErrno = errno;
+  int readErrno = stopped ? EINTR : errno;
   closedir(dir);
   if (readErrno) {
     hostErrno = readErrno;
@@ -71,7 +77,10 @@ std::shared_ptr<AliasTable> ReadTable(const std::string& hostDir, int& hostErrno
   }
   std::sort(table->hosts.begin(), table->hosts.end());
   std::vector<std::string_view> views(table->hosts.begin(), table->hosts.end());
-  names83::AliasSortedNames(views, table->aliases);
+  if (!names83::AliasSortedNames(views, table->aliases, [](std::size_t n) { return KeepReading(n); })) {
+    hostErrno = EINTR;  // asked to stop
+    return nullptr;
+  }
   table->byAlias.resize(table->hosts.size());
   for (std::uint32_t i = 0; i < table->byAlias.size(); ++i) table->byAlias[i] = i;
   std::sort(table->byAlias.begin(), table->byAlias.end(),
@@ -193,3 +202,21 @@ std::string AliasOf(const std::string& hostDir, std::string_view hostName) {
 }  // namespace dos::detail
 
 void dos::ForgetNames() { detail::Cache().clear(); }
+
+namespace {
+
+dos::WorkHook workHook = nullptr;
+constexpr std::uint64_t kEntriesPerReport = 1024;
+
+}  // namespace
+
+dos::WorkHook dos::SetWorkHook(WorkHook hook) {
+  WorkHook previous = workHook;
+  workHook = hook;
+  return previous;
+}
+
+bool dos::detail::KeepReading(std::uint64_t entries) {
+  if (workHook == nullptr || entries % kEntriesPerReport != 0) return true;
+  return workHook(entries);
+}

@@ -122,12 +122,17 @@ std::string Alias(std::string_view hostName, unsigned step) {
   return out;
 }
 
-void AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vector<std::string>& aliases) {
+bool AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vector<std::string>& aliases,
+                      bool (*keepGoing)(std::size_t settled)) {
   aliases.clear();
   aliases.reserve(sortedNames.size());
   std::unordered_set<std::string> taken;
   taken.reserve(sortedNames.size() * 2);
   for (std::string_view name : sortedNames) {
+    if (keepGoing != nullptr && aliases.size() % 1024 == 1023 && !keepGoing(aliases.size() + 1)) {
+      aliases.clear();
+      return false;
+    }
     for (unsigned step = 0;; ++step) {
       std::string alias = Alias(name, step);
       auto [where, fresh] = taken.insert(std::move(alias));
@@ -137,6 +142,7 @@ void AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vec
       }
     }
   }
+  return true;
 }
 
 std::vector<std::pair<std::string, std::string>> AliasDirectory(std::vector<std::string> hostNames) {

@@ -45,7 +45,10 @@ std::string Alias(std::string_view hostName, unsigned step = 0);
 std::vector<std::pair<std::string, std::string>> AliasDirectory(std::vector<std::string> hostNames);
 
 // The same settlement on names already sorted bytewise, writing the aliases into `aliases`
-// (one per name, in the same order). For callers that keep their own name storage.
-void AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vector<std::string>& aliases);
+// (one per name, in the same order). For callers that keep their own name storage. A large
+// directory takes long: `keepGoing`, when given, is told how many names are settled now and
+// then, and a false stops the settlement (false returned, `aliases` empty).
+bool AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vector<std::string>& aliases,
+                      bool (*keepGoing)(std::size_t settled) = nullptr);
 
 }  // namespace names83

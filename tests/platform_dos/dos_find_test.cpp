@@ -184,3 +184,37 @@ TEST_F(DosFind, UnreadableDirectoryIsError5) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t reportedEntries = 0;
+int reports = 0;
+bool stopAtFirst = false;
+
+bool RecordWork(std::uint64_t entries) {
+  ++reports;
+  reportedEntries = entries;
+  return !stopAtFirst;
+}
+
+TEST_F(DosFind, ALongReadReportsHowFarItGotAndStopsWhenAsked) {
+  for (int i = 0; i < 5000; ++i) MakeFile("quarterly report " + std::to_string(i) + ".text");
+  dos::WorkHook previous = dos::SetWorkHook(&RecordWork);
+  dos::FindData found;
+  int count = 0;
+  for (int r = dos::FindFirst("D:\\*.*", dos::kEveryEntry, found); r == 0; r = dos::FindNext(found)) ++count;
+  EXPECT_EQ(count, 5000);
+  EXPECT_GE(reports, 4);  // the names read, settled and looked at, every 1024 of them
+  EXPECT_GT(reportedEntries, 0u);
+  // Asked to stop: the search fails, and nothing half read is kept for the next one.
+  dos::ForgetNames();
+  stopAtFirst = true;
+  EXPECT_EQ(dos::FindFirst("D:\\*.*", dos::kEveryEntry, found), -1);
+  stopAtFirst = false;
+  count = 0;
+  for (int r = dos::FindFirst("D:\\*.*", dos::kEveryEntry, found); r == 0; r = dos::FindNext(found)) ++count;
+  EXPECT_EQ(count, 5000);
+  dos::SetWorkHook(previous);
+}
+
+}  // namespace
