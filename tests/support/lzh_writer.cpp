@@ -14,21 +14,12 @@
 #include <cstdint>
 #include <fstream>
 
+#include "tests/support/archive_bytes.h"
+
 namespace fixtures {
 namespace {
 
-std::uint16_t Crc16(const std::string& data) {
-  std::uint16_t crc = 0;
-  for (unsigned char c : data) {
-    crc ^= c;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
-  }
-  return crc;
-}
 
-void Put8(std::string& out, unsigned v) { out += static_cast<char>(v & 0xFF); }
-void Put16(std::string& out, unsigned v) { Put8(out, v); Put8(out, v >> 8); }
-void Put32(std::string& out, std::uint32_t v) { Put16(out, v & 0xFFFF); Put16(out, v >> 16); }
 
 // The adaptive Huffman coder of LHarc 1.x for characters.
 class AdaptiveHuffman {

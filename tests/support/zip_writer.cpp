@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "tests/support/archive_bytes.h"
+
 namespace fixtures {
 namespace {
 
@@ -17,9 +19,6 @@ std::uint32_t Crc32(const std::string& data) {
   return ~crc;
 }
 
-void Put8(std::string& out, unsigned v) { out += static_cast<char>(v & 0xFF); }
-void Put16(std::string& out, unsigned v) { Put8(out, v); Put8(out, v >> 8); }
-void Put32(std::string& out, std::uint32_t v) { Put16(out, v & 0xFFFF); Put16(out, v >> 16); }
 
 // Each byte as a 9-bit Shrink code, packed from the least significant bit up.
 std::string ShrinkLiterals(const std::string& data) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "tests/support/archive_bytes.h"
+
 namespace fixtures {
 namespace {
 
@@ -16,19 +18,7 @@ constexpr std::uint32_t kZooTag = 0xFDC4A7DCu;
 constexpr std::size_t kHeaderSize = 42;
 constexpr std::size_t kFixedEntrySize = 51 + 7;  // through var_dir_len, tz, dir_crc
 
-// CRC-16 as ZOO and ARC use it: polynomial 0xA001 (reflected 0x8005), initial value 0.
-std::uint16_t Crc16(const std::string& data) {
-  std::uint16_t crc = 0;
-  for (unsigned char c : data) {
-    crc ^= c;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
-  }
-  return crc;
-}
 
-void Put8(std::string& out, unsigned v) { out += static_cast<char>(v & 0xFF); }
-void Put16(std::string& out, unsigned v) { Put8(out, v); Put8(out, v >> 8); }
-void Put32(std::string& out, std::uint32_t v) { Put16(out, v & 0xFFFF); Put16(out, v >> 16); }
 
 // The 8.3 short name old readers show: the long name cut to 8 + 3 characters, lower case.
 std::string ShortName(const std::string& name) {
