@@ -1,5 +1,7 @@
 #include "shell/entry.h"
 
+#include "shell/command_line.h"
+
 #include <cstdio>
 #include <string>
 
@@ -40,15 +42,31 @@ void TellTheShell(const std::string& dosDirectory) {
 }  // namespace
 
 int RunTev(int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::kHelp:
+      std::fputs(kUsageText, stdout);
+      return 0;
+    case CommandLine::kVersion:
+      std::printf("%s\n", kProgramVersion);
+      return 0;
+    case CommandLine::kBadOption:
+      std::fprintf(stderr, "tev: unknown option %s (tev --help lists the options; -- ends them)\n",
+                   line.badOption.c_str());
+      return 2;
+    case CommandLine::kShow:
+      break;
+  }
   PrepareTheHost();
   std::string leaveTo;
   {
     auto* viewer = new ListsViewer(nullptr, 0);
     FillParent(viewer);
     int added = 1;
-    if (argc > 1) {
+    if (!line.paths.empty()) {
       // The paths one by one; the first that cannot be added ends the list.
-      for (int i = 1; i < argc && added; ++i) added = AddPath(viewer, dos::ArgumentToDosPath(argv[i]));
+      for (std::size_t i = 0; i < line.paths.size() && added; ++i)
+        added = AddPath(viewer, dos::ArgumentToDosPath(line.paths[i]));
     } else {
       added = AddPath(viewer, ".");
     }

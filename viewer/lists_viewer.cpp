@@ -23,7 +23,6 @@
 namespace {
 
 const char kAboutTitle[] = "About this program";
-const char kAboutText[] = "TEV (Varno Utility Program) Version 1.02";
 
 // Cursors over the FileDir's lists, standing on their first rows.
 Cursor* NamesCursor(FileDir* d) {
@@ -105,7 +104,7 @@ XY* ListsViewer::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
 int ListsViewer::HandleCommands() {
   if (!WantsKeys(this)) return 0;
   if (MatchKey(this, keys::kAltA, kAboutTitle)) {
-    ShowTitledMessage(kAboutTitle, kAboutText);
+    ShowTitledMessage(kAboutTitle, kProgramVersion);
     return 0;
   }
   NameEntry* entry = CurrentEntry(this);

@@ -18,6 +18,9 @@
 
 #include "panes/blank_pane.h"
 
+// The program's name and version, as "About this program" and `tev --version` show them.
+inline constexpr char kProgramVersion[] = "TEV (Varno Utility Program) Version 1.02";
+
 class BoxedList;
 class FileDir;
 class Frame;

@@ -1,0 +1,44 @@
+// ParseCommandLine: the options, and the paths after them.
+#include "shell/command_line.h"
+
+#include <cstring>
+
+const char kUsageText[] =
+    "Usage: tev [OPTION...] [PATH...]\n"
+    "Shows the directories or archives named (the current directory when none is) as one\n"
+    "merged list: every name once, with each of its versions and the paths that hold it.\n"
+    "\n"
+    "  -h, --help   show this text and leave\n"
+    "  --version    show the program's version and leave\n"
+    "  --           what follows are paths, even when they begin with \"-\"\n"
+    "\n"
+    "F10 lists the commands where you are, F1 shows the manual, Esc asks before quitting.\n"
+    "\"Exit to directory\" (Alt-X) prints the directory on standard output; to make it your\n"
+    "shell's current directory, use this function in your shell's start-up file:\n"
+    "  tevcd() { local d; d=$(tev \"$@\") && [ -n \"$d\" ] && cd \"$d\"; }\n";
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  CommandLine line;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (options && a[0] == '-' && a[1] != '\0') {
+      if (std::strcmp(a, "--") == 0) {
+        options = false;
+      } else if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {
+        line.action = CommandLine::kHelp;
+        return line;
+      } else if (std::strcmp(a, "--version") == 0) {
+        line.action = CommandLine::kVersion;
+        return line;
+      } else {
+        line.action = CommandLine::kBadOption;
+        line.badOption = a;
+        return line;
+      }
+      continue;
+    }
+    line.paths.emplace_back(a);
+  }
+  return line;
+}

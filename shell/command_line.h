@@ -1,0 +1,20 @@
+// The command line: options first, then the paths to show.
+//
+//   tev [-h | --help] [--version] [--] [PATH...]
+//
+// "--" ends the options, so a path may begin with "-"; a lone "-" is a path too.
+#pragma once
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  enum Action { kShow, kHelp, kVersion, kBadOption };
+  Action action = kShow;
+  std::vector<std::string> paths;  // as typed; none: the current directory
+  std::string badOption;           // for kBadOption
+};
+
+CommandLine ParseCommandLine(int argc, char** argv);
+
+// What `tev --help` prints.
+extern const char kUsageText[];

@@ -1,0 +1,77 @@
+// The command line: help and version leave at once with code 0, an unknown option is a clear
+// error with code 2, and "--" lets a path begin with "-".
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/tmux_harness.h"
+#include "tests/support/tree_fixture.h"
+#include "viewer_screen.h"
+
+namespace viewertest {
+namespace {
+
+struct TevRun {
+  int code;
+  std::string out, err;
+};
+
+// Runs tev without a terminal, its output captured.
+TevRun RunTevWith(const std::string& args) {
+  std::string out = testing::TempDir() + "/tev-cl-out", err = testing::TempDir() + "/tev-cl-err";
+  std::string command = std::string(TEV_BINARY_DIR) + "/tev " + args + " >" + out + " 2>" + err + " </dev/null";
+  int status = std::system(command.c_str());
+  auto read = [](const std::string& path) {
+    std::string text;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+      std::fclose(f);
+    }
+    return text;
+  };
+  return TevRun{WEXITSTATUS(status), read(out), read(err)};
+}
+
+TEST(CommandLine, HelpVersionAndUnknownOptions) {
+  struct Case {
+    const char* args;
+    int code;
+    const char* outStart;  // what standard output begins with
+    const char* errText;   // what standard error holds
+  } cases[] = {
+      {"--help", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
+      {"-h /no/such/path", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
+      {"--version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
+      {"-x", 2, "", "tev: unknown option -x (tev --help lists the options; -- ends them)\n"},
+      {"--long-nonsense .", 2, "", "tev: unknown option --long-nonsense (tev --help lists the options; -- ends them)\n"},
+  };
+  for (const Case& c : cases) {
+    TevRun r = RunTevWith(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args;
+    EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << c.args << ": " << r.out;
+    EXPECT_EQ(r.err, c.errText) << c.args;
+  }
+  EXPECT_NE(RunTevWith("--help").out.find("tevcd() { local d; d=$(tev \"$@\")"), std::string::npos);
+}
+
+TEST(CommandLine, AfterTwoDashesAPathMayBeginWithADash) {
+  tevtest::TreeFixture tree("dashes");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.Dir("d/-odd", "1995-02-03 04:05:06");
+  tree.TextFile("d/-odd/INSIDE.TXT", "x\n", "1994-05-01 12:30:44");
+  auto tev = StartTev(tree, {"--", "-odd"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("D:\\-ODD *.*")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("INSIDE.TXT")) << Dump(*tev);
+  EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+  EXPECT_EQ(tev->ExitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace viewertest
