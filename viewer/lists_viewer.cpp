@@ -17,6 +17,7 @@
 #include "panes/list_pane.h"
 #include "panes/message_box.h"
 #include "text/key_codes.h"
+#include "viewer/differences.h"
 #include "viewer/view_entry.h"
 #include "viewer/viewer_commands.h"
 
@@ -24,9 +25,11 @@ namespace {
 
 const char kAboutTitle[] = "About this program";
 
-// Cursors over the FileDir's lists, standing on their first rows.
-Cursor* NamesCursor(FileDir* d) {
-  Cursor* cursor = new CollectionCursor(Obligate(d->names), Obligate<Tool>(d->fileRowTool));
+// Cursors over the FileDir's lists, standing on their first rows; the file list holds only
+// the entries that differ when the viewer asks for that.
+Cursor* NamesCursor(FileDir* d, int differencesOnly) {
+  Collection* names = differencesOnly ? DifferingEntries(d) : Obligate(d->names);
+  Cursor* cursor = new CollectionCursor(names, Obligate<Tool>(d->fileRowTool));
   cursor->Forward(1);
   return cursor;
 }
@@ -45,7 +48,7 @@ NameEntry* CurrentEntry(ListsViewer* viewer) {
 
 ListsViewer::ListsViewer(Pane* parentPane, int picker) : BlankPane(parentPane), pickerMode(int16_t(picker)) {
   fileDir = FileDirFor(nullptr, picker, nullptr);
-  filePane = new ListPane(this, NamesCursor(fileDir));
+  filePane = new ListPane(this, NamesCursor(fileDir, 0));
   SetSearchText(filePane, "");
   filePane->MSetActiveV(1);
   pathPane = new ListPane(this, KeyListCursor(fileDir));
@@ -144,6 +147,20 @@ int ListsViewer::HandleCommands() {
     OpenCommandDialog(this, kRenameDialog, keys::kAltN, "reName a file");
   }
   OpenCommandDialog(this, kExitDialog, keys::kAltX, "Exit to directory");
+  while (KeyGroup(this, "Differences")) {
+    if (MatchKey(this, keys::kAltO, differencesOnly ? "Show every entry" : "Only differences")) {
+      ToggleDifferencesOnly(this);
+      return 0;
+    }
+    if (MatchKey(this, keys::kCtrlN, "Next difference")) {
+      MoveToDifference(this, 1);
+      return 0;
+    }
+    if (MatchKey(this, keys::kCtrlP, "Previous difference")) {
+      MoveToDifference(this, -1);
+      return 0;
+    }
+  }
   return 0;
 }
 
@@ -202,7 +219,7 @@ void MoveCursorToItem(ListPane* list, Item* item) {
 }
 
 void RefreshLists(ListsViewer* viewer) {
-  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir));
+  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir, viewer->differencesOnly));
   SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir));
   viewer->layoutDirty = 1;
   ShowPane(viewer);

@@ -42,6 +42,7 @@ class ListsViewer : public BlankPane {
   ListPane* filePane = nullptr;
   ListPane* pathPane = nullptr;
   int16_t layoutDirty = 1;
+  int16_t differencesOnly = 0;  // the file list shows only the entries that differ
   Frame* frame = nullptr;
   Pane* dialog = nullptr;  // the open command dialog (a Dialog), or null
   int16_t dialogKind = -1;  // -1 without a dialog, else its kind (viewer/viewer_commands.h)

@@ -24,21 +24,24 @@ namespace dos {
 namespace {
 
 // The temporary entries not yet committed or discarded, in fixed storage for the signal path.
+// An entry is registered before it is made, so no signal can fall between the two. A moved-
+// aside old entry (restoreTo set) is put back under its name if the new one is not in place
+// yet, and removed once the new one is.
 struct Pending {
   volatile sig_atomic_t used = 0;
   int directory = -1;  // the directory's handle: its holder keeps it open while pending
-  bool isDirectory = false;
   char name[32] = {};
+  char restoreTo[256] = {};  // "" for a temporary entry to remove
 };
 constexpr int kMaxPending = 128;
 Pending pending[kMaxPending];
 
-void Register(int directory, const std::string& name, bool isDirectory) {
+void Register(int directory, const std::string& name, const std::string& restoreTo = std::string()) {
   for (Pending& p : pending) {
     if (p.used) continue;
     p.directory = directory;
-    p.isDirectory = isDirectory;
     std::snprintf(p.name, sizeof p.name, "%s", name.c_str());
+    std::snprintf(p.restoreTo, sizeof p.restoreTo, "%s", restoreTo.c_str());
     p.used = 1;
     return;
   }
@@ -100,12 +103,14 @@ int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     tempName = TemporaryName();
     mode &= 0777u;
+    Register(directory, tempName);
     int fd = openat(directory, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return Fail(errno);
+      int e = errno;
+      Unregister(directory, tempName);
+      if (e == EEXIST) continue;
+      return Fail(e);
     }
-    Register(directory, tempName, false);
     // The exact bits, whatever the umask: the copy has its source's permissions.
     if ((mode & Umask()) != 0) fchmod(fd, mode);
     return fd;
@@ -116,11 +121,13 @@ int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
 int MakeTemporaryDirectory(int directory, std::string& tempName) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     tempName = TemporaryName();
+    Register(directory, tempName);
     if (mkdirat(directory, tempName.c_str(), 0700) != 0) {
-      if (errno == EEXIST) continue;
-      return Fail(errno);
+      int e = errno;
+      Unregister(directory, tempName);
+      if (e == EEXIST) continue;
+      return Fail(e);
     }
-    Register(directory, tempName, true);
     return 0;
   }
   return FailWith(kFileExists);
@@ -161,19 +168,24 @@ int SwapInTemporary(int directory, std::string_view tempName, std::string_view n
   bool exists = fstatat(directory, final.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists) {
     std::string aside = TemporaryName();
-    if (renameat(directory, final.c_str(), directory, aside.c_str()) != 0) return Fail(errno);
-    Register(directory, aside, S_ISDIR(st.st_mode));
+    Register(directory, aside, final);
+    if (renameat(directory, final.c_str(), directory, aside.c_str()) != 0) {
+      int e = errno;
+      Unregister(directory, aside);
+      return Fail(e);
+    }
     if (renameat(directory, temp.c_str(), directory, final.c_str()) != 0) {
       int e = errno;
       renameat(directory, aside.c_str(), directory, final.c_str());
       Unregister(directory, aside);
       return Fail(e);
     }
+    // The new entry is in place; the caller discards the old one under the name it knows
+    // (a signal meanwhile removes it: the new one is in place).
     Unregister(directory, temp);
-    // The caller discards the old entry under the name it knows.
     if (renameat(directory, aside.c_str(), directory, temp.c_str()) == 0) {
+      Register(directory, temp);
       Unregister(directory, aside);
-      Register(directory, temp, S_ISDIR(st.st_mode));
     }
     oldRemains = true;
   } else {
@@ -210,11 +222,13 @@ int CopyLink(int fromDirectory, std::string_view host, int toDirectory, std::str
   }
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string temp = TemporaryName();
+    Register(toDirectory, temp);
     if (symlinkat(target.c_str(), toDirectory, temp.c_str()) != 0) {
-      if (errno == EEXIST) continue;
-      return Fail(errno);
+      int e = errno;
+      Unregister(toDirectory, temp);
+      if (e == EEXIST) continue;
+      return Fail(e);
     }
-    Register(toDirectory, temp, false);
     // The link's own times, as cp -a keeps them, so a copied link shows as the same version.
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     utimensat(toDirectory, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
@@ -249,7 +263,14 @@ void RemovePendingTemporaries() {
   int saved = errno;
   for (Pending& p : pending) {
     if (!p.used) continue;
-    RemoveAny(p.directory, p.name);
+    struct stat st;
+    if (p.restoreTo[0] == 0) {
+      RemoveAny(p.directory, p.name);
+    } else if (fstatat(p.directory, p.restoreTo, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      RemoveAny(p.directory, p.name);  // the new entry is in place: the old one goes
+    } else {
+      renameat(p.directory, p.name, p.directory, p.restoreTo);  // the old one comes back
+    }
     p.used = 0;
   }
   errno = saved;

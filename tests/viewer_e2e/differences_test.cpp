@@ -1,0 +1,83 @@
+// Differences at a glance on a real terminal: only the rows that differ, the title that says
+// so, and the moves from one difference to the next with their wrap-around messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/tmux_harness.h"
+#include "tests/support/tree_fixture.h"
+#include "viewer_screen.h"
+#include "viewer_trees.h"
+
+namespace viewertest {
+namespace {
+
+const std::string kFileHeading = "FILE-NAME---- ** ------SIZE DATE------ TIME---- ATTR";
+const std::string kOnly = "ONLY -------- 1- <+++DIR++> 1995-03-04 05:06:08 ----";
+const std::string kReadme = "README.TXT -- 1- ----- 1234 1994-05-01 12:30:44 A---";
+const std::string kSame = "SAME.DAT ---- 12 ------- 96 1993-02-03 04:05:06 A---";
+
+class Differences : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    BuildTwoTrees(tree);
+    tev = StartTev(tree, {"A", "B"}, "d");
+    ASSERT_TRUE(tev->Started()) << tev->Error();
+    ASSERT_TRUE(tev->WaitFor("SUB --------- 12")) << Dump(*tev);
+  }
+  void TearDown() override {
+    if (tev && !tev->Exited()) {
+      EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+    }
+    if (tev) {
+      EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
+    }
+  }
+  bool WaitGone(const std::string& text) {
+    return tev->WaitUntil([&](const std::vector<std::string>& rows) { return FindContaining(rows, text) < 0; });
+  }
+
+  tevtest::TreeFixture tree{"differences"};
+  std::unique_ptr<tevtest::TmuxSession> tev;
+};
+
+TEST_F(Differences, OnlyTheRowsThatDifferAndBackWithTheCursorKept) {
+  ASSERT_TRUE(MoveCursorTo(*tev, "SAME.DAT")) << Dump(*tev);
+  tev->Keys({"M-o"});
+  ASSERT_TRUE(tev->WaitFor("File Lists Viewer: differences only")) << Dump(*tev);
+  EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }", kOnly, kReadme,
+                                 "              -2       1200 1994-01-01 10:00:00 A---"}))
+      << Dump(*tev);
+  // SAME.DAT is not shown; no row after it is, so the cursor stands on the last one shown.
+  EXPECT_EQ(FindContaining(tev->Screen(), "SAME.DAT"), -1) << Dump(*tev);
+  ASSERT_TRUE(WaitForCursor(*tev, kReadme)) << Dump(*tev);
+  tev->Keys({"M-o"});
+  ASSERT_TRUE(WaitGone("differences only")) << Dump(*tev);
+  EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }", kOnly, kReadme,
+                                 "              -2       1200 1994-01-01 10:00:00 A---", kSame,
+                                 "SUB --------- 12 <+++DIR++> 1995-02-03 04:05:06 ----"}))
+      << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, kReadme)) << Dump(*tev);
+}
+
+TEST_F(Differences, NextAndPreviousDifferenceWrapWithAMessage) {
+  tev->Keys({"C-n"});
+  ASSERT_TRUE(WaitForCursor(*tev, kOnly)) << Dump(*tev);
+  tev->Keys({"C-n"});
+  ASSERT_TRUE(WaitForCursor(*tev, kReadme)) << Dump(*tev);
+  tev->Keys({"C-n"});
+  ASSERT_TRUE(tev->WaitFor("No difference below this row: on from the first one.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone("No difference below")) << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, kOnly)) << Dump(*tev);
+  tev->Keys({"C-p"});
+  ASSERT_TRUE(tev->WaitFor("No difference above this row: on from the last one.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone("No difference above")) << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, kReadme)) << Dump(*tev);
+}
+
+}  // namespace
+}  // namespace viewertest

@@ -1,0 +1,93 @@
+// The differences-only list and the moves between differences.
+#include "viewer/differences.h"
+
+#include <vector>
+
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/name_tool.h"
+#include "dirmodel/version.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "panes/frame.h"
+#include "panes/list_pane.h"
+#include "panes/message_box.h"
+#include "panes/pane.h"
+#include "viewer/lists_viewer.h"
+
+namespace {
+
+int ShownPaths(FileDir* d) { return d->key->paths->count; }
+
+}  // namespace
+
+bool IsSameEverywhere(const NameEntry* entry, int paths) {
+  if (entry->kind != kFileEntry) return true;
+  if (entry->versions == nullptr || entry->versions->count != 1) return false;
+  auto* version = static_cast<Version*>(ItemAt(entry->versions, 0));
+  return version->size >= 0 && version->locations != nullptr && version->locations->count == paths;
+}
+
+Collection* DifferingEntries(FileDir* fileDir) {
+  const int paths = ShownPaths(fileDir);
+  CollectionCursor kept(EmptyCollection(), Obligate<Tool>(fileDir->fileRowTool));
+  ForEachItem(fileDir->names, [&](Item* item) {
+    auto* entry = static_cast<NameEntry*>(item);
+    if (entry->kind != kFileEntry || !IsSameEverywhere(entry, paths)) kept.Insert(Obligate(item), 1);
+  });
+  return kept.Result();
+}
+
+void ToggleDifferencesOnly(ListsViewer* viewer) {
+  viewer->differencesOnly = viewer->differencesOnly ? 0 : 1;
+  // The title says which list is shown.
+  DestroyPane(viewer->frame);
+  viewer->frame = new Frame(viewer, viewer->differencesOnly ? "File Lists Viewer: differences only" : "File Lists Viewer",
+                            viewer, kStandardFrame);
+  viewer->frame->MSetRectV(0, 0, viewer->Width() - 1, viewer->Height() - 1);
+  viewer->filePane->MSetActiveV(1);  // the new frame took the focus; the list keeps it
+  Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
+  RefreshLists(viewer);
+  if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
+  ShowPane(viewer);  // painted once more with the cursor where it now stands
+}
+
+void MoveToDifference(ListsViewer* viewer, int direction) {
+  FileDir* d = viewer->fileDir;
+  const int paths = ShownPaths(d);
+  std::vector<Item*> differences;
+  int here = -1;  // the index in `differences` at or after which the current entry stands
+  Item* current = CurrentItem(viewer->filePane);
+  int seen = 0;
+  ForEachItem(d->names, [&](Item* item) {
+    if (item == current) here = static_cast<int>(differences.size());
+    auto* entry = static_cast<NameEntry*>(item);
+    if (entry->kind == kFileEntry && !IsSameEverywhere(entry, paths)) differences.push_back(item);
+    ++seen;
+  });
+  if (differences.empty()) {
+    ShowMessage("Every entry is the same in every shown path.");
+    return;
+  }
+  const int count = static_cast<int>(differences.size());
+  int target;
+  if (direction > 0) {
+    // The first difference after the current row.
+    target = here < 0 ? 0 : here;
+    if (target < count && differences[std::size_t(target)] == current) ++target;
+    if (target >= count) {
+      ShowMessage("No difference below this row: on from the first one.");
+      target = 0;
+    }
+  } else {
+    target = (here < 0 ? count : here) - 1;
+    if (target < 0) {
+      ShowMessage("No difference above this row: on from the last one.");
+      target = count - 1;
+    }
+  }
+  MoveCursorToItem(viewer->filePane, differences[std::size_t(target)]);
+  ShowPane(viewer->filePane);
+}

@@ -1,0 +1,29 @@
+// Differences at a glance: the file list with only the rows that differ, and the cursor moved
+// from one difference to the next.
+//
+// An entry is the same everywhere when it has exactly one version and every shown path holds
+// that version; every other entry is a difference (another version somewhere, or a path
+// without it). "{ Parent }" and "{ Pick-Present-PATH }" are never differences and always
+// shown.
+#pragma once
+
+class Collection;
+class FileDir;
+class ListsViewer;
+class NameEntry;
+
+// Whether the entry is the same in every one of `paths` shown paths.
+bool IsSameEverywhere(const NameEntry* entry, int paths);
+
+// The FileDir's entries without those that are the same everywhere (a new collection, one
+// user handed over).
+Collection* DifferingEntries(FileDir* fileDir);
+
+// Turns the differences-only list on or off: the frame's title says so, and the cursor stays
+// on the same entry, or the next one shown.
+void ToggleDifferencesOnly(ListsViewer* viewer);
+
+// Moves the file list's cursor to the next (direction 1) or previous (-1) difference, going
+// on from the other end with a message when there is none that way; a message alone when
+// there is none at all.
+void MoveToDifference(ListsViewer* viewer, int direction);
