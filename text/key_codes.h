@@ -51,6 +51,7 @@ constexpr KeyCode kAltO = 0x1800;
 constexpr KeyCode kAltP = 0x1900;
 constexpr KeyCode kAltR = 0x1300;
 constexpr KeyCode kAltS = 0x1F00;
+constexpr KeyCode kAltU = 0x1600;
 constexpr KeyCode kAltV = 0x2F00;
 constexpr KeyCode kAltX = 0x2D00;
 }  // namespace keys

@@ -17,6 +17,7 @@
 #include "panes/list_pane.h"
 #include "panes/message_box.h"
 #include "text/key_codes.h"
+#include "viewer/bring_up_to_date.h"
 #include "viewer/differences.h"
 #include "viewer/view_entry.h"
 #include "viewer/viewer_commands.h"
@@ -158,6 +159,12 @@ int ListsViewer::HandleCommands() {
     }
     if (MatchKey(this, keys::kCtrlP, "Previous difference")) {
       MoveToDifference(this, -1);
+      return 0;
+    }
+    NameEntry* current = CurrentEntry(this);
+    if (CanBringUpToDate(this, current) && MatchKey(this, keys::kAltU, "bring Up to date")) {
+      Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
+      BringUpToDate(this, held.get());
       return 0;
     }
   }

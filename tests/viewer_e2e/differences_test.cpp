@@ -79,5 +79,29 @@ TEST_F(Differences, NextAndPreviousDifferenceWrapWithAMessage) {
   EXPECT_TRUE(WaitForCursor(*tev, kReadme)) << Dump(*tev);
 }
 
+TEST(BringUpToDate, TheNewestCopyGoesToEveryPathThatLacksItOrHoldsAnother) {
+  tevtest::TreeFixture tree("uptodate");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/notes.txt", "the newest notes\n", "1999-05-05 05:05:06");
+  tree.TextFile("d/B/notes.txt", "old\n", "1995-01-01 00:00:00");
+  tree.Dir("d/C", "1995-01-01 00:00:00");
+  auto tev = StartTev(tree, {"A", "B", "C"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("NOTES.TXT --- 1--")) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, "NOTES.TXT")) << Dump(*tev);
+  tev->Keys({"M-u"});
+  ASSERT_TRUE(tev->WaitFor("The newest copy, D:\\A\\NOTES.TXT goes to:")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("D:\\B\\NOTES.TXT  (replaced)")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("D:\\C\\NOTES.TXT  (created)")) << Dump(*tev);
+  tev->Type("y");
+  ASSERT_TRUE(tev->WaitFor("NOTES.TXT --- 123 ------- 17 1999-05-05 05:05:06 A---")) << Dump(*tev);
+  // The copies are the newest one's bytes, under its own host name.
+  for (const char* side : {"d/B", "d/C"}) {
+    EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host(side)), (std::vector<std::string>{"notes.txt"})) << side;
+  }
+  EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+  EXPECT_EQ(tev->ExitStatus(), 0);
+}
+
 }  // namespace
 }  // namespace viewertest
