@@ -137,6 +137,11 @@ int RunProgram(const char* command, const char* capture, int* error, const char*
   return result;
 }
 
+int RunProgramWords(const std::vector<std::string>& words, const char* capture, int* error) {
+  int ignored = 0;
+  return SpawnCaptured(words, capture, error != nullptr ? error : &ignored, {});
+}
+
 int RunAndReport(const char* command, const char* capture, const char* directory) {
   char* running = JoinText("Running:\n", command);
   int result;

@@ -12,6 +12,8 @@
 //   int code = RunProgram("PKUNZIP.EXE -v C:\\A.ZIP", "C:\\TEVTMP.$$$\\TMP1.$$$", &error, nullptr);
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 // The child's exit code, or -1 when it could not be started or the directory could not be
 // set (then *error is the error number of the failed start, 0 for the directory).
@@ -19,6 +21,10 @@
 // is asked now and then while the child runs; a false stops it (dos::Spawn).
 int RunProgram(const char* command, const char* capture, int* error, const char* directory,
                const std::function<bool()>& keepWaiting = {});
+
+// The same with the arguments as words (a word may hold blanks: host paths), in the current
+// directory.
+int RunProgramWords(const std::vector<std::string>& words, const char* capture, int* error);
 
 // RunProgram with "Running:\n" + command shown meanwhile; -1 is reported as
 // "Running:\n" + command, any other non-zero code opens the capture file in the browser

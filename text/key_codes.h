@@ -53,6 +53,7 @@ constexpr KeyCode kAltR = 0x1300;
 constexpr KeyCode kAltS = 0x1F00;
 constexpr KeyCode kAltU = 0x1600;
 constexpr KeyCode kAltV = 0x2F00;
+constexpr KeyCode kAltW = 0x1100;
 constexpr KeyCode kAltX = 0x2D00;
 }  // namespace keys
 

@@ -18,6 +18,7 @@
 #include "panes/message_box.h"
 #include "text/key_codes.h"
 #include "viewer/bring_up_to_date.h"
+#include "viewer/compare_copies.h"
 #include "viewer/differences.h"
 #include "viewer/view_entry.h"
 #include "viewer/viewer_commands.h"
@@ -162,6 +163,11 @@ int ListsViewer::HandleCommands() {
       return 0;
     }
     NameEntry* current = CurrentEntry(this);
+    if (CanCompareCopies(current) && MatchKey(this, keys::kAltW, "compare two copies: What differs")) {
+      Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
+      CompareCopies(this, held.get());
+      return 0;
+    }
     if (CanBringUpToDate(this, current) && MatchKey(this, keys::kAltU, "bring Up to date")) {
       Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
       BringUpToDate(this, held.get());

@@ -103,5 +103,34 @@ TEST(BringUpToDate, TheNewestCopyGoesToEveryPathThatLacksItOrHoldsAnother) {
   EXPECT_EQ(tev->ExitStatus(), 0);
 }
 
+TEST(CompareCopies, TheDiffOfTwoCopiesAndWhereBinaryCopiesFirstDiffer) {
+  tevtest::TreeFixture tree("compare");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/notes.txt", "one\ntwo\nthree\n", "1999-05-05 05:05:06");
+  tree.TextFile("d/B/notes.txt", "one\nTWO\nthree\n", "1995-01-01 00:00:00");
+  tree.TextFile("d/A/data.bin", std::string("\0\1\2abc", 6), "1999-05-05 05:05:06");
+  tree.TextFile("d/B/data.bin", std::string("\0\1\3abc", 6), "1995-01-01 00:00:00");
+  auto tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(MoveCursorTo(*tev, "DATA.BIN")) << Dump(*tev);
+  tev->Keys({"M-w"});
+  EXPECT_TRUE(tev->WaitFor("differ: byte 3, line 1")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(tev->WaitUntil([](const std::vector<std::string>& rows) { return FindContaining(rows, "Differences:") < 0; }))
+      << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, "NOTES.TXT")) << Dump(*tev);
+  tev->Keys({"M-w"});
+  ASSERT_TRUE(tev->WaitFor("Differences: D:\\A\\NOTES.TXT and D:\\B\\NOTES.TXT")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("@@ -1,3 +1,3 @@")) << Dump(*tev);
+  for (const char* line : {"--- D:\\A\\NOTES.TXT", "+++ D:\\B\\NOTES.TXT", " -two", " +TWO"}) {
+    EXPECT_NE(FindContaining(tev->Screen(), line), -1) << line << Dump(*tev);
+  }
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(tev->WaitUntil([](const std::vector<std::string>& rows) { return FindContaining(rows, "Differences:") < 0; }))
+      << Dump(*tev);
+  EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+  EXPECT_EQ(tev->ExitStatus(), 0);
+}
+
 }  // namespace
 }  // namespace viewertest

@@ -1,0 +1,116 @@
+// CompareCopies: choosing the two copies, running diff (or cmp), browsing what it printed.
+#include "viewer/compare_copies.h"
+
+#include <string>
+#include <vector>
+
+#include "dirmodel/name_entry.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
+#include "files/archive_file.h"
+#include "files/local_file.h"
+#include "files/run_program.h"
+#include "files/temp_file.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/ref.h"
+#include "panes/boxed_list.h"
+#include "panes/frame.h"
+#include "panes/message_box.h"
+#include "platform/dos/dos.h"
+#include "viewer/file_browser.h"
+#include "viewer/lists_viewer.h"
+
+namespace {
+
+// The file copies of the entry, one per version (its first location), newest first.
+Collection* CopiesOf(NameEntry* entry) {
+  CollectionCursor copies(EmptyCollection(), Obligate<Tool>(&TheInsertionOrderTool()));
+  if (entry->kind != kFileEntry || entry->versions == nullptr) return copies.Result();
+  ForEachItem(entry->versions, [&](Item* item) {
+    auto* v = static_cast<Version*>(item);
+    if (v->size < 0 || (v->attributes & 0x10) != 0 || v->locations->count == 0) return;
+    auto* directory = static_cast<PathName*>(ItemAt(v->locations, 0));
+    copies.Insert(ChildOrParent(directory, entry->name, nullptr), 1);
+  });
+  return copies.Result();
+}
+
+// One copy picked from the list; null when the list was left without a choice.
+PathName* PickCopy(Collection* copies, const char* title) {
+  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(copies), MakePathTool()), title, kStandardFrame);
+  list->MRunI();
+  PathName* chosen = list->selected != 0 ? static_cast<PathName*>(CurrentItem(list)) : nullptr;
+  if (chosen != nullptr) Obligate(chosen);
+  DestroyPane(list);
+  return chosen;
+}
+
+// The host path of a copy's bytes (an archive member extracted first); "" after a report.
+std::string HostFileOf(PathName* copy, Ref<LocalFile>& keep) {
+  keep.Reset(ArchiveFile(copy));
+  if (!keep) return std::string();
+  std::optional<std::string> host = dos::ToHostPath(keep->path);
+  return host ? *host : std::string();
+}
+
+// Whether the output of diff says the copies are not text.
+bool SaysBinary(const char* capture) {
+  int handle = dos::Open(capture);
+  if (handle < 0) return false;
+  char buffer[256];
+  std::int64_t n = dos::Read(handle, buffer, sizeof buffer - 1);
+  dos::Close(handle);
+  if (n <= 0) return false;
+  buffer[n] = 0;
+  return std::string(buffer).rfind("Binary files ", 0) == 0;
+}
+
+}  // namespace
+
+bool CanCompareCopies(NameEntry* entry) {
+  if (entry == nullptr || entry->kind != kFileEntry) return false;
+  Ref<Collection> copies(CopiesOf(entry));
+  return copies->count >= 2;
+}
+
+void CompareCopies(ListsViewer* /*viewer*/, NameEntry* entry) {
+  Ref<Collection> copies(CopiesOf(entry));
+  if (copies->count < 2) return;
+  Ref<PathName> first, second;
+  if (copies->count == 2) {
+    first.Reset(Obligate(static_cast<PathName*>(ItemAt(copies.get(), 0))));
+    second.Reset(Obligate(static_cast<PathName*>(ItemAt(copies.get(), 1))));
+  } else {
+    first.Reset(PickCopy(copies.get(), "Compare: first copy"));
+    if (!first) return;
+    second.Reset(PickCopy(copies.get(), "Compare: second copy"));
+    if (!second) return;
+    if (first.get() == second.get()) {
+      ShowMessage("Pick two different copies to compare.");
+      return;
+    }
+  }
+  Ref<LocalFile> keepA, keepB;
+  const std::string a = HostFileOf(first.get(), keepA);
+  const std::string b = HostFileOf(second.get(), keepB);
+  if (a.empty() || b.empty()) return;
+  Ref<LocalFile> capture(NewTempFile());
+  if (!capture) return;
+  int error = 0;
+  int code = RunProgramWords({"diff", "-u", "--label", DosPath(first.get()), "--label", DosPath(second.get()), a, b},
+                             capture->path, &error);
+  if (code == 1 && SaysBinary(capture->path)) code = RunProgramWords({"cmp", a, b}, capture->path, &error);
+  if (code < 0 || code > 1) {
+    ShowMessage("The copies could not be compared: diff or cmp is missing or failed (",
+                std::to_string(code < 0 ? error : code).c_str(), ").");
+    return;
+  }
+  if (code == 0) {
+    ShowMessage(DisplayPath(first.get()).c_str(), "\nand\n", (DisplayPath(second.get()) + "\nhold the same bytes.").c_str());
+    return;
+  }
+  const std::string heading = "Differences: " + DisplayPath(first.get()) + " and " + DisplayPath(second.get());
+  Ref<PathName> shown(ParsePath(capture->path));
+  BrowseFile(shown.get(), "Compare two copies", heading.c_str());
+}
