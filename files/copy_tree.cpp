@@ -64,6 +64,9 @@ struct Level {
   std::vector<dos::EntryId> sourceChain;       // empty inside an archive
   std::vector<dos::EntryId> destinationChain;
   int quiet = 0;
+  // Inside a directory that is being built under a temporary name: nothing here is seen
+  // until the whole tree is swapped in, so subdirectories are made in place.
+  bool building = false;
   // Whether the destination directory is the source or one of its parents: only then can a
   // destination entry that is no directory contain its source.
   bool destinationAboveSource() const { return from >= 0 && InChain(sourceChain, dos::DirectoryId(to)); }
@@ -229,14 +232,16 @@ int CopySubdirectory(const Level& level, const dos::FindRecord& entry, const Des
   std::optional<StatusNotice> status;
   if (level.quiet == 0) status.emplace(notice.c_str());
 
-  if (!MayReplace(level, toHost, toText)) return 1;
+  if (!level.building && !MayReplace(level, toHost, toText)) return 1;
   OpenedDirectory source(level.from >= 0 ? dos::OpenSubdirectory(level.from, entry.host) : -1);
   if (level.from >= 0 && source.get() < 0) {
     ReportFailure(dos::LastError(), "couldn't open for reading: ", DosPath(from.get()).c_str());
     return 1;
   }
-  std::string temp;
-  if (dos::MakeTemporaryDirectory(level.to, temp) != 0) {
+  // Inside a tree being built the directory is made under its own name; elsewhere under a
+  // temporary one, swapped in when complete.
+  std::string temp = toHost;
+  if ((level.building ? dos::MakeSubdirectory(level.to, toHost) : dos::MakeTemporaryDirectory(level.to, temp)) != 0) {
     ReportFailure(dos::LastError(), "Unable to create destination directory\n", toText.c_str());
     return 1;
   }
@@ -253,6 +258,7 @@ int CopySubdirectory(const Level& level, const dos::FindRecord& entry, const Des
       inner.source = from.get();
       inner.destination = to.get();
       inner.quiet = level.quiet;
+      inner.building = true;
       if (inner.from >= 0) {
         inner.sourceChain = level.sourceChain;
         inner.sourceChain.insert(inner.sourceChain.begin(), dos::DirectoryId(inner.from));
@@ -271,9 +277,11 @@ int CopySubdirectory(const Level& level, const dos::FindRecord& entry, const Des
     }
   }
   if (failed != 0) {
-    dos::DiscardTemporary(level.to, temp);
+    // Inside a tree being built, the whole temporary tree goes when its builder fails.
+    if (!level.building) dos::DiscardTemporary(level.to, temp);
     return 1;
   }
+  if (level.building) return 0;
   bool oldRemains = false;
   if (dos::SwapInTemporary(level.to, temp, toHost, oldRemains) != 0) {
     ReportFailure(dos::LastError(), "Unable to create destination directory\n", toText.c_str());
