@@ -1,9 +1,12 @@
 #include "shell/entry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "foundation/block_heap.h"
 #include "foundation/lru_heap.h"
+#include "platform/farheap/farheap.h"
 #include "panes/pane.h"
 #include "platform/console/terminal_restore.h"
 #include "platform/dos/dos_drives.h"
@@ -37,18 +40,47 @@ void TellTheShell(const std::string& dosDirectory) {
   }
 }
 
+// The heap limit from TEV_HEAP and a leading "--heap SIZE" or "--heap=SIZE" (which wins);
+// returns the index of the first path argument, or -1 after reporting a size that is not
+// one.
+int TakeHeapSetting(int argc, char** argv) {
+  const char* setting = farheap::LimitSetting();
+  const char* from = "TEV_HEAP";
+  int first = 1;
+  if (argc > 1 && std::strncmp(argv[1], "--heap=", 7) == 0) {
+    setting = argv[1] + 7;
+    from = "--heap";
+    first = 2;
+  } else if (argc > 1 && std::strcmp(argv[1], "--heap") == 0) {
+    setting = argc > 2 ? argv[2] : "";
+    from = "--heap";
+    first = 3;
+  }
+  if (setting == nullptr) return first;
+  std::size_t limit = HeapPackage::ParseLimit(setting);
+  if (limit == 0) {
+    std::fprintf(stderr, "tev: %s needs a heap size such as 512M or 2G, not \"%s\"\n", from,
+                 setting);
+    return -1;
+  }
+  TheHeap().SetLimit(limit);
+  return first;
+}
+
 }  // namespace
 
 int RunTev(int argc, char** argv) {
+  int first = TakeHeapSetting(argc, argv);
+  if (first < 0) return 2;
   PrepareTheHost();
   std::string leaveTo;
   {
     auto* viewer = new ListsViewer(nullptr, 0);
     FillParent(viewer);
     int added = 1;
-    if (argc > 1) {
+    if (argc > first) {
       // The paths one by one; the first that cannot be added ends the list.
-      for (int i = 1; i < argc && added; ++i) added = AddPath(viewer, dos::ArgumentToDosPath(argv[i]));
+      for (int i = first; i < argc && added; ++i) added = AddPath(viewer, dos::ArgumentToDosPath(argv[i]));
     } else {
       added = AddPath(viewer, ".");
     }
