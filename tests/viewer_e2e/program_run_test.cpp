@@ -111,6 +111,25 @@ TEST_F(ProgramRun, AHeapTooSmallForADirectoryMakesItUnreadableAndABadHeapSizeIsR
   tev.reset();
 }
 
+// A burst of keys arrives faster than the screen is written out: the screen shows once the
+// burst is over, and every key of it has moved the cursor.
+TEST_F(ProgramRun, EveryKeyOfABurstTakesEffect) {
+  tree.Dir("d/MANY");
+  for (int i = 0; i < 400; ++i) std::ofstream(tree.Host("d/MANY/F" + std::to_string(1000 + i) + ".TXT"));
+  tev = StartTev(tree, {"MANY"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+  auto cursorOn = [&](const std::string& name) {
+    return tev->WaitUntil([&](const std::vector<std::string>&) {
+      return CursorText(*tev).rfind(name + " ", 0) == 0;
+    });
+  };
+  tev->Keys(std::vector<std::string>(300, "Down"));
+  ASSERT_TRUE(cursorOn("F1299.TXT")) << Dump(*tev);
+  tev->Keys(std::vector<std::string>(150, "Up"));
+  ASSERT_TRUE(cursorOn("F1149.TXT")) << Dump(*tev);
+}
+
 TEST_F(ProgramRun, ADuplicateArgumentIsReportedOnceAndDropped) {
   tev = StartTev(tree, {"A", "A"}, "d");
   ASSERT_TRUE(tev->Started()) << tev->Error();
