@@ -31,7 +31,10 @@ DirKey* MakeDirKey(Collection* paths, int pickerFlag, TextItem* mask) {
   if (paths == nullptr) paths = EmptyCollection();
   if (mask == nullptr) mask = InternText("*.*");
   int hash = paths->hash + pickerFlag + mask->hash;
-  return MInternUHashItem(new DirKey(paths, int16_t(pickerFlag), mask), uint16_t(hash) & 0x7FFF);
+  uint32_t wide = MixWideHash(MixWideHash(paths->WideHash(), uint32_t(pickerFlag)),
+                              mask->WideHash());
+  return MInternUHashItem(new DirKey(paths, int16_t(pickerFlag), mask), uint16_t(hash) & 0x7FFF,
+                          wide);
 }
 
 DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {

@@ -18,6 +18,8 @@ class DirectoryReader {
   virtual Item* MListDirectory(PathName* path, int directoriesOnly, const char* mask) = 0;
   // Forgets the cached open files, archive listings and members at or below the DOS path.
   virtual void MForgetFilesUnderV(const char* dosPath) = 0;
+  // Non-zero when the last listing stopped because the heap was short of room.
+  virtual int MRanOutOfRoomI() = 0;
 };
 
 // Installs the reader the model uses (not taken over; it outlives every view).

@@ -19,6 +19,7 @@
 #include "foundation/cursor.h"
 #include "foundation/fatal_error.h"
 #include "foundation/memo.h"
+#include "foundation/lru_heap.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
 #include "panes/message_box.h"
@@ -180,6 +181,17 @@ int ReadPathInto(FileDir* f, PathName* path) {
   progress.SetUnit("entries read");
   Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligate(path), key->pickerFlag, key->mask->Text()));
   if (progress.Abandoned()) return kReadAbandoned;
+  // Merging takes about this much room per entry beside the listing (measured on 2 x 500,000
+  // entries with long names, with a margin).
+  constexpr std::size_t kMergeBytesPerEntry = 160;
+  bool noRoom = IsEmptyItem(listing.get()) ? TheDirectoryReader().MRanOutOfRoomI() != 0
+                : !HeapHasRoomFor(std::size_t(static_cast<Collection*>(listing.get())->count) *
+                                  kMergeBytesPerEntry);
+  if (noRoom) {
+    ShowMessage("Path ", DisplayPath(path).c_str(),
+                " is unreadable: the heap is full (a larger one: --heap or TEV_HEAP).");
+    return 1;
+  }
   if (IsEmptyItem(listing.get())) {
     ShowMessage("Path ", DisplayPath(path).c_str(), " is unreadable.");
     return 1;

@@ -65,7 +65,11 @@ namespace {
 
 PathName* InternComponent(PathName* parent, TextItem* name, TextItem* type, int16_t absent) {
   int hash = (parent != nullptr ? parent->hash : 0) + name->hash + type->hash;
-  return MInternUHashItem(new PathName(parent, name, type, absent), uint16_t(hash) & 0x7FFF);
+  uint32_t wide = MixWideHash(MixWideHash(parent != nullptr ? parent->WideHash() : 0,
+                                          name->WideHash()),
+                              type->WideHash());
+  return MInternUHashItem(new PathName(parent, name, type, absent), uint16_t(hash) & 0x7FFF,
+                          wide);
 }
 
 }  // namespace

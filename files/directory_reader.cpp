@@ -13,6 +13,7 @@ class FileServicesReader : public DirectoryReader {
     return ListDirectory(path, directoriesOnly, mask);
   }
   void MForgetFilesUnderV(const char* dosPath) override { InvalidateUnder(dosPath); }
+  int MRanOutOfRoomI() override { return ListingRanOutOfRoom() ? 1 : 0; }
 };
 
 }  // namespace

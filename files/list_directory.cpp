@@ -9,12 +9,19 @@
 #include "files/archive_listing.h"
 #include "files/name_match.h"
 #include "foundation/collection.h"
+#include "foundation/block_heap.h"
 #include "foundation/cursor.h"
+#include "foundation/lru_heap.h"
 #include "foundation/ref.h"
 #include "panes/work_progress.h"
 #include "platform/dos/dos.h"
 
 namespace {
+
+// A reading looks at the room again after this many entries (it is ample for them).
+constexpr int kEntriesPerRoomCheck = 256;
+
+bool ranOutOfRoom = false;
 
 // Whether the path names an existing directory (a drive root: whether the drive exists).
 bool IsExistingDirectory(PathName* path) {
@@ -31,11 +38,15 @@ bool IsExistingDirectory(PathName* path) {
 
 }  // namespace
 
+bool ListingRanOutOfRoom() { return ranOutOfRoom; }
+
+
 Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* mask) {
   Ref<PathName> path(pathHandedOver);
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (IsAbsent(path.get())) return EmptyCollection();
+  ranOutOfRoom = false;
   if (archive) return ListArchiveLevel(path.Take(), directoriesOnly, mask);
 
   CollectionCursor result(EmptyCollection(), MakeNameTool());
@@ -47,9 +58,17 @@ Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* m
   if (r != 0 && dos::LastError() != dos::kFileNotFound && dos::LastError() != dos::kNoMoreFiles) {
     return EmptyItem();
   }
+  int sinceRoomCheck = 0;
   for (; r == 0; r = dos::FindNext(found)) {
     // Abandoned by the user: no listing at all rather than part of one.
     if (!StepCurrentWork()) return EmptyItem();
+    if (++sinceRoomCheck == kEntriesPerRoomCheck) {
+      sinceRoomCheck = 0;
+      if (!HeapHasRoomFor(0)) {
+        ranOutOfRoom = true;
+        return EmptyItem();
+      }
+    }
     if (!MatchName(mask, found.name.c_str())) continue;
     if ((found.attributes & dos::kDirectory) != 0) {
       if (found.name[0] == '.') continue;

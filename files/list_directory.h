@@ -8,9 +8,13 @@
 // the path cannot be read; an empty collection is a readable, empty directory. Each entry
 // read is a step of the current work (tools/work_progress.h); when the user abandons that
 // work the result is EmptyItem too, and the caller asks the work whether it was abandoned.
+// When the heap runs short of room while reading (after the caches have given theirs
+// back), the reading stops with EmptyItem as well, and ListingRanOutOfRoom says so: a
+// directory too large for the heap is unreadable, never the end of the program.
 //
 //   Ref<Item> listing(ListDirectory(path.Share(), 0, "*.*"));
 #pragma once
+#include <cstddef>
 
 class Item;
 class PathName;
@@ -18,3 +22,7 @@ class PathName;
 // A collection of NameEntry items in name order, or EmptyItem(). Takes over path. With
 // directoriesOnly non-zero only subdirectories are taken.
 Item* ListDirectory(PathName* path, int directoriesOnly, const char* mask);
+
+// Whether the last ListDirectory stopped because the heap was short of room.
+bool ListingRanOutOfRoom();
+

@@ -35,7 +35,8 @@ LocalFile* MakeLocalFile(const char* path, int temporary) {
   auto* fresh = new LocalFile(path);
   // The flag is set only once the new item is the one entered: a duplicate disposed by the
   // hash package must not delete the live item's file.
-  LocalFile* entered = MInternUHashItem(fresh, ByteSum(path) & 32767);
+  LocalFile* entered =
+      MInternUHashItem(fresh, ByteSum(path) & 32767, WideHashOf(path, std::strlen(path)));
   if (entered == fresh && temporary != 0) entered->temporary = 1;
   return entered;
 }

@@ -57,8 +57,54 @@ std::size_t ProbeLargestFarBlock(std::size_t limit) {
   return result;
 }
 
-HeapPackage::HeapPackage(std::size_t limit) : limit_(limit) {
+std::size_t HeapPackage::ParseLimit(const char* text) {
+  if (text == nullptr || *text < '0' || *text > '9') return 0;
+  std::size_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + std::size_t(*text - '0');
+    if (value > kMaxArena) value = kMaxArena + 1;  // far too big: capped below
+  }
+  int shift = 0;
+  switch (*text) {
+    case 'k': case 'K': shift = 10; ++text; break;
+    case 'm': case 'M': shift = 20; ++text; break;
+    case 'g': case 'G': shift = 30; ++text; break;
+    default: break;
+  }
+  if (*text != '\0') return 0;
+  if (value > (kMaxArena >> shift)) return kMaxArena;
+  value <<= shift;
+  return value < kMinSetting ? kMinSetting : value;
+}
+
+std::size_t HeapPackage::DefaultLimit() {
+  if (std::size_t set = ParseLimit(farheap::LimitSetting())) return set;
+#if defined(TEV_ASAN)
+  // Under AddressSanitizer every arena byte is poisoned when the arena is made.
+  return kDefaultLimit;
+#else
+  std::size_t quarter = farheap::PhysicalMemory() / 4;
+  if (quarter < kDefaultLimit) return kDefaultLimit;
+  return quarter > kMaxArena ? kMaxArena : quarter;
+#endif
+}
+
+HeapPackage::HeapPackage() : limit_(DefaultLimit()), reserve_(kMaxArena) {
+#if defined(TEV_ASAN)
+  reserve_ = limit_;
+#endif
   for (uint32_t& head : buckets_) head = kNull;
+}
+
+HeapPackage::HeapPackage(std::size_t limit) : limit_(limit), reserve_(limit) {
+  for (uint32_t& head : buckets_) head = kNull;
+}
+
+std::size_t HeapPackage::Room() const {
+  std::size_t top = arenaSize_ < limit_ ? arenaSize_ : limit_;
+  if (arena_ == nullptr) top = limit_ < reserve_ ? limit_ : reserve_;
+  std::size_t carvable = top > arenaUsed_ ? top - arenaUsed_ : 0;
+  return carvable + freeBytes_;
 }
 
 HeapPackage::~HeapPackage() {
@@ -165,6 +211,7 @@ bool HeapPackage::TakeExact(uint32_t size, uint32_t* block) {
     SetLink(successor, 1, buckets_[bucket]);
     buckets_[bucket] = successor;
   }
+  freeBytes_ -= Footprint(size);
   *block = head;
   return true;
 }
@@ -182,7 +229,7 @@ uint32_t HeapPackage::FindHead(uint32_t size, uint32_t* previous) const {
 }
 
 void HeapPackage::CreateArena() {
-  std::size_t probe = ProbeLargestFarBlock(limit_);
+  std::size_t probe = ProbeLargestFarBlock(reserve_ > limit_ ? reserve_ : limit_);
   if (probe <= 1064) return;
   std::size_t size = probe < 240000 ? probe - 1064 : probe - 160000;
   // Offsets are 32-bit; keep the arena addressable by them.
@@ -194,6 +241,7 @@ void HeapPackage::CreateArena() {
   arena_ = raw + 6;
   arenaSize_ = size;
   arenaUsed_ = 0;
+  freeBytes_ = 0;
   for (uint32_t& head : buckets_) head = kNull;
   TEV_POISON(arena_, arenaSize_);
 }
@@ -206,6 +254,7 @@ void HeapPackage::ReleaseArena() {
   arena_ = nullptr;
   arenaSize_ = 0;
   arenaUsed_ = 0;
+  freeBytes_ = 0;
   for (uint32_t& head : buckets_) head = kNull;
 }
 
@@ -213,6 +262,7 @@ bool HeapPackage::Carve(uint32_t size, uint32_t* block) {
   uint32_t footprint = Footprint(size);
   if (arena_ == nullptr) CreateArena();
   if (arena_ == nullptr || arenaSize_ - arenaUsed_ < footprint) return false;
+  if (arenaUsed_ + footprint > limit_) return false;
   uint32_t offset = uint32_t(arenaUsed_);
   arenaUsed_ += footprint;
   TEV_UNPOISON(BlockAt(offset), footprint);
@@ -278,6 +328,7 @@ void HeapPackage::FreeBlock(void* payload) {
   uint32_t size = SizeAt(offset);
   NoteFreed(size);
   Poison(offset);
+  freeBytes_ += Footprint(size);
   int bucket = BucketOf(size);
   uint32_t previous;
   uint32_t head = FindHead(size, &previous);

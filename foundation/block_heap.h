@@ -15,6 +15,14 @@
 // rounded up to a multiple of 8 and every payload is 8-byte aligned. The two free-list links
 // live in the first 8 payload bytes as 32-bit offsets into the arena. Under AddressSanitizer
 // free blocks are poisoned, so a use after release inside the arena is caught.
+//
+// The limit is a setting: the program's heap takes it from TEV_HEAP or the --heap option
+// (ParseLimit) and otherwise from the machine, a quarter of its memory, within the 4 GiB
+// that the 32-bit offsets address. The program's heap reserves that whole address range at
+// once (the host hands out pages only when they are touched) and carves only up to the
+// limit, so a limit set on the command line, after the first objects exist, still holds.
+// Readers of large inputs ask Room() before taking more, so that a full heap makes one
+// reading fail instead of the program.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -36,18 +44,32 @@ class HeapReclaimSource {
 class HeapPackage : public Package {
  public:
   static constexpr std::size_t kDefaultLimit = std::size_t(256) << 20;  // 256 MiB
+  static constexpr std::size_t kMaxArena = 0xFFFFFFF0u;  // what 32-bit offsets address
+  static constexpr std::size_t kMinSetting = std::size_t(16) << 20;  // 16 MiB
   static constexpr uint32_t kMaxBlock = 32767;  // sizes must fit the 16-bit size word
   static constexpr int kBuckets = 32;
 
-  explicit HeapPackage(std::size_t limit = kDefaultLimit);
+  HeapPackage();  // the program's heap: the limit of DefaultLimit, the whole range reserved
+  explicit HeapPackage(std::size_t limit);  // an arena of at most limit bytes
   ~HeapPackage();  // "~HeapPackage(), unfreed blocks" when blocks are still in use
 
   void* AllocObject(std::size_t n);  // block size n + 2, exact
   void* AllocText(std::size_t n);    // block size raised to its size class
   void FreeBlock(void* payload);     // null is passed over
 
+  // Carving stops at the limit; a limit above the arena's reservation has its effect on the
+  // next arena.
   void SetLimit(std::size_t limit) { limit_ = limit; }
   std::size_t Limit() const { return limit_; }
+  // What is left for new blocks: the arena up to the limit plus the free blocks.
+  std::size_t Room() const;
+
+  // A limit written as a number of bytes, or of KiB, MiB or GiB with K, M or G after it
+  // ("512M", "2G"), raised to kMinSetting and capped at kMaxArena; 0 when it is not one.
+  static std::size_t ParseLimit(const char* text);
+  // The user's setting (TEV_HEAP) when it is one, else a quarter of the machine's memory,
+  // raised to kDefaultLimit and capped at kMaxArena.
+  static std::size_t DefaultLimit();
   void SetReclaimSource(HeapReclaimSource* source) { reclaim_ = source; }
 
   // The logical size of the block whose payload is at p (its size word).
@@ -86,6 +108,8 @@ class HeapPackage : public Package {
   void Unpoison(uint32_t offset);
 
   std::size_t limit_;
+  std::size_t reserve_;        // the address range an arena is created with
+  std::size_t freeBytes_ = 0;  // footprints of the blocks on the free lists
   HeapReclaimSource* reclaim_ = nullptr;
   uint32_t buckets_[kBuckets];
   uint8_t* rawArena_ = nullptr;  // as the host gave it

@@ -68,7 +68,10 @@ Collection* Enter(Collection* node) {
   if (node->IsEntered() || !node->left->IsEntered() || !node->right->IsEntered()) return node;
   HashItem* item = dynamic_cast<HashItem*>(node->item);
   if (item == nullptr || !item->IsEntered()) return node;
-  return MInternUHashItem(node, int(node->left->hash) + item->hash + node->right->hash);
+  // Equal sequences are one item whatever the shape of their trees: the spread sums the
+  // items' shares as the hash value sums their hash values.
+  uint32_t wide = uint16_t(node->left->spread + SpreadShare(item) + node->right->spread);
+  return MInternUHashItem(node, int(node->left->hash) + item->hash + node->right->hash, wide);
 }
 
 bool Unbalanced(const Collection* node) {

@@ -4,6 +4,7 @@
 
 #include "foundation/block_heap.h"
 #include "foundation/fatal_error.h"
+#include "platform/farheap/farheap.h"
 
 namespace {
 
@@ -15,7 +16,26 @@ class PlaceholderItem final : public HashItem {
   PlaceholderItem() { hash = 0; }
 };
 
+// A finaliser that spreads every input bit over the whole word (MurmurHash3's).
+uint32_t Mix(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return h;
+}
+
+// The spread is the wide hash folded to 16 bits (a value that already fits is kept as it
+// is, so makers can compose spreads by adding them); chains are picked by a mix of it.
+uint16_t SpreadOf(uint32_t wideHash) { return uint16_t(wideHash ^ (wideHash >> 16)); }
+
 }  // namespace
+
+uint32_t HashPackage::ChainIn(int16_t hash, uint16_t spread, uint32_t chains) {
+  if (chains == uint32_t(kChains)) return uint32_t(hash) & (kChains - 1);
+  return Mix(uint32_t(spread) << 15 | uint32_t(hash)) & (chains - 1);
+}
 
 HashItem::~HashItem() = default;
 
@@ -38,43 +58,84 @@ void HashPackage::MObligateV() {
   if (userCount_++ == 0) {
     table_ = static_cast<HashItem**>(AllocObject(sizeof(HashItem*) * kChains));
     for (int i = 0; i < kChains; ++i) table_[i] = nullptr;
+    chainCount_ = kChains;
   }
 }
 
 HashItem* HashPackage::MInternUHashItem(HashItem* item, int hashValue) {
+  // Without a wider hash the 15-bit value is all there is: its mix still tells apart the
+  // values that share a designed chain.
+  return MInternUHashItem(item, hashValue, uint32_t(hashValue & 32767));
+}
+
+HashItem* HashPackage::MInternUHashItem(HashItem* item, int hashValue, uint32_t wideHash) {
   MObligateV();
   int16_t h = int16_t(hashValue & 32767);
-  HashItem** head = &table_[h & (kChains - 1)];
+  uint16_t spread = SpreadOf(wideHash);
+  HashItem** head = &table_[ChainIn(h, spread, chainCount_)];
   UnequalFunction f = item->MGetUnequalPFI();
   for (HashItem** link = head; *link != nullptr; link = &(*link)->chain) {
     HashItem* candidate = *link;
-    if (candidate->hash != h) continue;
+    if (candidate->hash != h || candidate->spread != spread) continue;
     if (candidate->MGetUnequalPFI() != f || f(item, candidate) != 0) continue;
     candidate->MObligateV();
     *link = candidate->chain;  // unlinked here, put back at the head below
     item->MDisposeV();         // the new item had exactly one user, its creator's
     --userCount_;
-    item = candidate;
-    break;
+    candidate->chain = *head;
+    *head = candidate;
+    return candidate;
   }
   item->hash = h;
+  item->spread = spread;
   item->chain = *head;
   *head = item;
+  if (++itemCount_ > 2 * chainCount_ && chainCount_ < kMaxChains) Grow();
   return item;
+}
+
+// Doubles the table and relinks every item into its chain there. With two items per chain
+// on average, the order of recency inside a chain is not worth keeping.
+void HashPackage::Grow() {
+  uint32_t chains = chainCount_ * 2;
+  auto** grown = static_cast<HashItem**>(farheap::Allocate(sizeof(HashItem*) * chains));
+  if (grown == nullptr) return;  // the host is short: longer chains, still correct
+  for (uint32_t i = 0; i < chains; ++i) grown[i] = nullptr;
+  for (uint32_t i = 0; i < chainCount_; ++i) {
+    for (HashItem *item = table_[i], *next; item != nullptr; item = next) {
+      next = item->chain;
+      HashItem** head = &grown[ChainIn(item->hash, item->spread, chains)];
+      item->chain = *head;
+      *head = item;
+    }
+  }
+  FreeTable();
+  table_ = grown;
+  chainCount_ = chains;
+}
+
+void HashPackage::FreeTable() {
+  if (chainCount_ == uint32_t(kChains)) {
+    FreeBlock(table_);
+  } else {
+    farheap::Release(table_);
+  }
+  table_ = nullptr;
 }
 
 void HashPackage::MDeleteV(HashItem* item) {
   if (table_ == nullptr || item->hash < 0) FatalError("HashPackage::MDeleteV(), user miscount");
-  HashItem** link = &table_[item->hash & (kChains - 1)];
+  HashItem** link = ChainFor(item);
   while (*link != nullptr && *link != item) link = &(*link)->chain;
   if (*link == nullptr) FatalError("HashPackage::MDeleteV(), item not in its chain");
   *link = item->chain;
   item->chain = nullptr;
   item->hash = -1;
+  --itemCount_;
   if (--userCount_ > 0) return;
   if (userCount_ < 0) FatalError("HashPackage::MDeleteV(), user miscount");
-  FreeBlock(table_);
-  table_ = nullptr;
+  FreeTable();
+  chainCount_ = kChains;
 }
 
 HashItem* HashPackage::EmptyItem() { return Obligate(placeholder_); }
@@ -99,6 +160,19 @@ uint16_t ByteSumOfAddress(const void* address) {
   uint16_t sum = 0;
   for (std::size_t i = 0; i < sizeof value; ++i) sum = uint16_t(sum + uint8_t(value >> (8 * i)));
   return sum;
+}
+
+uint32_t WideHashOf(const void* bytes, std::size_t n) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+uint16_t SpreadShare(const HashItem* item) { return uint16_t(Mix(item->WideHash()) >> 16); }
+
+uint32_t MixWideHash(uint32_t seed, uint32_t part) {
+  return Mix(seed ^ (part + 0x9E3779B9u + (seed << 6) + (seed >> 2)));
 }
 
 void UnlinkItem(HashItem* item, HashItem** head) {

@@ -4,10 +4,18 @@
 // global HashPackage (MInternUHashItem), which either enters it or disposes of it and hands
 // back the equal item it already holds, with one more user. Equality is the class's
 // inequality function (MGetUnequalPFI); items whose classes use different functions are
-// never compared. The package keeps 512 chains with move-to-front, compares the stored
-// 15-bit hash value before any inequality function, and holds no user of what it contains:
-// an entered item leaves the table only when its own destructor (or recycling MDisposeV)
-// calls MDeleteV.
+// never compared. The package keeps chains with move-to-front, compares the stored hash
+// before any inequality function, and holds no user of what it contains: an entered item
+// leaves the table only when its own destructor (or recycling MDisposeV) calls MDeleteV.
+//
+// The table starts with 512 chains, where an item's chain is its 15-bit hash value modulo
+// 512. Every intern and delete walks one chain, so the table grows with what it holds: when
+// there are more than two items per chain it doubles and relinks every item (no allocation
+// per item). A grown table picks chains by a mix of the 15-bit value and the item's
+// `spread`, 16 bits of a wider hash the maker supplies (the byte sums behind most 15-bit
+// values crowd into a few hundred values, too few for a large table). Makers that have only
+// the 15-bit value get a spread made from it. The table goes back to 512 chains when the
+// last item leaves.
 //
 // `hash`: -2 never entered (new or copied), 0..32767 entered with that value, -1 removed.
 #pragma once
@@ -29,7 +37,15 @@ class HashItem : public Item {
   // stays its own.
   void CopyHashPartTo(HashItem& target) const { target.hash = -2; }
 
+  // The full hash for composing the hash of an item made of others: the 15-bit value
+  // and the spread.
+  // An item that is not entered gives its hash field alone, as its 15-bit value would.
+  uint32_t WideHash() const {
+    return hash < 0 ? uint32_t(int32_t(hash)) : uint32_t(spread) << 15 | uint32_t(hash);
+  }
+
   int16_t hash = -2;
+  uint16_t spread = 0;  // the wider hash's further bits: which half of a split chain
   HashItem* chain = nullptr;  // next item in the same chain (or private list)
 };
 
@@ -43,6 +59,9 @@ class HashPackage : public Package {
   // Enters `item` or finds its equal; the caller's user of item is consumed either way and
   // the result carries one user for the caller.
   HashItem* MInternUHashItem(HashItem* item, int hashValue);
+  // The same with a wider hash of the content (any 32 bits that equal items share; the
+  // item's spread is their 16-bit fold): it keeps the chains short in a large table.
+  HashItem* MInternUHashItem(HashItem* item, int hashValue, uint32_t wideHash);
   // Removes an entered item (hash >= 0) from its chain; hash becomes -1.
   void MDeleteV(HashItem* item);
   // Adds an entered item: the table exists while at least one is entered.
@@ -54,14 +73,34 @@ class HashPackage : public Package {
 
   int32_t UserCount() const { return userCount_; }
   bool HasTable() const { return table_ != nullptr; }
-  // The chain an item entered with this hash value lands in (for tests).
+  // The chain an item entered with this hash value lands in while the table has its first
+  // 512 chains (for tests).
   static int ChainOf(int hashValue) { return (hashValue & 32767) & (kChains - 1); }
   HashItem* ChainHead(int chain) const { return table_ ? table_[chain] : nullptr; }
+  // The chains the table has now, and the items in it (for tests and benchmarks).
+  uint32_t ChainCount() const { return table_ ? chainCount_ : 0; }
+  uint32_t ItemCount() const { return itemCount_; }
+  // The chain an entered item is in with the table as it is.
+  uint32_t ChainOfItem(const HashItem* item) const {
+    return ChainIn(item->hash, item->spread, chainCount_);
+  }
 
  private:
+  // Up to 16M chains (a table of 128 MiB, for tens of millions of items).
+  static constexpr uint32_t kMaxChains = uint32_t(1) << 24;
+
+  static uint32_t ChainIn(int16_t hash, uint16_t spread, uint32_t chains);
+  HashItem** ChainFor(const HashItem* item) {
+    return &table_[ChainIn(item->hash, item->spread, chainCount_)];
+  }
+  void Grow();
+  void FreeTable();
+
   HashItem* placeholder_ = nullptr;
   int32_t userCount_ = 0;
   HashItem** table_ = nullptr;
+  uint32_t chainCount_ = kChains;
+  uint32_t itemCount_ = 0;  // items in the table
 };
 
 // The program's hash package (built after the heap and the item layer's package).
@@ -71,6 +110,10 @@ inline Package& TheItemPackage() { return GlobalSlot<Package, 3>::Get(); }
 template <typename T>
 T* MInternUHashItem(T* item, int hashValue) {
   return static_cast<T*>(TheHashPackage().MInternUHashItem(item, hashValue));
+}
+template <typename T>
+T* MInternUHashItem(T* item, int hashValue, uint32_t wideHash) {
+  return static_cast<T*>(TheHashPackage().MInternUHashItem(item, hashValue, wideHash));
 }
 inline void MDeleteV(HashItem* item) { TheHashPackage().MDeleteV(item); }
 inline HashItem* EmptyItem() { return TheHashPackage().EmptyItem(); }
@@ -82,6 +125,15 @@ uint16_t ByteSum(const void* bytes, std::size_t n);
 uint16_t ByteSum(const char* text);
 uint16_t ByteSumOfValue(uint32_t value);
 uint16_t ByteSumOfAddress(const void* address);
+
+// A 32-bit hash of n bytes (FNV-1a), for the wide hash of a text.
+uint32_t WideHashOf(const void* bytes, std::size_t n);
+// Mixes the wide hashes of an item's parts, in order, into one.
+uint32_t MixWideHash(uint32_t seed, uint32_t part);
+// An item's share of the wide hash of a whole that sums its parts' shares in 16 bits (a
+// value below 65536 is kept as the spread as it is), so that the whole's hash does not
+// depend on how its parts are grouped.
+uint16_t SpreadShare(const HashItem* item);
 
 // Removes item from a singly linked list chained through `chain`, starting at *head.
 void UnlinkItem(HashItem* item, HashItem** head);

@@ -125,3 +125,13 @@ void LRUHeap::MReleaseV() {
     }
   }
 }
+
+bool HeapHasRoomFor(std::size_t bytes) {
+  // What a reading leaves to the rest of the program: its screens, dialogs and messages.
+  constexpr std::size_t kKeptRoom = std::size_t(4) << 20;
+  HeapPackage& heap = TheHeap();
+  while (heap.Room() < kKeptRoom + bytes) {
+    if (TheLRUHeap().MDropI() == 0) return false;
+  }
+  return true;
+}

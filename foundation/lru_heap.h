@@ -16,6 +16,7 @@
 //   TheLRUHeap().MTouchV(entry);   // keep it (takes a user the first time), or refresh it
 //   while (TheLRUHeap().MDropI()) {}
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/global_slot.h"
@@ -73,3 +74,7 @@ class LRUHeap : public Package, private HeapReclaimSource {
 
 // The program's LRU heap (built after the hash package).
 inline LRUHeap& TheLRUHeap() { return GlobalSlot<LRUHeap>::Get(); }
+
+// Whether the block heap has `bytes` of room beyond what the program keeps for its screens
+// and dialogs, dropping cached entries to make it (a reading checks before it grows).
+bool HeapHasRoomFor(std::size_t bytes);

@@ -15,6 +15,13 @@ uint16_t ArgumentHash(Item* argument) {
   return ByteSumOfAddress(argument);
 }
 
+// Entries are equal when their tag and arguments are the same objects: their addresses
+// are the wide hash.
+uint32_t AddressHash(const void* address) {
+  auto value = reinterpret_cast<uintptr_t>(address);
+  return uint32_t(value >> 3) ^ uint32_t(uint64_t(value) >> 32);
+}
+
 int UnequalMemo1(Item* a, Item* b) {
   auto* x = static_cast<MemoEntry1*>(a);
   auto* y = static_cast<MemoEntry1*>(b);
@@ -144,7 +151,8 @@ MemoEntry1* MemoFindU(const MemoTag* tag, Item* a1) {
   entry->tag = tag;
   entry->a1 = a1;
   uint16_t h = uint16_t(ByteSumOfAddress(tag) + ArgumentHash(a1));
-  return MInternUHashItem(entry, h);  // an equal entry found sends this one to its pool
+  uint32_t wide = MixWideHash(AddressHash(tag), AddressHash(a1));
+  return MInternUHashItem(entry, h, wide);  // an equal entry found sends this one to its pool
 }
 
 MemoEntry2* MemoFindU(const MemoTag* tag, Item* a1, Item* a2) {
@@ -153,7 +161,8 @@ MemoEntry2* MemoFindU(const MemoTag* tag, Item* a1, Item* a2) {
   entry->a1 = a1;
   entry->a2 = a2;
   uint16_t h = uint16_t(ByteSumOfAddress(tag) + ArgumentHash(a1) + ArgumentHash(a2));
-  return MInternUHashItem(entry, h);  // an equal entry found sends this one to its pool
+  uint32_t wide = MixWideHash(MixWideHash(AddressHash(tag), AddressHash(a1)), AddressHash(a2));
+  return MInternUHashItem(entry, h, wide);  // an equal entry found sends this one to its pool
 }
 
 MemoEntry3* MemoFindU(const MemoTag* tag, Item* a1, Item* a2, Item* a3) {
@@ -164,7 +173,10 @@ MemoEntry3* MemoFindU(const MemoTag* tag, Item* a1, Item* a2, Item* a3) {
   entry->a3 = a3;
   uint16_t h = uint16_t(ByteSumOfAddress(tag) + ArgumentHash(a1) + ArgumentHash(a2) +
                         ArgumentHash(a3));
-  return MInternUHashItem(entry, h);  // an equal entry found sends this one to its pool
+  uint32_t wide = MixWideHash(
+      MixWideHash(MixWideHash(AddressHash(tag), AddressHash(a1)), AddressHash(a2)),
+      AddressHash(a3));
+  return MInternUHashItem(entry, h, wide);  // an equal entry found sends this one to its pool
 }
 
 // ---- the memo package and its clients ----

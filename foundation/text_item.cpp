@@ -38,7 +38,8 @@ TextItem* MakeTextOfLength(int32_t n) { return new TextItem(n); }
 
 TextItem* InternText(std::string_view characters) {
   TextItem* item = MakeText(characters);
-  return MInternUHashItem(item, ByteSum(characters.data(), characters.size()));
+  return MInternUHashItem(item, ByteSum(characters.data(), characters.size()),
+                         WideHashOf(characters.data(), characters.size()));
 }
 
 TextItem* InternText(const char* characters) { return InternText(std::string_view(characters)); }

@@ -10,6 +10,8 @@ const char kUsageText[] =
     "\n"
     "  -h, --help   show this text and leave\n"
     "  --version    show the program's version and leave\n"
+    "  --heap SIZE  the most memory for what TEV reads (512M, 2G; also TEV_HEAP); by\n"
+    "               default a quarter of the machine's memory, at most 4G\n"
     "  --           what follows are paths, even when they begin with \"-\"\n"
     "\n"
     "F10 lists the commands where you are, F1 shows the manual, Esc asks before quitting.\n"
@@ -28,6 +30,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       } else if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {
         line.action = CommandLine::kHelp;
         return line;
+      } else if (std::strncmp(a, "--heap=", 7) == 0) {
+        line.heapGiven = true;
+        line.heap = a + 7;
+      } else if (std::strcmp(a, "--heap") == 0) {
+        line.heapGiven = true;
+        line.heap = i + 1 < argc ? argv[++i] : "";
       } else if (std::strcmp(a, "--version") == 0) {
         line.action = CommandLine::kVersion;
         return line;

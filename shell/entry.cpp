@@ -3,10 +3,13 @@
 #include "shell/command_line.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "foundation/block_heap.h"
 #include "foundation/fatal_error.h"
 #include "foundation/lru_heap.h"
+#include "platform/farheap/farheap.h"
 #include "panes/pane.h"
 #include "platform/console/terminal_restore.h"
 #include "platform/dos/dos_drives.h"
@@ -39,6 +42,26 @@ void TellTheShell(const std::string& dosDirectory) {
   }
 }
 
+// The heap limit from TEV_HEAP, or from --heap on the command line (which wins); false after
+// reporting a size that is not one.
+bool ApplyHeapSetting(const CommandLine& line) {
+  const char* setting = farheap::LimitSetting();
+  const char* from = "TEV_HEAP";
+  if (line.heapGiven) {
+    setting = line.heap.c_str();
+    from = "--heap";
+  }
+  if (setting == nullptr) return true;
+  std::size_t limit = HeapPackage::ParseLimit(setting);
+  if (limit == 0) {
+    std::fprintf(stderr, "tev: %s needs a heap size such as 512M or 2G, not \"%s\"\n", from,
+                 setting);
+    return false;
+  }
+  TheHeap().SetLimit(limit);
+  return true;
+}
+
 }  // namespace
 
 int RunTev(int argc, char** argv) {
@@ -57,6 +80,7 @@ int RunTev(int argc, char** argv) {
     case CommandLine::kShow:
       break;
   }
+  if (!ApplyHeapSetting(line)) return 2;
   PrepareTheHost();
   std::string leaveTo;
   {

@@ -7,6 +7,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -318,9 +319,16 @@ void TerminalConsole::AdoptSize() {
 uint16_t TerminalConsole::ReadKey() { return ReadKeyWaiting(true); }
 uint16_t TerminalConsole::PollKey() { return ReadKeyWaiting(false); }
 
+bool TerminalConsole::TerminalInputWaiting() const {
+  pollfd input{tty_fd_, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
+}
+
+// The screen is written out only when no key is waiting: a burst of keys (a held-down arrow,
+// pasted text) is handled key by key and shown once, after its last key.
 uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
   if (!taken_over_) TakeOver();  // keys come raw only while the screen is taken over
-  Flush();
+  bool flushed = false;
   int dead_reads = 0;
   for (;;) {
     if (!ready_.empty()) {
@@ -329,6 +337,10 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
       return code;
     }
     if (uint16_t code = decoder_.Next(false)) return code;
+    if (!flushed && !TerminalInputWaiting()) {
+      Flush();
+      flushed = true;
+    }
     const int timeout = decoder_.Pending() ? esc_timeout_ms_ : (wait ? -1 : 0);
     const int ch = ReadInput(timeout);
     if (ch == ERR) {

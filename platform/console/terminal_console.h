@@ -53,6 +53,7 @@ class TerminalConsole : public Console {
   TerminalConsole();
   void Open();
   uint16_t ReadKeyWaiting(bool wait);
+  bool TerminalInputWaiting() const;  // bytes from the terminal not read yet
   int ReadInput(int timeout_ms);
   void AdoptSize();
   void DrawCell(int x, int y, const Cell& cell);

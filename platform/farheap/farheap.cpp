@@ -1,5 +1,7 @@
 #include "platform/farheap/farheap.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace farheap {
@@ -10,5 +12,14 @@ void* Allocate(std::size_t bytes) {
 }
 
 void Release(void* block) { std::free(block); }
+
+std::size_t PhysicalMemory() {
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return std::size_t(pages) * std::size_t(pageSize);
+}
+
+const char* LimitSetting() { return std::getenv("TEV_HEAP"); }
 
 }  // namespace farheap

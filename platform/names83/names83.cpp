@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
+#include <cstring>
 
 namespace names83 {
 namespace {
@@ -122,22 +122,116 @@ std::string Alias(std::string_view hostName, unsigned step) {
   return out;
 }
 
+namespace {
+
+// A name's alias at every clash step, with the name's hash and the DOS forms of its stem and
+// extension made once: a step only writes new digits.
+class AliasSteps {
+ public:
+  explicit AliasSteps(std::string_view hostName) : hash_(HashName(hostName)) {
+    std::string upper = UpperCase(hostName);
+    if (IsValid83(upper)) valid_ = std::move(upper);
+    std::string_view rest = hostName;
+    while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+    std::string_view stem = rest;
+    std::string_view ext;
+    std::size_t dot = rest.rfind('.');
+    if (dot != std::string_view::npos) {
+      stem = rest.substr(0, dot);
+      ext = rest.substr(dot + 1);
+    }
+    AppendDosChars(stem_, stem, 4);
+    if (!ext.empty()) {
+      ext_ = '.';
+      AppendDosChars(ext_, ext, 3);
+    }
+  }
+
+  // Writes the alias at `step` into out (at most 12 characters, zero-padded to 16) and
+  // returns its length; as Alias(hostName, step).
+  std::size_t Write(unsigned step, char (&out)[16]) const {
+    std::memset(out, 0, sizeof out);
+    if (step == 0 && !valid_.empty()) {
+      std::memcpy(out, valid_.data(), valid_.size());
+      return valid_.size();
+    }
+    unsigned form = std::min(step / kStepsPerForm, kLastForm);
+    unsigned digits = 3 + form;
+    std::size_t prefix = std::min<std::size_t>(4 - form, stem_.size());
+    std::uint64_t mask = (std::uint64_t{1} << (5 * digits)) - 1;
+    std::uint64_t value = (hash_ + step) & mask;
+    std::size_t n = 0;
+    std::memcpy(out, stem_.data(), prefix);
+    n += prefix;
+    out[n++] = '~';
+    for (unsigned i = digits; i-- > 0;) out[n++] = kDigits[(value >> (5 * i)) & 31];
+    std::memcpy(out + n, ext_.data(), ext_.size());
+    return n + ext_.size();
+  }
+
+ private:
+  std::uint64_t hash_;
+  std::string valid_;  // the name itself when it is valid 8.3 upper-cased
+  std::string stem_;   // up to 4 DOS characters of the stem
+  std::string ext_;    // "." and up to 3 DOS characters of the extension, or nothing
+};
+
+// The aliases taken in one directory: an open-addressing set of 16-byte keys in one array,
+// sized for every name of the directory at once, so trying a candidate allocates nothing.
+class TakenAliases {
+ public:
+  explicit TakenAliases(std::size_t names) {
+    std::size_t slots = 16;
+    while (slots < names * 2 + 2) slots *= 2;
+    keys_.assign(slots * 2, 0);
+    mask_ = slots - 1;
+  }
+
+  // Takes the alias unless it is taken already; true when it was free.
+  bool Take(const char (&alias)[16]) {
+    std::uint64_t a, b;
+    std::memcpy(&a, alias, 8);
+    std::memcpy(&b, alias + 8, 8);
+    // The digits sit in the high bytes of the first word: a full mix brings them down.
+    std::uint64_t h = a ^ (b * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    for (std::size_t slot = h & mask_;; slot = (slot + 1) & mask_) {
+      std::uint64_t& ka = keys_[2 * slot];
+      std::uint64_t& kb = keys_[2 * slot + 1];
+      if (ka == 0) {  // an alias is never empty, so its first word is never 0
+        ka = a;
+        kb = b;
+        return true;
+      }
+      if (ka == a && kb == b) return false;
+    }
+  }
+
+ private:
+  std::vector<std::uint64_t> keys_;
+  std::size_t mask_;
+};
+
+}  // namespace
+
 bool AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vector<std::string>& aliases,
                       bool (*keepGoing)(std::size_t settled)) {
   aliases.clear();
   aliases.reserve(sortedNames.size());
-  std::unordered_set<std::string> taken;
-  taken.reserve(sortedNames.size() * 2);
+  TakenAliases taken(sortedNames.size());
+  char alias[16];
   for (std::string_view name : sortedNames) {
     if (keepGoing != nullptr && aliases.size() % 1024 == 1023 && !keepGoing(aliases.size() + 1)) {
       aliases.clear();
       return false;
     }
+    AliasSteps steps(name);
     for (unsigned step = 0;; ++step) {
-      std::string alias = Alias(name, step);
-      auto [where, fresh] = taken.insert(std::move(alias));
-      if (fresh) {
-        aliases.push_back(*where);
+      std::size_t n = steps.Write(step, alias);
+      if (taken.Take(alias)) {
+        aliases.emplace_back(alias, n);
         break;
       }
     }

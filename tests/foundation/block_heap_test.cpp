@@ -176,4 +176,41 @@ TEST(BlockHeapFatal, ExhaustionOversizeAndUnfreedBlocks) {
   for (const Case& c : cases) ExpectFatal(c.body, c.message, c.name);
 }
 
+TEST(BlockHeapLimit, ParseLimitReadsSizesAndRefusesTheRest) {
+  constexpr std::size_t M = std::size_t(1) << 20;
+  struct Case { const char* text; std::size_t limit; };
+  for (Case c : {Case{"512M", 512 * M}, {"2g", 2048 * M}, {"65536k", 64 * M},
+                 {"100000000", 100000000}, {"1M", HeapPackage::kMinSetting},
+                 {"64G", HeapPackage::kMaxArena}, {"99999999999999999999", HeapPackage::kMaxArena},
+                 {"", 0}, {"M", 0}, {"12X", 0}, {"-5M", 0}, {"5MB", 0}, {nullptr, 0}}) {
+    EXPECT_EQ(HeapPackage::ParseLimit(c.text), c.limit) << (c.text ? c.text : "(null)");
+  }
+}
+
+// A limit set below the arena stops carving there; Room counts what is left to carve and the
+// free blocks, so a reader can stop before the heap is full.
+TEST(BlockHeapLimit, CarvingStopsAtALimitSetLaterAndRoomCountsFreeBlocks) {
+  HeapPackage heap(LimitForArena(8192));
+  void* first = heap.AllocObject(30);  // the arena exists now: 8192 bytes
+  EXPECT_EQ(heap.Room(), 8192u - 32u);
+  heap.SetLimit(1024);
+  std::vector<void*> blocks;
+  while (heap.Room() >= 32) blocks.push_back(heap.AllocObject(30));
+  EXPECT_EQ(heap.ArenaUsed(), 1024u);
+  EXPECT_EQ(blocks.size(), 1024u / 32u - 1u);
+  heap.FreeBlock(blocks.back());
+  blocks.pop_back();
+  EXPECT_EQ(heap.Room(), 32u);
+  blocks.push_back(heap.AllocObject(30));  // the freed block serves again
+  EXPECT_EQ(heap.Room(), 0u);
+  for (void* p : blocks) heap.FreeBlock(p);
+  heap.FreeBlock(first);
+}
+
+TEST(BlockHeapLimit, TheDefaultFollowsTheMachine) {
+  std::size_t limit = HeapPackage::DefaultLimit();
+  EXPECT_GE(limit, HeapPackage::kDefaultLimit);
+  EXPECT_LE(limit, HeapPackage::kMaxArena);
+}
+
 }  // namespace

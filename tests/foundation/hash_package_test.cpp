@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
 #include "tests/support/child_process.h"
@@ -97,6 +99,64 @@ TEST(HashPackage, TableLivesWhileAnItemIsEntered) {
   EXPECT_EQ(TheHeap().BlocksInUse(), blocks);
   Ref<HashItem> b(package.MInternUHashItem(new LocalValue(package, 1), 1));
   EXPECT_TRUE(package.HasTable());
+}
+
+// The longest chain of the package's table as it is.
+int LongestChain(const HashPackage& package) {
+  int longest = 0;
+  for (uint32_t c = 0; c < package.ChainCount(); ++c) {
+    int n = 0;
+    for (HashItem* h = package.ChainHead(int(c)); h != nullptr; h = h->chain) ++n;
+    longest = n > longest ? n : longest;
+  }
+  return longest;
+}
+
+// Values whose 15-bit hash values crowd together, as byte sums of names do: 200,000 of them
+// over 300 hash values, each with a wide hash of its own.
+TEST(HashPackage, TheTableGrowsSoChainsStayShortAndStartsAgainWhenEmptied) {
+  HashPackage package;
+  constexpr int kItems = 200000;
+  std::vector<HashItem*> held;
+  auto enter = [&](int v) {
+    return package.MInternUHashItem(new LocalValue(package, v), 1000 + v % 300,
+                                    WideHashOf(&v, sizeof v));
+  };
+  for (int v = 0; v < kItems; ++v) held.push_back(enter(v));
+  EXPECT_EQ(package.ItemCount(), uint32_t(kItems));
+  EXPECT_GE(package.ChainCount(), uint32_t(kItems / 2));
+  EXPECT_LE(LongestChain(package), 16);
+  // Every item is found again and keeps its place in its chain.
+  for (int v = 0; v < kItems; v += 997) {
+    HashItem* again = enter(v);
+    EXPECT_EQ(again, held[std::size_t(v)]);
+    EXPECT_EQ(package.ChainHead(int(package.ChainOfItem(again))), again);
+    again->MReleaseV();
+  }
+  // Deleting finds each item in its grown chain; the last one gives the table back.
+  uint32_t blocks = TheHeap().BlocksInUse();
+  for (int v = kItems - 1; v >= 0; --v) held[std::size_t(v)]->MReleaseV();
+  EXPECT_FALSE(package.HasTable());
+  EXPECT_EQ(package.ItemCount(), 0u);
+  EXPECT_LT(TheHeap().BlocksInUse(), blocks);
+  // A new table starts with the designed 512 chains.
+  Ref<HashItem> first(package.MInternUHashItem(new LocalValue(package, 1), -5));
+  EXPECT_EQ(package.ChainCount(), uint32_t(HashPackage::kChains));
+  EXPECT_EQ(package.ChainHead(507), first.get());
+}
+
+// Makers that give only the 15-bit value still get a table that grows: their items spread
+// over the chains as far as their values differ.
+TEST(HashPackage, NarrowHashValuesSpreadOverAGrownTable) {
+  HashPackage package;
+  std::vector<Ref<HashItem>> held;
+  for (int v = 0; v < 32768; ++v) {
+    held.emplace_back(package.MInternUHashItem(new LocalValue(package, v), v));
+  }
+  EXPECT_GT(package.ChainCount(), uint32_t(HashPackage::kChains));
+  EXPECT_LE(LongestChain(package), 12);
+  Ref<HashItem> again(package.MInternUHashItem(new LocalValue(package, 12345), 12345));
+  EXPECT_EQ(again.get(), held[12345].get());
 }
 
 TEST(HashPackage, ItemsNeverEnteredOrRemovedLeaveThePackageAlone) {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -133,6 +137,40 @@ TEST(Names83, ManyNamesOfOnePrefixStayDistinct) {
   for (const auto& [host, alias] : table) {
     ASSERT_TRUE(names83::IsValid83(alias)) << alias;
     ASSERT_TRUE(seen.insert(alias).second) << alias;
+  }
+}
+
+// The settlement of a directory gives exactly the aliases of the one-name function: each
+// name, in sorted order, takes the first step whose alias is free. Seeded random names with
+// shared prefixes and extensions, valid 8.3 names that alias forms can collide with, dots,
+// UTF-8 and case twins, in directories big enough to pass the 32 steps of a form.
+TEST(Names83, DirectorySettlementMatchesTheOneNameAliases) {
+  std::mt19937 random(1234);
+  const char* pieces[] = {"holiday", "Holiday", "HOLI~", "report", ".hidden", "My Doc",
+                          "\xC3\xA9t\xC3\xA9", "a", "x.y.z", "LONG", "data."};
+  const char* exts[] = {"", ".txt", ".TXT", ".jpeg", ".tar.gz", ".c", "."};
+  for (int size : {10, 500, 5000}) {
+    std::set<std::string> unique;
+    while (int(unique.size()) < size) {
+      std::string name = pieces[random() % 11];
+      if (random() % 3 != 0) name += std::to_string(random() % (size / 5 + 1));
+      name += exts[random() % 7];
+      unique.insert(name);
+    }
+    std::vector<std::string> names(unique.begin(), unique.end());
+    std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<std::string> aliases;
+    names83::AliasSortedNames(views, aliases);
+    ASSERT_EQ(aliases.size(), names.size());
+    std::set<std::string> taken;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::string expected;
+      for (unsigned step = 0;; ++step) {
+        expected = names83::Alias(names[i], step);
+        if (taken.insert(expected).second) break;
+      }
+      ASSERT_EQ(aliases[i], expected) << names[i] << " in " << size;
+    }
   }
 }
 

@@ -82,6 +82,54 @@ TEST_F(ProgramRun, AnUnreadableArgumentIsReportedAndTheProgramEndsWithZero) {
   }
 }
 
+// A directory too large for the heap is an unreadable path with the reason, not the end of
+// the program: 40,000 names do not fit a heap of 16 MiB. A heap size that is not one is
+// refused before the screen opens.
+TEST_F(ProgramRun, AHeapTooSmallForADirectoryMakesItUnreadableAndABadHeapSizeIsRefused) {
+  tree.Dir("d/BIG");
+  for (int i = 0; i < 40000; ++i) {
+    std::string name = i % 2 == 0 ? "holiday photos from the summer " + std::to_string(i) + ".jpeg"
+                                  : "F" + std::to_string(1000000 + i) + ".TXT";
+    std::ofstream(tree.Host("d/BIG/" + name));
+  }
+  tev = StartTev(tree, {"--heap=16M", "BIG"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("Path D:\\BIG is unreadable: the heap is full", 20000)) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitForExit()) << Dump(*tev);
+  EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
+  EXPECT_TRUE(tev->TerminalModesNormal()) << tev->TtyModes();
+
+  for (const char* bad : {"--heap=lots", "--heap=12X"}) {
+    tev = StartTev(tree, {bad, "A"}, "d");
+    ASSERT_TRUE(tev->Started()) << tev->Error();
+    ASSERT_TRUE(tev->WaitForExit()) << bad << Dump(*tev);
+    EXPECT_EQ(tev->ExitStatus(), 2) << bad;
+    EXPECT_NE(tev->Stderr().find("--heap needs a heap size such as 512M or 2G"), std::string::npos)
+        << bad << tev->Stderr();
+  }
+  tev.reset();
+}
+
+// A burst of keys arrives faster than the screen is written out: the screen shows once the
+// burst is over, and every key of it has moved the cursor.
+TEST_F(ProgramRun, EveryKeyOfABurstTakesEffect) {
+  tree.Dir("d/MANY");
+  for (int i = 0; i < 400; ++i) std::ofstream(tree.Host("d/MANY/F" + std::to_string(1000 + i) + ".TXT"));
+  tev = StartTev(tree, {"MANY"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+  auto cursorOn = [&](const std::string& name) {
+    return tev->WaitUntil([&](const std::vector<std::string>&) {
+      return CursorText(*tev).rfind(name + " ", 0) == 0;
+    });
+  };
+  tev->Keys(std::vector<std::string>(300, "Down"));
+  ASSERT_TRUE(cursorOn("F1299.TXT")) << Dump(*tev);
+  tev->Keys(std::vector<std::string>(150, "Up"));
+  ASSERT_TRUE(cursorOn("F1149.TXT")) << Dump(*tev);
+}
+
 TEST_F(ProgramRun, ADuplicateArgumentIsReportedOnceAndDropped) {
   tev = StartTev(tree, {"A", "A"}, "d");
   ASSERT_TRUE(tev->Started()) << tev->Error();
