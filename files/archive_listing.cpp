@@ -119,9 +119,12 @@ DosStamp EntryStamp(const ArchiveType& type, const EntryWords& words) {
   }
   long long t[2] = {0, 0};
   ReadNumbers(words.Word(type.timeWord), t, 2);
+  // A date or time that no clock shows (month 13, 25:61) is not known: it stays 0, as a
+  // folded directory's does, instead of wrapping into the bit fields as another date.
   DosStamp stamp;
-  stamp.date = uint16_t((YearField(year) << 9) | ((month & 15) << 5) | (day & 31));
-  stamp.time = uint16_t(((t[0] & 31) << 11) | ((t[1] & 63) << 5));
+  if (month <= 12 && day <= 31)
+    stamp.date = uint16_t((YearField(year) << 9) | (month << 5) | day);
+  if (t[0] <= 23 && t[1] <= 59) stamp.time = uint16_t((t[0] << 11) | (t[1] << 5));
   return stamp;
 }
 

@@ -1,0 +1,66 @@
+// The key decoder on random byte chunks and Esc timeouts: it always drains, never spins, and
+// hands out only codes the key table or the decoding rules know.
+// Input: a program of steps. A step byte s: s % 4 < 2 feeds the next (s / 4) % 16 + 1 bytes,
+// 2 takes keys until the decoder waits, 3 takes keys as after the Esc timeout.
+#include <set>
+#include <string>
+
+#include "fuzz/fuzz_target.h"
+#include "platform/console/key_decoder.h"
+#include "platform/console/key_table.h"
+#include "platform/console/keys.h"
+
+namespace {
+
+// Plain bytes stand for themselves (NUL as Ctrl-@), bytes above ASCII come from typed UTF-8
+// characters, Esc with a letter is Alt with it, and escape sequences come from the table.
+const std::set<uint16_t>& KnownCodes() {
+  static const std::set<uint16_t> codes = [] {
+    std::set<uint16_t> s;
+    for (unsigned b = 1; b < 256; ++b) s.insert(uint16_t(b));
+    s.insert(console::kKeyCtrlAt);
+    for (unsigned c = 'A'; c <= 'Z'; ++c) {
+      s.insert(console::AltLetterKey(uint8_t(c)));
+      s.insert(console::AltLetterKey(uint8_t(c + 32)));
+    }
+    for (const console::KeySequence& k : console::DefaultKeySequences()) s.insert(k.code);
+    s.erase(0);
+    return s;
+  }();
+  return codes;
+}
+
+}  // namespace
+
+TEV_FUZZ_TARGET(key_decoder)(const uint8_t* data, size_t size) {
+  fuzz::Input input(data, size);
+  console::KeyDecoder decoder;
+  size_t fed = 0, keys = 0;
+  auto take = [&](bool timedOut) {
+    // Every key takes at least one byte, so more calls than bytes held means a loop.
+    for (size_t calls = 0;; ++calls) {
+      FUZZ_CHECK(calls <= fed + 1, "the decoder keeps handing out keys");
+      uint16_t code = decoder.Next(timedOut);
+      if (code == 0) break;
+      ++keys;
+      FUZZ_CHECK(KnownCodes().count(code) == 1, "unknown code " + std::to_string(code));
+    }
+    if (timedOut) FUZZ_CHECK(!decoder.Pending(), "bytes held after the Esc timeout");
+  };
+  while (!input.Empty()) {
+    uint8_t s = input.Byte();
+    switch (s % 4) {
+      case 0:
+      case 1: {
+        size_t n = (s / 4) % 16 + 1;
+        for (size_t i = 0; i < n && !input.Empty(); ++i, ++fed) decoder.Feed(input.Byte());
+        break;
+      }
+      case 2: take(false); break;
+      case 3: take(true); break;
+    }
+  }
+  take(true);
+  FUZZ_CHECK(keys <= fed, std::to_string(keys) + " keys from " + std::to_string(fed) + " bytes");
+  return 0;
+}
