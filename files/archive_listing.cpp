@@ -143,9 +143,11 @@ uint8_t AttributesOf(const std::string& letters) {
 }
 
 // Names the program will not take: empty, rooted, with a drive, or with an empty, "." or
-// ".." component (a member must not name anything outside its archive's tree).
+// ".." component (a member must not name anything outside its archive's tree), or holding a
+// NUL byte (the entry's name would end there and name another member).
 bool AcceptableName(const std::string& name) {
   if (name.empty() || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+  if (name.find('\0') != std::string::npos) return false;
   std::size_t start = 0;
   for (;;) {
     std::size_t end = name.find('\\', start);
