@@ -37,7 +37,7 @@ TEV_FUZZ_TARGET(key_decoder)(const uint8_t* data, size_t size) {
   console::KeyDecoder decoder;
   size_t fed = 0, keys = 0;
   auto take = [&](bool timedOut) {
-    // Every key takes at least one byte, so more calls than bytes held means a loop.
+    // Every key takes at least one byte, so more keys than bytes fed means a loop.
     for (size_t calls = 0;; ++calls) {
       FUZZ_CHECK(calls <= fed + 1, "the decoder keeps handing out keys");
       uint16_t code = decoder.Next(timedOut);
