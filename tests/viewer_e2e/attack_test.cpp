@@ -135,23 +135,23 @@ class Attack : public ::testing::Test {
   bool WaitGone(tevtest::TmuxSession& tev, const std::string& text) {
     return tev.WaitUntil([&](const std::vector<std::string>& rows) { return FindContaining(rows, text) < 0; });
   }
-  // Answers messages with Enter and questions with Y until `done` shows; false on a hang.
-  bool AnswerUntil(tevtest::TmuxSession& tev, const std::string& done) {
+  // Follows a started copy to its end: questions get Y, messages Enter, an archiver's
+  // complaint Esc, and the copy dialog, still open after a failed copy, Esc. True once the
+  // screen is still with none of them left; false when the program ended or never settled.
+  bool FinishCopy(tevtest::TmuxSession& tev) {
     for (int step = 0; step < 40; ++step) {
-      bool shown = tev.WaitUntil([&](const std::vector<std::string>& rows) {
-        return FindContaining(rows, done) >= 0 || FindContaining(rows, kEnterPrompt) >= 0 ||
-               FindContaining(rows, "(Y/N)") >= 0;
-      }, 10000);
-      if (!shown || tev.Exited()) return false;
+      if (!tev.WaitStable(300, 10000) || tev.Exited()) return false;
       std::vector<std::string> rows = tev.Screen();
       if (FindContaining(rows, "(Y/N)") >= 0) {
         tev.Type("y");
       } else if (FindContaining(rows, kEnterPrompt) >= 0) {
         tev.Keys({"Enter"});
+      } else if (FindContaining(rows, "Error returned from program.") >= 0 ||
+                 FindContaining(rows, "Copy regular or directory files") >= 0) {
+        tev.Keys({"Escape"});
       } else {
         return true;
       }
-      tev.WaitStable(100, 2000);
     }
     return false;
   }
@@ -187,6 +187,22 @@ TEST_F(Attack, HostileArchivesAreListedAndCopiedOutInsideTheirTargetOnly) {
     std::ofstream(d + "F." + ext, std::ios::binary) << bytes;
     archives.push_back(std::string("T.") + ext);
     archives.push_back(std::string("F.") + ext);
+  }
+  // Sizes that lie: every member of a ZIP claims 2 GB in both of its headers, the first of an
+  // ARC claims 2 GB of data.
+  {
+    std::string bytes = ReadBytes(d + "H.ZIP");
+    auto patch = [&bytes](std::size_t at) { bytes.replace(at, 4, std::string("\xff\xff\xff\x7f", 4)); };
+    for (std::size_t at = bytes.find("PK\x03\x04"); at != std::string::npos; at = bytes.find("PK\x03\x04", at + 4))
+      patch(at + 22);
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4))
+      patch(at + 24);
+    std::ofstream(d + "S.ZIP", std::ios::binary) << bytes;
+    bytes = ReadBytes(d + "H.ARC");
+    bytes.replace(2 + 13, 4, std::string("\xff\xff\xff\x7f", 4));
+    std::ofstream(d + "S.ARC", std::ios::binary) << bytes;
+    archives.push_back("S.ZIP");
+    archives.push_back("S.ARC");
   }
   // A link member pointing outside, and a member to be written through it.
   std::string stage = tree.Host("stage");
@@ -238,8 +254,8 @@ TEST_F(Attack, HostileArchivesAreListedAndCopiedOutInsideTheirTargetOnly) {
     std::string out = "OUT" + std::to_string(n);
     tev->Type("D:\\" + out);
     tev->Keys({"Enter"});
-    EXPECT_TRUE(AnswerUntil(*tev, " D:\\" + out + " *.*")) << Dump(*tev);
-    ++copies;
+    EXPECT_TRUE(FinishCopy(*tev)) << Dump(*tev);
+    if (FindContaining(tev->Screen(), " D:\\" + out + " *.*") >= 0) ++copies;
     EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
     EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
     EXPECT_TRUE(tev->TerminalModesNormal()) << tev->TtyModes();
