@@ -1,7 +1,9 @@
 // The key decoder on random byte chunks and Esc timeouts: it always drains, never spins, and
 // hands out only codes the key table or the decoding rules know.
-// Input: a program of steps. A step byte s: s % 4 < 2 feeds the next (s / 4) % 16 + 1 bytes,
-// 2 takes keys until the decoder waits, 3 takes keys as after the Esc timeout.
+// Input: a program of steps. A step byte s: s % 8 < 4 feeds the next (s / 8) % 16 + 1 bytes,
+// 4 and 5 take keys until the decoder waits, 6 takes keys as after the Esc timeout, 7 adds a
+// sequence as the terminal's own entries do (ESC and the next s / 8 % 6 + 1 bytes, for the
+// code in the two bytes after them).
 #include <set>
 #include <string>
 
@@ -35,6 +37,7 @@ const std::set<uint16_t>& KnownCodes() {
 TEV_FUZZ_TARGET(key_decoder)(const uint8_t* data, size_t size) {
   fuzz::Input input(data, size);
   console::KeyDecoder decoder;
+  std::set<uint16_t> known = KnownCodes();
   size_t fed = 0, keys = 0;
   auto take = [&](bool timedOut) {
     // Every key takes at least one byte, so more keys than bytes fed means a loop.
@@ -43,21 +46,32 @@ TEV_FUZZ_TARGET(key_decoder)(const uint8_t* data, size_t size) {
       uint16_t code = decoder.Next(timedOut);
       if (code == 0) break;
       ++keys;
-      FUZZ_CHECK(KnownCodes().count(code) == 1, "unknown code " + std::to_string(code));
+      FUZZ_CHECK(known.count(code) == 1, "unknown code " + std::to_string(code));
     }
     if (timedOut) FUZZ_CHECK(!decoder.Pending(), "bytes held after the Esc timeout");
   };
   while (!input.Empty()) {
     uint8_t s = input.Byte();
-    switch (s % 4) {
+    switch (s % 8) {
       case 0:
-      case 1: {
-        size_t n = (s / 4) % 16 + 1;
+      case 1:
+      case 2:
+      case 3: {
+        size_t n = (s / 8) % 16 + 1;
         for (size_t i = 0; i < n && !input.Empty(); ++i, ++fed) decoder.Feed(input.Byte());
         break;
       }
-      case 2: take(false); break;
-      case 3: take(true); break;
+      case 4:
+      case 5: take(false); break;
+      case 6: take(true); break;
+      case 7: {
+        std::string sequence = "\x1b";
+        for (size_t n = s / 8 % 6 + 1; n > 0; --n) sequence += char(input.Byte());
+        uint16_t code = uint16_t(input.Byte() | input.Byte() << 8);
+        decoder.AddSequence(sequence, code);
+        if (code != 0) known.insert(code);
+        break;
+      }
     }
   }
   take(true);
