@@ -119,11 +119,19 @@ class Parser {
           unsigned long cp = 0;
           if (!Hex4(cp)) return false;
           if (cp >= 0xD800 && cp < 0xDC00 && text_.substr(pos_, 2) == "\\u") {
+            std::size_t second = pos_;
             pos_ += 2;
             unsigned long low = 0;
             if (!Hex4(low)) return false;
-            if (low >= 0xDC00 && low < 0xE000) cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            if (low >= 0xDC00 && low < 0xE000) {
+              cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+              pos_ = second;  // not the pair's second half: an escape of its own
+            }
           }
+          // A surrogate without its other half is no character: the replacement character
+          // stands for it, so every text decoded is UTF-8.
+          if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
           AppendUtf8(out, cp);
           break;
         }

@@ -20,7 +20,7 @@
 
 #include "bench/bench_support.h"
 #include "foundation/ref.h"
-#include "tools/text_item.h"
+#include "foundation/text_item.h"
 
 namespace {
 

@@ -119,9 +119,12 @@ DosStamp EntryStamp(const ArchiveType& type, const EntryWords& words) {
   }
   long long t[2] = {0, 0};
   ReadNumbers(words.Word(type.timeWord), t, 2);
+  // A date or time that no clock shows (month 13, 25:61) is not known: it stays 0, as a
+  // folded directory's does, instead of wrapping into the bit fields as another date.
   DosStamp stamp;
-  stamp.date = uint16_t((YearField(year) << 9) | ((month & 15) << 5) | (day & 31));
-  stamp.time = uint16_t(((t[0] & 31) << 11) | ((t[1] & 63) << 5));
+  if (month <= 12 && day <= 31)
+    stamp.date = uint16_t((YearField(year) << 9) | (month << 5) | day);
+  if (t[0] <= 23 && t[1] <= 59) stamp.time = uint16_t((t[0] << 11) | (t[1] << 5));
   return stamp;
 }
 
@@ -140,9 +143,11 @@ uint8_t AttributesOf(const std::string& letters) {
 }
 
 // Names the program will not take: empty, rooted, with a drive, or with an empty, "." or
-// ".." component (a member must not name anything outside its archive's tree).
+// ".." component (a member must not name anything outside its archive's tree), or holding a
+// NUL byte (the entry's name would end there and name another member).
 bool AcceptableName(const std::string& name) {
   if (name.empty() || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+  if (name.find('\0') != std::string::npos) return false;
   std::size_t start = 0;
   for (;;) {
     std::size_t end = name.find('\\', start);

@@ -54,7 +54,9 @@ void DFStreamBuffer::BreakAt(char* p) {
   FinishLine(p);
   int moving = int(oldEnd - p);
   int nextRow = row_ + 1;
-  if (nextRow >= grid_.Height() || startColumn_ >= grid_.Width()) {
+  // A start column at or past the box's edge leaves the next row no room inside the box:
+  // carrying there would only move the characters down through the extra column.
+  if (nextRow >= grid_.Height() || startColumn_ >= boxWidth_) {
     if (moving > 0) {
       DoesNotFit();
       return;
@@ -112,7 +114,9 @@ void DFStreamBuffer::Wrap(bool endOfText) {
       pbump(-1);
       lastBreak_ = pptr();
     } else {
-      if (lastBreak_ <= LineStart()) lastBreak_ = epptr() - 1;
+      // The break lies inside the box: a break character in the extra column (a control
+      // or non-ASCII byte) moves to the next row like the rest of its word would.
+      if (lastBreak_ <= LineStart() || lastBreak_ >= epptr()) lastBreak_ = epptr() - 1;
       BreakAt(lastBreak_);
       if (overflow_) return;
     }

@@ -147,9 +147,10 @@ TEST_F(JunkFilterTest, FilteredJunkIsPassedOverToTheShownBytes) {
   JunkFilterTool on("T", 0);
   for (int round = 0; round < 2; ++round)
     EXPECT_EQ(Rows(on, cursor.get(), 10, 2), std::vector<std::string>{"abc"}) << round;
+  // Off, they fill the row to the box's edge (never into the column beyond it).
   JunkFilterTool off("T", 1);
   EXPECT_EQ(Rows(off, cursor.get(), 4, 2),
-            (std::vector<std::string>{std::string(5, '\0'), "!!! T"}));
+            (std::vector<std::string>{std::string(4, '\0'), "!!! T"}));
   cursor->Forward(1);  // a line of dropped bytes only: one empty row
   for (int round = 0; round < 2; ++round)
     EXPECT_EQ(Rows(on, cursor.get(), 10, 2), std::vector<std::string>{""}) << round;

@@ -293,6 +293,7 @@ int TmuxSession::CursorX() const { return std::atoi(Format("#{cursor_x}").c_str(
 int TmuxSession::CursorY() const { return std::atoi(Format("#{cursor_y}").c_str()); }
 bool TmuxSession::CursorVisible() const { return Format("#{cursor_flag}") == "1"; }
 bool TmuxSession::AlternateScreen() const { return Format("#{alternate_on}") == "1"; }
+std::string TmuxSession::PaneTitle() const { return Format("#{pane_title}"); }
 
 bool TmuxSession::WaitUntil(const std::function<bool(const std::vector<std::string>&)>& done,
                             int timeout_ms) const {

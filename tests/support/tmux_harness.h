@@ -102,6 +102,7 @@ class TmuxSession {
   int CursorY() const;
   bool CursorVisible() const;
   bool AlternateScreen() const;  // the program's full-screen mode is still on
+  std::string PaneTitle() const;  // the title the terminal's programs have set
 
   // Waits until the screen contains `text` (default 5 s). False on timeout.
   bool WaitFor(const std::string& text, int timeout_ms = 5000) const;

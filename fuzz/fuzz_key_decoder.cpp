@@ -1,0 +1,80 @@
+// The key decoder on random byte chunks and Esc timeouts: it always drains, never spins, and
+// hands out only codes the key table or the decoding rules know.
+// Input: a program of steps. A step byte s: s % 8 < 4 feeds the next (s / 8) % 16 + 1 bytes,
+// 4 and 5 take keys until the decoder waits, 6 takes keys as after the Esc timeout, 7 adds a
+// sequence as the terminal's own entries do (ESC and the next s / 8 % 6 + 1 bytes, for the
+// code in the two bytes after them).
+#include <set>
+#include <string>
+
+#include "fuzz/fuzz_target.h"
+#include "platform/console/key_decoder.h"
+#include "platform/console/key_table.h"
+#include "platform/console/keys.h"
+
+namespace {
+
+// Plain bytes stand for themselves (NUL as Ctrl-@), bytes above ASCII come from typed UTF-8
+// characters, Esc with a letter is Alt with it, and escape sequences come from the table.
+const std::set<uint16_t>& KnownCodes() {
+  static const std::set<uint16_t> codes = [] {
+    std::set<uint16_t> s;
+    for (unsigned b = 1; b < 256; ++b) s.insert(uint16_t(b));
+    s.insert(console::kKeyCtrlAt);
+    for (unsigned c = 'A'; c <= 'Z'; ++c) {
+      s.insert(console::AltLetterKey(uint8_t(c)));
+      s.insert(console::AltLetterKey(uint8_t(c + 32)));
+    }
+    for (const console::KeySequence& k : console::DefaultKeySequences()) s.insert(k.code);
+    s.erase(0);
+    return s;
+  }();
+  return codes;
+}
+
+}  // namespace
+
+TEV_FUZZ_TARGET(key_decoder)(const uint8_t* data, size_t size) {
+  fuzz::Input input(data, size);
+  console::KeyDecoder decoder;
+  std::set<uint16_t> known = KnownCodes();
+  size_t fed = 0, keys = 0;
+  auto take = [&](bool timedOut) {
+    // Every key takes at least one byte, so more keys than bytes fed means a loop.
+    for (size_t calls = 0;; ++calls) {
+      FUZZ_CHECK(calls <= fed + 1, "the decoder keeps handing out keys");
+      uint16_t code = decoder.Next(timedOut);
+      if (code == 0) break;
+      ++keys;
+      FUZZ_CHECK(known.count(code) == 1, "unknown code " + std::to_string(code));
+    }
+    if (timedOut) FUZZ_CHECK(!decoder.Pending(), "bytes held after the Esc timeout");
+  };
+  while (!input.Empty()) {
+    uint8_t s = input.Byte();
+    switch (s % 8) {
+      case 0:
+      case 1:
+      case 2:
+      case 3: {
+        size_t n = (s / 8) % 16 + 1;
+        for (size_t i = 0; i < n && !input.Empty(); ++i, ++fed) decoder.Feed(input.Byte());
+        break;
+      }
+      case 4:
+      case 5: take(false); break;
+      case 6: take(true); break;
+      case 7: {
+        std::string sequence = "\x1b";
+        for (size_t n = s / 8 % 6 + 1; n > 0; --n) sequence += char(input.Byte());
+        uint16_t code = uint16_t(input.Byte() | input.Byte() << 8);
+        decoder.AddSequence(sequence, code);
+        if (code != 0) known.insert(code);
+        break;
+      }
+    }
+  }
+  take(true);
+  FUZZ_CHECK(keys <= fed, std::to_string(keys) + " keys from " + std::to_string(fed) + " bytes");
+  return 0;
+}

@@ -1,0 +1,3 @@
+// The archive_listing fuzz target, compiled for replaying its seeds and kept findings.
+#define TEV_FUZZ_REPLAY 1
+#include "fuzz/fuzz_archive_listing.cpp"

@@ -1,0 +1,3 @@
+// The dfstream fuzz target, compiled for replaying its seeds and kept findings.
+#define TEV_FUZZ_REPLAY 1
+#include "fuzz/fuzz_dfstream.cpp"
