@@ -303,7 +303,8 @@ TEST_F(FailedCopies, ReadOnlyDestinationsAreKeptForAnOrdinaryUser) {
 TEST_F(SafeWrites, ACopyKeepsEveryHostNameByteForByte) {
   MakeDir("SRC");
   const Texts names = {"report-final.docx", ".hidden", "a1.txt", "Foo.c", "foo.c",
-                       "r\xC3\xA9sum\xC3\xA9_\xCE\xA9mega.txt", "name with blanks.txt"};
+                       "r\xC3\xA9sum\xC3\xA9_\xCE\xA9mega.txt", "name with blanks.txt",
+                       std::string(251, 'L') + ".txt"};  // the longest name the host takes
   unsigned seed = 0;
   for (const std::string& n : names) MakeFile("SRC/" + n, Bytes(100 + seed, seed++));
   MakeDir("SRC/bash");
