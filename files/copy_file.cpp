@@ -1,5 +1,6 @@
-// The byte copy of one file through one buffer, keeping the source's time stamp and
-// permissions, written beside the destination and put in its place only when complete.
+// The byte copy of one file, keeping the source's time stamp and permissions, written beside
+// the destination and put in its place only when complete. The host copies the bytes itself
+// where it can (dos::CopyRange); otherwise they go through one buffer.
 //
 // The old destination is never opened for writing: the copy goes to a temporary hidden file
 // in the destination's directory, which replaces the destination in one rename once every
@@ -49,7 +50,29 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   char* buffer = AllocCopyBuffer(&size);
   bool failed = buffer == nullptr;
   if (failed) ShowMessage("CopyFileI: couldn't allocate buffer");
-  while (!failed) {
+  // The host copies the bytes itself where it can, a buffer's worth at a time so that Esc
+  // is still looked at; the buffer copies the rest (or everything, where it cannot).
+  bool inHost = !failed;
+  while (inHost && !failed) {
+    std::int64_t got = dos::CopyRange(in, out, size * 16);
+    if (got == -2) break;
+    if (got < 0) {
+      int error = dos::LastError();
+      bool writing = error == dos::kNoSpace || error == dos::kFileTooLarge || error == dos::kQuotaExceeded;
+      ReportFailure(error, writing ? "CopyFileI: write error" : "CopyFileI: read error");
+      failed = true;
+    } else if (got == 0) {
+      inHost = false;
+      if (dos::SetFileStamp(out, stamp) != 0) {
+        ReportFailure(dos::LastError(), "CopyFileI: write error");
+        failed = true;
+      }
+    } else if (!StepCurrentWork(0)) {
+      failed = true;
+    }
+  }
+  bool done = !failed && !inHost;  // the host copied everything
+  while (!failed && !done) {
     std::int64_t got = dos::Read(in, buffer, size);
     if (got < 0) {
       ReportFailure(dos::LastError(), "CopyFileI: read error");

@@ -86,6 +86,18 @@ std::int64_t Read(int handle, void* buffer, std::size_t count) {
   }
 }
 
+std::int64_t CopyRange(int from, int to, std::size_t count) {
+  // A test's read fault is a fault of Read: the buffer path shows it.
+  if (readFaultLeft >= 0) return -2;
+  for (;;) {
+    ssize_t n = copy_file_range(from, nullptr, to, nullptr, count, 0);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) return -2;
+    return Fail(errno);
+  }
+}
+
 std::int64_t Write(int handle, const void* buffer, std::size_t count) {
   const char* p = static_cast<const char*>(buffer);
   std::size_t done = 0;

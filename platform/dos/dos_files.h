@@ -32,6 +32,12 @@ int Create(std::string_view path);
 // Reads up to `count` bytes: the number read, 0 at end of file, -1 on failure.
 std::int64_t Read(int handle, void* buffer, std::size_t count);
 
+// Copies up to `count` bytes from one open file to another inside the host (no trip through
+// the program's memory): the number copied, 0 at the end of the source, -1 on failure
+// (LastError: 28 a full disk, 27 a file-size limit, 23 a read error ...), or -2 when the host
+// cannot copy between these two files this way (the caller copies through a buffer).
+std::int64_t CopyRange(int from, int to, std::size_t count);
+
 // For tests: after `bytes` more bytes have been read by Read, every Read fails with the host
 // error `hostErrno` (EIO: a disk that fails part way) until the fault is cleared with -1.
 // With `hostErrno` 0 the read waits instead, for ever (a stalled disk: only a signal ends it).
