@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "files/copy_buffer.h"
 #include "files/copy_tree.h"
+#include "platform/dos/dos.h"
 #include "tree_ops_fixture.h"
 
 namespace {
@@ -47,15 +49,21 @@ TEST_F(CopyTreeTest, CopyFileKeepsBytesAndExactTimeWithEveryBufferSize) {
       {5 * 1024, 62464},             // 5 KB granted: exactly 61 KB in 5 KB reads
       {1024, 3000},                  // memory nearly gone: the 1 KB buffer still copies
   };
-  for (const Case& c : cases) {
-    BufferLimit limit(c.limit);
-    std::string content = Bytes(c.length);
-    MakeFile("SRC.BIN", content);
-    SetTime("SRC.BIN", 1234567890, 123456789);
-    ASSERT_EQ(CopyFileI("D:\\SRC.BIN", "D:\\DST.BIN"), 0) << c.limit;
-    EXPECT_EQ(ReadHost(Host("DST.BIN")), content) << c.limit;
-    EXPECT_EQ(TimeOf("DST.BIN").tv_sec, 1234567890);
-    EXPECT_EQ(TimeOf("DST.BIN").tv_nsec, 123456789);
+  // Each through the host's own copy and through the buffer (a read fault that never comes
+  // keeps the host's copy out of it).
+  for (bool throughBuffer : {false, true}) {
+    for (const Case& c : cases) {
+      BufferLimit limit(c.limit);
+      if (throughBuffer) dos::SetReadFault(std::int64_t(1) << 40, EIO);
+      std::string content = Bytes(c.length);
+      MakeFile("SRC.BIN", content);
+      SetTime("SRC.BIN", 1234567890, 123456789);
+      ASSERT_EQ(CopyFileI("D:\\SRC.BIN", "D:\\DST.BIN"), 0) << c.limit;
+      dos::SetReadFault(-1, 0);
+      EXPECT_EQ(ReadHost(Host("DST.BIN")), content) << c.limit << " " << throughBuffer;
+      EXPECT_EQ(TimeOf("DST.BIN").tv_sec, 1234567890);
+      EXPECT_EQ(TimeOf("DST.BIN").tv_nsec, 123456789);
+    }
   }
   EXPECT_TRUE(log_.entries.empty());
 }
