@@ -2,8 +2,7 @@
 // End key's jump (to after the last line, then back over the last 25 lines, reading each),
 // beside `tail -n 25` of the same file in the same run; and stepping from the first line to
 // the last (for files up to 100 MB unless TEV_BENCH_STEP_ALL is set: each step interns a
-// span and a memo entry, and the hash package's fixed 512 chains make that tens of
-// microseconds per line once the LRU heap is full). Caches are drained before every round, so every round starts cold in our cache
+// span and a memo entry). Keys timed from outside, beside `less`, are in viewer_keys.sh. Caches are drained before every round, so every round starts cold in our cache
 // (the host's page cache is warm for both). Five rounds of the jump, medians reported; the
 // result is the worst jump ratio over the sizes. TEV_BENCH_MAX_MB limits the largest file.
 #include <fcntl.h>

@@ -1,36 +1,57 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the time from starting tev on two directories of 10,000 files each to
-# its first complete screen, plus leaving it with Esc and Enter, beside `ls -l` of the same
-# two directories, in the same run. Both run in a detached tmux session of the same size and
-# are timed from the session's start to the program's end, so the terminal's own cost is on
-# both sides; tev's screen counts as complete when the frame's legend and both path rows are
-# painted. Each round checks that both path rows count their 10,000 files and that tev ends
-# with status 0; the script exits with 1 on a wrong round or when the ratio misses its target.
+# Start-up benchmark: starting tev on two directories of N files each, to its first complete
+# screen and out again (Esc, Enter), beside mc opening the same two directories in its two
+# panels and leaving (F10), in the same run, at each size of SIZES (default 100,000 and
+# 500,000 files per directory). Half the names are long names with shared prefixes (they need
+# an alias), half are 8.3 names, as in a real tree. Both programs run in a detached tmux
+# session of the same size and are timed from the session's start to the program's end; peak
+# memory is the program's maximum resident set (GNU time). tev's screen counts as complete when
+# the frame's legend and both path rows are painted, mc's when both panels show their
+# directory. Each round checks that both path rows count their N files and that tev ends with
+# status 0.
+#
+# Per size two RESULT lines: time over mc's (target 1.0) and peak memory over mc's (target
+# 1.0). The script exits with 1 on a wrong round or when a ratio misses its target.
+# mc comes from Debian; this script installs it when it is missing (apt-get, as root or sudo).
 set -euo pipefail
 build=${TEV_BUILD:?run through bench/run}
-rounds=${ROUNDS:-5}
-target=3
+sizes=${SIZES:-100000 500000}
+rounds=${ROUNDS:-3}
 work=$(mktemp -d)
 socket="tevbench$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-mkdir -p "$work/a" "$work/b"
-for d in a b; do
-  (cd "$work/$d" && for i in $(seq 1 10000); do printf 'x%.0s' $(seq 1 $((i % 7))) > "F$i.TXT"; done)
-done
+if ! command -v mc >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get install -y -qq mc >&2
+fi
 
 now() { date +%s%N; }
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-
 screen() { tmux -L "$socket" capture-pane -p 2>/dev/null || true; }
 
-# Prints the round's time in microseconds; a wrong round says why on standard error and fails.
+# N files in each of a and b: half "holiday photos from the summer of 1997 - NNN.jpeg"
+# and the like (shared prefixes, an alias each), half "FNNNNNNN.TXT".
+make_trees() {
+  local n=$1 d
+  rm -rf "$work/a" "$work/b"
+  mkdir -p "$work/a" "$work/b"
+  for d in a b; do
+    (cd "$work/$d" &&
+      seq 1 2 "$n" | awk '{printf "holiday photos from the summer of %d - copy %d.jpeg\n", 1990 + $1 % 30, $1}' |
+        xargs -d '\n' touch &&
+      seq 2 2 "$n" | awk '{printf "F%07d.TXT\n", $1}' | xargs -d '\n' touch)
+  done
+}
+
+# Prints "microseconds peak-kilobytes" for one round; a wrong round says why and fails.
 tev_round() {
-  local start end rows
-  rm -f "$work/status"
+  local n=$1 start end rows
+  rm -f "$work/status" "$work/rss"
   start=$(now)
   tmux -L "$socket" new-session -d -x 120 -y 40 \
-    "DOSDRIVES='D=$work' '$build/tev' 'D:\\A' 'D:\\B'; echo \$? >'$work/status'; tmux -L '$socket' wait-for -S done"
+    "DOSDRIVES='D=$work' /usr/bin/time -f %M -o '$work/rss' '$build/tev' 'D:\\A' 'D:\\B'; echo \$? >'$work/status'; tmux -L '$socket' wait-for -S done"
   until screen | grep -q 'Esc-Quit F10-Menu' && screen | grep -q 'D:\\B \*\.\*'; do sleep 0.005; done
   rows=$(screen)
   tmux -L "$socket" send-keys Escape
@@ -40,8 +61,8 @@ tev_round() {
   end=$(now)
   tmux -L "$socket" kill-server 2>/dev/null || true
   for d in A B; do
-    if ! grep -qF " 10000 D:\\$d *.*" <<<"$rows"; then
-      echo "wrong result: the path row of D:\\$d does not count 10000 files:" >&2
+    if ! grep -qE " $n D:\\\\$d \\*\\.\\*" <<<"$rows"; then
+      echo "wrong result: the path row of D:\\$d does not count $n files:" >&2
       echo "$rows" >&2
       return 1
     fi
@@ -50,32 +71,47 @@ tev_round() {
     echo "wrong result: tev ended with status $(cat "$work/status" 2>/dev/null || echo '(none)')" >&2
     return 1
   fi
-  echo $(((end - start) / 1000))
+  echo "$(((end - start) / 1000)) $(tail -1 "$work/rss")"
 }
 
-ls_round() {
+mc_round() {
   local start end
+  rm -f "$work/rss"
+  mkdir -p "$work/home"
   start=$(now)
   tmux -L "$socket" new-session -d -x 120 -y 40 \
-    "ls -l '$work/a' '$work/b'; tmux -L '$socket' wait-for -S done"
+    "HOME='$work/home' /usr/bin/time -f %M -o '$work/rss' mc -u -a '$work/a' '$work/b'; tmux -L '$socket' wait-for -S done"
+  until screen | grep -q "$work/a" && screen | grep -q "$work/b"; do sleep 0.005; done
+  tmux -L "$socket" send-keys F10
   tmux -L "$socket" wait-for done
   end=$(now)
   tmux -L "$socket" kill-server 2>/dev/null || true
-  echo $(((end - start) / 1000))
+  echo "$(((end - start) / 1000)) $(tail -1 "$work/rss")"
 }
 
-tev_times=(); ls_times=()
-for r in $(seq 1 "$rounds"); do
-  t=$(tev_round) || exit 1
-  tev_times+=("$t")
-  ls_times+=("$(ls_round)")
+ok=1
+printf '%10s %14s %12s %14s %12s %10s\n' files/dir "tev time/us" "tev peak/kB" "mc time/us" "mc peak/kB" "tev B/file"
+for n in $sizes; do
+  make_trees "$n"
+  tev_t=(); tev_m=(); mc_t=(); mc_m=()
+  for r in $(seq 1 "$rounds"); do
+    read -r t m < <(tev_round "$n") || exit 1
+    [ -n "${t:-}" ] || exit 1
+    tev_t+=("$t"); tev_m+=("$m")
+    read -r t m < <(mc_round)
+    mc_t+=("$t"); mc_m+=("$m")
+  done
+  tt=$(printf '%s\n' "${tev_t[@]}" | median); tm=$(printf '%s\n' "${tev_m[@]}" | median)
+  mt=$(printf '%s\n' "${mc_t[@]}" | median); mm=$(printf '%s\n' "${mc_m[@]}" | median)
+  per=$(awk -v m="$tm" -v n="$n" 'BEGIN {printf "%.0f", m * 1024 / (2 * n)}')
+  printf '%10s %14s %12s %14s %12s %10s\n' "$n" "$tt" "$tm" "$mt" "$mm" "$per"
+  for what in time memory; do
+    if [ "$what" = time ]; then a=$tt; b=$mt; else a=$tm; b=$mm; fi
+    ratio=$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.3f", a / b}')
+    name="tev_startup_${what}_$n"
+    held=$(awk -v r="$ratio" 'BEGIN {print (r <= 1.0) ? 1 : 0}')
+    [ "$held" = 1 ] || { echo "$name misses its target: $ratio > 1"; ok=0; }
+    echo "RESULT $name ratio=$ratio target=1"
+  done
 done
-tev_median=$(printf '%s\n' "${tev_times[@]}" | median)
-ls_median=$(printf '%s\n' "${ls_times[@]}" | median)
-echo "tev start, first screen, Esc Enter: median ${tev_median} us over $rounds rounds"
-echo "ls -l of both directories (in tmux):   median ${ls_median} us"
-ratio=$(awk -v a="$tev_median" -v b="$ls_median" 'BEGIN {printf "%.3f", a / b}')
-held=$(awk -v r="$ratio" -v t="$target" 'BEGIN {print (r <= t) ? 1 : 0}')
-[ "$held" = 1 ] || echo "tev_startup misses its target: $ratio > $target"
-echo "RESULT tev_startup ratio=$ratio target=$target"
-[ "$held" = 1 ]
+[ "$ok" = 1 ]

@@ -181,8 +181,8 @@ int ReadPathInto(FileDir* f, PathName* path) {
   progress.SetUnit("entries read");
   Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligate(path), key->pickerFlag, key->mask->Text()));
   if (progress.Abandoned()) return kReadAbandoned;
-  // Merging takes about this much room per entry beside the listing (measured on 2 x 500,000
-  // entries with long names, with a margin).
+  // Merging takes about this much room per entry beside the listing: bench_file_dir counts
+  // about 300 heap bytes per merged name entry, about half of which the listing holds.
   constexpr std::size_t kMergeBytesPerEntry = 160;
   bool noRoom = IsEmptyItem(listing.get()) ? TheDirectoryReader().MRanOutOfRoomI() != 0
                 : !HeapHasRoomFor(std::size_t(static_cast<Collection*>(listing.get())->count) *
