@@ -50,6 +50,8 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
       {"--version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
       {"-x", 2, "", "tev: unknown option -x (tev --help lists the options; -- ends them)\n"},
       {"--long-nonsense .", 2, "", "tev: unknown option --long-nonsense (tev --help lists the options; -- ends them)\n"},
+      {"--heap=1x .", 2, "", "tev: --heap needs a heap size such as 512M or 2G, not \"1x\"\n"},
+      {"--heap 2G --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
   };
   for (const Case& c : cases) {
     TevRun r = RunTevWith(c.args);
