@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# ZIP benchmark from outside: starting tev on a ZIP of 100,000 members (half long names with
+# shared prefixes, half 8.3 names, all at the archive's top level) to its first complete
+# screen and out (Esc, Enter), beside `unzip -v` of the same archive, both in a detached tmux
+# session of the same size and timed from the session's start to the program's end, in the
+# same run. Each tev round checks that the path row counts the 100,000 members and that tev
+# ends with status 0.
+#
+# RESULT zip_startup: tev over unzip -v (target 1.5). Exits with 1 on a wrong round or a miss.
+set -euo pipefail
+build=${TEV_BUILD:?run through bench/run}
+members=${MEMBERS:-100000}
+rounds=${ROUNDS:-3}
+target=1.5
+work=$(mktemp -d)
+socket="tevzip$$"
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+
+mkdir -p "$work/m" "$work/z"
+(cd "$work/m" &&
+  seq 1 2 "$members" | awk '{printf "holiday photos from the summer of %d - copy %d.jpeg\n", 1990 + $1 % 30, $1}' |
+    xargs -d '\n' touch &&
+  seq 2 2 "$members" | awk '{printf "F%07d.TXT\n", $1}' | xargs -d '\n' touch &&
+  find . -type f -printf '%P\n' | zip -q -@ "$work/z/ARCH.ZIP")
+rm -rf "$work/m"
+
+now() { date +%s%N; }
+median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+screen() { tmux -L "$socket" capture-pane -p 2>/dev/null || true; }
+new_session() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  until tmux -L "$socket" new-session -d -x 120 -y 40 "$1" 2>/dev/null; do sleep 0.1; done
+}
+
+tev_round() {
+  local start end rows
+  rm -f "$work/status"
+  start=$(now)
+  new_session "DOSDRIVES='D=$work/z' '$build/tev' 'D:\\ARCH.ZIP'; echo \$? >'$work/status'; tmux -L '$socket' wait-for -S done"
+  # Complete: the legend and the path row with its count (a progress box names the archive
+  # while it is read).
+  until screen | grep -q 'Esc-Quit F10-Menu' && screen | grep -qE ' [0-9]+ D:\\ARCH\.ZIP \*\.\*'; do
+    sleep 0.005
+  done
+  rows=$(screen)
+  tmux -L "$socket" send-keys Escape
+  until screen | grep -q 'Quitting program.'; do sleep 0.005; done
+  tmux -L "$socket" send-keys Enter
+  tmux -L "$socket" wait-for done
+  end=$(now)
+  if ! grep -qE " $members D:\\\\ARCH\\.ZIP" <<<"$rows"; then
+    echo "wrong result: the path row does not count $members members:" >&2
+    echo "$rows" >&2
+    return 1
+  fi
+  if [ "$(cat "$work/status" 2>/dev/null)" != 0 ]; then
+    echo "wrong result: tev ended with status $(cat "$work/status" 2>/dev/null || echo '(none)')" >&2
+    return 1
+  fi
+  echo $(((end - start) / 1000))
+}
+
+unzip_round() {
+  local start end
+  start=$(now)
+  new_session "unzip -v '$work/z/ARCH.ZIP'; tmux -L '$socket' wait-for -S done"
+  tmux -L "$socket" wait-for done
+  end=$(now)
+  echo $(((end - start) / 1000))
+}
+
+tev_times=(); unzip_times=()
+for r in $(seq 1 "$rounds"); do
+  t=$(tev_round) || exit 1
+  tev_times+=("$t")
+  unzip_times+=("$(unzip_round)")
+done
+tev_median=$(printf '%s\n' "${tev_times[@]}" | median)
+unzip_median=$(printf '%s\n' "${unzip_times[@]}" | median)
+echo "tev on a ZIP of $members members, first screen, Esc Enter: median ${tev_median} us"
+echo "unzip -v of the same archive (in tmux):                  median ${unzip_median} us"
+ratio=$(awk -v a="$tev_median" -v b="$unzip_median" 'BEGIN {printf "%.3f", a / b}')
+held=$(awk -v r="$ratio" -v t="$target" 'BEGIN {print (r <= t) ? 1 : 0}')
+[ "$held" = 1 ] || echo "zip_startup misses its target: $ratio > $target"
+echo "RESULT zip_startup ratio=$ratio target=$target"
+[ "$held" = 1 ]
