@@ -18,7 +18,7 @@
 #include "platform/dos/dos.h"
 
 int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
-               const std::string& toHost, const char* destination) {
+               const std::string& toHost, const char* destination, bool mayExist) {
   dos::FileStamp stamp;
   int in = dos::OpenEntry(fromDirectory, fromHost, &stamp);
   if (in < 0) {
@@ -27,7 +27,9 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   }
   // A file is never copied onto itself (a hard link, or the same directory reached twice).
   dos::EntryState self, old;
-  bool exists = dos::LookEntry(toDirectory, toHost, old) == 0;
+  // A destination the caller knows was not there needs no look (the rename that puts the
+  // copy in place never replaces a directory in any case).
+  bool exists = mayExist && dos::LookEntry(toDirectory, toHost, old) == 0;
   if (exists && dos::LookEntry(fromDirectory, fromHost, self) == 0 && self.id == old.id) {
     ShowMessage(source, " and its destination are the same file.\n\nCopy aborted.");
     dos::Close(in);

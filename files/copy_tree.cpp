@@ -77,7 +77,7 @@ class DestinationNames {
  public:
   DestinationNames(int directory, const std::vector<dos::FindRecord>& sources) {
     std::vector<dos::FindRecord> entries;
-    if (dos::ReadEntries(directory, entries) != 0) return;
+    if (dos::ReadEntryKinds(directory, entries) != 0) return;  // names are all it needs
     for (dos::FindRecord& e : entries) {
       hosts_[e.host] = e.name;
       byName_[e.name] = e.host;
@@ -93,6 +93,8 @@ class DestinationNames {
     if (it != byName_.end() && sourceHosts_.count(it->second) == 0) return it->second;
     return source.host;
   }
+  // Whether the destination held an entry of that host name when the level began.
+  bool Holds(const std::string& host) const { return hosts_.count(host) != 0; }
   // The DOS name the entry shows under in the destination.
   std::string NameFor(const dos::FindRecord& source) const {
     auto it = hosts_.find(HostFor(source));
@@ -129,7 +131,9 @@ bool ReadSource(const Level& level, const char* masks, std::vector<dos::FindReco
   entries.clear();
   if (level.from >= 0) {
     std::vector<dos::FindRecord> all;
-    if (dos::ReadEntries(level.from, all) != 0) return false;
+    // What each entry is (file, directory, link, special) is all a copy needs to know
+    // beforehand: every file is looked at when it is opened.
+    if (dos::ReadEntryKinds(level.from, all) != 0) return false;
     for (dos::FindRecord& e : all) {
       if (MaskNames(masks, e.name.c_str()) != 0) entries.push_back(std::move(e));
     }
@@ -178,7 +182,7 @@ int ExtractFiles(const Level& level, const char* masks, const std::vector<dos::F
   if (failed == 0) {
     OpenedDirectory got(dos::OpenSubdirectory(level.to, temp));
     std::vector<dos::FindRecord> files;
-    if (got.get() < 0 || dos::ReadEntries(got.get(), files) != 0) failed = 1;
+    if (got.get() < 0 || dos::ReadEntryKinds(got.get(), files) != 0) failed = 1;
     DestinationNames names(level.to, files);
     for (const dos::FindRecord& f : files) {
       if (failed != 0) break;
@@ -324,7 +328,8 @@ int CopyLevel(const Level& level, const char* masks, int32_t* copied) {
         // A device, FIFO or socket has no bytes to copy.
         if (ShowMessage(from.c_str(), "\nis not a regular file.  It is not copied.") != 0) return 1;
         continue;
-      } else if (CopyFileAt(level.from, entry.host, from.c_str(), level.to, names.HostFor(entry), to.c_str()) != 0) {
+      } else if (CopyFileAt(level.from, entry.host, from.c_str(), level.to, names.HostFor(entry), to.c_str(),
+                            names.Holds(names.HostFor(entry)) || above) != 0) {
         return 1;
       }
       ++*copied;

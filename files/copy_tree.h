@@ -24,8 +24,9 @@ class PathName;
 int CopyFileI(const char* source, const char* destination);
 // The same between entries named by host name in open directories (platform/dos/dos_tree.h);
 // the DOS paths are for the messages.
+// `mayExist` false: the caller knows the destination had no entry of that name.
 int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
-               const std::string& toHost, const char* destination);
+               const std::string& toHost, const char* destination, bool mayExist = true);
 
 // Copies the entries of source matching masks into destination, subdirectories with all their
 // content (replacing what destination held under their names). Quiet non-zero suppresses the
