@@ -14,10 +14,12 @@
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
 #include "files/byte_reader.h"
+#include "files/list_directory.h"
 #include "files/name_match.h"
 #include "files/open_file.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
+#include "foundation/lru_heap.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
 
@@ -273,6 +275,12 @@ Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mas
     Collection* locations = Single(path.Share());
     Version* version = MakeVersion(stamp, length, locations, attributes);
     result.Insert(MakeNameEntry(relative.c_str(), attributes, Single(version), kFileEntry), 1);
+    // An archive of more members than the heap can hold is unreadable, never the end of the
+    // program: the room is looked at every so many entries, as a disk listing does.
+    if (taken.size() % 256 == 0 && !HeapHasRoomFor(0)) {
+      NoteListingRanOutOfRoom();
+      return EmptyItem();
+    }
   }
   if (!valid) return EmptyItem();
   return result.Result();

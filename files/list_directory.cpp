@@ -40,6 +40,8 @@ bool IsExistingDirectory(PathName* path) {
 
 bool ListingRanOutOfRoom() { return ranOutOfRoom; }
 
+void NoteListingRanOutOfRoom() { ranOutOfRoom = true; }
+
 
 Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* mask) {
   Ref<PathName> path(pathHandedOver);

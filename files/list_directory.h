@@ -25,4 +25,6 @@ Item* ListDirectory(PathName* path, int directoriesOnly, const char* mask);
 
 // Whether the last ListDirectory stopped because the heap was short of room.
 bool ListingRanOutOfRoom();
+// Said by the archive branch when it stops for want of room.
+void NoteListingRanOutOfRoom();
 

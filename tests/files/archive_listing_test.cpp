@@ -2,6 +2,7 @@
 // dates of every dialect, members (also of an archive inside an archive), corrupt archives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 #include "files/archive_file.h"
 #include "files/archive_listing.h"
 #include "files/list_directory.h"
+#include "foundation/block_heap.h"
+#include "tests/support/child_process.h"
 #include "files/line_cursor.h"
 #include "files/local_file.h"
 #include "files/open_file.h"
@@ -340,6 +343,27 @@ TEST_P(EachArchiveKind, TwoDigitYearsAtTheCenturyEdges) {
                                     {"D00.TXT", "dddd", {2000, 1, 2, 3, 4, 0}}});
   EXPECT_EQ(Level(archive), (std::vector<std::string>{"A79.TXT 0 1 2079-12-31 23:59", "B80.TXT 0 2 1980-01-01 00:00",
                                                       "C99.TXT 0 3 1999-12-31 23:58", "D00.TXT 0 4 2000-01-02 03:04"}));
+}
+
+}  // namespace
+
+namespace {
+
+// An archive with more members than the heap can hold is unreadable, and says why, instead
+// of ending the program with a fatal heap error.
+TEST_F(ArchiveTest, AListingTooLargeForTheHeapIsUnreadableNotFatal) {
+  Shell("python3 -c \"import zipfile\nz = zipfile.ZipFile('BIG.ZIP', 'w')\n"
+        "for i in range(30000): z.writestr('member number %d with a long name.txt' % i, '')\nz.close()\"");
+  ChildResult r = RunInChild([&] {
+    HeapPackage& heap = TheHeap();
+    // What is used now, and 6 MB more: far less than 30,000 entries need.
+    heap.SetLimit(heap.Limit() - heap.Room() + (std::size_t(6) << 20));
+    Ref<Item> level(ListDirectory(ParsePath("D:\\BIG.ZIP"), 0, "*.*"));
+    std::printf("%s %s", IsEmptyItem(level.get()) ? "unreadable" : "listed",
+                ListingRanOutOfRoom() ? "no-room" : "room");
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.standardError;
+  EXPECT_EQ(r.standardOutput, "unreadable no-room");
 }
 
 }  // namespace
