@@ -13,21 +13,26 @@
 #include "platform/names83/names83.h"
 
 namespace dos {
-namespace {
 
-int MissingError(const detail::Resolved& r) { return r.parentExists ? kFileNotFound : kPathNotFound; }
-
-// Drops O_NONBLOCK after the open; refuses anything but a regular file.
-int FinishOpen(int fd) {
+int detail::FinishOpen(int fd, FileStamp* stamp) {
+  // A FIFO swapped in after the look was opened without blocking and is refused here;
+  // O_NONBLOCK changes nothing for the regular file that is kept, so it stays set.
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return FailWith(kAccessDenied);
   }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (stamp != nullptr) {
+    stamp->accessed = st.st_atim;
+    stamp->modified = st.st_mtim;
+    stamp->mode = static_cast<unsigned>(st.st_mode) & 0777u;
+  }
   return fd;
 }
+
+namespace {
+
+int MissingError(const detail::Resolved& r) { return r.parentExists ? kFileNotFound : kPathNotFound; }
 
 }  // namespace
 
@@ -40,7 +45,7 @@ int Open(std::string_view path) {
   if (!S_ISREG(st.st_mode)) return FailWith(kAccessDenied);
   int fd = open(r.host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Fail(errno);
-  return FinishOpen(fd);
+  return detail::FinishOpen(fd, nullptr);
 }
 
 int Create(std::string_view path) {
@@ -56,7 +61,7 @@ int Create(std::string_view path) {
   int fd = open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return Fail(errno);
   detail::ForgetAliasTable(r.parentHost);
-  return FinishOpen(fd);
+  return detail::FinishOpen(fd, nullptr);
 }
 
 // The read fault of the tests: bytes left before reads fail (-1: no fault).

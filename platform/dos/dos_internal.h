@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace dos {
+struct FileStamp;
+}
+
 namespace dos::detail {
 
 struct DriveTable {
@@ -108,6 +112,10 @@ void RememberTypedName(const std::string& key, const std::string& typed);
 // Tells the installed work hook how far a long read got, every so many entries; false when
 // the read is to stop.
 bool KeepReading(std::uint64_t entries);
+
+// Finishes opening a file for reading: refuses anything but a regular file (closing it), and
+// fills `stamp` (may be null) from what was opened. The handle, or -1.
+int FinishOpen(int fd, struct FileStamp* stamp);
 
 // True when the current user may write the file (mode bits against uid and groups).
 bool WritableByUser(const struct stat& st);

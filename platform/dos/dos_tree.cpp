@@ -35,22 +35,6 @@ int Remember(int fd, std::string host) {
   return fd;
 }
 
-// Refuses anything but a regular file (a FIFO swapped in after the look, opened without
-// blocking). O_NONBLOCK changes nothing for a regular file, so it can stay set.
-int FinishOpen(int fd, FileStamp* stamp) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return FailWith(kAccessDenied);
-  }
-  if (stamp != nullptr) {
-    stamp->accessed = st.st_atim;
-    stamp->modified = st.st_mtim;
-    stamp->mode = static_cast<unsigned>(st.st_mode) & 0777u;
-  }
-  return fd;
-}
-
 EntryId IdOf(const struct stat& st) {
   return EntryId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -140,7 +124,7 @@ int OpenEntry(int directory, std::string_view host, FileStamp* stamp) {
   if (!S_ISREG(st.st_mode)) return FailWith(kAccessDenied);
   int fd = openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return Fail(errno);
-  return FinishOpen(fd, stamp);
+  return detail::FinishOpen(fd, stamp);
 }
 
 int StampOfHandle(int handle, FileStamp& stamp) {

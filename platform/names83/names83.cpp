@@ -89,39 +89,6 @@ std::string UpperCase(std::string_view hostName) {
   return out;
 }
 
-std::string Alias(std::string_view hostName, unsigned step) {
-  if (step == 0) {
-    std::string upper = UpperCase(hostName);
-    if (IsValid83(upper)) return upper;
-  }
-  std::string_view rest = hostName;
-  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
-  std::string_view stem = rest;
-  std::string_view ext;
-  std::size_t dot = rest.rfind('.');
-  if (dot != std::string_view::npos) {
-    stem = rest.substr(0, dot);
-    ext = rest.substr(dot + 1);
-  }
-
-  unsigned form = std::min(step / kStepsPerForm, kLastForm);
-  unsigned digits = 3 + form;
-  std::size_t prefix = 4 - form;
-  std::uint64_t mask = (std::uint64_t{1} << (5 * digits)) - 1;
-  std::uint64_t value = (HashName(hostName) + step) & mask;
-
-  std::string out;
-  out.reserve(12);
-  AppendDosChars(out, stem, prefix);
-  out += '~';
-  for (unsigned i = digits; i-- > 0;) out += kDigits[(value >> (5 * i)) & 31];
-  if (!ext.empty()) {
-    out += '.';
-    AppendDosChars(out, ext, 3);
-  }
-  return out;
-}
-
 namespace {
 
 // A name's alias at every clash step, with the name's hash and the DOS forms of its stem and
@@ -215,6 +182,13 @@ class TakenAliases {
 };
 
 }  // namespace
+
+std::string Alias(std::string_view hostName, unsigned step) {
+  char alias[16];
+  std::size_t n = AliasSteps(hostName).Write(step, alias);
+  return std::string(alias, n);
+}
+
 
 bool AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vector<std::string>& aliases,
                       bool (*keepGoing)(std::size_t settled)) {
