@@ -201,14 +201,15 @@ int ExtractFiles(const Level& level, const char* masks, const std::vector<dos::F
 }
 
 // Whether the destination entry may be replaced: what DOS could not delete (a read-only file,
-// also anywhere inside a directory) stays, and the failure is reported.
+// also anywhere inside a directory) stays, and so does a directory with another mount inside
+// (what lies below the mount is not in the tree); the failure is reported.
 bool MayReplace(const Level& level, const std::string& toHost, const std::string& toText) {
   dos::EntryState old;
   if (dos::LookEntry(level.to, toHost, old) != 0) return true;
   bool kept = old.readOnly;
   if (old.directory) {
     OpenedDirectory oldTree(dos::OpenSubdirectory(level.to, toHost));
-    kept = oldTree.get() < 0 || dos::HoldsReadOnlyFile(oldTree.get());
+    kept = oldTree.get() < 0 || dos::HoldsUndeletable(oldTree.get());
   }
   if (kept) ReportFailure(dos::kAccessDenied, "Unable to create destination directory\n", toText.c_str());
   return !kept;

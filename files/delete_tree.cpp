@@ -8,7 +8,8 @@
 // rule as the count the user confirmed, so nothing beyond what was counted is deleted.
 //
 // A link is never descended: a link to a directory lists as a directory, but it is removed
-// as a link and what it points at stays. Before a subdirectory is removed, the current
+// as a link and what it points at stays. Nor is a mount point: what lies below it is not in
+// the tree, so the delete stops there. Before a subdirectory is removed, the current
 // directory of its drive is moved up out of it, as DOS cannot remove a current directory.
 #include <cstring>
 #include <optional>
@@ -59,6 +60,11 @@ int DeleteEntries(int handle, PathName* directory, const std::vector<dos::FindRe
 // Deletes one subdirectory found in the open directory `parent`: its content, then itself (a
 // link: itself only). 0 on success.
 int DeleteSubdirectory(int parent, const dos::FindRecord& found, PathName* subdirectory, int quiet) {
+  if (!found.link && dos::IsMountPoint(parent, found.host)) {
+    // Another file system, or a bind mount of a directory elsewhere: not in the tree.
+    if (quiet == 0) ShowMessage(DosPath(subdirectory).c_str(), "\nis a mount point.  Nothing below it is deleted.");
+    return 1;
+  }
   InvalidateUnder(subdirectory);
   std::string notice = "Deleting " + DisplayPath(subdirectory);
   std::optional<StatusNotice> status;

@@ -94,7 +94,13 @@ std::string JoinHost(const std::string& dir, std::string_view name);
 // Lexically normalised absolute host path.
 std::string NormalizeHostPath(std::string_view path);
 
-// Removes everything inside the directory open as `fd`, never following a link; allocates
+// True when the entry `name` of the open directory is the root of another mount (a bind
+// mount of the same file system too): what lies below it is not in the tree. Only system
+// calls, so it may run from a signal handler.
+bool IsMountPoint(int directory, const char* name);
+
+// Removes everything inside the directory open as `fd`, never following a link or entering
+// another mount; allocates
 // nothing, so it may run from a signal handler. What cannot be removed stays.
 void RemoveContents(int fd, int depth);
 

@@ -40,6 +40,16 @@ struct LinuxDirent64 {
 
 namespace detail {
 
+bool IsMountPoint(int directory, const char* name) {
+  struct statx here, there;
+  if (statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &here) != 0 ||
+      statx(directory, name, AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &there) != 0)
+    return false;
+  if ((here.stx_mask & there.stx_mask & STATX_MNT_ID) != 0) return here.stx_mnt_id != there.stx_mnt_id;
+  // A kernel without mount ids: another device at least is another mount.
+  return here.stx_dev_major != there.stx_dev_major || here.stx_dev_minor != there.stx_dev_minor;
+}
+
 void RemoveContents(int fd, int depth) {
   char buffer[1024];
   for (;;) {
@@ -58,7 +68,7 @@ void RemoveContents(int fd, int depth) {
           struct stat st;
           isDir = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
-        if (isDir && depth < kMaxDepth) {
+        if (isDir && depth < kMaxDepth && !IsMountPoint(fd, name)) {
           int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
           if (sub >= 0) {
             RemoveContents(sub, depth + 1);

@@ -205,7 +205,11 @@ int RemoveSubdirectory(int directory, std::string_view host) {
   return 0;
 }
 
-bool HoldsReadOnlyFile(int directory) {
+bool IsMountPoint(int directory, std::string_view host) {
+  return detail::IsMountPoint(directory, std::string(host).c_str());
+}
+
+bool HoldsUndeletable(int directory) {
   int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return false;
   DIR* dir = fdopendir(fd);
@@ -224,10 +228,12 @@ bool HoldsReadOnlyFile(int directory) {
     if (fstatat(dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode) && !detail::WritableByUser(st)) {
       found = true;
+    } else if (S_ISDIR(st.st_mode) && detail::IsMountPoint(dirfd(dir), n)) {
+      found = true;
     } else if (S_ISDIR(st.st_mode)) {
       int sub = openat(dirfd(dir), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub >= 0) {
-        found = HoldsReadOnlyFile(sub);
+        found = HoldsUndeletable(sub);
         close(sub);
       }
     }

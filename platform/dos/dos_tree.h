@@ -132,8 +132,13 @@ int MakeSubdirectory(int directory, std::string_view name);
 int DeleteEntry(int directory, std::string_view host);
 // Removes the empty directory `host`, or the link `host` when it is a link to a directory.
 int RemoveSubdirectory(int directory, std::string_view host);
-// True when the tree below the open directory holds a file that DeleteEntry would refuse.
-bool HoldsReadOnlyFile(int directory);
+// True when the tree below the open directory holds what may not be removed with it: a file
+// that DeleteEntry would refuse, or another mount (whose content is not in the tree).
+bool HoldsUndeletable(int directory);
+
+// True when the subdirectory `host` of the open directory is the root of another mount, a
+// bind mount too: a delete never goes below it.
+bool IsMountPoint(int directory, std::string_view host);
 
 // Renames entry `host` to `newName` in `toDirectory` (which may be the same directory); an
 // existing entry of that name is never replaced (error 35), nor one whose DOS name equals

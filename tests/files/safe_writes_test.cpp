@@ -157,6 +157,41 @@ TEST_F(SafeWrites, ABindMountIntoTheSourceIsContainment) {
                  "Source contains destination.\n\nCopy aborted.|" + before);
 }
 
+TEST_F(SafeWrites, AMountInsideTheTreeStopsADeleteAndAReplacement) {
+  MakeDir("OUTSIDE");
+  MakeFile("OUTSIDE/PRECIOUS.TXT", "not in the tree");
+  MakeDir("TREE");
+  MakeFile("TREE/A.TXT", "a");
+  MakeDir("TREE/MNT");
+  MakeDir("SRC");
+  MakeDir("SRC/SUB");
+  MakeFile("SRC/SUB/NEW.TXT", "new");
+  MakeDir("DST");
+  MakeDir("DST/SUB");
+  MakeDir("DST/SUB/MNT");
+  const std::string outside = Snapshot(Host("OUTSIDE"));
+  std::string out = InMountNamespace([&] {
+    if (mount(Host("OUTSIDE").c_str(), Host("TREE/MNT").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(Host("OUTSIDE").c_str(), Host("DST/SUB/MNT").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      std::printf("SKIP bind mount refused (%s)", std::strerror(errno));
+      return;
+    }
+    MessageLog log;
+    int a = DeleteTree(Path("D:\\TREE").get(), "*.*", 0);
+    int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 0);
+    std::printf("%d %d|", a, b);
+    for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
+    std::printf("%s", Snapshot(Host("OUTSIDE")).c_str());
+    umount(Host("TREE/MNT").c_str());
+    umount(Host("DST/SUB/MNT").c_str());
+  });
+  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << out;
+  EXPECT_EQ(out, "1 1|D:\\TREE\\MNT\nis a mount point.  Nothing below it is deleted.|Copying D:\\SRC\\SUB|"
+                 "Failure in Unable to create destination directory\n D:\\DST\\SUB.\n\nPermission denied\n\nError code : 5|" +
+                 outside);
+  EXPECT_EQ(Snapshot(Host("OUTSIDE")), outside);
+}
+
 // ----- A failed copy keeps the old destination -----
 
 // The fixture of the failure cases: a source with a big file and a subdirectory, and an old
