@@ -54,44 +54,41 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   if (failed) ShowMessage("CopyFileI: couldn't allocate buffer");
   // The host copies the bytes itself where it can, a buffer's worth at a time so that Esc
   // is still looked at; the buffer copies the rest (or everything, where it cannot).
-  bool inHost = !failed;
-  while (inHost && !failed) {
+  bool atEnd = false;
+  bool inHost = true;
+  while (!failed && !atEnd && inHost) {
     std::int64_t got = dos::CopyRange(in, out, size * 16);
-    if (got == -2) break;
-    if (got < 0) {
+    if (got == -2) {
+      inHost = false;
+    } else if (got < 0) {
       int error = dos::LastError();
       bool writing = error == dos::kNoSpace || error == dos::kFileTooLarge || error == dos::kQuotaExceeded;
       ReportFailure(error, writing ? "CopyFileI: write error" : "CopyFileI: read error");
       failed = true;
     } else if (got == 0) {
-      inHost = false;
-      if (dos::SetFileStamp(out, stamp) != 0) {
-        ReportFailure(dos::LastError(), "CopyFileI: write error");
-        failed = true;
-      }
+      atEnd = true;
     } else if (!StepCurrentWork(0)) {
-      failed = true;
+      failed = true;  // abandoned with Esc in the middle of a big file
     }
   }
-  bool done = !failed && !inHost;  // the host copied everything
-  while (!failed && !done) {
+  while (!failed && !atEnd) {
     std::int64_t got = dos::Read(in, buffer, size);
     if (got < 0) {
       ReportFailure(dos::LastError(), "CopyFileI: read error");
       failed = true;
     } else if (got == 0) {
-      // The source's exact times, as they were when it was opened.
-      if (dos::SetFileStamp(out, stamp) != 0) {
-        ReportFailure(dos::LastError(), "CopyFileI: write error");
-        failed = true;
-      }
-      break;
+      atEnd = true;
     } else if (dos::Write(out, buffer, std::size_t(got)) != got) {
       ReportFailure(dos::LastError(), "CopyFileI: write error");
       failed = true;
     } else if (!StepCurrentWork(0)) {
-      failed = true;  // abandoned with Esc in the middle of a big file
+      failed = true;
     }
+  }
+  // The source's exact times, as they were when it was opened.
+  if (!failed && dos::SetFileStamp(out, stamp) != 0) {
+    ReportFailure(dos::LastError(), "CopyFileI: write error");
+    failed = true;
   }
   if (buffer != nullptr) FreeCopyBuffer(buffer);
   // Closing can be where a full disk shows (delayed allocation): it is a write error too.

@@ -219,40 +219,17 @@ namespace {
 // attributes, stamp and size, else only the directory's own record of its kind is used.
 int ReadDirectory(int directory, bool describe, std::vector<FindRecord>& entries) {
   entries.clear();
-  int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return Fail(errno);
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    int e = errno;
-    close(fd);
-    return Fail(e);
-  }
-  rewinddir(dir);
-  std::vector<std::pair<std::string, unsigned char>> names;
-  errno = 0;
-  while (struct dirent* e = readdir(dir)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    names.emplace_back(n, e->d_type);
-  }
-  int readErrno = errno;
-  closedir(dir);
-  if (readErrno != 0) return Fail(readErrno);
-  std::sort(names.begin(), names.end());
-  std::vector<std::string_view> views;
-  views.reserve(names.size());
-  for (const auto& n : names) views.push_back(n.first);
-  std::vector<std::string> aliases;
-  if (!names83::AliasSortedNames(views, aliases, [](std::size_t n) { return detail::KeepReading(n); }))
-    return Fail(EINTR);  // asked to stop
+  std::vector<std::string> hosts, aliases;
+  std::vector<unsigned char> types;
+  if (int e = detail::ReadAliasedNames(directory, hosts, types, aliases)) return Fail(e);
   struct statvfs fs;
   bool readOnlyFs = describe && fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY);
-  entries.reserve(names.size());
+  entries.reserve(hosts.size());
   struct stat st;
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
     FindRecord rec;
-    const char* host = names[i].first.c_str();
-    unsigned char type = names[i].second;
+    const char* host = hosts[i].c_str();
+    unsigned char type = types[i];
     if (describe || type == DT_UNKNOWN) {
       if (fstatat(directory, host, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
       if (describe) {
@@ -267,7 +244,7 @@ int ReadDirectory(int directory, bool describe, std::vector<FindRecord>& entries
     }
     if (!describe && host[0] == '.') rec.attributes |= kHidden;
     rec.name = std::move(aliases[i]);
-    rec.host = std::move(names[i].first);
+    rec.host = std::move(hosts[i]);
     entries.push_back(std::move(rec));
   }
   std::sort(entries.begin(), entries.end(), [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });

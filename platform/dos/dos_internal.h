@@ -52,6 +52,12 @@ struct AliasTable {
   const std::string* HostUpperCased(std::string_view upper) const; // first host name whose upper case equals
 };
 
+// The names of the open directory fd ("." and ".." left out), sorted bytewise, with their
+// kinds as the directory records them (d_type) and their settled 8.3 aliases: 0, or the host
+// errno (EINTR when the work hook asked to stop). fd itself is left where it was.
+int ReadAliasedNames(int fd, std::vector<std::string>& hosts, std::vector<unsigned char>& types,
+                     std::vector<std::string>& aliases);
+
 // The alias table of a host directory, from the cache when the directory is unchanged.
 // Null with `hostErrno` set when the directory cannot be read.
 std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int& hostErrno);

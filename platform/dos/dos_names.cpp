@@ -51,36 +51,11 @@ std::shared_ptr<AliasTable> ReadTable(const std::string& hostDir, int& hostErrno
     hostErrno = errno;
     return nullptr;
   }
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    hostErrno = errno;
-    close(fd);
-    return nullptr;
-  }
   auto table = std::make_shared<AliasTable>();
-  errno = 0;
-  bool stopped = false;
-  while (struct dirent* e = readdir(dir)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    table->hosts.emplace_back(n);
-    if (!KeepReading(table->hosts.size())) {
-      stopped = true;
-      break;
-    }
-  }
-  int readErrno = stopped ? EINTR : errno;
-  closedir(dir);
-  if (readErrno) {
-    hostErrno = readErrno;
-    return nullptr;
-  }
-  std::sort(table->hosts.begin(), table->hosts.end());
-  std::vector<std::string_view> views(table->hosts.begin(), table->hosts.end());
-  if (!names83::AliasSortedNames(views, table->aliases, [](std::size_t n) { return KeepReading(n); })) {
-    hostErrno = EINTR;  // asked to stop
-    return nullptr;
-  }
+  std::vector<unsigned char> types;
+  hostErrno = ReadAliasedNames(fd, table->hosts, types, table->aliases);
+  close(fd);
+  if (hostErrno != 0) return nullptr;
   table->byAlias.resize(table->hosts.size());
   for (std::uint32_t i = 0; i < table->byAlias.size(); ++i) table->byAlias[i] = i;
   std::sort(table->byAlias.begin(), table->byAlias.end(),
@@ -100,6 +75,47 @@ bool PlainAlias(std::string_view name) {
 }
 
 }  // namespace
+
+int ReadAliasedNames(int fd, std::vector<std::string>& hosts, std::vector<unsigned char>& types,
+                     std::vector<std::string>& aliases) {
+  hosts.clear();
+  types.clear();
+  aliases.clear();
+  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return errno;
+  DIR* dir = fdopendir(copy);
+  if (!dir) {
+    int e = errno;
+    close(copy);
+    return e;
+  }
+  rewinddir(dir);
+  std::vector<std::pair<std::string, unsigned char>> names;
+  errno = 0;
+  bool stopped = false;
+  while (struct dirent* e = readdir(dir)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    names.emplace_back(n, e->d_type);
+    if (!KeepReading(names.size())) {
+      stopped = true;
+      break;
+    }
+  }
+  int readErrno = stopped ? EINTR : errno;
+  closedir(dir);
+  if (readErrno != 0) return readErrno;
+  std::sort(names.begin(), names.end());
+  hosts.reserve(names.size());
+  types.reserve(names.size());
+  for (auto& n : names) {
+    hosts.push_back(std::move(n.first));
+    types.push_back(n.second);
+  }
+  std::vector<std::string_view> views(hosts.begin(), hosts.end());
+  if (!names83::AliasSortedNames(views, aliases, [](std::size_t n) { return KeepReading(n); })) return EINTR;
+  return 0;
+}
 
 const std::string* AliasTable::FindAlias(std::string_view alias) const {
   auto it = std::lower_bound(byAlias.begin(), byAlias.end(), alias,

@@ -71,8 +71,7 @@ TEST(CommandLine, AfterTwoDashesAPathMayBeginWithADash) {
   ASSERT_TRUE(tev->Started()) << tev->Error();
   ASSERT_TRUE(tev->WaitFor("D:\\-ODD *.*")) << Dump(*tev);
   EXPECT_TRUE(tev->WaitFor("INSIDE.TXT")) << Dump(*tev);
-  EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
-  EXPECT_EQ(tev->ExitStatus(), 0);
+  ExpectCleanEnd(tev.get());
 }
 
 }  // namespace

@@ -27,17 +27,8 @@ class Differences : public ::testing::Test {
     ASSERT_TRUE(tev->Started()) << tev->Error();
     ASSERT_TRUE(tev->WaitFor("SUB --------- 12")) << Dump(*tev);
   }
-  void TearDown() override {
-    if (tev && !tev->Exited()) {
-      EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
-    }
-    if (tev) {
-      EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
-    }
-  }
-  bool WaitGone(const std::string& text) {
-    return tev->WaitUntil([&](const std::vector<std::string>& rows) { return FindContaining(rows, text) < 0; });
-  }
+  void TearDown() override { ExpectCleanEnd(tev.get()); }
+  bool WaitGone(const std::string& text) { return viewertest::WaitGone(*tev, text); }
 
   tevtest::TreeFixture tree{"differences"};
   std::unique_ptr<tevtest::TmuxSession> tev;
@@ -99,8 +90,7 @@ TEST(BringUpToDate, TheNewestCopyGoesToEveryPathThatLacksItOrHoldsAnother) {
   for (const char* side : {"d/B", "d/C"}) {
     EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host(side)), (std::vector<std::string>{"notes.txt"})) << side;
   }
-  EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
-  EXPECT_EQ(tev->ExitStatus(), 0);
+  ExpectCleanEnd(tev.get());
 }
 
 TEST(CompareCopies, TheDiffOfTwoCopiesAndWhereBinaryCopiesFirstDiffer) {
@@ -116,8 +106,7 @@ TEST(CompareCopies, TheDiffOfTwoCopiesAndWhereBinaryCopiesFirstDiffer) {
   tev->Keys({"M-w"});
   EXPECT_TRUE(tev->WaitFor("differ: byte 3, line 1")) << Dump(*tev);
   tev->Keys({"Escape"});
-  ASSERT_TRUE(tev->WaitUntil([](const std::vector<std::string>& rows) { return FindContaining(rows, "Differences:") < 0; }))
-      << Dump(*tev);
+  ASSERT_TRUE(WaitGone(*tev, "Differences:")) << Dump(*tev);
   ASSERT_TRUE(MoveCursorTo(*tev, "NOTES.TXT")) << Dump(*tev);
   tev->Keys({"M-w"});
   ASSERT_TRUE(tev->WaitFor("Differences: D:\\A\\NOTES.TXT and D:\\B\\NOTES.TXT")) << Dump(*tev);
@@ -126,10 +115,8 @@ TEST(CompareCopies, TheDiffOfTwoCopiesAndWhereBinaryCopiesFirstDiffer) {
     EXPECT_NE(FindContaining(tev->Screen(), line), -1) << line << Dump(*tev);
   }
   tev->Keys({"Escape"});
-  ASSERT_TRUE(tev->WaitUntil([](const std::vector<std::string>& rows) { return FindContaining(rows, "Differences:") < 0; }))
-      << Dump(*tev);
-  EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
-  EXPECT_EQ(tev->ExitStatus(), 0);
+  ASSERT_TRUE(WaitGone(*tev, "Differences:")) << Dump(*tev);
+  ExpectCleanEnd(tev.get());
 }
 
 }  // namespace

@@ -191,4 +191,16 @@ bool Quit(tevtest::TmuxSession& tev) {
   return tev.WaitForExit();
 }
 
+bool WaitGone(const tevtest::TmuxSession& tev, const std::string& text) {
+  return tev.WaitUntil([&](const std::vector<std::string>& rows) { return FindContaining(rows, text) < 0; });
+}
+
+void ExpectCleanEnd(tevtest::TmuxSession* tev) {
+  if (tev == nullptr) return;
+  if (!tev->Exited()) {
+    EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+  }
+  EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
+}
+
 }  // namespace viewertest

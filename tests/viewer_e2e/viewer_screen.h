@@ -80,4 +80,10 @@ bool MoveCursorTo(tevtest::TmuxSession& tev, const std::string& start, int maxSt
 // program to end.
 bool Quit(tevtest::TmuxSession& tev);
 
+// Waits until no row contains `text`; false on timeout.
+bool WaitGone(const tevtest::TmuxSession& tev, const std::string& text);
+// A test's end: the viewer left the normal way if it still runs, and its exit status 0 (a
+// run that left objects in use ends with a fatal error instead).
+void ExpectCleanEnd(tevtest::TmuxSession* tev);
+
 }  // namespace viewertest

@@ -31,17 +31,8 @@ class WriteDialogs : public ::testing::Test {
     ASSERT_TRUE(tev->Started()) << tev->Error();
     ASSERT_TRUE(tev->WaitFor("FILE-NAME----")) << Dump(*tev);
   }
-  void TearDown() override {
-    if (tev && !tev->Exited()) {
-      EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
-    }
-    if (tev) {
-      EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
-    }
-  }
-  bool WaitGone(const std::string& text) {
-    return tev->WaitUntil([&](const std::vector<std::string>& rows) { return FindContaining(rows, text) < 0; });
-  }
+  void TearDown() override { ExpectCleanEnd(tev.get()); }
+  bool WaitGone(const std::string& text) { return viewertest::WaitGone(*tev, text); }
   // Replaces the text of the field that has the keyboard.
   void Retype(const std::string& text) {
     for (int i = 0; i < 40; ++i) tev->Keys({"BSpace"});
