@@ -273,6 +273,26 @@ TEST_F(FailedCopies, AFullDiskLeavesTheOldDestination) {
                  "Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|");
 }
 
+TEST_F(FailedCopies, AnArchiveMemberThatFailsToExtractLeavesTheOldDestination) {
+  MakeDir("PACK");
+  MakeFile("PACK/BIG.BIN", Bytes(20000, 3));
+  MakeDir("PACK/SUB");
+  MakeFile("PACK/SUB/A.TXT", "new a from the archive");
+  ASSERT_EQ(std::system(("cd '" + Host("PACK") + "' && zip -q -0 -r ../T.ZIP BIG.BIN SUB").c_str()), 0);
+  // A byte of the stored data flipped: the listing reads, the member fails its CRC.
+  {
+    std::string zip = ReadHost(Host("T.ZIP"));
+    std::size_t at = zip.find(Bytes(20000, 3).substr(100, 64));
+    ASSERT_NE(at, std::string::npos);
+    zip[at] = char(zip[at] ^ 0x55);
+    MakeHostFile(Host("T.ZIP"), zip);
+  }
+  const std::string before = Snapshot(Host("DST"));
+  EXPECT_NE(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\DST").get(), "BIG.BIN", 1), 0);
+  EXPECT_EQ(Snapshot(Host("DST")), before);
+  EXPECT_FALSE(TemporaryLeft(Host("DST")));
+}
+
 // Starts a copy in a child whose source reads stall, waits until its temporary entry is in the
 // destination, then ends it with SIGTERM as a user's `kill` would.
 void TerminateDuringCopy(const std::function<int()>& copy, const std::string& destination) {
