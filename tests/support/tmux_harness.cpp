@@ -14,6 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -315,6 +318,51 @@ bool TmuxSession::WaitFor(const std::string& text, int timeout_ms) const {
       timeout_ms);
 }
 
+namespace {
+
+// The state letter and parent of each process, from /proc/<pid>/stat (the command name in
+// parentheses may hold blanks, so the fields are read after its closing parenthesis).
+struct ProcessState {
+  char state = '?';
+  int parent = 0;
+};
+
+bool ReadProcessState(const std::string& pid, ProcessState* out) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(text.substr(close + 1));
+  return static_cast<bool>(fields >> out->state >> out->parent);
+}
+
+}  // namespace
+
+bool TmuxSession::Waiting() const {
+  if (Exited()) return true;
+  const int root = Pid();
+  if (root <= 0) return false;
+  std::map<int, ProcessState> all;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    ProcessState st;
+    if (ReadProcessState(name, &st)) all[std::atoi(name.c_str())] = st;
+  }
+  // The program's tree: the program and, repeatedly, every process whose parent is in it.
+  std::set<int> tree = {root};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [pid, st] : all)
+      if (tree.count(st.parent) && tree.insert(pid).second) grew = true;
+  }
+  for (int pid : tree) {
+    auto it = all.find(pid);
+    if (it != all.end() && (it->second.state == 'R' || it->second.state == 'D')) return false;
+  }
+  return true;
+}
+
 bool TmuxSession::WaitStable(int quiet_ms, int timeout_ms) const {
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + Scaled(timeout_ms);
@@ -323,7 +371,7 @@ bool TmuxSession::WaitStable(int quiet_ms, int timeout_ms) const {
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     std::vector<std::string> now = Screen();
-    if (now != last) {
+    if (now != last || !Waiting()) {
       last = now;
       since = clock::now();
     } else if (clock::now() - since >= std::chrono::milliseconds(quiet_ms)) {

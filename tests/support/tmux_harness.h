@@ -109,8 +109,12 @@ class TmuxSession {
   // Waits until `done(rows)` holds.
   bool WaitUntil(const std::function<bool(const std::vector<std::string>&)>& done,
                  int timeout_ms = 5000) const;
-  // Waits until the screen has not changed for quiet_ms.
+  // Waits until the screen has not changed for quiet_ms while the program and every process
+  // it started were waiting (none running, none in a disk wait): a busy program can keep a
+  // screen still for a long while, and keys sent then would meet a later screen.
   bool WaitStable(int quiet_ms = 200, int timeout_ms = 5000) const;
+  // True when the program has ended, or when it and all its descendants are asleep.
+  bool Waiting() const;
 
   // Waits for the program to end; false on timeout.
   bool WaitForExit(int timeout_ms = 5000) const;
