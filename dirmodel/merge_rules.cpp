@@ -35,7 +35,26 @@ Collection* MergeChildren(Tool* tool, Collection* incomingChildren, Item* existi
 
 }  // namespace
 
+namespace {
+
+// A version of one location that meets no equal version: merging it would build an equal
+// copy, so it is taken as it is (after counting its location). Directory listings are made
+// of such versions, one per entry.
+bool TakenAsIs(Version* incoming, Version* existing, int sign) {
+  return existing == nullptr && sign > 0 && incoming->locations->count == 1;
+}
+
+}  // namespace
+
 NameEntry* MergeEntries(FileRowTool* tool, NameEntry* incoming, NameEntry* existing, int sign) {
+  // A new name of one such version is taken as it is too.
+  if (existing == nullptr && sign > 0 && incoming->versions->count == 1) {
+    Version* only = static_cast<Version*>(incoming->versions->item);
+    if (TakenAsIs(only, nullptr, sign)) {
+      Release(MergeVersions(tool->fileColumns, Obligate(only), nullptr, sign));
+      return incoming;
+    }
+  }
   // The rows that are no file ("{ Parent }") stay even without versions.
   Collection* versions = MergeChildren(tool->fileColumns, incoming->versions, existing,
                                        existing != nullptr ? existing->versions : nullptr, sign,
@@ -47,6 +66,10 @@ NameEntry* MergeEntries(FileRowTool* tool, NameEntry* incoming, NameEntry* exist
 }
 
 Version* MergeVersions(ColumnTool* tool, Version* incoming, Version* existing, int sign) {
+  if (TakenAsIs(incoming, existing, sign)) {
+    CountLocation(tool->owner, incoming, Obligate(static_cast<PathName*>(incoming->locations->item)), sign);
+    return incoming;
+  }
   Collection* locations;
   {
     Ref<LocationTool> locationTool(new LocationTool(incoming, tool->owner));

@@ -17,6 +17,24 @@
 #include "foundation/memo.h"
 #include "foundation/tool.h"
 
+// Hands the caller one user of each field of a node it holds one user of, and lets go of
+// the node. A node nobody else holds gives its fields up directly.
+void OpenNode(Collection* node, Collection** left, Item** item, Collection** right) {
+  *left = node->left;
+  *item = node->item;
+  *right = node->right;
+  if (node->users == 0 && !node->IsEntered()) {
+    node->left = nullptr;
+    node->item = nullptr;
+    node->right = nullptr;
+  } else {
+    (*left)->MObligateV();
+    (*item)->MObligateV();
+    (*right)->MObligateV();
+  }
+  node->MReleaseV();
+}
+
 namespace {
 
 // The shared empty collection: count 0, hash value 0, its fields pointing at itself. It is
@@ -45,22 +63,8 @@ bool TooHeavy(const Collection* heavy, const Collection* light) {
   return Weight(heavy) > 2 * Weight(light);
 }
 
-// Hands the caller one user of each field of a node it holds one user of, and lets go of
-// the node. A node nobody else holds gives its fields up directly.
 void Open(Collection* node, Collection** left, Item** item, Collection** right) {
-  *left = node->left;
-  *item = node->item;
-  *right = node->right;
-  if (node->users == 0 && !node->IsEntered()) {
-    node->left = nullptr;
-    node->item = nullptr;
-    node->right = nullptr;
-  } else {
-    (*left)->MObligateV();
-    (*item)->MObligateV();
-    (*right)->MObligateV();
-  }
-  node->MReleaseV();
+  OpenNode(node, left, item, right);
 }
 
 // A node whose sides are within bounds: entered where possible.

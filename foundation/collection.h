@@ -99,6 +99,26 @@ int CompareCollections(Item* a, Item* b);
 // 0 exactly when the two have the same count and the same items in order.
 int CollectionsUnequal(Item* a, Item* b);
 
+// Hands the caller one user of each field of a non-empty node (taken over) and lets go of it.
+void OpenNode(Collection* node, Collection** left, Item** item, Collection** right);
+
+// Calls take(item) for every item of c (taken over) in order, handing over one user of each.
+// c is let go of on the way: a node that only c held goes back as soon as its items are
+// handed over, so what is built from a consumed collection never stands beside all of it.
+template <typename Take>
+void ConsumeItems(Collection* c, Take&& take) {
+  while (c->count != 0) {
+    Collection* left;
+    Item* item;
+    Collection* right;
+    OpenNode(c, &left, &item, &right);
+    ConsumeItems(left, take);
+    take(item);
+    c = right;
+  }
+  Release(c);
+}
+
 // Calls visit(item) for every item of c in order (borrowed items).
 template <typename Visit>
 void ForEachItem(Collection* c, Visit&& visit) {

@@ -116,12 +116,9 @@ Collection* MergeCollectionInto(Tool* tool, Collection* source, Collection* targ
     Release(source);
     return target;
   }
-  // The source is walked in the order of the tool's principal: the order its items are
-  // kept in.
-  CollectionCursor from(source, Obligate(tool->MPrincipalUTool()));
+  // The source is consumed as it is merged, so a listing merged into a FileDir gives its
+  // nodes back entry by entry instead of standing beside the whole result.
   CollectionCursor into(target, Obligate(tool));
-  while (from.Forward(1) == 1 && from.Current() != nullptr) {
-    MergeItemAt(tool, Obligate(from.Current()), into, sign);
-  }
+  ConsumeItems(source, [&](Item* item) { MergeItemAt(tool, item, into, sign); });
   return into.Result();
 }

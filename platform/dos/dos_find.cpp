@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
@@ -163,53 +164,54 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
 
   Template maskTemplate = MaskTemplate(upperMask);
   bool tempAtRoot = dir.drive == 2 && dir.isRoot && detail::TemporaryDirectoryExists();
-  std::vector<FindRecord> found;
-  std::vector<FindRecord> dots;
+  std::vector<FindData::Pending> found;
   struct stat st;
-  for (std::size_t i = 0; i < table->hosts.size(); ++i) {
-    if (!detail::KeepReading(i + 1)) {
+  FindRecord rec;
+  // In DOS-name order, as the table keeps its aliases.
+  for (std::size_t k = 0; k < table->size(); ++k) {
+    if (!detail::KeepReading(k + 1)) {
       close(fd);
       return Fail(EINTR);  // asked to stop: the caller's long work was abandoned
     }
-    const std::string& alias = table->aliases[i];
+    std::size_t i = table->byAlias[k];
+    std::string_view alias = table->Alias(i);
     if (!MaskMatches(upperMask, maskTemplate, alias)) continue;
     if (tempAtRoot && alias == detail::kTempName) continue;  // the private directory stands there
-    const std::string& host = table->hosts[i];
-    if (fstatat(fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-    FindRecord rec;
-    Describe(rec, st, fd, host.c_str(), readOnlyFs);
+    const char* host = table->HostText(i);
+    if (fstatat(fd, host, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    Describe(rec, st, fd, host, readOnlyFs);
     if (!Wanted(rec.attributes, attributeMask)) continue;
-    rec.name = alias;
-    rec.host = host;
-    found.push_back(std::move(rec));
+    found.push_back(FindData::Pending{rec.size, std::uint32_t(i), rec.time, rec.date, rec.attributes, rec.link});
   }
+  std::optional<FindRecord> temporary;
   if (tempAtRoot && MaskMatches(upperMask, maskTemplate, detail::kTempName) && (attributeMask & kDirectory) &&
       lstat(detail::TemporaryHost().c_str(), &st) == 0) {
-    FindRecord rec;
-    Describe(rec, st, AT_FDCWD, detail::TemporaryHost().c_str(), false);
-    rec.attributes &= static_cast<std::uint8_t>(~kHidden);
-    rec.name = std::string(detail::kTempName);
-    found.push_back(std::move(rec));
+    FindRecord temp;
+    Describe(temp, st, AT_FDCWD, detail::TemporaryHost().c_str(), false);
+    temp.attributes &= static_cast<std::uint8_t>(~kHidden);
+    temp.name = std::string(detail::kTempName);
+    temporary = std::move(temp);
   }
+  std::vector<FindRecord> dots;
   if (!dir.isRoot && (attributeMask & kDirectory)) {
     const char* names[2] = {".", ".."};
     const std::string* hosts[2] = {&dir.host, &dir.parentHost};
     for (int k = 0; k < 2; ++k) {
       if (!MaskMatches(upperMask, maskTemplate, names[k]) || stat(hosts[k]->c_str(), &st) != 0) continue;
-      FindRecord rec;
-      Describe(rec, st, AT_FDCWD, "x", false);
-      rec.attributes = kDirectory;
-      rec.name = names[k];
-      dots.push_back(std::move(rec));
+      FindRecord dot;
+      Describe(dot, st, AT_FDCWD, "x", false);
+      dot.attributes = kDirectory;
+      dot.name = names[k];
+      dots.push_back(std::move(dot));
     }
   }
   close(fd);
-  std::sort(found.begin(), found.end(), [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });
-  // Hand out from the back: dots first, then the names in order.
-  data.pending.reserve(found.size() + dots.size());
-  for (auto it = found.rbegin(); it != found.rend(); ++it) data.pending.push_back(std::move(*it));
-  for (auto it = dots.rbegin(); it != dots.rend(); ++it) data.pending.push_back(std::move(*it));
-  if (data.pending.empty()) return FailWith(kFileNotFound);
+  std::reverse(found.begin(), found.end());  // handed out from the back
+  data.names = table;
+  data.pending = std::move(found);
+  data.temporary = std::move(temporary);
+  for (auto it = dots.rbegin(); it != dots.rend(); ++it) data.dots.push_back(std::move(*it));
+  if (data.pending.empty() && data.dots.empty() && !data.temporary) return FailWith(kFileNotFound);
   return FindNext(data);
 }
 
@@ -219,16 +221,16 @@ namespace {
 // attributes, stamp and size, else only the directory's own record of its kind is used.
 int ReadDirectory(int directory, bool describe, std::vector<FindRecord>& entries) {
   entries.clear();
-  std::vector<std::string> hosts, aliases;
+  detail::AliasTable table;
   std::vector<unsigned char> types;
-  if (int e = detail::ReadAliasedNames(directory, hosts, types, aliases)) return Fail(e);
+  if (int e = detail::ReadAliasedNames(directory, table, types)) return Fail(e);
   struct statvfs fs;
   bool readOnlyFs = describe && fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY);
-  entries.reserve(hosts.size());
+  entries.reserve(table.size());
   struct stat st;
-  for (std::size_t i = 0; i < hosts.size(); ++i) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
     FindRecord rec;
-    const char* host = hosts[i].c_str();
+    const char* host = table.HostText(i);
     unsigned char type = types[i];
     if (describe || type == DT_UNKNOWN) {
       if (fstatat(directory, host, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
@@ -243,8 +245,8 @@ int ReadDirectory(int directory, bool describe, std::vector<FindRecord>& entries
       rec.attributes = type == DT_DIR ? kDirectory : type == DT_REG ? kArchive : kSystem;
     }
     if (!describe && host[0] == '.') rec.attributes |= kHidden;
-    rec.name = std::move(aliases[i]);
-    rec.host = std::move(hosts[i]);
+    rec.name = table.Alias(i);
+    rec.host = table.Host(i);
     entries.push_back(std::move(rec));
   }
   std::sort(entries.begin(), entries.end(), [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });
@@ -260,9 +262,35 @@ int ReadEntryKinds(int directory, std::vector<FindRecord>& entries) {
 }
 
 int FindNext(FindData& data) {
-  if (data.pending.empty()) return FailWith(kNoMoreFiles);
-  static_cast<FindRecord&>(data) = std::move(data.pending.back());
+  if (!data.dots.empty()) {
+    static_cast<FindRecord&>(data) = std::move(data.dots.back());
+    data.dots.pop_back();
+    return 0;
+  }
+  if (data.temporary &&
+      (data.pending.empty() || std::string_view(data.temporary->name) < data.names->Alias(data.pending.back().index))) {
+    static_cast<FindRecord&>(data) = std::move(*data.temporary);
+    data.temporary.reset();
+    return 0;
+  }
+  if (data.pending.empty()) {
+    data.names.reset();
+    return FailWith(kNoMoreFiles);
+  }
+  const FindData::Pending p = data.pending.back();
   data.pending.pop_back();
+  data.name.assign(data.names->Alias(p.index));
+  data.host.assign(data.names->Host(p.index));
+  data.attributes = p.attributes;
+  data.time = p.time;
+  data.date = p.date;
+  data.size = p.size;
+  data.link = p.link;
+  if (data.pending.empty() && !data.temporary) {
+    // The last record is out: the vector and the names go back now, not when the search
+    // state goes out of scope.
+    std::vector<FindData::Pending>().swap(data.pending);
+  }
   return 0;
 }
 

@@ -12,6 +12,8 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +45,25 @@ struct FindRecord {
   bool link = false;         // the host entry is a symbolic link (attributes are its target's)
 };
 
-// The search state and the current record.
+namespace detail {
+struct AliasTable;
+}
+
+// The search state and the current record. A search of a large directory holds each further
+// record as a few words beside the directory's (shared, cached) table of names, and makes
+// the record's texts only when it hands the record out.
 struct FindData : FindRecord {
-  std::vector<FindRecord> pending;  // further records, last one first
+  struct Pending {
+    std::uint64_t size;
+    std::uint32_t index;  // the entry's place in `names`
+    std::uint16_t time, date;
+    std::uint8_t attributes;
+    bool link;
+  };
+  std::shared_ptr<const detail::AliasTable> names;
+  std::vector<Pending> pending;          // further records of `names`, last one first
+  std::vector<FindRecord> dots;          // "." and "..", last one first: handed out first
+  std::optional<FindRecord> temporary;   // the temporary directory, in its place by name
 };
 
 // Starts a search. Entries with hidden, system or directory bits are returned only when

@@ -5,6 +5,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,21 +43,41 @@ bool TemporaryDirectoryExists();
 const std::string& TemporaryHost();
 constexpr std::string_view kTempName = "TEVTMP.$$$";
 
-// The names of one host directory: host names sorted bytewise with their aliases.
+// The names of one host directory: host names sorted bytewise with their aliases. A large
+// directory's table stays cached beside its listing, so it is kept compact: the host names
+// one after another in one text (each ended by a NUL), the aliases in slots of 12
+// characters (an 8.3 name is at most 12), and 32-bit indices.
 struct AliasTable {
-  std::vector<std::string> hosts;
-  std::vector<std::string> aliases;     // aliases[i] belongs to hosts[i]
-  std::vector<std::uint32_t> byAlias;   // indices into hosts, sorted by alias
-  const std::string* FindAlias(std::string_view alias) const;      // host name or null
-  const std::string* AliasOfHost(std::string_view host) const;     // alias or null
-  const std::string* HostUpperCased(std::string_view upper) const; // first host name whose upper case equals
+  static constexpr std::size_t kAliasSlot = 12;
+  std::string hostText;                 // every host name followed by a NUL, in order
+  std::vector<std::uint32_t> hostAt;    // where host name i begins in hostText
+  std::vector<char> aliasText;          // alias i in [i * kAliasSlot, +kAliasSlot), NUL-padded
+  std::vector<std::uint32_t> byAlias;   // indices, sorted by alias
+
+  std::size_t size() const { return hostAt.size(); }
+  const char* HostText(std::size_t i) const { return hostText.data() + hostAt[i]; }
+  std::string_view Host(std::size_t i) const {
+    std::size_t end = i + 1 < hostAt.size() ? hostAt[i + 1] - 1 : hostText.size() - 1;
+    return std::string_view(hostText).substr(hostAt[i], end - hostAt[i]);
+  }
+  std::string_view Alias(std::size_t i) const {
+    const char* a = aliasText.data() + i * kAliasSlot;
+    std::size_t n = 0;
+    while (n < kAliasSlot && a[n] != 0) ++n;
+    return std::string_view(a, n);
+  }
+  // The index of the host name the alias names, of the host name, of the first host name
+  // whose upper case equals `upper`; or -1.
+  std::ptrdiff_t FindAlias(std::string_view alias) const;
+  std::ptrdiff_t FindHost(std::string_view host) const;
+  std::ptrdiff_t HostUpperCased(std::string_view upper) const;
 };
 
 // The names of the open directory fd ("." and ".." left out), sorted bytewise, with their
-// kinds as the directory records them (d_type) and their settled 8.3 aliases: 0, or the host
-// errno (EINTR when the work hook asked to stop). fd itself is left where it was.
-int ReadAliasedNames(int fd, std::vector<std::string>& hosts, std::vector<unsigned char>& types,
-                     std::vector<std::string>& aliases);
+// kinds as the directory records them (d_type) and their settled 8.3 aliases, into `table`
+// (byAlias left empty): 0, or the host errno (EINTR when the work hook asked to stop). fd
+// itself is left where it was.
+int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types);
 
 // The alias table of a host directory, from the cache when the directory is unchanged.
 // Null with `hostErrno` set when the directory cannot be read.

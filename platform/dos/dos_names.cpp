@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/dos/dos_internal.h"
@@ -53,13 +55,13 @@ std::shared_ptr<AliasTable> ReadTable(const std::string& hostDir, int& hostErrno
   }
   auto table = std::make_shared<AliasTable>();
   std::vector<unsigned char> types;
-  hostErrno = ReadAliasedNames(fd, table->hosts, types, table->aliases);
+  hostErrno = ReadAliasedNames(fd, *table, types);
   close(fd);
   if (hostErrno != 0) return nullptr;
-  table->byAlias.resize(table->hosts.size());
+  table->byAlias.resize(table->size());
   for (std::uint32_t i = 0; i < table->byAlias.size(); ++i) table->byAlias[i] = i;
   std::sort(table->byAlias.begin(), table->byAlias.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return table->aliases[a] < table->aliases[b]; });
+            [&](std::uint32_t a, std::uint32_t b) { return table->Alias(a) < table->Alias(b); });
   return table;
 }
 
@@ -76,11 +78,9 @@ bool PlainAlias(std::string_view name) {
 
 }  // namespace
 
-int ReadAliasedNames(int fd, std::vector<std::string>& hosts, std::vector<unsigned char>& types,
-                     std::vector<std::string>& aliases) {
-  hosts.clear();
+int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types) {
+  table = AliasTable{};
   types.clear();
-  aliases.clear();
   int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return errno;
   DIR* dir = fdopendir(copy);
@@ -90,14 +90,20 @@ int ReadAliasedNames(int fd, std::vector<std::string>& hosts, std::vector<unsign
     return e;
   }
   rewinddir(dir);
-  std::vector<std::pair<std::string, unsigned char>> names;
+  // The names as read, one after another, each ended by a NUL; then put in order by their
+  // offsets, so that a large directory costs its names' bytes and a few words per name.
+  std::string read;
+  std::vector<std::uint32_t> at;
+  std::vector<unsigned char> kinds;
   errno = 0;
   bool stopped = false;
   while (struct dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    names.emplace_back(n, e->d_type);
-    if (!KeepReading(names.size())) {
+    at.push_back(std::uint32_t(read.size()));
+    kinds.push_back(e->d_type);
+    read.append(n, std::strlen(n) + 1);
+    if (!KeepReading(at.size())) {
       stopped = true;
       break;
     }
@@ -105,38 +111,64 @@ int ReadAliasedNames(int fd, std::vector<std::string>& hosts, std::vector<unsign
   int readErrno = stopped ? EINTR : errno;
   closedir(dir);
   if (readErrno != 0) return readErrno;
-  std::sort(names.begin(), names.end());
-  hosts.reserve(names.size());
-  types.reserve(names.size());
-  for (auto& n : names) {
-    hosts.push_back(std::move(n.first));
-    types.push_back(n.second);
+  std::vector<std::uint32_t> order(at.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto name = [&](std::uint32_t i) { return std::string_view(read.data() + at[i]); };
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); });
+  table.hostText.reserve(read.size());
+  table.hostAt.reserve(order.size());
+  types.reserve(order.size());
+  for (std::uint32_t i : order) {
+    std::string_view n = name(i);
+    table.hostAt.push_back(std::uint32_t(table.hostText.size()));
+    table.hostText.append(n.data(), n.size() + 1);
+    types.push_back(kinds[i]);
   }
-  std::vector<std::string_view> views(hosts.begin(), hosts.end());
+  std::string().swap(read);
+  std::vector<std::uint32_t>().swap(at);
+  std::vector<std::uint32_t>().swap(order);
+  std::vector<std::string_view> views;
+  views.reserve(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) views.push_back(table.Host(i));
+  std::vector<std::string> aliases;
   if (!names83::AliasSortedNames(views, aliases, [](std::size_t n) { return KeepReading(n); })) return EINTR;
+  table.aliasText.assign(aliases.size() * AliasTable::kAliasSlot, 0);
+  for (std::size_t i = 0; i < aliases.size(); ++i) {
+    // 8.3 names are at most 12 characters; the alias function makes nothing else.
+    if (aliases[i].size() > AliasTable::kAliasSlot) std::abort();
+    std::memcpy(table.aliasText.data() + i * AliasTable::kAliasSlot, aliases[i].data(), aliases[i].size());
+  }
   return 0;
 }
 
-const std::string* AliasTable::FindAlias(std::string_view alias) const {
+std::ptrdiff_t AliasTable::FindAlias(std::string_view alias) const {
   auto it = std::lower_bound(byAlias.begin(), byAlias.end(), alias,
-                             [&](std::uint32_t i, std::string_view a) { return aliases[i] < a; });
-  if (it == byAlias.end() || aliases[*it] != alias) return nullptr;
-  return &hosts[*it];
+                             [&](std::uint32_t i, std::string_view a) { return Alias(i) < a; });
+  if (it == byAlias.end() || Alias(*it) != alias) return -1;
+  return std::ptrdiff_t(*it);
 }
 
-const std::string* AliasTable::AliasOfHost(std::string_view host) const {
-  auto it = std::lower_bound(hosts.begin(), hosts.end(), host,
-                             [](const std::string& h, std::string_view n) { return h < n; });
-  if (it == hosts.end() || *it != host) return nullptr;
-  return &aliases[it - hosts.begin()];
-}
-
-const std::string* AliasTable::HostUpperCased(std::string_view upper) const {
-  for (const std::string& h : hosts) {
-    if (h.size() != upper.size()) continue;
-    if (names83::UpperCase(h) == upper) return &h;
+std::ptrdiff_t AliasTable::FindHost(std::string_view host) const {
+  std::size_t lo = 0, hi = size();
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    if (Host(mid) < host) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
   }
-  return nullptr;
+  if (lo == size() || Host(lo) != host) return -1;
+  return std::ptrdiff_t(lo);
+}
+
+std::ptrdiff_t AliasTable::HostUpperCased(std::string_view upper) const {
+  for (std::size_t i = 0; i < size(); ++i) {
+    std::string_view h = Host(i);
+    if (h.size() != upper.size()) continue;
+    if (names83::UpperCase(h) == upper) return std::ptrdiff_t(i);
+  }
+  return -1;
 }
 
 std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int& hostErrno) {
@@ -193,14 +225,14 @@ bool LookupComponent(const std::string& hostDir, std::string_view component, std
   }
   auto table = GetAliasTable(hostDir, hostErrno);
   if (!table) return false;
-  if (const std::string* h = table->FindAlias(component)) {
-    hostName = *h;
+  if (std::ptrdiff_t i = table->FindAlias(component); i >= 0) {
+    hostName = std::string(table->Host(std::size_t(i)));
     alias = std::string(component);
     return true;
   }
-  if (const std::string* h = table->HostUpperCased(component)) {
-    hostName = *h;
-    alias = *table->AliasOfHost(*h);
+  if (std::ptrdiff_t i = table->HostUpperCased(component); i >= 0) {
+    hostName = std::string(table->Host(std::size_t(i)));
+    alias = std::string(table->Alias(std::size_t(i)));
     return true;
   }
   return false;
@@ -211,7 +243,7 @@ std::string AliasOf(const std::string& hostDir, std::string_view hostName) {
   int err = 0;
   auto table = GetAliasTable(hostDir, err);
   if (!table) return names83::Alias(hostName);  // unreadable directory: the name's own alias
-  if (const std::string* a = table->AliasOfHost(hostName)) return *a;
+  if (std::ptrdiff_t i = table->FindHost(hostName); i >= 0) return std::string(table->Alias(std::size_t(i)));
   return names83::UpperCase(hostName);
 }
 

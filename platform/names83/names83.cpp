@@ -149,7 +149,7 @@ class TakenAliases {
  public:
   explicit TakenAliases(std::size_t names) {
     std::size_t slots = 16;
-    while (slots < names * 2 + 2) slots *= 2;
+    while (slots < names + names / 2 + 2) slots *= 2;  // at most two thirds full
     keys_.assign(slots * 2, 0);
     mask_ = slots - 1;
   }
