@@ -147,18 +147,33 @@ FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add) {
   return FileDir::MTryUFileDir(key.Take(), derived, 2);
 }
 
-FileDir* BuildFileDir(DirKey* key, int* outcome) {
+FileDir* BuildFileDir(DirKey* key, int* outcome, const std::vector<PathName*>* order) {
   Ref<FileDir> f(NewFileDir(key));
   f->archiveModeOverride = int16_t(ArchiveModeOfPaths(key->paths));
   RebuildKeyList(f.get());
   int result = 0;
-  ForEachItem(key->paths, [&](Item* path) {
-    if (result == 0) result = ReadPathInto(f.get(), static_cast<PathName*>(path));
-  });
+  if (order != nullptr) {
+    for (PathName* path : *order) {
+      if (result == 0) result = ReadPathInto(f.get(), path);
+    }
+  } else {
+    ForEachItem(key->paths, [&](Item* path) {
+      if (result == 0) result = ReadPathInto(f.get(), static_cast<PathName*>(path));
+    });
+  }
   if (outcome != nullptr) *outcome = result;
   if (result != 0) return nullptr;
   f->archiveModeOverride = -1;
   return f.Take();
+}
+
+FileDir* FileDirReadInOrder(DirKey* keyHandedOver, const std::vector<PathName*>& order) {
+  Ref<DirKey> key(keyHandedOver);
+  FileDir* cached = FileDir::MTryUFileDir(key.Share(), nullptr, 1);
+  if (cached != nullptr) return cached;
+  FileDir* built = BuildFileDir(key.get(), nullptr, &order);
+  if (built == nullptr) return nullptr;
+  return FileDir::MTryUFileDir(key.Take(), built, 2);
 }
 
 FileDir* ExtendFileDir(FileDir* d, PathName* path) {

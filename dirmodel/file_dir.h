@@ -13,6 +13,7 @@
 //   Ref<FileDir> more(ChangePaths(d.get(), nullptr, extra.get()));
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
@@ -69,7 +70,13 @@ FileDir* WithMask(FileDir* d, TextItem* mask);
 FileDir* WithPaths(FileDir* d, Collection* paths);
 // A new FileDir of the key's paths (borrowed key), or null on the first unreadable path or
 // when the reading was abandoned; `outcome` (if given) gets ReadPathInto's result.
-FileDir* BuildFileDir(DirKey* key, int* outcome = nullptr);
+// With `order` (the key's paths, borrowed) the paths are read in that order.
+FileDir* BuildFileDir(DirKey* key, int* outcome = nullptr, const std::vector<PathName*>* order = nullptr);
+// The FileDir of the key (taken over), built with its paths read in `order` (the key's paths
+// as the user named them, borrowed) and cached, or the cached one; null when a path was
+// unreadable or the reading was abandoned. The start reads all its paths into one FileDir
+// this way: no FileDir of the first paths alone is built, shown or cached on the way.
+FileDir* FileDirReadInOrder(DirKey* key, const std::vector<PathName*>& order);
 // A copy of d sharing what is not counted into, with path (borrowed) read into it; or null.
 FileDir* ExtendFileDir(FileDir* d, PathName* path);
 // Reads path (borrowed) into f: 0, 1 when the path is unreadable or the duplicate message was

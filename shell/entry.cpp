@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/block_heap.h"
 #include "foundation/fatal_error.h"
@@ -88,9 +89,11 @@ int RunTev(int argc, char** argv) {
     FillParent(viewer);
     int added = 1;
     if (!line.paths.empty()) {
-      // The paths one by one; the first that cannot be added ends the list.
-      for (std::size_t i = 0; i < line.paths.size() && added; ++i)
-        added = AddPath(viewer, dos::ArgumentToDosPath(line.paths[i]));
+      // The paths in their order, read into one FileDir; the first that cannot be added
+      // ends the list.
+      std::vector<std::string> texts;
+      for (const std::string& argument : line.paths) texts.push_back(dos::ArgumentToDosPath(argument));
+      added = AddPaths(viewer, texts);
     } else {
       added = AddPath(viewer, ".");
     }

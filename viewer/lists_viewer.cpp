@@ -210,6 +210,29 @@ int AddPath(ListsViewer* viewer, std::string_view text) {
   return 1;
 }
 
+int AddPaths(ListsViewer* viewer, const std::vector<std::string>& texts) {
+  Ref<DirKey> key(Obligate(viewer->fileDir->key));
+  std::vector<Ref<PathName>> named;
+  int complete = 1;
+  for (const std::string& text : texts) {
+    Ref<PathName> path(ParsePath(text));
+    Ref<DirKey> next(ChangeDirKey(key.get(), nullptr, path.get()));
+    if (!next) {
+      complete = 0;  // the duplicate's message was abandoned: the paths so far are shown
+      break;
+    }
+    // A duplicate that was dropped leaves the same key: it is read once.
+    if (next.get() != key.get()) named.push_back(std::move(path));
+    key.Reset(next.Take());
+  }
+  std::vector<PathName*> order;
+  for (Ref<PathName>& path : named) order.push_back(path.get());
+  FileDir* all = FileDirReadInOrder(key.Take(), order);
+  if (all == nullptr) return 0;
+  InstallFileDir(viewer, all);
+  return complete;
+}
+
 void InstallFileDir(ListsViewer* viewer, FileDir* next) {
   if (next == nullptr) {
     next = FileDir::MTryUFileDir(Obligate(viewer->fileDir->key), nullptr, 0);

@@ -12,6 +12,8 @@
 //   if (AddPath(viewer, "C:\\WORK")) { ShowPane(viewer); RunEventLoop(viewer, 1); }
 //   DestroyPane(viewer);
 #pragma once
+#include <string>
+#include <vector>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,6 +65,10 @@ class ListsViewer : public BlankPane {
 
 // Adds the path of the text to the shown ones; 1 when a FileDir came out, else 0.
 int AddPath(ListsViewer* viewer, std::string_view text);
+// Adds the paths (the command line's) as AddPath does one by one, reading them all into one
+// FileDir; 0 when one cannot be added (the paths before it are shown then, unless one was
+// unreadable).
+int AddPaths(ListsViewer* viewer, const std::vector<std::string>& texts);
 // Shows the given FileDir (taken over), or with null the current key read again; the file
 // list's cursor stays on the same name where it still exists.
 void InstallFileDir(ListsViewer* viewer, FileDir* fileDir);
