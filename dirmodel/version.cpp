@@ -28,7 +28,7 @@ int CompareRest(Version* a, Version* b, int stampOrder, uint8_t attributeMask) {
 }  // namespace
 
 Version::Version(DosStamp stamp, int64_t size, Collection* locations, uint8_t attributes)
-    : stamp(stamp), size(size), locations(locations), attributes(attributes) {}
+    : stamp(stamp), attributes(attributes), size(size), locations(locations) {}
 
 Version::~Version() { Release(locations); }
 

@@ -29,10 +29,12 @@ class Version : public HashItem {
   void MOutToV(std::ostream& stream) override;  // stamp with seconds, a blank, the size
   using Item::MOutToV;
 
+  // The attribute byte sits beside the stamp, in what would be padding: a version is one of
+  // the commonest objects of a large listing.
   DosStamp stamp;
+  uint8_t attributes;
   int64_t size;           // bytes; -1 marks an absent version
   Collection* locations;  // PathName items in path order; one user held
-  uint8_t attributes;
 };
 
 // The versions below take over the caller's user of locations and return one user.

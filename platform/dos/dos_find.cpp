@@ -165,6 +165,7 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
   Template maskTemplate = MaskTemplate(upperMask);
   bool tempAtRoot = dir.drive == 2 && dir.isRoot && detail::TemporaryDirectoryExists();
   std::vector<FindData::Pending> found;
+  found.reserve(table->size());
   struct stat st;
   FindRecord rec;
   // In DOS-name order, as the table keeps its aliases.

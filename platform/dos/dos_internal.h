@@ -48,7 +48,7 @@ constexpr std::string_view kTempName = "TEVTMP.$$$";
 // one after another in one text (each ended by a NUL), the aliases in slots of 12
 // characters (an 8.3 name is at most 12), and 32-bit indices.
 struct AliasTable {
-  static constexpr std::size_t kAliasSlot = 12;
+  static constexpr std::size_t kAliasSlot = 12;  // names83::kSlot
   std::string hostText;                 // every host name followed by a NUL, in order
   std::vector<std::uint32_t> hostAt;    // where host name i begins in hostText
   std::vector<char> aliasText;          // alias i in [i * kAliasSlot, +kAliasSlot), NUL-padded

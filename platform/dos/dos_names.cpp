@@ -127,17 +127,11 @@ int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& type
   std::string().swap(read);
   std::vector<std::uint32_t>().swap(at);
   std::vector<std::uint32_t>().swap(order);
-  std::vector<std::string_view> views;
-  views.reserve(table.size());
-  for (std::size_t i = 0; i < table.size(); ++i) views.push_back(table.Host(i));
-  std::vector<std::string> aliases;
-  if (!names83::AliasSortedNames(views, aliases, [](std::size_t n) { return KeepReading(n); })) return EINTR;
-  table.aliasText.assign(aliases.size() * AliasTable::kAliasSlot, 0);
-  for (std::size_t i = 0; i < aliases.size(); ++i) {
-    // 8.3 names are at most 12 characters; the alias function makes nothing else.
-    if (aliases[i].size() > AliasTable::kAliasSlot) std::abort();
-    std::memcpy(table.aliasText.data() + i * AliasTable::kAliasSlot, aliases[i].data(), aliases[i].size());
-  }
+  table.aliasText.assign(table.size() * AliasTable::kAliasSlot, 0);
+  auto hostAt = [](const void* t, std::size_t i) { return static_cast<const AliasTable*>(t)->Host(i); };
+  if (!names83::AliasSortedNamesInto(table.size(), hostAt, &table, table.aliasText.data(),
+                                     [](std::size_t n) { return KeepReading(n); }))
+    return EINTR;
   return 0;
 }
 

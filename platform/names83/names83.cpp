@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace names83 {
@@ -206,6 +207,26 @@ bool AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vec
       std::size_t n = steps.Write(step, alias);
       if (taken.Take(alias)) {
         aliases.emplace_back(alias, n);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool AliasSortedNamesInto(std::size_t count, std::string_view (*nameAt)(const void* context, std::size_t i),
+                          const void* context, char* slots, bool (*keepGoing)(std::size_t settled)) {
+  TakenAliases taken(count);
+  char alias[16];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (keepGoing != nullptr && i % 1024 == 1023 && !keepGoing(i + 1)) return false;
+    AliasSteps steps(nameAt(context, i));
+    for (unsigned step = 0;; ++step) {
+      std::size_t n = steps.Write(step, alias);
+      if (taken.Take(alias)) {
+        if (n > kSlot) std::abort();  // an 8.3 name is never longer
+        std::memcpy(slots + i * kSlot, alias, n);
+        if (n < kSlot) std::memset(slots + i * kSlot + n, 0, kSlot - n);
         break;
       }
     }

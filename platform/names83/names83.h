@@ -50,5 +50,11 @@ std::vector<std::pair<std::string, std::string>> AliasDirectory(std::vector<std:
 // then, and a false stops the settlement (false returned, `aliases` empty).
 bool AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vector<std::string>& aliases,
                       bool (*keepGoing)(std::size_t settled) = nullptr);
+// The same for `count` names handed out by nameAt(context, i), writing alias i into
+// slots[i * kSlot ...], padded with NULs (an alias is at most 12 characters). For a large
+// directory kept compact: no text per name is made.
+constexpr std::size_t kSlot = 12;
+bool AliasSortedNamesInto(std::size_t count, std::string_view (*nameAt)(const void* context, std::size_t i),
+                          const void* context, char* slots, bool (*keepGoing)(std::size_t settled) = nullptr);
 
 }  // namespace names83
