@@ -112,4 +112,7 @@ void* MessageLog::OpenStatus(const char* text) {
 
 void MessageLog::CloseStatus(void*) { --openNotices; }
 
-void MessageLog::UpdateStatus(void*, const char* text) { statusText = text != nullptr ? text : ""; }
+void MessageLog::UpdateStatus(void*, const char* text) {
+  statusText = text != nullptr ? text : "";
+  ++statusUpdates;
+}

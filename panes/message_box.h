@@ -81,6 +81,7 @@ class MessageLog : public MessageBackend {
 
   std::vector<Entry> entries;
   std::string statusText;  // the latest text of an open notice
+  int statusUpdates = 0;   // how often an open notice was given a new text
   std::deque<int> answers;
   int openNotices = 0;
 

@@ -44,7 +44,12 @@ bool WorkProgress::Step(uint64_t more) {
 }
 
 bool WorkProgress::Report() {
-  text_ = doing_ + "\n\n" + subject_ + "\n" + std::to_string(count_) + " " + unit_;
+  // The text is rewritten in its own buffer: the session tells a new kind of work (shown at
+  // once) from a new count of the same work (shown now and then) by the text's address.
+  text_.clear();
+  text_.reserve(doing_.size() + subject_.size() + unit_.size() + 32);  // room for any count
+  text_.append(doing_).append("\n\n").append(subject_).append("\n").append(std::to_string(count_));
+  text_.append(" ").append(unit_);
   return ReportProgress(text_.c_str(), 0, 0);
 }
 

@@ -113,7 +113,10 @@ int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& type
   if (readErrno != 0) return readErrno;
   std::vector<std::uint32_t> order(at.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto name = [&](std::uint32_t i) { return std::string_view(read.data() + at[i]); };
+  auto name = [&](std::uint32_t i) {
+    std::size_t end = i + 1 < at.size() ? at[i + 1] : read.size();
+    return std::string_view(read.data() + at[i], end - at[i] - 1);
+  };
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); });
   table.hostText.reserve(read.size());
   table.hostAt.reserve(order.size());
