@@ -2,6 +2,7 @@
 #include "files/list_directory.h"
 
 #include <string>
+#include <vector>
 
 #include "dirmodel/name_entry.h"
 #include "dirmodel/name_tool.h"
@@ -51,7 +52,11 @@ Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* m
   ranOutOfRoom = false;
   if (archive) return ListArchiveLevel(path.Take(), directoriesOnly, mask);
 
-  CollectionCursor result(EmptyCollection(), MakeNameTool());
+  // The search hands the names out in DOS-name order, the listing's order: they are built
+  // into one balanced collection at the end (were they ever out of order, they are inserted
+  // one by one).
+  std::vector<Ref<NameEntry>> entries;
+  bool inOrder = true;
   dos::FindData found;
   int r = dos::FindFirst(DosPathOf(path.get(), "*.*"),
                          dos::kEveryEntry, found);
@@ -77,8 +82,19 @@ Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* m
     } else if (directoriesOnly != 0) {
       continue;
     }
-    result.Insert(NameEntryFromFind(found, path.get()), 1);
+    Ref<NameEntry> entry(NameEntryFromFind(found, path.get()));
+    if (!entries.empty() && CompareNames(entries.back().get(), entry.get()) >= 0) inOrder = false;
+    entries.push_back(std::move(entry));
   }
-  if (result.Count() == 0 && !IsExistingDirectory(path.get())) return EmptyItem();
+  if (entries.empty() && !IsExistingDirectory(path.get())) return EmptyItem();
+  if (inOrder) {
+    std::vector<Item*> items;
+    items.reserve(entries.size());
+    for (Ref<NameEntry>& entry : entries) items.push_back(entry.Take());
+    std::vector<Ref<NameEntry>>().swap(entries);
+    return CollectionOfItems(items.data(), items.size());
+  }
+  CollectionCursor result(EmptyCollection(), MakeNameTool());
+  for (Ref<NameEntry>& entry : entries) result.Insert(entry.Take(), 1);
   return result.Result();
 }

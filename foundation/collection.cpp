@@ -302,6 +302,15 @@ Item* ItemAt(Collection* c, int32_t i) {
   }
 }
 
+Collection* CollectionOfItems(Item* const* items, std::size_t n) {
+  if (n == 0) return EmptyCollection();
+  // Halves that differ by at most one item are within the weight bound at every node.
+  std::size_t middle = n / 2;
+  Collection* left = CollectionOfItems(items, middle);
+  Collection* right = CollectionOfItems(items + middle + 1, n - middle - 1);
+  return MakeNodeEntered(left, items[middle], right);
+}
+
 Collection* Single(Item* item) { return MakeNodeEntered(EmptyCollection(), item, EmptyCollection()); }
 
 bool IsCollection(Item* x) {

@@ -20,6 +20,7 @@
 //   c.Reset(InsertAt(MakeText("A"), c.Take(), 0));     // (A, B)
 //   Item* first = ItemAt(c.get(), 0);                  // borrowed
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
@@ -83,6 +84,9 @@ Collection* RemoveAt(Collection* c, int32_t i);
 Item* ItemAt(Collection* c, int32_t i);
 // A one-item collection.
 Collection* Single(Item* item);
+// The collection of items[0] ... items[n - 1] in that order (each taken over), built balanced
+// in one pass: for a listing that arrives in order, instead of one insertion per item.
+Collection* CollectionOfItems(Item* const* items, std::size_t n);
 // Whether x is a collection (its inequality function is the collection's).
 bool IsCollection(Item* x);
 // x itself when it is a collection, else Single(x).

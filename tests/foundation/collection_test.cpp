@@ -94,6 +94,40 @@ TEST(Collection, HundredSequentialInsertsStayBalancedAndInOrder) {
   for (int32_t k = 0; k < 100; ++k) EXPECT_EQ(ItemAt(c.get(), k), inserted[std::size_t(k)]);
 }
 
+// A collection built in one pass from items in order is balanced, holds them in that order,
+// and (of interned items) is the very collection that insertions one by one give.
+TEST(Collection, BuiltInOnePassEqualsBuiltByInsertions) {
+  for (int n : {0, 1, 2, 3, 7, 8, 31, 100}) {
+    std::vector<Item*> items;
+    Ref<Collection> inserted(EmptyCollection());
+    for (int k = 0; k < n; ++k) {
+      items.push_back(InternText(std::to_string(1000 + k)));
+      inserted.Reset(InsertAt(Obligate(items.back()), inserted.Take(), inserted->count));
+    }
+    Ref<Collection> built(CollectionOfItems(items.data(), items.size()));
+    ASSERT_EQ(built->count, n);
+    EXPECT_TRUE(IsBalanced(built.get())) << n;
+    for (int32_t k = 0; k < n; ++k) EXPECT_EQ(ItemAt(built.get(), k), items[std::size_t(k)]) << n;
+    EXPECT_EQ(built.get(), inserted.get()) << n;
+  }
+}
+
+// Consuming hands every item over in order; a collection somebody else holds stays whole.
+TEST(Collection, ConsumingHandsOverEveryItemInOrderAndSparesASharedCollection) {
+  Ref<Collection> kept(FromTexts("ABCDEFGHIJ", MakeText));
+  for (bool shared : {true, false}) {
+    Collection* c = shared ? kept.Share() : FromTexts("ABCDEFGHIJ", MakeText);
+    std::string seen;
+    ConsumeItems(c, [&](Item* item) {
+      seen += static_cast<TextItem*>(item)->View();
+      Release(item);
+    });
+    EXPECT_EQ(seen, "ABCDEFGHIJ") << shared;
+  }
+  EXPECT_EQ(Texts(kept.get()), "ABCDEFGHIJ");
+  EXPECT_TRUE(IsBalanced(kept.get()));
+}
+
 TEST(Collection, TwoInsertionOrdersGiveEqualCollections) {
   // Unentered items: equal under the collection's inequality function, different objects.
   std::vector<Ref<TextItem>> items;
