@@ -60,9 +60,48 @@ std::shared_ptr<AliasTable> ReadTable(const std::string& hostDir, int& hostErrno
   if (hostErrno != 0) return nullptr;
   table->byAlias.resize(table->size());
   for (std::uint32_t i = 0; i < table->byAlias.size(); ++i) table->byAlias[i] = i;
-  std::sort(table->byAlias.begin(), table->byAlias.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return table->Alias(a) < table->Alias(b); });
+  // Slots padded with NULs order as their aliases do (an alias holds no NUL).
+  const char* slots = table->aliasText.data();
+  std::sort(table->byAlias.begin(), table->byAlias.end(), [slots](std::uint32_t a, std::uint32_t b) {
+    return std::memcmp(slots + a * AliasTable::kAliasSlot, slots + b * AliasTable::kAliasSlot,
+                       AliasTable::kAliasSlot) < 0;
+  });
   return table;
+}
+
+// Sorts the NUL-ended names at text + at[i] bytewise (multikey quicksort: a step compares
+// one character at a depth, so names that share long prefixes, as the files of one family
+// do, are not compared from their first character again and again).
+void SortNames(const char* text, std::uint32_t* at, std::size_t n, std::size_t depth) {
+  auto c = [&](std::uint32_t i) { return static_cast<unsigned char>(text[i + depth]); };
+  while (n > 1) {
+    if (n < 12) {
+      for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = i; j > 0 && std::strcmp(text + at[j - 1] + depth, text + at[j] + depth) > 0; --j)
+          std::swap(at[j - 1], at[j]);
+      return;
+    }
+    unsigned char a = c(at[0]), b = c(at[n / 2]), d = c(at[n - 1]);
+    unsigned char pivot = std::max(std::min(a, b), std::min(std::max(a, b), d));
+    // [0, lt) below the pivot, [lt, gt) equal to it, [gt, n) above.
+    std::size_t lt = 0, i = 0, gt = n;
+    while (i < gt) {
+      unsigned char x = c(at[i]);
+      if (x < pivot) {
+        std::swap(at[lt++], at[i++]);
+      } else if (x > pivot) {
+        std::swap(at[i], at[--gt]);
+      } else {
+        ++i;
+      }
+    }
+    SortNames(text, at, lt, depth);
+    SortNames(text, at + gt, n - gt, depth);
+    if (pivot == 0) return;  // the equal names end here: they are one name
+    at += lt;
+    n = gt - lt;
+    ++depth;
+  }
 }
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -90,19 +129,19 @@ int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& type
     return e;
   }
   rewinddir(dir);
-  // The names as read, one after another, each ended by a NUL; then put in order by their
-  // offsets, so that a large directory costs its names' bytes and a few words per name.
+  // The names as read, one after another, each ended by a NUL and followed by its kind; then
+  // put in order by their offsets, so that a large directory costs its names' bytes and a
+  // few words per name.
   std::string read;
   std::vector<std::uint32_t> at;
-  std::vector<unsigned char> kinds;
   errno = 0;
   bool stopped = false;
   while (struct dirent* e = readdir(dir)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
     at.push_back(std::uint32_t(read.size()));
-    kinds.push_back(e->d_type);
     read.append(n, std::strlen(n) + 1);
+    read.push_back(static_cast<char>(e->d_type));
     if (!KeepReading(at.size())) {
       stopped = true;
       break;
@@ -111,25 +150,21 @@ int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& type
   int readErrno = stopped ? EINTR : errno;
   closedir(dir);
   if (readErrno != 0) return readErrno;
-  std::vector<std::uint32_t> order(at.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto name = [&](std::uint32_t i) {
-    std::size_t end = i + 1 < at.size() ? at[i + 1] : read.size();
-    return std::string_view(read.data() + at[i], end - at[i] - 1);
-  };
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); });
+  // The kind of each name goes behind its name's NUL while the names are sorted by offset.
+  std::vector<std::uint32_t> sorted = at;
+  SortNames(read.data(), sorted.data(), sorted.size(), 0);
+  std::vector<std::uint32_t>().swap(at);
   table.hostText.reserve(read.size());
-  table.hostAt.reserve(order.size());
-  types.reserve(order.size());
-  for (std::uint32_t i : order) {
-    std::string_view n = name(i);
+  table.hostAt.reserve(sorted.size());
+  types.reserve(sorted.size());
+  for (std::uint32_t offset : sorted) {
+    std::string_view n(read.data() + offset);
     table.hostAt.push_back(std::uint32_t(table.hostText.size()));
     table.hostText.append(n.data(), n.size() + 1);
-    types.push_back(kinds[i]);
+    types.push_back(static_cast<unsigned char>(read[offset + n.size() + 1]));
   }
   std::string().swap(read);
-  std::vector<std::uint32_t>().swap(at);
-  std::vector<std::uint32_t>().swap(order);
+  std::vector<std::uint32_t>().swap(sorted);
   table.aliasText.assign(table.size() * AliasTable::kAliasSlot, 0);
   auto hostAt = [](const void* t, std::size_t i) { return static_cast<const AliasTable*>(t)->Host(i); };
   if (!names83::AliasSortedNamesInto(table.size(), hostAt, &table, table.aliasText.data(),

@@ -96,6 +96,24 @@ TEST_F(DosFind, OrderIsByDosName) {
   EXPECT_EQ(Names("D:\\*.*", 0), (std::vector<std::string>{"9NINE", "ALPHA", "BETA.TXT", "ZETA", "_UNDER"}));
 }
 
+// The aliases of a directory are settled in the bytewise order of its host names: names of one
+// family that share long prefixes and clash, names that are prefixes of others, case twins
+// and bytes above 127 list with exactly the aliases of the settlement over the sorted names,
+// each record carrying its own host name.
+TEST_F(DosFind, AliasesAreSettledInTheBytewiseOrderOfTheHostNames) {
+  std::vector<std::string> hosts = {"a", "ab", "abc", "A", "AB", "caf\xC3\xA9", "caf\xC3", "caf", "~tilde"};
+  for (int i = 0; i < 3000; ++i) {
+    hosts.push_back("holiday photos from the summer of " + std::to_string(1990 + i % 30) + " - copy " +
+                    std::to_string(i) + ".jpeg");
+  }
+  for (const std::string& h : hosts) MakeFile(h, h);
+  std::map<std::string, std::string> expected;  // alias -> host name
+  for (const auto& [host, alias] : names83::AliasDirectory(hosts)) expected[alias] = host;
+  std::map<std::string, std::string> listed;
+  for (const auto& r : List("D:\\*.*", 0)) listed[r.name] = r.host;
+  EXPECT_EQ(listed, expected);
+}
+
 TEST_F(DosFind, OddNamesListAsDistinctPrintableNames) {
   const std::string odd[] = {"two  blanks", "tab\there", "esc\x1B[2Jclear", "bad\xFF\xFEutf", "caf\xC3\xA9",
                              "Case", "case", "CASE", "new\nline", "-dash", "a.b.c.d", "..."};
