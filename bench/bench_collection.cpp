@@ -1,14 +1,17 @@
 // Benchmark: 200,000 inserts, lookups and removals in a collection through a cursor,
 // beside the same work on std::map in the same run.
 //
-// The items are number items that are not entered in the hash package (so the nodes are
-// not entered either), ordered by value under a plain tool; keys are inserted in a shuffled
-// order, looked up in another shuffled order, and removed in a third. Every phase runs for
-// several rounds and the medians are compared.
+// The items are hash-consed number items, as the program's items are: each is interned in the
+// hash package, so every node an edit builds is entered (interned) too, as the program's
+// collections of entered items are. They are ordered by value under a plain tool; keys are
+// inserted in a shuffled order, looked up in another shuffled order, and removed in a third.
+// The map holds the same interned items under the same order. Every phase runs for several
+// rounds and the medians are compared.
 //
-// Two targets, each a RESULT line of its own: lookups within 2x of std::map, and inserts
-// plus removals (which copy a path of nodes on every edit) within 8x. The program exits with
-// 1 when either misses, or when either side's work went wrong (then no ratio is reported).
+// Two targets, each a RESULT line of its own: lookups within 1.5x of std::map, and inserts
+// plus removals (which copy and intern a path of nodes on every edit) within 4x. The program
+// exits with 1 when either misses, or when either side's work went wrong (then no ratio is
+// reported).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,13 +33,26 @@ constexpr int kRounds = 5;
 class Number : public HashItem {
  public:
   explicit Number(int v) : value(v) {}
+  ~Number() override {
+    if (IsEntered()) MDeleteV(this);
+  }
   static int Compare(Item* a, Item* b) {
     int x = static_cast<Number*>(a)->value, y = static_cast<Number*>(b)->value;
     return x < y ? -1 : (x > y ? 1 : 0);
   }
+  static int Unequal(Item* a, Item* b) {
+    return static_cast<Number*>(a)->value != static_cast<Number*>(b)->value;
+  }
   CompareFunction MGetComparePFI() override { return Compare; }
+  UnequalFunction MGetUnequalPFI() override { return Unequal; }
   int value;
 };
+
+// The one shared number item of the value, one user for the caller.
+Number* InternNumber(int v) {
+  uint32_t wide = uint32_t(v) * 0x9E3779B1u;
+  return MInternUHashItem(new Number(v), int(ByteSumOfValue(uint32_t(v)) & 0x7FFF), wide);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -56,7 +72,7 @@ Round CollectionRound(const std::vector<int>& insertOrder, const std::vector<int
   Round r{};
   CollectionCursor cursor(EmptyCollection(), PlainTool());
   auto t0 = Clock::now();
-  for (int k : insertOrder) cursor.Insert(new Number(k), 1);
+  for (int k : insertOrder) cursor.Insert(InternNumber(k), 1);
   auto t1 = Clock::now();
   long found = 0;
   for (int k : lookupOrder) found += cursor.Find(keys[std::size_t(k)], 1) != nullptr;
@@ -87,7 +103,7 @@ Round MapRound(const std::vector<int>& insertOrder, const std::vector<int>& look
   made.reserve(kItems);
   auto t0 = Clock::now();
   for (int k : insertOrder) {
-    Number* n = new Number(k);  // the same allocation as the collection's items
+    Number* n = InternNumber(k);  // the same interned items as the collection's
     made.push_back(n);
     map.emplace(n, k);
   }
@@ -117,7 +133,7 @@ int main() {
   removeOrder = insertOrder;
   std::shuffle(removeOrder.begin(), removeOrder.end(), random);
   std::vector<Number*> keys;
-  for (int k = 0; k < kItems; ++k) keys.push_back(new Number(k));
+  for (int k = 0; k < kItems; ++k) keys.push_back(InternNumber(k));
 
   std::vector<double> ci, cl, cr, mi, ml, mr;
   for (int round = 0; round < kRounds; ++round) {
@@ -142,7 +158,7 @@ int main() {
               mL, mR);
   double lookupRatio = cL / mL;
   double editRatio = (cI + cR) / (mI + mR);
-  const bool lookupHeld = bench::Result("collection_lookup", lookupRatio, 2);
-  const bool editHeld = bench::Result("collection_edit", editRatio, 8);
+  const bool lookupHeld = bench::Result("collection_lookup", lookupRatio, 1.5);
+  const bool editHeld = bench::Result("collection_edit", editRatio, 4);
   return lookupHeld && editHeld ? 0 : 1;
 }

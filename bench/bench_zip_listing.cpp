@@ -1,7 +1,12 @@
-// Benchmark: listing a ZIP of 20,000 members through ListDirectory (the archiver's run, the
-// captured listing read line by line and parsed), beside `unzip -v` of the same archive in
-// the same run. The listing cache is drained before every round, so every round runs the
-// archiver again. Five rounds each, medians reported.
+// Benchmark: listing the whole of a ZIP of 100,000 members through ListDirectory (the
+// archiver's run, the captured listing read line by line and parsed), every level of it (the
+// top level with its 20 folders, then each folder), beside `unzip -v` of the same archive in
+// the same run. Half the members have long names with shared prefixes, half 8.3 names. The
+// listing cache is drained before every round, so every round runs the archiver again, and
+// every round checks that the levels count every folder and member. Five rounds each,
+// medians reported.
+//
+// RESULT zip_listing: the whole listing over unzip -v (target 1.5).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "files/list_directory.h"
 #include "files/run_program.h"
@@ -29,9 +35,10 @@ extern char** environ;
 
 namespace {
 
-constexpr int kMembers = 20000;
+constexpr int kMembers = 100000;
+constexpr int kFolders = 20;
 constexpr int kRounds = 5;
-constexpr double kTarget = 3.0;
+constexpr double kTarget = 1.5;
 
 using bench::Clock;
 using bench::Median;
@@ -56,11 +63,17 @@ int main() {
   }
   std::string tree = dir + "/t";
   mkdir(tree.c_str(), 0755);
-  for (int d = 0; d < 20; ++d) {
+  for (int d = 0; d < kFolders; ++d) {
     std::string sub = tree + "/d" + std::to_string(d);
     mkdir(sub.c_str(), 0755);
-    for (int i = 0; i < kMembers / 20; ++i) {
-      std::string path = sub + "/f" + std::to_string(i) + ".txt";
+    for (int i = 0; i < kMembers / kFolders; ++i) {
+      char name[96];
+      if (i % 2 == 0) {
+        std::snprintf(name, sizeof name, "holiday photos from the summer of %d - copy %d.jpeg", 1990 + i % 30, i);
+      } else {
+        std::snprintf(name, sizeof name, "F%07d.TXT", i);
+      }
+      std::string path = sub + "/" + name;
       FILE* f = std::fopen(path.c_str(), "w");
       std::fprintf(f, "%d\n", i);
       std::fclose(f);
@@ -78,21 +91,36 @@ int main() {
   for (int r = 0; r < kRounds; ++r) {
     Drain();
     auto a = Clock::now();
-    Ref<Item> level(ListDirectory(ParsePath(dosZip + "\\D0"), 0, "*.*"));
-    auto b = Clock::now();
-    if (IsEmptyItem(level.get())) {
+    // The top level, then every folder it lists.
+    Ref<Item> top(ListDirectory(ParsePath(dosZip), 0, "*.*"));
+    if (IsEmptyItem(top.get())) {
       std::fprintf(stderr, "listing failed\n");
       return 1;
     }
-    entries = static_cast<Collection*>(level.get())->count;
-    level.Reset();
-    // D0 holds its share of the members, each a file of its own.
-    if (entries != kMembers / 20) {
+    std::vector<std::string> folders;
+    ForEachItem(static_cast<Collection*>(top.get()), [&](Item* item) {
+      NameEntry* entry = static_cast<NameEntry*>(item);
+      if (IsDirectoryEntry(entry)) folders.push_back(entry->name);
+    });
+    entries = static_cast<Collection*>(top.get())->count;
+    top.Reset();
+    int32_t members = 0;
+    for (const std::string& folder : folders) {
+      Ref<Item> level(ListDirectory(ParsePath(dosZip + "\\" + folder), 0, "*.*"));
+      if (IsEmptyItem(level.get())) {
+        std::fprintf(stderr, "listing of %s failed\n", folder.c_str());
+        return 1;
+      }
+      members += static_cast<Collection*>(level.get())->count;
+    }
+    auto b = Clock::now();
+    if (entries != kFolders || int(folders.size()) != kFolders || members != kMembers) {
       Drain();
       unlink(zip.c_str());
       rmdir(dir.c_str());
-      return bench::WrongResult("D0 of the archive lists %d entries, expected %d", entries,
-                                kMembers / 20);
+      return bench::WrongResult("the archive lists %d entries and %zu folders at its top and %d members in them, "
+                                "expected %d folders and %d members", entries, folders.size(), members,
+                                kFolders, kMembers);
     }
     auto c = Clock::now();
     if (!Run({"unzip", "-v", zip}, "")) {
@@ -114,7 +142,7 @@ int main() {
   unlink(zip.c_str());
   rmdir(dir.c_str());
   double ratio = Median(ours) / Median(peers);
-  std::printf("%d members: ListDirectory %.4f s (%d entries in D0), unzip -v %.4f s\n", kMembers,
-              Median(ours), entries, Median(peers));
+  std::printf("%d members in %d folders: every level listed %.4f s, unzip -v %.4f s\n", kMembers, kFolders,
+              Median(ours), Median(peers));
   return bench::Result("zip_listing", ratio, kTarget) ? 0 : 1;
 }

@@ -22,5 +22,8 @@ void LongItem::MOutToV(std::ostream& stream) { stream << value; }
 
 LongItem* MakeLongItem(int64_t value) {
   auto* item = new LongItem(value);
-  return MInternUHashItem(item, ByteSum(&item->value, sizeof item->value));
+  // Byte sums of numbers crowd into a few hundred values (block offsets, counts): the wide
+  // hash of the bytes keeps their chains short.
+  return MInternUHashItem(item, ByteSum(&item->value, sizeof item->value),
+                          WideHashOf(&item->value, sizeof item->value));
 }
