@@ -1,26 +1,31 @@
-// Building the merged FileDir of two large directories, beside the bare DOS-layer listing of
-// the same two directories, and the memory its names hold beside the same merge held in
+// Building the merged FileDir of two large directories, beside the DOS-layer listing of the
+// same two directories, and the peak memory of the build beside the same merge held in
 // standard containers.
 //
-// Two directories of 20,000 files each are made under $TMPDIR and mounted as D: and E:; half
-// the names are shared, and a quarter of the shared files are identical (same size and
-// stamp), so the merge folds versions, adds locations and counts totals. Each round times
-// the bare listing (find first / find next over both directories) and the FileDir build of
-// the same two paths from scratch, and the medians are compared.
+// Two directories are made under $TMPDIR and mounted as D: and E:, with realistic names:
+// half long names with shared prefixes (each needs an alias), half 8.3 names. D: holds
+// kFiles names, E: the upper half of them (shared) and as many of its own; a quarter of the
+// shared files are identical (same size and stamp), so the merge folds versions, adds
+// locations and counts totals. Each round times the DOS listing (find first / find next over
+// both directories, their names aliased afresh: the alias cache is dropped first) and the
+// FileDir build of the same two paths from scratch (the alias cache dropped too), and the
+// medians are compared. The build is timed again with the heap's limit just above what a
+// build takes, where it lives on freed blocks and the cache's reclaim.
 //
-// Memory: the block-heap bytes that the finished FileDir's names hold (entries, names,
-// versions, collection nodes, each block once) beside the heap bytes that the same merge
-// takes in a std::map from name to a vector of versions, each with a vector of the keys that
-// hold it, counted as glibc's malloc takes them. The peer's merge also checks ours: both must
-// hold the same names and versions. Bytes per name entry of both are printed on a line of
-// their own; the arena growth of the first build, which also holds the listings merged and
-// let go, is printed beside them.
+// Memory: the peak resident memory that one build adds to the process (its arena and the
+// DOS layer's tables, measured in a child process by its maximum resident set) beside the
+// peak that the same merge adds in a std::map from name to a vector of versions, each with a
+// vector of the keys that hold it. The peer's merge also checks ours: both must hold the same
+// names and versions.
 //
 // Last lines:
-//   RESULT file_dir_bytes ratio=<our bytes / the std::map's bytes> target=1.5
-//   RESULT file_dir ratio=<build / bare listing> target=3
+//   RESULT file_dir_bytes ratio=<our peak / the std::map's peak> target=1.5
+//   RESULT file_dir ratio=<build / DOS listing> target=1.5
+//   RESULT file_dir_near_limit ratio=<build near the heap limit / DOS listing> target=1.5
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,7 +54,7 @@
 
 namespace {
 
-constexpr int kFiles = 20000;
+constexpr int kFiles = 100000;
 constexpr int kRounds = 5;
 
 void MakeFile(const std::string& path, int size, time_t when) {
@@ -64,29 +69,35 @@ void MakeFile(const std::string& path, int size, time_t when) {
   utimensat(AT_FDCWD, path.c_str(), t, 0);
 }
 
-// D: holds F00000..F19999; E: holds the upper half of those names (shared) and as many of
-// its own. A quarter of the shared ones are identical to D:'s.
+// Name i of a family: even ones long ("holiday photos from the summer of 1997 - copy 12.jpeg",
+// shared prefixes, an alias each), odd ones 8.3 ("F0000013.TXT").
+std::string NameOf(char family, int i) {
+  char name[96];
+  if (i % 2 == 0) {
+    std::snprintf(name, sizeof name, "/%s photos from the summer of %d - copy %d.jpeg",
+                  family == 'F' ? "holiday" : "garden", 1990 + i % 30, i);
+  } else {
+    std::snprintf(name, sizeof name, "/%c%07d.TXT", family, i);
+  }
+  return name;
+}
+
+// D: holds names 0 .. kFiles - 1; E: holds the upper half of those names (shared) and as
+// many of its own. A quarter of the shared ones are identical to D:'s.
 void MakeTrees(const std::string& d, const std::string& e) {
   const time_t base = 760000000;
-  char name[32];
-  for (int i = 0; i < kFiles; ++i) {
-    std::snprintf(name, sizeof name, "/F%05d.DAT", i);
-    MakeFile(d + name, i % 997, base + i * 2);
-  }
+  for (int i = 0; i < kFiles; ++i) MakeFile(d + NameOf('F', i), i % 997, base + i * 2);
   for (int i = kFiles / 2; i < kFiles; ++i) {
-    std::snprintf(name, sizeof name, "/F%05d.DAT", i);
     bool identical = (i % 4) == 0;
-    MakeFile(e + name, identical ? i % 997 : i % 991 + 1, identical ? base + i * 2 : base + i * 4);
+    MakeFile(e + NameOf('F', i), identical ? i % 997 : i % 991 + 1, identical ? base + i * 2 : base + i * 4);
   }
-  for (int i = 0; i < kFiles / 2; ++i) {
-    std::snprintf(name, sizeof name, "/G%05d.DAT", i);
-    MakeFile(e + name, i % 500, base + i);
-  }
+  for (int i = 0; i < kFiles / 2; ++i) MakeFile(e + NameOf('G', i), i % 500, base + i);
 }
 
 using bench::Seconds;
 
 long BareListing() {
+  dos::ForgetNames();  // every name aliased afresh, as a first reading does
   long n = 0;
   for (const char* search : {"D:\\*.*", "E:\\*.*"}) {
     dos::FindData f;
@@ -98,78 +109,41 @@ long BareListing() {
   return n;
 }
 
-// The heap footprint of a block: its size word rounded up to the 8-byte carving unit.
-std::size_t Footprint(const void* payload) {
-  return (std::size_t(HeapPackage::BlockSize(payload)) + 7) & ~std::size_t(7);
-}
-
-// The block-heap bytes that the FileDir's names hold: every collection node, entry, name text,
-// version and locations node reachable from it, each distinct block once (shared location
-// collections and paths count once).
-std::size_t LiveBytes(FileDir* dir) {
-  std::unordered_set<const void*> seen;
-  std::size_t bytes = 0;
-  auto add = [&](const void* block) {
-    if (block != nullptr && seen.insert(block).second) bytes += Footprint(block);
+// The peak resident memory (kB) that work adds to this process: the work runs in a child,
+// whose maximum resident set is compared with that of a child that does nothing.
+template <typename Work>
+long PeakAddedKb(Work work) {
+  auto peakOf = [](auto body) -> long {
+    pid_t pid = fork();
+    if (pid == 0) {
+      body();
+      _exit(0);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return -1;
+    return usage.ru_maxrss;
   };
-  std::function<void(Collection*, const std::function<void(Item*)>&)> nodes =
-      [&](Collection* c, const std::function<void(Item*)>& visit) {
-        while (c->count != 0) {
-          add(c);
-          nodes(c->left, visit);
-          visit(c->item);
-          c = c->right;
-        }
-      };
-  nodes(dir->names, [&](Item* item) {
-    NameEntry* entry = static_cast<NameEntry*>(item);
-    add(entry);
-    add(entry->name);
-    nodes(entry->versions, [&](Item* v) {
-      Version* version = static_cast<Version*>(v);
-      add(version);
-      nodes(version->locations, [&](Item* path) { add(path); });
-    });
-  });
-  return bytes;
+  long idle = peakOf([] {});
+  long busy = peakOf(work);
+  return idle < 0 || busy < 0 ? -1 : busy - idle;
 }
-
-// The heap bytes of the peer's containers, as glibc's malloc takes them: the request and an
-// 8-byte header in 16-byte units, at least 32 bytes.
-std::size_t peerBytes = 0;
-
-template <typename T>
-struct Counted {
-  using value_type = T;
-  Counted() = default;
-  template <typename U>
-  Counted(const Counted<U>&) {}
-  static std::size_t Chunk(std::size_t n) { return std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15)); }
-  T* allocate(std::size_t n) {
-    peerBytes += Chunk(n * sizeof(T));
-    return std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, std::size_t n) {
-    peerBytes -= Chunk(n * sizeof(T));
-    std::allocator<T>().deallocate(p, n);
-  }
-  friend bool operator==(const Counted&, const Counted&) { return true; }
-};
 
 struct PeerVersion {
   std::uint16_t date, time;
   std::uint64_t size;
   std::uint8_t attributes;
-  std::vector<std::uint8_t, Counted<std::uint8_t>> keys;  // which directories hold it
+  std::vector<std::uint8_t> keys;  // which directories hold it
 };
-using PeerName = std::basic_string<char, std::char_traits<char>, Counted<char>>;
-using PeerVersions = std::vector<PeerVersion, Counted<PeerVersion>>;
-using PeerView =
-    std::map<PeerName, PeerVersions, std::less<>, Counted<std::pair<const PeerName, PeerVersions>>>;
+using PeerName = std::string;
+using PeerVersions = std::vector<PeerVersion>;
+using PeerView = std::map<PeerName, PeerVersions, std::less<>>;
 
 // The merge of the two directories in standard containers: one entry per name, one version
 // per distinct (stamp, size, attributes), the keys of the directories that hold it.
 void PeerMerge(PeerView& view) {
+  dos::ForgetNames();
   std::uint8_t key = 0;
   for (const char* search : {"D:\\*.*", "E:\\*.*"}) {
     dos::FindData f;
@@ -187,6 +161,10 @@ void PeerMerge(PeerView& view) {
     }
     ++key;
   }
+}
+
+std::size_t NearLimit(std::size_t peak) {
+  return peak + peak / 20 + (std::size_t(4) << 20) + std::size_t(kFiles) * 160;
 }
 
 long VersionCount(FileDir* dir) {
@@ -218,36 +196,8 @@ int main() {
   };
 
   MessageLog log;  // the progress notices go here, not to a screen
-  // The peer's merge, built once: its heap bytes, and the names and versions ours must match.
-  double peerPerEntry = 0;
-  long peerNames = 0, peerVersions = 0;
-  {
-    PeerView view;
-    PeerMerge(view);
-    peerNames = long(view.size());
-    for (const auto& [name, versions] : view) peerVersions += long(versions.size());
-    peerPerEntry = double(peerBytes) / double(peerNames);
-  }
-  // What the trees hold: D:'s names, E:'s own; a version each, and a second one for the
-  // shared names that differ.
-  long expectedVersions = kFiles / 2 + kFiles / 2;
-  for (int i = kFiles / 2; i < kFiles; ++i) expectedVersions += i % 4 == 0 ? 1 : 2;
-  if (peerNames != kFiles + kFiles / 2 || peerVersions != expectedVersions) {
-    RemoveTrees();
-    return bench::WrongResult("the listings hold %ld names and %ld versions, expected %d and %ld",
-                              peerNames, peerVersions, kFiles + kFiles / 2, expectedVersions);
-  }
-  std::vector<double> bare, build;
-  double bytesPerEntry = 0;
-  double peakPerEntry = 0;
-  long names = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    auto t0 = std::chrono::steady_clock::now();
-    long sink = BareListing();
-    auto t1 = std::chrono::steady_clock::now();
-    bare.push_back(Seconds(t0, t1));
-
-    std::size_t before = TheHeap().ArenaUsed();
+  auto Build = [&]() -> FileDir* {
+    dos::ForgetNames();
     Ref<Collection> paths(EmptyCollection());
     {
       CollectionCursor cursor(paths.Take(), MakePathTool());
@@ -256,43 +206,89 @@ int main() {
       paths.Reset(cursor.Result());
     }
     Ref<DirKey> key(MakeDirKey(paths.Take(), 0, nullptr));
-    auto t2 = std::chrono::steady_clock::now();
-    Ref<FileDir> dir(BuildFileDir(key.get()));
-    auto t3 = std::chrono::steady_clock::now();
-    if (!dir) {
-      RemoveTrees();
-      return bench::WrongResult("the FileDir could not be built");
+    return BuildFileDir(key.get());
+  };  // Peak memory, each side once in a child of its own, before this process has held either
+  // (memory it let go stays resident and a child would reuse it).
+  const long ourPeak = PeakAddedKb([&] {
+    Ref<FileDir> dir(Build());
+    if (!dir) _exit(1);
+  });
+  const long peerPeak = PeakAddedKb([&] {
+    PeerView view;
+    PeerMerge(view);
+  });
+  if (ourPeak <= 0 || peerPeak <= 0) {
+    RemoveTrees();
+    return bench::WrongResult("a child measuring the peak memory failed (%ld kB, %ld kB)", ourPeak, peerPeak);
+  }
+
+  // The peer's merge, built once: the names and versions ours must match.
+  long peerNames = 0, peerVersions = 0;
+  {
+    PeerView view;
+    PeerMerge(view);
+    peerNames = long(view.size());
+    for (const auto& [name, versions] : view) peerVersions += long(versions.size());
+  }
+  // What the trees hold: D:'s names and E:'s own. (How many versions depends on the aliases:
+  // a clash settled differently in the two directories gives one name two host files, so the
+  // peer's count is the check.)
+  if (peerNames != kFiles + kFiles / 2) {
+    RemoveTrees();
+    return bench::WrongResult("the listings hold %ld names, expected %d", peerNames, kFiles + kFiles / 2);
+  }
+
+  // Times: the DOS listing and the build, then the build near the heap limit.
+  std::vector<double> bare, build, nearLimit;
+  long names = 0;
+  std::size_t arenaPeak = 0;
+  for (int phase = 0; phase < 2; ++phase) {
+    if (phase == 1) {
+      // Just above the peak of a build and the room that readings leave to the rest of the
+      // program (4 MiB, and the merge's estimate for E:'s entries): blocks come from the ones
+      // freed, hardly from new carving.
+      TheHeap().SetLimit(NearLimit(arenaPeak));
     }
-    build.push_back(Seconds(t2, t3));
-    names = dir->names->count;
-    if (names != peerNames || VersionCount(dir.get()) != peerVersions) {
-      RemoveTrees();
-      return bench::WrongResult("the FileDir holds %ld names and %ld versions, the merge in a "
-                                "std::map %ld and %ld",
-                                names, VersionCount(dir.get()), peerNames, peerVersions);
-    }
-    // The first build carves a fresh arena; later rounds reuse its freed blocks, so only the
-    // first shows the memory the FileDir takes (an upper bound: blocks freed while merging and
-    // not reused yet count too).
-    if (round == 0) peakPerEntry = double(TheHeap().ArenaUsed() - before) / double(names);
-    bytesPerEntry = double(LiveBytes(dir.get())) / double(names);
-    std::printf("round %d: bare listing %.4f s, FileDir build %.4f s, %ld names (%ld)\n", round,
-                bare.back(), build.back(), names, sink % 7);
-    dir.Reset();
-    key.Reset();
-    while (TheLRUHeap().MDropI() != 0) {
+    for (int round = 0; round < kRounds; ++round) {
+      auto t0 = std::chrono::steady_clock::now();
+      long sink = BareListing();
+      auto t1 = std::chrono::steady_clock::now();
+      if (phase == 0) bare.push_back(Seconds(t0, t1));
+      auto t2 = std::chrono::steady_clock::now();
+      Ref<FileDir> dir(Build());
+      auto t3 = std::chrono::steady_clock::now();
+      if (!dir) {
+        RemoveTrees();
+        return bench::WrongResult("the FileDir could not be built%s", phase == 1 ? " near the heap limit" : "");
+      }
+      (phase == 0 ? build : nearLimit).push_back(Seconds(t2, t3));
+      names = dir->names->count;
+      if (names != peerNames || VersionCount(dir.get()) != peerVersions) {
+        RemoveTrees();
+        return bench::WrongResult("the FileDir holds %ld names and %ld versions, the merge in a "
+                                  "std::map %ld and %ld",
+                                  names, VersionCount(dir.get()), peerNames, peerVersions);
+      }
+      arenaPeak = std::max(arenaPeak, TheHeap().ArenaUsed());
+      std::printf("%s round %d: DOS listing %.4f s, FileDir build %.4f s, %ld names (%ld)\n",
+                  phase == 0 ? "free" : "near the limit", round, Seconds(t0, t1), Seconds(t2, t3), names, sink % 7);
+      dir.Reset();
+      while (TheLRUHeap().MDropI() != 0) {
+      }
     }
   }
+  TheHeap().SetLimit(HeapPackage::DefaultLimit());
   RemoveTrees();
 
-  double ratio = Median(build) / Median(bare);
-  std::printf("median bare listing %.4f s, median FileDir build %.4f s, %ld name entries\n",
-              Median(bare), Median(build), names);
-  std::printf("block-heap bytes per name entry: %.1f held by the FileDir's names, %.1f arena\n"
-              "growth during the first build (that includes the listings merged and let go)\n",
-              bytesPerEntry, peakPerEntry);
-  std::printf("std::map of the same merge: %.1f heap bytes per name entry\n", peerPerEntry);
-  const bool bytesHeld = bench::Result("file_dir_bytes", bytesPerEntry / peerPerEntry, 1.5);
-  const bool timeHeld = bench::Result("file_dir", ratio, 3);
-  return bytesHeld && timeHeld ? 0 : 1;
+  const double ratio = Median(build) / Median(bare);
+  const double nearRatio = Median(nearLimit) / Median(bare);
+  std::printf("median DOS listing %.4f s, FileDir build %.4f s, near the heap limit (%zu bytes) %.4f s; "
+              "%ld name entries\n",
+              Median(bare), Median(build), NearLimit(arenaPeak), Median(nearLimit), names);
+  std::printf("peak memory a build adds: %ld kB (%.0f bytes per name entry); the std::map merge: %ld kB (%.0f)\n",
+              ourPeak, double(ourPeak) * 1024 / double(names), peerPeak, double(peerPeak) * 1024 / double(names));
+  const bool bytesHeld = bench::Result("file_dir_bytes", double(ourPeak) / double(peerPeak), 1.5);
+  const bool timeHeld = bench::Result("file_dir", ratio, 1.5);
+  const bool nearHeld = bench::Result("file_dir_near_limit", nearRatio, 1.5);
+  return bytesHeld && timeHeld && nearHeld ? 0 : 1;
 }
