@@ -26,6 +26,7 @@
 #include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
 #include "foundation/recycle_pool.h"
+#include "foundation/ref.h"
 
 class Tool;
 
@@ -107,4 +108,8 @@ void ForEachItem(Collection* c, Visit&& visit) {
     visit(c->item);
     c = c->right;
   }
+}
+template <typename Visit>
+void ForEachItem(const Ref<Collection>& c, Visit&& visit) {
+  ForEachItem(c.get(), visit);
 }

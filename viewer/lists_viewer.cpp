@@ -85,21 +85,20 @@ void ListsViewer::Layout() {
   const int innerWidth = std::max(w - 4, 0);
   const int h = Height() - 4;
   if (h <= 0) return;
-  Ref<XY> pathSize(pathPane->MBestInRangeSizeUXY(MakeXY(innerWidth, 0), MakeXY(innerWidth, h)));
+  Ref<XY> pathSize(pathPane->MBestInRangeSizeUXY(Adopt(MakeXY(innerWidth, 0)), Adopt(MakeXY(innerWidth, h))));
   const int c = std::clamp<int>(pathSize->y, 0, std::max(h - 3, 0));
   Ref<XY> fileSize(
-      filePane->MBestInRangeSizeUXY(MakeXY(innerWidth, 0), MakeXY(innerWidth, h - c - 1)));
+      filePane->MBestInRangeSizeUXY(Adopt(MakeXY(innerWidth, 0)), Adopt(MakeXY(innerWidth, h - c - 1))));
   const int g = std::max<int>(fileSize->y, 0);
   pathPane->MSetRectV(2, 2, w - 3, c + 1);
   filePane->MSetRectV(2, c + 3, w - 3, c + g + 2);
 }
 
-XY* ListsViewer::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
-  Ref<XY> most(maximum);
-  Release(minimum);
+XY* ListsViewer::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
+  Ref<XY> most(std::move(maximum));
   Ref<XY> inner(MakeXY(std::max(most->x - 4, 0), std::max(most->y - 4, 0)));
-  Ref<XY> files(BestSize(filePane, inner.Share()));
-  Ref<XY> paths(BestSize(pathPane, inner.Share()));
+  Ref<XY> files(BestSize(filePane, inner));
+  Ref<XY> paths(BestSize(pathPane, inner));
   int width = std::max(files->x, paths->x) + 4;
   int height = files->y + paths->y + 4 + 1;
   return MakeXY(std::min<int>(width, most->x), std::min<int>(height, most->y));

@@ -34,7 +34,7 @@ class ListsViewer : public BlankPane {
 
   void MShowV() override;
   void MSetRectV(int left, int top, int right, int bottom) override;
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override;
   int MHandleJobI() override;
 
   int16_t pickerMode;

@@ -68,9 +68,9 @@ class Browser : public ::testing::Test {
     return OpenFileBrowser(file.Take(), ("D:\\" + name).c_str(), "File Viewer");
   }
   static int Press(Pane* pane, uint16_t key) {
-    Job* job = KeystrokeJob(key);
+    Ref<Job> job(KeystrokeJob(key));
     int result = DispatchJob(pane, job);
-    Release(job);
+    job = nullptr;
     return result;
   }
   std::vector<std::string> ScreenRows() const {
