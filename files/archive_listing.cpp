@@ -272,9 +272,9 @@ Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mas
       attributes = type->attributeWord != 0 ? AttributesOf(words.Word(type->attributeWord)) : 0;
       stamp = EntryStamp(*type, words);
     }
-    Collection* locations = Single(path.Share());
-    Version* version = MakeVersion(stamp, length, locations, attributes);
-    result.Insert(MakeNameEntry(relative.c_str(), attributes, Single(version), kFileEntry), 1);
+    Ref<Collection> locations(Single(path.Share()));
+    Version* version = MakeVersion(stamp, length, std::move(locations), attributes);
+    result.Insert(MakeNameEntry(relative.c_str(), attributes, Adopt(Single(version)), kFileEntry), 1);
     // An archive of more members than the heap can hold is unreadable, never the end of the
     // program: the room is looked at every so many entries, as a disk listing does.
     if (taken.size() % 256 == 0 && !HeapHasRoomFor(0)) {

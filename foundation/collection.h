@@ -109,7 +109,9 @@ void ForEachItem(Collection* c, Visit&& visit) {
     c = c->right;
   }
 }
+// The same over a collection a Ref holds.
 template <typename Visit>
 void ForEachItem(const Ref<Collection>& c, Visit&& visit) {
   ForEachItem(c.get(), visit);
 }
+inline Item* ItemAt(const Ref<Collection>& c, int32_t i) { return ItemAt(c.get(), i); }

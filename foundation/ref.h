@@ -14,6 +14,7 @@
 //   Ref<TextItem> name(InternText("README.TXT"));  // takes the user InternText handed over
 //   Consume(std::move(name));                      // hands it on: void Consume(Ref<Item>)
 //   Show(Obligated(pane->title));                  // a new user for a callee that keeps one
+//   Adopt(Forget(key));                            // a result nobody keeps, let go at once
 #pragma once
 #include <concepts>
 #include <cstddef>
@@ -48,6 +49,11 @@ class Ref {
   T& operator*() const { return *item_; }
   explicit operator bool() const { return item_ != nullptr; }
   bool operator==(std::nullptr_t) const { return item_ == nullptr; }
+  // Identity, as for plain pointers (hash-consed items are equal exactly when identical).
+  template <typename U>
+  bool operator==(const Ref<U>& other) const {
+    return item_ == other.get();
+  }
 
   // Gives the held user to the caller; the Ref is empty afterwards.
   T* Take() {

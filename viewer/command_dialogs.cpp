@@ -41,7 +41,7 @@ int ShownPathCount(ListsViewer* viewer) { return viewer->fileDir->key->paths->co
 
 // A list of the shown paths, written as their display paths, standing on the first.
 BoxedList* PathListControl(Pane* dialog, ListsViewer* viewer, const char* title) {
-  auto* cursor = new CollectionCursor(Obligate(viewer->fileDir->key->paths), MakePathTool());
+  auto* cursor = new CollectionCursor(viewer->fileDir->key->paths.Share(), MakePathTool());
   cursor->Forward(1);
   // A plain frame: the title and Esc only, so Tab and unknown keys reach the dialog.
   return new BoxedList(dialog, cursor, title, kPlainFrame);
@@ -279,7 +279,7 @@ int DialogKey(ListsViewer* viewer) {
     case kMaskDialog:
       if (Focused(viewer, viewer->maskField) && MatchKey(viewer, keys::kEnter, "Accept new file mask")) {
         std::string mask = UpperCase(viewer->maskField->buffer);
-        if (FileDir* next = WithMask(viewer->fileDir, InternText(mask))) {
+        if (FileDir* next = WithMask(viewer->fileDir, Adopt(InternText(mask)))) {
           Release(viewer->fileDir);
           viewer->fileDir = next;
           RefreshLists(viewer);

@@ -30,14 +30,14 @@ const char kAboutTitle[] = "About this program";
 // Cursors over the FileDir's lists, standing on their first rows; the file list holds only
 // the entries that differ when the viewer asks for that.
 Cursor* NamesCursor(FileDir* d, int differencesOnly) {
-  Collection* names = differencesOnly ? DifferingEntries(d) : Obligate(d->names);
-  Cursor* cursor = new CollectionCursor(names, Obligate<Tool>(d->fileRowTool));
+  Collection* names = differencesOnly ? DifferingEntries(d) : d->names.Share();
+  Cursor* cursor = new CollectionCursor(names, d->fileRowTool.Share());
   cursor->Forward(1);
   return cursor;
 }
 
 Cursor* KeyListCursor(FileDir* d) {
-  Cursor* cursor = new CollectionCursor(Obligate(d->keyList), Obligate<Tool>(d->keyRowTool));
+  Cursor* cursor = new CollectionCursor(d->keyList.Share(), d->keyRowTool.Share());
   cursor->Forward(1);
   return cursor;
 }
@@ -211,7 +211,7 @@ int AddPath(ListsViewer* viewer, std::string_view text) {
 
 void InstallFileDir(ListsViewer* viewer, FileDir* next) {
   if (next == nullptr) {
-    next = FileDir::MTryUFileDir(Obligate(viewer->fileDir->key), nullptr, 0);
+    next = FileDir::MTryUFileDir(viewer->fileDir->key, nullptr, 0);
     if (next == nullptr) return;  // the re-read failed: keep what is shown
   }
   Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
