@@ -10,7 +10,7 @@ namespace {
 class FileServicesReader : public DirectoryReader {
  public:
   Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) override {
-    return ListDirectory(path.Take(), directoriesOnly, mask);
+    return ListDirectory(std::move(path), directoriesOnly, mask);
   }
   void MForgetFilesUnderV(const char* dosPath) override { InvalidateUnder(dosPath); }
   int MRanOutOfRoomI() override { return ListingRanOutOfRoom() ? 1 : 0; }

@@ -55,7 +55,7 @@ void ToggleDifferencesOnly(ListsViewer* viewer) {
 }
 
 void MoveToDifference(ListsViewer* viewer, int direction) {
-  FileDir* d = viewer->fileDir;
+  FileDir* d = viewer->fileDir.get();
   const int paths = ShownPaths(d);
   std::vector<Item*> differences;
   int here = -1;  // the index in `differences` at or after which the current entry stands

@@ -49,11 +49,11 @@ NameEntry* CurrentEntry(ListsViewer* viewer) {
 }  // namespace
 
 ListsViewer::ListsViewer(Pane* parentPane, int picker) : BlankPane(parentPane), pickerMode(int16_t(picker)) {
-  fileDir = FileDirFor(nullptr, picker, nullptr);
-  filePane = new ListPane(this, NamesCursor(fileDir, 0));
+  fileDir.Reset(FileDirFor(nullptr, picker, nullptr));
+  filePane = new ListPane(this, NamesCursor(fileDir.get(), 0));
   SetSearchText(filePane, "");
   filePane->MSetActiveV(1);
-  pathPane = new ListPane(this, KeyListCursor(fileDir));
+  pathPane = new ListPane(this, KeyListCursor(fileDir.get()));
   pathPane->showCursor = 0;
   frame = new Frame(this, picker ? "Path Picker" : "File Lists Viewer", this, kStandardFrame);
 }
@@ -63,7 +63,7 @@ ListsViewer::~ListsViewer() {
   DestroyPane(filePane);
   DestroyPane(pathPane);
   DestroyPane(frame);
-  Release(fileDir);
+  fileDir = nullptr;
 }
 
 void ListsViewer::MShowV() {
@@ -203,20 +203,19 @@ int ListsViewer::MHandleJobI() {
 
 int AddPath(ListsViewer* viewer, std::string_view text) {
   Ref<PathName> path(ParsePath(text));
-  FileDir* next = ChangePaths(viewer->fileDir, nullptr, path.get());
+  Ref<FileDir> next(ChangePaths(viewer->fileDir.get(), nullptr, path.get()));
   if (next == nullptr) return 0;
-  InstallFileDir(viewer, next);
+  InstallFileDir(viewer, std::move(next));
   return 1;
 }
 
-void InstallFileDir(ListsViewer* viewer, FileDir* next) {
+void InstallFileDir(ListsViewer* viewer, Ref<FileDir> next) {
   if (next == nullptr) {
-    next = FileDir::MTryUFileDir(viewer->fileDir->key, nullptr, 0);
+    next = Adopt(FileDir::MTryUFileDir(viewer->fileDir->key, nullptr, 0));
     if (next == nullptr) return;  // the re-read failed: keep what is shown
   }
   Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
-  Release(viewer->fileDir);
-  viewer->fileDir = next;
+  viewer->fileDir = std::move(next);
   RefreshLists(viewer);
   if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
 }
@@ -231,8 +230,8 @@ void MoveCursorToItem(ListPane* list, Item* item) {
 }
 
 void RefreshLists(ListsViewer* viewer) {
-  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir, viewer->differencesOnly));
-  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir));
+  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly));
+  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir.get()));
   viewer->layoutDirty = 1;
   ShowPane(viewer);
 }

@@ -149,9 +149,9 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
   }
 
   // 4. A directory, an archive, or up: the FileDir of the new paths.
-  FileDir* next = WithPaths(viewer->fileDir, std::move(paths));
+  Ref<FileDir> next(WithPaths(viewer->fileDir.get(), std::move(paths)));
   if (next == nullptr) return 0;
-  InstallFileDir(viewer, next);
+  InstallFileDir(viewer, std::move(next));
   if (firstEnd) MoveCursorToItem(viewer->filePane, firstEnd.get());
   SetSearchText(viewer->filePane, "");
   if (viewer->pickerMode) {

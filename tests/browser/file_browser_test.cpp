@@ -65,7 +65,7 @@ class Browser : public ::testing::Test {
   FileBrowser* Open(const std::string& name) {
     Ref<OpenFile> file(OpenLocalPath(("D:\\" + name).c_str()));
     if (!file) return nullptr;
-    return OpenFileBrowser(file.Take(), ("D:\\" + name).c_str(), "File Viewer");
+    return OpenFileBrowser(std::move(file), ("D:\\" + name).c_str(), "File Viewer");
   }
   static int Press(Pane* pane, uint16_t key) {
     Ref<Job> job(KeystrokeJob(key));
