@@ -205,9 +205,10 @@ int main() {
       cursor.Insert(ParsePath("E:\\"), 1);
       paths.Reset(cursor.Result());
     }
-    Ref<DirKey> key(MakeDirKey(paths.Take(), 0, nullptr));
+    Ref<DirKey> key(MakeDirKey(std::move(paths), 0, nullptr));
     return BuildFileDir(key.get());
-  };  // Peak memory, each side once in a child of its own, before this process has held either
+  };
+  // Peak memory, each side once in a child of its own, before this process has held either
   // (memory it let go stays resident and a child would reuse it).
   const long ourPeak = PeakAddedKb([&] {
     Ref<FileDir> dir(Build());
