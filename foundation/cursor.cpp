@@ -192,6 +192,14 @@ int CollectionCursor::Edit(Item* old, Item* replacement, int direction) {
       removed = Find(old, 1);
     }
     if (removed == nullptr) return fail();
+    if (replacement == removed) {
+      // An item put back in its own place (a merge that only counted into it): the
+      // collection stays as it is, and the user handed over with it is let go.
+      Release(replacement);
+      Release(saved);
+      current_ = removed;
+      return 1;
+    }
     collection_ = RemoveAt(collection_, position_);
     count_ -= 1;
     if (direction > 0) position_ -= 1;
