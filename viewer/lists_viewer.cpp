@@ -20,6 +20,8 @@
 #include "viewer/bring_up_to_date.h"
 #include "viewer/compare_copies.h"
 #include "viewer/differences.h"
+#include "viewer/row_marks.h"
+#include "viewer/subtree_status.h"
 #include "viewer/view_entry.h"
 #include "viewer/viewer_commands.h"
 
@@ -28,10 +30,10 @@ namespace {
 const char kAboutTitle[] = "About this program";
 
 // Cursors over the FileDir's lists, standing on their first rows; the file list holds only
-// the entries that differ when the viewer asks for that.
-Cursor* NamesCursor(FileDir* d, int differencesOnly) {
-  Collection* names = differencesOnly ? DifferingEntries(d) : Obligate(d->names);
-  Cursor* cursor = new CollectionCursor(names, Obligate<Tool>(d->fileRowTool));
+// the entries that differ when the viewer asks for that, and shows the rows' marks.
+Cursor* NamesCursor(FileDir* d, int differencesOnly, const std::shared_ptr<const RowMarks>& marks) {
+  Collection* names = differencesOnly ? DifferingEntries(d, marks.get()) : Obligate(d->names);
+  Cursor* cursor = new CollectionCursor(names, RowToolWithMarks(d, marks));
   cursor->Forward(1);
   return cursor;
 }
@@ -50,7 +52,7 @@ NameEntry* CurrentEntry(ListsViewer* viewer) {
 
 ListsViewer::ListsViewer(Pane* parentPane, int picker) : BlankPane(parentPane), pickerMode(int16_t(picker)) {
   fileDir = FileDirFor(nullptr, picker, nullptr);
-  filePane = new ListPane(this, NamesCursor(fileDir, 0));
+  filePane = new ListPane(this, NamesCursor(fileDir, 0, nullptr));
   SetSearchText(filePane, "");
   filePane->MSetActiveV(1);
   pathPane = new ListPane(this, KeyListCursor(fileDir));
@@ -162,6 +164,10 @@ int ListsViewer::HandleCommands() {
       MoveToDifference(this, -1);
       return 0;
     }
+    if (CanReadSubtreeStatus(this) && MatchKey(this, keys::kAltT, "subTree status: identical or different below")) {
+      ReadSubtreeStatus(this);
+      return 0;
+    }
     NameEntry* current = CurrentEntry(this);
     if (CanCompareCopies(current) && MatchKey(this, keys::kAltW, "compare two copies: What differs")) {
       Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
@@ -232,7 +238,8 @@ void MoveCursorToItem(ListPane* list, Item* item) {
 }
 
 void RefreshLists(ListsViewer* viewer) {
-  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir, viewer->differencesOnly));
+  viewer->marks = MarksOfView(viewer->fileDir);
+  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir, viewer->differencesOnly, viewer->marks));
   SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir));
   viewer->layoutDirty = 1;
   ShowPane(viewer);
