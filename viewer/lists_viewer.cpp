@@ -19,6 +19,7 @@
 #include "text/key_codes.h"
 #include "viewer/bring_up_to_date.h"
 #include "viewer/compare_copies.h"
+#include "viewer/content_identity.h"
 #include "viewer/differences.h"
 #include "viewer/row_marks.h"
 #include "viewer/subtree_status.h"
@@ -169,6 +170,13 @@ int ListsViewer::HandleCommands() {
       return 0;
     }
     NameEntry* current = CurrentEntry(this);
+    if (CanCompareContents(this, current) &&
+        MatchKey(this, keys::kAltB, current->kind == kParentEntry ? "content identity: compare the Bytes of every file"
+                                                                  : "content identity: compare the Bytes of the copies")) {
+      Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
+      CompareContents(this, held.get());
+      return 0;
+    }
     if (CanCompareCopies(current) && MatchKey(this, keys::kAltW, "compare two copies: What differs")) {
       Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
       CompareCopies(this, held.get());
@@ -235,6 +243,13 @@ void MoveCursorToItem(ListPane* list, Item* item) {
     if (CurrentItem(list) == nullptr) MoveCursor(list, -1);
   }
   PlaceCursorRow(list);
+}
+
+void RefreshListsKeepingCursor(ListsViewer* viewer) {
+  Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
+  RefreshLists(viewer);
+  if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
+  ShowPane(viewer);  // painted once more with the cursor where it now stands
 }
 
 void RefreshLists(ListsViewer* viewer) {

@@ -72,6 +72,9 @@ int AddPath(ListsViewer* viewer, std::string_view text);
 void InstallFileDir(ListsViewer* viewer, FileDir* fileDir);
 // New cursors over the FileDir's names and key list, a new layout, a repaint.
 void RefreshLists(ListsViewer* viewer);
+// RefreshLists with the file list's cursor kept on the same entry (or the next one shown),
+// after the rows' marks changed.
+void RefreshListsKeepingCursor(ListsViewer* viewer);
 // Puts the list's cursor on the item equal to `item` (borrowed) in the list's order, or on
 // the row after the place where it would stand.
 void MoveCursorToItem(ListPane* list, Item* item);

@@ -11,8 +11,10 @@
 #include "dirmodel/name_tool.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
+#include "files/content_digest.h"
 #include "files/subtree_digest.h"
 #include "foundation/collection.h"
+#include "foundation/cursor.h"
 #include "foundation/dfstream.h"
 #include "foundation/text_item.h"
 #include "panes/work_progress.h"
@@ -106,6 +108,78 @@ void MarkSubtree(EntryMarks& m, const std::vector<std::optional<digest::Digest>>
   }
 }
 
+// The content lines of a file row whose every copy has a known digest: each version, or
+// each part of one whose copies hold the same bytes, with what its content is like.
+void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
+  struct Line {
+    Version* version;
+    std::vector<PathName*> locations;
+    digest::Digest bytes;
+    bool split = false;
+  };
+  std::vector<Line> lines;
+  std::vector<std::pair<digest::Digest, PathName*>> copies;  // every copy's bytes
+  bool known = true;
+  ForEachItem(entry->versions, [&](Item* v) {
+    auto* version = static_cast<Version*>(v);
+    if (!known || IsDirectoryVersion(version) || version->size < 0) return;
+    const std::size_t first = lines.size();
+    ForEachItem(version->locations, [&](Item* l) {
+      if (!known) return;
+      auto* location = static_cast<PathName*>(l);
+      Ref<PathName> copy(ChildOrParent(location, entry->name, "DATA"));
+      std::optional<digest::Digest> bytes = KnownDigestOfCopy(copy.get());
+      if (!bytes) {
+        known = false;
+        return;
+      }
+      copies.emplace_back(*bytes, location);
+      for (std::size_t i = first; i < lines.size(); ++i) {
+        if (lines[i].bytes == *bytes) {
+          lines[i].locations.push_back(location);
+          return;
+        }
+      }
+      lines.push_back(Line{version, {location}, *bytes});
+    });
+    // Copies of one version (equal size and stamp) whose bytes differ are split apart.
+    if (lines.size() - first > 1)
+      for (std::size_t i = first; i < lines.size(); ++i) lines[i].split = true;
+  });
+  if (!known || copies.size() < 2) return;
+  // The key column of the paths whose copies hold the bytes.
+  auto keysOf = [&](const digest::Digest& bytes) {
+    std::string keys;
+    int i = 0;
+    ForEachItem(paths, [&](Item* p) {
+      bool holds = false;
+      for (const auto& [b, location] : copies) holds = holds || (b == bytes && location == p);
+      keys += holds ? KeyCharacter(i) : '-';
+      ++i;
+    });
+    return keys;
+  };
+  for (Line& line : lines) {
+    std::size_t sameBytes = 0;
+    for (const auto& c : copies) sameBytes += c.first == line.bytes;
+    std::string mark;
+    if (line.split) {
+      mark = sameBytes > line.locations.size() ? "split, same content: " + keysOf(line.bytes) : "split: bytes differ";
+    } else {
+      mark = sameBytes > 1 ? "same content: " + keysOf(line.bytes) : "other content";
+    }
+    Ref<Version> shown;
+    if (line.split) {
+      CollectionCursor locations(EmptyCollection(), MakePathTool());
+      for (PathName* l : line.locations) locations.Insert(Obligate(l), 1);
+      shown.Reset(MakeVersion(line.version->stamp, line.version->size, locations.Result(), line.version->attributes));
+    } else {
+      shown = Ref<Version>::Obligated(line.version);
+    }
+    m.content.push_back(ContentLine{std::move(shown), std::move(mark)});
+  }
+}
+
 }  // namespace
 
 const EntryMarks* RowMarks::Find(const NameEntry* entry) const {
@@ -129,7 +203,7 @@ std::string SubtreeMarkText(const EntryMarks& m) {
 
 std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
   const bool subtrees = AnySubtreeKnown();
-  const bool contents = false;
+  const bool contents = AnyContentKnown();
   if ((!subtrees && !contents) || d->key->paths->count < 2) return nullptr;
   auto marks = std::make_shared<RowMarks>();
   const char* mask = d->key->mask->Text();
@@ -158,6 +232,7 @@ std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
       });
       if (known) MarkSubtree(m, trees);
     }
+    if (contents && HasFileVersion(entry)) MarkContent(m, entry, d->key->paths);
     if (m.subtreeMarked || !m.content.empty()) marks->entries.emplace(entry->name, std::move(m));
   });
   if (marks->entries.empty()) return nullptr;

@@ -11,7 +11,6 @@
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "panes/list_pane.h"
 #include "panes/work_progress.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/row_marks.h"
@@ -50,7 +49,5 @@ void ReadSubtreeStatus(ListsViewer* viewer) {
   // Stopped: nothing is marked from what was read so far.
   if (!complete) return;
   reading.Commit();
-  Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
-  RefreshLists(viewer);
-  if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
+  RefreshListsKeepingCursor(viewer);
 }

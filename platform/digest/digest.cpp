@@ -6,8 +6,6 @@
 #include <unistd.h>
 #include <xxhash.h>
 
-#include <cerrno>
-#include <vector>
 
 namespace digest {
 
@@ -38,45 +36,6 @@ int FileIdentityOfHandle(int handle, FileIdentity& identity) {
   return 0;
 }
 
-int ContentDigestOfHandle(int handle, Digest& out, ReadProgress progress, void* context, bool* stopped) {
-  if (stopped != nullptr) *stopped = false;
-  struct stat st;
-  std::uint64_t total = fstat(handle, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-  posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-  // Large reads keep the system calls few; the buffer stays in the cache between files.
-  constexpr std::size_t kChunk = 1 << 20;
-  static thread_local std::vector<unsigned char> buffer(kChunk);
-  XXH3_state_t* state = XXH3_createState();
-  XXH3_128bits_reset(state);
-  std::uint64_t done = 0;
-  // Progress is told every 64 MiB, so a small file costs no call at all.
-  constexpr std::uint64_t kReportEvery = std::uint64_t(64) << 20;
-  std::uint64_t nextReport = kReportEvery;
-  for (;;) {
-    ssize_t n = read(handle, buffer.data(), kChunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int saved = errno;
-      XXH3_freeState(state);
-      errno = saved;
-      return -1;
-    }
-    if (n == 0) break;
-    XXH3_128bits_update(state, buffer.data(), static_cast<std::size_t>(n));
-    done += static_cast<std::uint64_t>(n);
-    if (progress != nullptr && done >= nextReport) {
-      nextReport = done + kReportEvery;
-      if (!progress(done, total, context)) {
-        XXH3_freeState(state);
-        if (stopped != nullptr) *stopped = true;
-        return -1;
-      }
-    }
-  }
-  XXH128_hash_t h = XXH3_128bits_digest(state);
-  XXH3_freeState(state);
-  out = Digest{h.low64, h.high64};
-  return 0;
-}
+void WillReadSequentially(int handle) { posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL); }
 
 }  // namespace digest

@@ -1,17 +1,15 @@
 // Digests: fixed-size fingerprints of bytes, for telling trees and files apart quickly.
 //
-// Two uses: a listing's fingerprint (names, stamps and sizes of a directory, fed piece by piece
-// into a DigestStream), and a file's content fingerprint (ContentDigestOfHandle reads the open
-// file to its end). Both are Debian's libxxhash (XXH3, 128 bits), so two different inputs
-// giving one digest is not a case the program has to handle. A file's identity on the host
+// Two uses: a listing's fingerprint (names, stamps and sizes of a directory) and a file's
+// content fingerprint (its bytes as they are read), each fed piece by piece into a
+// DigestStream. It is Debian's libxxhash (XXH3, 128 bits), so two different inputs giving one
+// digest is not a case the program has to handle. A file's identity on the host
 // (FileIdentityOfHandle: device, inode, size, modification time) tells whether a digest
 // computed earlier still describes it.
 //
 //   digest::DigestStream s;
 //   s.Add(name.data(), name.size());
 //   digest::Digest d = s.Value();
-//   digest::Digest bytes;
-//   if (digest::ContentDigestOfHandle(handle, bytes, Report, &state) == 0) ...
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -60,11 +58,7 @@ struct FileIdentity {
 // The identity of an open file (or directory); 0, or -1 when it cannot be looked at.
 int FileIdentityOfHandle(int handle, FileIdentity& identity);
 
-// Told the bytes read so far now and then; false stops the reading.
-using ReadProgress = bool (*)(std::uint64_t done, std::uint64_t total, void* context);
-
-// The digest of the open file's bytes from its current position to its end. 0; -1 when a
-// read failed (errno kept) or the progress asked to stop (then `stopped` is set).
-int ContentDigestOfHandle(int handle, Digest& out, ReadProgress progress, void* context, bool* stopped);
+// Tells the host that the open file will be read once from start to end (read-ahead).
+void WillReadSequentially(int handle);
 
 }  // namespace digest

@@ -59,12 +59,14 @@ TEST_F(SubtreeStatus, MarksEveryDirectoryRowAndTheLevelsBelowOnTheWayDown) {
   // Before the command the rows are as they always were.
   const std::vector<std::string> plain = {kFileHeading, "{ Parent }", kDeep, kSame, kStampedB, kStampedA, kTop};
   ASSERT_TRUE(WaitForList(*tev, plain)) << Dump(*tev);
+  tev->Keys({"Down"});
+  ASSERT_TRUE(WaitForCursor(*tev, kDeep)) << Dump(*tev);
   tev->Keys({"M-t"});
   ASSERT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }", kDeep + " different below: 12",
                                  kSame + " identical below", kStampedB + " identical below", kStampedA, kTop}))
       << Dump(*tev);
-  // Walking down: every level on the way to the difference is marked at once.
-  tev->Keys({"Down"});
+  // The cursor stays where it was; walking down, every level on the way to the difference is
+  // marked at once.
   ASSERT_TRUE(WaitForCursor(*tev, kDeep + " different below: 12")) << Dump(*tev);
   for (const char* level : {"L1", "L2"}) {
     tev->Keys({"Enter"});
