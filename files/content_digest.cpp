@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dirmodel/path_name.h"
@@ -25,6 +26,12 @@ std::unordered_map<std::string, digest::Digest>& ByIdentity() {
 std::unordered_map<std::string, std::string>& ByCopy() {
   static std::unordered_map<std::string, std::string> memo;
   return memo;
+}
+
+// The last names of the copies read.
+std::unordered_set<std::string>& NamesRead() {
+  static std::unordered_set<std::string> names;
+  return names;
 }
 
 std::string IdentityText(const digest::FileIdentity& id) {
@@ -104,6 +111,7 @@ bool DigestOfCopy(PathName* copy, digest::Digest& out, bool& stopped) {
   if (!identity.empty()) {
     if (auto it = ByIdentity().find(identity); it != ByIdentity().end()) {
       ByCopy()[key] = identity;
+      NamesRead().insert(NameText(copy));
       out = it->second;
       return true;
     }
@@ -132,6 +140,7 @@ bool DigestOfCopy(PathName* copy, digest::Digest& out, bool& stopped) {
   if (!identity.empty()) {
     ByIdentity()[identity] = out;
     ByCopy()[key] = identity;
+    NamesRead().insert(NameText(copy));
   }
   return true;
 }
@@ -147,7 +156,10 @@ std::optional<digest::Digest> KnownDigestOfCopy(PathName* copy) {
 
 bool AnyContentKnown() { return !ByCopy().empty(); }
 
+bool MayKnowContentOf(const char* name) { return NamesRead().count(name) != 0; }
+
 void ForgetAllContents() {
+  NamesRead().clear();
   ByCopy().clear();
   ByIdentity().clear();
 }

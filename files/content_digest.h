@@ -26,5 +26,8 @@ bool DigestOfCopy(PathName* copy, digest::Digest& out, bool& stopped);
 std::optional<digest::Digest> KnownDigestOfCopy(PathName* copy);
 // Whether any digest is kept (a view with none to show costs nothing).
 bool AnyContentKnown();
+// Whether a copy of this 8.3 name was ever read: false means no digest of it can be known, at
+// no cost (a view of many names asks for each).
+bool MayKnowContentOf(const char* name);
 // Drops every digest (tests, benchmarks).
 void ForgetAllContents();

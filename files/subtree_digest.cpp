@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "dirmodel/name_entry.h"
@@ -44,6 +45,12 @@ using RecordMap = std::unordered_map<std::string, Record>;
 RecordMap& Memo() {
   static RecordMap memo;
   return memo;
+}
+
+// The 8.3 names of every directory with a record.
+std::unordered_set<std::string>& NamesRead() {
+  static std::unordered_set<std::string> names;
+  return names;
 }
 
 std::string DiskWhere(const dos::EntryId& id) {
@@ -182,6 +189,7 @@ struct SubtreeReading::State {
         if (stopped) return std::nullopt;
         return UnreadableDigest(where);
       }
+      for (const Subdirectory& sub : now.subdirectories) NamesRead().insert(sub.name);
       Record& kept = Target()[key];
       kept = std::move(now);
       r = &kept;
@@ -246,6 +254,7 @@ struct SubtreeReading::State {
         return std::nullopt;
       }
       now.own = s.Value();
+      for (const Subdirectory& sub : now.subdirectories) NamesRead().insert(sub.name);
       Record& kept = Target()[key];
       kept = std::move(now);
       r = &kept;
@@ -284,6 +293,7 @@ SubtreeReading::~SubtreeReading() = default;
 
 bool SubtreeReading::Read(PathName* directory, digest::Digest& out) {
   if (state_->stopped) return false;
+  if (directory->parent != nullptr) NamesRead().insert(NameText(directory));
   std::optional<digest::Digest> d = state_->Subtree(directory);
   if (!d) return false;
   out = *d;
@@ -318,6 +328,8 @@ std::optional<digest::Digest> KnownSubtreeDigest(PathName* directory, const char
 
 bool AnySubtreeKnown() { return !Memo().empty(); }
 
+bool MayKnowSubtreeOf(const char* name) { return NamesRead().count(name) != 0; }
+
 void ForgetSubtreesUnder(const char* dosPath) {
   if (Memo().empty()) return;
   int handle = dos::OpenDirectory(dosPath);
@@ -349,4 +361,7 @@ void ForgetSubtreesUnder(const char* dosPath) {
   }
 }
 
-void ForgetAllSubtrees() { Memo().clear(); }
+void ForgetAllSubtrees() {
+  Memo().clear();
+  NamesRead().clear();
+}

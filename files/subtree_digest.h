@@ -59,6 +59,9 @@ class SubtreeReading {
 std::optional<digest::Digest> KnownSubtreeDigest(PathName* directory, const char* mask, int toMinute);
 // Whether any record is kept (so a view with none to show costs nothing).
 bool AnySubtreeKnown();
+// Whether a directory of this 8.3 name was ever read: false means its digest cannot be known,
+// at no cost (a view of many directories asks for each).
+bool MayKnowSubtreeOf(const char* name);
 // Marks the records of the disk directory the DOS path names, and of all below it, as to be
 // read again.
 void ForgetSubtreesUnder(const char* dosPath);

@@ -216,7 +216,7 @@ std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
     auto* entry = static_cast<NameEntry*>(item);
     if (entry->kind != kFileEntry || progress.Abandoned()) return;
     EntryMarks m;
-    if (subtrees && HasDirectoryVersion(entry)) {
+    if (subtrees && HasDirectoryVersion(entry) && MayKnowSubtreeOf(entry->name)) {
       std::vector<std::optional<digest::Digest>> trees;
       bool known = true;
       ForEachItem(d->key->paths, [&](Item* p) {
@@ -232,7 +232,7 @@ std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
       });
       if (known) MarkSubtree(m, trees);
     }
-    if (contents && HasFileVersion(entry)) MarkContent(m, entry, d->key->paths);
+    if (contents && HasFileVersion(entry) && MayKnowContentOf(entry->name)) MarkContent(m, entry, d->key->paths);
     if (m.subtreeMarked || !m.content.empty()) marks->entries.emplace(entry->name, std::move(m));
   });
   if (marks->entries.empty()) return nullptr;
