@@ -52,9 +52,9 @@ std::string IdentityOfFile(const std::string& dosPath) {
 // The outermost archive on disk that holds the copy, or null for a copy on disk.
 PathName* ArchiveOnDisk(PathName* copy) {
   std::string inner;
-  Ref<PathName> archive(SplitAtArchive(copy->parent, inner));
-  while (archive && archive->parent != nullptr && IsInArchive(archive->parent)) {
-    Ref<PathName> outer(SplitAtArchive(archive->parent, inner));
+  Ref<PathName> archive(SplitAtArchive(copy->parent.get(), inner));
+  while (archive && archive->parent != nullptr && IsInArchive(archive->parent.get())) {
+    Ref<PathName> outer(SplitAtArchive(archive->parent.get(), inner));
     archive = std::move(outer);
   }
   return archive.Take();

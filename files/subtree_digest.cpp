@@ -93,8 +93,8 @@ digest::Digest UnreadableDigest(const std::string& where) {
 bool ArchiveStampOf(PathName* level, Record& r) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(level, inner));
-  while (archive && IsInArchive(archive->parent)) {
-    Ref<PathName> outer(SplitAtArchive(archive->parent, inner));
+  while (archive && archive->parent != nullptr && IsInArchive(archive->parent.get())) {
+    Ref<PathName> outer(SplitAtArchive(archive->parent.get(), inner));
     archive = std::move(outer);
   }
   if (!archive) return false;
@@ -228,7 +228,7 @@ struct SubtreeReading::State {
     if (!ArchiveStampOf(level, now)) return UnreadableDigest(where);
     const Record* r = Reusable(key, now, false);
     if (r == nullptr) {
-      Ref<Item> listing(ListDirectory(Obligate(level), 0, mask.c_str()));
+      Ref<Item> listing(ListDirectory(Ref<PathName>::Obligated(level), 0, mask.c_str()));
       if (WorkAbandoned()) {
         stopped = true;
         return std::nullopt;

@@ -57,7 +57,7 @@ bool CanCompareContents(ListsViewer* viewer, NameEntry* entry) {
 }
 
 void CompareContents(ListsViewer* viewer, NameEntry* entry) {
-  Ref<FileDir> held = Ref<FileDir>::Obligated(viewer->fileDir);
+  Ref<FileDir> held = viewer->fileDir;
   std::vector<NameEntry*> chosen = ChosenEntries(viewer, entry);
   if (chosen.empty()) {
     ShowMessage("No file on this level has two copies to compare.");

@@ -27,7 +27,7 @@ int MarkedToolsUnequal(Item* a, Item* b) { return a != b; }
 class MarkedRowTool : public FileRowTool {
  public:
   MarkedRowTool(FileDir* owner, std::shared_ptr<const RowMarks> marks)
-      : FileRowTool(Obligate(owner->fileRowTool->fileColumns), Obligate(owner->fileRowTool->dirColumns), owner),
+      : FileRowTool(owner->fileRowTool->fileColumns, owner->fileRowTool->dirColumns, owner),
         marks_(std::move(marks)) {}
   // Every view's marks are its own: row images drawn for one are never those of another.
   UnequalFunction MGetUnequalPFI() override { return MarkedToolsUnequal; }
@@ -45,7 +45,7 @@ class MarkedRowTool : public FileRowTool {
     bool first = true;
     auto line = [&](Version* version, const std::string& mark) {
       if (!first) stream << '\n';
-      ColumnTool* columns = IsDirectoryVersion(version) ? dirColumns : fileColumns;
+      ColumnTool* columns = IsDirectoryVersion(version) ? dirColumns.get() : fileColumns.get();
       WriteVersionColumns(columns, version, stream, first ? '-' : ' ');
       if (!mark.empty()) stream << ' ' << mark.c_str();
       first = false;
@@ -172,7 +172,7 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     if (line.split) {
       CollectionCursor locations(EmptyCollection(), MakePathTool());
       for (PathName* l : line.locations) locations.Insert(Obligate(l), 1);
-      shown.Reset(MakeVersion(line.version->stamp, line.version->size, locations.Result(), line.version->attributes));
+      shown.Reset(MakeVersion(line.version->stamp, line.version->size, Adopt(locations.Result()), line.version->attributes));
     } else {
       shown = Ref<Version>::Obligated(line.version);
     }
@@ -192,7 +192,7 @@ bool HoldsAsDirectory(const NameEntry* entry, Item* path) {
   bool held = false;
   ForEachItem(entry->versions, [&](Item* v) {
     auto* version = static_cast<Version*>(v);
-    if (!held && IsDirectoryVersion(version) && version->size >= 0) held = Contains(version->locations, Obligate(path)) != 0;
+    if (!held && IsDirectoryVersion(version) && version->size >= 0) held = Contains(version->locations.get(), Obligate(path)) != 0;
   });
   return held;
 }
@@ -232,7 +232,7 @@ std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
       });
       if (known) MarkSubtree(m, trees);
     }
-    if (contents && HasFileVersion(entry) && MayKnowContentOf(entry->name)) MarkContent(m, entry, d->key->paths);
+    if (contents && HasFileVersion(entry) && MayKnowContentOf(entry->name)) MarkContent(m, entry, d->key->paths.get());
     if (m.subtreeMarked || !m.content.empty()) marks->entries.emplace(entry->name, std::move(m));
   });
   if (marks->entries.empty()) return nullptr;
@@ -247,6 +247,6 @@ std::optional<bool> KnownSameBelow(const RowMarks* marks, const NameEntry* entry
 }
 
 Tool* RowToolWithMarks(FileDir* d, std::shared_ptr<const RowMarks> marks) {
-  if (!marks) return Obligate<Tool>(d->fileRowTool);
+  if (!marks) return d->fileRowTool.Share();
   return new MarkedRowTool(d, std::move(marks));
 }

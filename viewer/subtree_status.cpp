@@ -16,7 +16,7 @@
 #include "viewer/row_marks.h"
 
 bool CanReadSubtreeStatus(ListsViewer* viewer) {
-  FileDir* d = viewer->fileDir;
+  FileDir* d = viewer->fileDir.get();
   if (d->key->paths->count < 2) return false;
   bool any = false;
   ForEachItem(d->names, [&](Item* item) {
@@ -27,7 +27,7 @@ bool CanReadSubtreeStatus(ListsViewer* viewer) {
 }
 
 void ReadSubtreeStatus(ListsViewer* viewer) {
-  FileDir* d = viewer->fileDir;
+  FileDir* d = viewer->fileDir.get();
   Ref<FileDir> held = Ref<FileDir>::Obligated(d);
   SubtreeReading reading(d->key->mask->Text(), d->fileRowTool->fileColumns->archiveMode);
   bool complete = true;
