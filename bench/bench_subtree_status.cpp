@@ -4,8 +4,8 @@
 // Each tree: 100 top directories of 10 subdirectories of 100 files, half of them with long
 // names (hashed aliases). Tree B differs from A in 100 files (a byte more, or another stamp),
 // two in each of 50 top directories. Ours reads every top directory of both trees afresh (the
-// alias tables and the memo of subtree digests are dropped before every round) and must find
-// exactly those 50 different below; rsync must itemize exactly 100 files. Both walk the same
+// alias tables and the memo of subtree digests are dropped before every round), then takes
+// the marks from the memo as the command does, and must find exactly those 50 different below; rsync must itemize exactly 100 files. Both walk the same
 // trees and look at every entry; the page cache is warm for both. Five rounds each, medians.
 // The trees go to /dev/shm when it has room, else to $TMPDIR or /tmp.
 #include <fcntl.h>
@@ -157,6 +157,12 @@ int main() {
         if (differ != (differingTops.count(t) != 0)) ++wrongTops;
       }
       reading.Commit();
+    }
+    // The command then marks the rows from the memo, which looks at every directory again.
+    for (const std::string& top : tops) {
+      Ref<PathName> left(ParsePath(dosA + "\\" + top)), right(ParsePath(dosB + "\\" + top));
+      if (!KnownSubtreeDigest(left.get(), "*.*", 0) || !KnownSubtreeDigest(right.get(), "*.*", 0))
+        return bench::WrongResult("the memo does not know %s", top.c_str());
     }
     auto t1 = Clock::now();
     rsyncLines = RsyncLines(a, b);
