@@ -11,24 +11,25 @@
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
+#include "panes/message_box.h"
 #include "panes/work_progress.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/row_marks.h"
 
-bool CanReadSubtreeStatus(ListsViewer* viewer) {
-  FileDir* d = viewer->fileDir.get();
-  if (d->key->paths->count < 2) return false;
-  bool any = false;
-  ForEachItem(d->names, [&](Item* item) {
-    auto* entry = static_cast<NameEntry*>(item);
-    any = any || (entry->kind == kFileEntry && HasDirectoryVersion(entry));
-  });
-  return any;
-}
+bool CanReadSubtreeStatus(ListsViewer* viewer) { return viewer->fileDir->key->paths->count >= 2; }
 
 void ReadSubtreeStatus(ListsViewer* viewer) {
   FileDir* d = viewer->fileDir.get();
   Ref<FileDir> held = Ref<FileDir>::Obligated(d);
+  bool anyDirectory = false;
+  ForEachItem(d->names, [&](Item* item) {
+    auto* entry = static_cast<NameEntry*>(item);
+    anyDirectory = anyDirectory || (entry->kind == kFileEntry && HasDirectoryVersion(entry));
+  });
+  if (!anyDirectory) {
+    ShowMessage("No directory on this level to read below.");
+    return;
+  }
   SubtreeReading reading(d->key->mask->Text(), d->fileRowTool->fileColumns->archiveMode);
   bool complete = true;
   {

@@ -9,7 +9,8 @@
 
 class ListsViewer;
 
-// Whether the command is offered: a view of two or more paths with a directory row.
+// Whether the command is offered: a view of two or more paths.
 bool CanReadSubtreeStatus(ListsViewer* viewer);
-// Reads the trees below the current level and marks the directory rows.
+// Reads the trees below the current level and marks the directory rows; a level without a
+// directory row says so.
 void ReadSubtreeStatus(ListsViewer* viewer);
