@@ -155,6 +155,35 @@ void ManyFiles(const std::string& dir, int count) {
   }
 }
 
+TEST(ThreeTrees, TheMarksNameThePathsThatDifferFromTheRest) {
+  tevtest::TreeFixture tree("threetrees");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  for (const std::string side : {"d/A", "d/B", "d/C"}) {
+    tree.Dir(side + "/DEEP", "1995-01-01 00:00:00");
+    tree.Dir(side + "/DEEP/X", "1995-01-01 00:00:00");
+    tree.TextFile(side + "/DEEP/X/F.TXT", side == "d/C" ? "changed\n" : "same\n", "1998-01-01 00:00:00");
+  }
+  for (const std::string side : {"d/A", "d/B"}) tree.Dir(side + "/TWO", "1995-01-01 00:00:00");
+  // A and C hold the same bytes under other stamps; B's are its own.
+  tree.TextFile("d/A/NOTES.TXT", "notes\n", "1999-01-01 00:00:00");
+  tree.TextFile("d/B/NOTES.TXT", "other\n", "1998-01-01 00:00:00");
+  tree.TextFile("d/C/NOTES.TXT", "notes\n", "1997-01-01 00:00:00");
+  auto tev = StartTev(tree, {"A", "B", "C"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  const std::string heading = "FILE-NAME---- *** ------SIZE DATE------ TIME---- ATTR";
+  ASSERT_TRUE(tev->WaitFor("NOTES.TXT")) << Dump(*tev);
+  tev->Keys({"M-t"});
+  tev->Keys({"M-b"});  // on "{ Parent }": every file of the level
+  EXPECT_TRUE(WaitForList(*tev, {heading, "{ Parent }",
+                                 "DEEP -------- 123 <+++DIR++> 1995-01-01 00:00:00 ---- different below: --3",
+                                 "NOTES.TXT --- 1-- -------- 6 1999-01-01 00:00:00 A--- same content: 1-3",
+                                 "              -2-          6 1998-01-01 00:00:00 A--- other content",
+                                 "              --3          6 1997-01-01 00:00:00 A--- same content: 1-3",
+                                 "TWO --------- 12- <+++DIR++> 1995-01-01 00:00:00 ---- different below: --3"}))
+      << Dump(*tev);
+  ExpectCleanEnd(tev.get());
+}
+
 TEST(SubtreeStatusStopped, EscStopsALongReadingAndNothingIsMarked) {
   tevtest::TreeFixture tree("subtreeesc");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
