@@ -273,8 +273,9 @@ void KeepInside(Collection*& region, Rect* rect) {
   region = inside;
 }
 
-// The part of a region of the pane (pane coordinates) that is on view: inside every
-// ancestor, and not under a shown sibling in front of the pane or of an ancestor.
+}  // namespace
+
+// Inside every ancestor, and not under a shown sibling in front of the pane or of an ancestor.
 Collection* VisiblePart(const Pane* pane, Collection* region) {
   int ox = 0;  // pane coordinates + (ox, oy) = coordinates of the level reached
   int oy = 0;
@@ -299,8 +300,6 @@ Collection* VisiblePart(const Pane* pane, Collection* region) {
   }
   return region;
 }
-
-}  // namespace
 
 void RepaintRegion(Pane* pane, Collection* region) {
   Job* boxed = BoxedJob(VisiblePart(pane, region));

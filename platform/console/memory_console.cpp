@@ -65,6 +65,8 @@ uint16_t MemoryConsole::ReadKey() {
     keys_.pop_front();
     return code;
   }
+  // A terminal would wait here: what was left for later is painted first.
+  NotifyIdle();
   ++empty_reads_;
   if (++empty_in_a_row_ >= kEmptyReadLimit) {
     std::fprintf(stderr,

@@ -49,6 +49,7 @@ class MemoryConsole : public Console {
   void Flush() override { ++flushes_; }
   uint16_t ReadKey() override;
   uint16_t PollKey() override;
+  bool KeyWaiting() override { return !keys_.empty(); }
   bool TakeResize() override;
 
   // Keys.

@@ -360,9 +360,22 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
     if (uint16_t code = decoder_.Next(false)) return code;
     // During a long burst the screen is still shown now and then, so a held-down key
     // visibly moves on; the last of these flushes follows the burst's last key.
-    if (!flushed && (!TerminalInputWaiting() || Clock::now() - last_flush_ >= frame_interval_)) {
+    const bool waiting = TerminalInputWaiting();
+    if (!flushed && (!waiting || Clock::now() - last_flush_ >= frame_interval_)) {
+      if (wait) NotifyIdle();  // between two keys: painting left for later is done now
       Flush();
       flushed = true;
+    }
+    if (waiting) {
+      // What has arrived is taken in one read, so a burst costs a system call per few hundred
+      // keys, not several per key; curses is asked only when the program waits (it notices
+      // a resize there).
+      uint8_t bytes[512];
+      const ssize_t n = read(tty_fd_, bytes, sizeof bytes);
+      if (n > 0) {
+        decoder_.Feed(std::string_view(reinterpret_cast<const char*>(bytes), std::size_t(n)));
+        continue;
+      }
     }
     const int timeout = decoder_.Pending() ? esc_timeout_ms_ : (wait ? -1 : 0);
     const int ch = ReadInput(timeout);
@@ -391,6 +404,11 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
     }
     decoder_.Feed(static_cast<uint8_t>(ch));
   }
+}
+
+bool TerminalConsole::KeyWaiting() {
+  if (!ready_.empty() || decoder_.Pending()) return true;
+  return taken_over_ && TerminalInputWaiting();
 }
 
 bool TerminalConsole::TakeResize() {

@@ -45,6 +45,7 @@ class TerminalConsole : public Console {
   void Flush() override;
   uint16_t ReadKey() override;
   uint16_t PollKey() override;
+  bool KeyWaiting() override;
   bool TakeResize() override;
   void Suspend() override;
 
