@@ -87,7 +87,7 @@ struct Stepped {
 
 // Ours, End: after the last line, then back over 25 lines, reading each one.
 long long OurJump(OpenFile* file) {
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(Obligate(file), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(Ref<OpenFile>::Obligated(file), nullptr));
   cursor->Reset(-1);
   char line[512];
   long long bytes = 0;
@@ -130,7 +130,7 @@ long long TailJump(int fd) {
 // Ours, stepping: every line from the first, each read.
 Stepped OurSteps(OpenFile* file) {
   Stepped s;
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(Obligate(file), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(Ref<OpenFile>::Obligated(file), nullptr));
   char line[512];
   while (cursor->Current() != nullptr) {
     int n = ReadLine(cursor.get(), line, sizeof line);

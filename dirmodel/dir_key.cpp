@@ -16,29 +16,27 @@ int KeysUnequal(Item* x, Item* y) {
 }
 }  // namespace
 
-DirKey::DirKey(Collection* paths, int16_t pickerFlag, TextItem* mask)
-    : paths(paths), pickerFlag(pickerFlag), mask(mask) {}
+DirKey::DirKey(Ref<Collection> keyPaths, int16_t pickerFlag, Ref<TextItem> keyMask)
+    : paths(std::move(keyPaths)), pickerFlag(pickerFlag), mask(std::move(keyMask)) {}
 
 DirKey::~DirKey() {
   if (IsEntered()) MDeleteV(this);
-  Release(mask);
-  Release(paths);
 }
 
 UnequalFunction DirKey::MGetUnequalPFI() { return KeysUnequal; }
 
-DirKey* MakeDirKey(Collection* paths, int pickerFlag, TextItem* mask) {
-  if (paths == nullptr) paths = EmptyCollection();
-  if (mask == nullptr) mask = InternText("*.*");
+DirKey* MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask) {
+  if (paths == nullptr) paths = Adopt(EmptyCollection());
+  if (mask == nullptr) mask = Adopt(InternText("*.*"));
   int hash = paths->hash + pickerFlag + mask->hash;
   uint32_t wide = MixWideHash(MixWideHash(paths->WideHash(), uint32_t(pickerFlag)),
                               mask->WideHash());
-  return MInternUHashItem(new DirKey(paths, int16_t(pickerFlag), mask), uint16_t(hash) & 0x7FFF,
-                          wide);
+  return MInternUHashItem(new DirKey(std::move(paths), int16_t(pickerFlag), std::move(mask)),
+                          uint16_t(hash) & 0x7FFF, wide);
 }
 
 DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
-  CollectionCursor cursor(Obligate(key->paths), MakePathTool());
+  CollectionCursor cursor(key->paths.Share(), MakePathTool());
   if (remove != nullptr && cursor.Find(remove, 1) != nullptr) cursor.RemoveCurrent(1);
   if (add != nullptr) {
     if (cursor.Find(add, 1) != nullptr) {
@@ -49,5 +47,5 @@ DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
       cursor.Insert(Obligate(add), 1);
     }
   }
-  return MakeDirKey(cursor.Result(), key->pickerFlag, Obligate(key->mask));
+  return MakeDirKey(Adopt(cursor.Result()), key->pickerFlag, key->mask);
 }

@@ -34,7 +34,6 @@ int NamesUnequal(Item* x, Item* y) {
 NameEntry::~NameEntry() {
   if (IsEntered()) MDeleteV(this);
   FreeBlockAndClear(&name);
-  Release(versions);
 }
 
 UnequalFunction NameEntry::MGetUnequalPFI() { return NamesUnequal; }
@@ -46,19 +45,19 @@ void NameEntry::MOutToV(std::ostream& stream) {
   ForEachItem(versions, [&](Item* v) { v->MOutToV(stream); });
 }
 
-NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Collection* versions, int kind) {
+NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind) {
   NameEntry* entry = new NameEntry();
   entry->kind = uint8_t(kind);
   entry->attributes = attributes;
   entry->name = CopyName(name);
-  entry->versions = versions != nullptr ? versions : EmptyCollection();
+  entry->versions = versions != nullptr ? std::move(versions) : Adopt(EmptyCollection());
   return entry;
 }
 
 NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory) {
-  Collection* locations = Single(Obligate(directory));
+  Ref<Collection> locations(Single(Obligate(directory)));
   return MakeNameEntry(record.name.c_str(), record.attributes,
-                       Single(VersionFromFind(record, locations)), kFileEntry);
+                       Adopt(Single(VersionFromFind(record, std::move(locations)))), kFileEntry);
 }
 
 namespace {

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "foundation/collection.h"
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
 
-class Collection;
 class PathName;
 namespace dos {
 struct FindRecord;
@@ -20,7 +21,7 @@ enum NameEntryKind : uint8_t { kParentEntry = 0, kPresentPathEntry = 1, kFileEnt
 
 class NameEntry : public HashItem {
  public:
-  ~NameEntry() override;  // leaves the hash package when entered, frees name, releases versions
+  ~NameEntry() override;  // leaves the hash package when entered, frees name
 
   UnequalFunction MGetUnequalPFI() override;
   // The name in a field of 12, a blank, then the versions.
@@ -30,11 +31,11 @@ class NameEntry : public HashItem {
   uint8_t kind = kFileEntry;
   uint8_t attributes = 0;       // DOS attribute byte; 0x10 marks a directory; 255 in search keys
   char* name = nullptr;         // heap text, upper case; null for kinds 0 and 1
-  Collection* versions = nullptr;  // Version items, newest first; one user held
+  Ref<Collection> versions;     // Version items, newest first
 };
 
 // A new entry; the name is copied; null versions stand for the empty collection (taken over).
-NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Collection* versions, int kind);
+NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind);
 // The entry of one directory entry found on disk: its name, attributes and one version
 // located in `directory` (borrowed).
 NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory);

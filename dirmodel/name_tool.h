@@ -9,9 +9,10 @@
 //                 -2       1200 1994-01-01 10:00:00 A---
 #pragma once
 
+#include "dirmodel/column_tool.h"
+#include "foundation/ref.h"
 #include "foundation/tool.h"
 
-class ColumnTool;
 class FileDir;
 
 class NameTool : public Tool {
@@ -31,15 +32,15 @@ NameTool* MakeNameTool();
 class FileRowTool : public NameTool {
  public:
   // Takes over both column tools; the FileDir is borrowed (it holds this tool).
-  FileRowTool(ColumnTool* fileColumns, ColumnTool* dirColumns, FileDir* owner);
+  FileRowTool(Ref<ColumnTool> fileColumns, Ref<ColumnTool> dirColumns, FileDir* owner);
   ~FileRowTool() override;
   UnequalFunction MGetUnequalPFI() override;
   Item* MMergeUHashItem(Item* incoming, Item* existing, int sign) override;  // MergeEntries
   using Tool::MOutItemToV;
   void MOutItemToV(Item* item, DFStream& stream) override;  // the whole row
 
-  ColumnTool* fileColumns;
-  ColumnTool* dirColumns;
+  Ref<ColumnTool> fileColumns;
+  Ref<ColumnTool> dirColumns;
   FileDir* owner;
 };
 

@@ -43,13 +43,12 @@ bool ListingRanOutOfRoom() { return ranOutOfRoom; }
 void NoteListingRanOutOfRoom() { ranOutOfRoom = true; }
 
 
-Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* mask) {
-  Ref<PathName> path(pathHandedOver);
+Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (IsAbsent(path.get())) return EmptyCollection();
   ranOutOfRoom = false;
-  if (archive) return ListArchiveLevel(path.Take(), directoriesOnly, mask);
+  if (archive) return ListArchiveLevel(std::move(path), directoriesOnly, mask);
 
   CollectionCursor result(EmptyCollection(), MakeNameTool());
   dos::FindData found;

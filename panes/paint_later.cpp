@@ -28,14 +28,14 @@ void DecidePaintWaits(bool keysWaiting) {
 
 bool PaintCanWait(const Pane* pane) { return TheScreen().paintMayWait && OnScreenTree(pane); }
 
-void PaintLater(Pane* pane, Collection* region) {
+void PaintLater(Pane* pane, Ref<Collection> region) {
   if (!PaintCanWait(pane)) {
-    RepaintRegion(pane, region);
+    RepaintRegion(pane, std::move(region));
     return;
   }
   ScreenPackage& screen = TheScreen();
   const ScreenPoint origin = PaneOrigin(pane);
-  ForEachItem(region, [&](Item* item) {
+  ForEachItem(region.get(), [&](Item* item) {
     auto* part = static_cast<Rect*>(item);
     const ScreenRect r{part->left + origin.x, part->top + origin.y, part->right + origin.x,
                        part->bottom + origin.y};
@@ -49,7 +49,6 @@ void PaintLater(Pane* pane, Collection* region) {
                      std::max(w.bottom, r.bottom)};
     }
   });
-  Release(region);
 }
 
 void PaintWhatWaits() {
@@ -61,6 +60,6 @@ void PaintWhatWaits() {
   // Painting now is painting at once (a repaint inside it must not wait again).
   const bool mayWait = screen.paintMayWait;
   screen.paintMayWait = false;
-  RepaintRegion(screen.root, RegionOfRect(MakeRect(w.left, w.top, w.right, w.bottom)));
+  RepaintRegion(screen.root, Adopt(RegionOfRect(Adopt(MakeRect(w.left, w.top, w.right, w.bottom)))));
   screen.paintMayWait = mayWait;
 }

@@ -14,13 +14,14 @@
 // waits: it is never left for later, and nothing is left for later then.
 //
 //   if (PaintCanWait(list)) {   // more keys are waiting
-//     PaintLater(list, RegionOfRect(rows));
+//     PaintLater(list, Adopt(RegionOfRect(Adopt(MakeRect(0, 2, 39, 20)))));
 //   } else {
-//     RepaintRegion(list, RegionOfRect(rows));
+//     ...paint as ever, scrolling the screen text
 //   }
 #pragma once
 
 #include "foundation/collection.h"
+#include "foundation/ref.h"
 
 class Pane;
 
@@ -30,8 +31,8 @@ void DecidePaintWaits(bool keysWaiting);
 // True while the current key may leave the pane's painting for later: more keys are waiting
 // and the pane is on the screen's pane tree.
 bool PaintCanWait(const Pane* pane);
-// Leaves the repaint of a region of the pane (pane coordinates; consumed) for later; paints
-// it at once when painting cannot wait.
-void PaintLater(Pane* pane, Collection* region);
+// Leaves the repaint of a region of the pane (pane coordinates) for later; paints it at once
+// when painting cannot wait.
+void PaintLater(Pane* pane, Ref<Collection> region);
 // Paints everything left for later (at the panes' present state).
 void PaintWhatWaits();
