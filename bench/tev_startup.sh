@@ -40,6 +40,11 @@ done
 now() { date +%s%N; }
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 screen() { tmux -L "$socket" capture-pane -p 2>/dev/null || true; }
+# A session of its own for each round; the server of the round before may still be ending.
+new_session() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  until tmux -L "$socket" new-session -d -x 120 -y 40 "$1" 2>/dev/null; do sleep 0.1; done
+}
 
 # N files in each of a and b: half "holiday photos from the summer of 1997 - NNN.jpeg"
 # and the like (shared prefixes, an alias each), half "FNNNNNNN.TXT".
@@ -60,7 +65,7 @@ tev_round() {
   local n=$1 start end rows
   rm -f "$work/status" "$work/rss"
   start=$(now)
-  tmux -L "$socket" new-session -d -x 120 -y 40 \
+  new_session \
     "DOSDRIVES='D=$work' /usr/bin/time -f %M -o '$work/rss' '$build/tev' 'D:\\A' 'D:\\B'; echo \$? >'$work/status'; tmux -L '$socket' wait-for -S done"
   until screen | grep -q 'Esc-Quit F10-Menu' && screen | grep -q 'D:\\B \*\.\*'; do sleep 0.005; done
   rows=$(screen)
@@ -89,7 +94,7 @@ mc_round() {
   rm -f "$work/rss"
   mkdir -p "$work/home"
   start=$(now)
-  tmux -L "$socket" new-session -d -x 120 -y 40 \
+  new_session \
     "HOME='$work/home' /usr/bin/time -f %M -o '$work/rss' mc -u -a '$work/a' '$work/b'; tmux -L '$socket' wait-for -S done"
   until screen | grep -q "$work/a" && screen | grep -q "$work/b"; do sleep 0.005; done
   tmux -L "$socket" send-keys F10
@@ -104,7 +109,7 @@ vifm_round() {
   rm -f "$work/rss"
   mkdir -p "$work/vifmhome"
   start=$(now)
-  tmux -L "$socket" new-session -d -x 120 -y 40 \
+  new_session \
     "HOME='$work/vifmhome' /usr/bin/time -f %M -o '$work/rss' vifm '$work/a' '$work/b'; tmux -L '$socket' wait-for -S done"
   until screen | grep -q "$work/a .*$work/b" && screen | grep -qE " 1/$((n + 1))\$"; do sleep 0.005; done
   tmux -L "$socket" send-keys ':q' Enter
