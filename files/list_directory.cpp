@@ -54,7 +54,13 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
   // The search hands the names out in DOS-name order, the listing's order: they are built
   // into one balanced collection at the end (were they ever out of order, they are inserted
   // one by one).
-  std::vector<Ref<NameEntry>> entries;
+  std::vector<Item*> entries;  // one user of each, let go of if the reading stops
+  struct LetGo {
+    std::vector<Item*>& held;
+    ~LetGo() {
+      for (Item* item : held) Release(item);
+    }
+  } letGo{entries};
   bool inOrder = true;
   dos::FindData found;
   int r = dos::FindFirst(DosPathOf(path.get(), "*.*"),
@@ -81,19 +87,15 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
     } else if (directoriesOnly != 0) {
       continue;
     }
-    Ref<NameEntry> entry(NameEntryFromFind(found, path.get()));
-    if (!entries.empty() && CompareNames(entries.back().get(), entry.get()) >= 0) inOrder = false;
-    entries.push_back(std::move(entry));
+    Item* entry = NameEntryFromFind(found, path.get());
+    if (!entries.empty() && CompareNames(entries.back(), entry) >= 0) inOrder = false;
+    entries.push_back(entry);
   }
   if (entries.empty() && !IsExistingDirectory(path.get())) return EmptyItem();
-  if (inOrder) {
-    std::vector<Item*> items;
-    items.reserve(entries.size());
-    for (Ref<NameEntry>& entry : entries) items.push_back(entry.Take());
-    std::vector<Ref<NameEntry>>().swap(entries);
-    return CollectionOfItems(items.data(), items.size());
-  }
+  std::vector<Item*> taken;
+  taken.swap(entries);  // handed over below
+  if (inOrder) return CollectionOfItems(taken.data(), taken.size());
   CollectionCursor result(EmptyCollection(), MakeNameTool());
-  for (Ref<NameEntry>& entry : entries) result.Insert(entry.Take(), 1);
+  for (Item* entry : taken) result.Insert(entry, 1);
   return result.Result();
 }
