@@ -12,12 +12,13 @@ namespace {
 int KeysUnequal(Item* x, Item* y) {
   DirKey* a = static_cast<DirKey*>(x);
   DirKey* b = static_cast<DirKey*>(y);
-  return !(a->paths == b->paths && a->mask == b->mask && a->pickerFlag == b->pickerFlag);
+  return !(a->paths == b->paths && a->mask == b->mask && a->pickerFlag == b->pickerFlag &&
+           a->hostNames == b->hostNames);
 }
 }  // namespace
 
-DirKey::DirKey(Collection* paths, int16_t pickerFlag, TextItem* mask)
-    : paths(paths), pickerFlag(pickerFlag), mask(mask) {}
+DirKey::DirKey(Collection* paths, int16_t pickerFlag, TextItem* mask, int16_t hostNames)
+    : paths(paths), pickerFlag(pickerFlag), mask(mask), hostNames(hostNames) {}
 
 DirKey::~DirKey() {
   if (IsEntered()) MDeleteV(this);
@@ -27,14 +28,14 @@ DirKey::~DirKey() {
 
 UnequalFunction DirKey::MGetUnequalPFI() { return KeysUnequal; }
 
-DirKey* MakeDirKey(Collection* paths, int pickerFlag, TextItem* mask) {
+DirKey* MakeDirKey(Collection* paths, int pickerFlag, TextItem* mask, int hostNames) {
   if (paths == nullptr) paths = EmptyCollection();
   if (mask == nullptr) mask = InternText("*.*");
-  int hash = paths->hash + pickerFlag + mask->hash;
-  uint32_t wide = MixWideHash(MixWideHash(paths->WideHash(), uint32_t(pickerFlag)),
+  int hash = paths->hash + pickerFlag + mask->hash + 2 * hostNames;
+  uint32_t wide = MixWideHash(MixWideHash(paths->WideHash(), uint32_t(pickerFlag + 2 * hostNames)),
                               mask->WideHash());
-  return MInternUHashItem(new DirKey(paths, int16_t(pickerFlag), mask), uint16_t(hash) & 0x7FFF,
-                          wide);
+  return MInternUHashItem(new DirKey(paths, int16_t(pickerFlag), mask, int16_t(hostNames)),
+                          uint16_t(hash) & 0x7FFF, wide);
 }
 
 DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
@@ -49,5 +50,5 @@ DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
       cursor.Insert(Obligate(add), 1);
     }
   }
-  return MakeDirKey(cursor.Result(), key->pickerFlag, Obligate(key->mask));
+  return MakeDirKey(cursor.Result(), key->pickerFlag, Obligate(key->mask), key->hostNames);
 }

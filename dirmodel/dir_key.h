@@ -1,4 +1,5 @@
-// DirKey: the set of directories shown together, the picker flag and the file mask.
+// DirKey: the set of directories shown together, the picker flag, the file mask and the view
+// (8.3 names or host names, which order and mask the names differently).
 //
 // Keys are always interned, so equal keys are one object and serve as the cache key of the
 // FileDir memo (file_dir.h) by identity. A key is changed by building a new one
@@ -14,7 +15,7 @@ class TextItem;
 
 class DirKey : public HashItem {
  public:
-  DirKey(Collection* paths, int16_t pickerFlag, TextItem* mask);
+  DirKey(Collection* paths, int16_t pickerFlag, TextItem* mask, int16_t hostNames);
   ~DirKey() override;  // leaves the hash package, releases mask and paths
 
   UnequalFunction MGetUnequalPFI() override;
@@ -22,10 +23,11 @@ class DirKey : public HashItem {
   Collection* paths;   // PathName items in path order; one user held
   int16_t pickerFlag;  // 1 for the Path Picker (directories only)
   TextItem* mask;      // interned, upper case; one user held
+  int16_t hostNames;   // 1 for the host-names view
 };
 
 // The interned key. Null paths: the empty collection; null mask: "*.*". Takes over both.
-DirKey* MakeDirKey(Collection* paths, int pickerFlag, TextItem* mask);
+DirKey* MakeDirKey(Collection* paths, int pickerFlag, TextItem* mask, int hostNames = 0);
 // The key with `remove` taken out and `add` put in (both borrowed, may be null). Adding a path
 // the key holds already shows the duplicate message: continuing keeps the key's paths,
 // abandoning gives null. Borrows key.

@@ -2,12 +2,14 @@
 // changes on disk.
 #include "dirmodel/file_dir.h"
 
+#include <string>
 
 #include <vector>
 
 #include "dirmodel/column_tool.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/directory_reader.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/key_list.h"
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/name_entry.h"
@@ -42,19 +44,19 @@ int ArchiveModeOfPaths(Collection* paths) {
 // An empty FileDir for the key's flag and mask, with its tools.
 FileDir* NewFileDir(DirKey* key) {
   FileDir* f = new FileDir();
-  f->key = MakeDirKey(nullptr, key->pickerFlag, Obligate(key->mask));
+  f->key = MakeDirKey(nullptr, key->pickerFlag, Obligate(key->mask), key->hostNames);
   f->names = EmptyCollection();
   f->totals = EmptyCollection();
   f->keyList = EmptyCollection();
   f->keyRowTool = new KeyRowTool(f);
-  f->nameTool = MakeNameTool();
+  f->nameTool = MakeNameTool(key->hostNames);
   f->fileRowTool = RemakeFileRowTool(nullptr, f);
   return f;
 }
 
 // Puts an entry into a listing at its sorted place unless one of its kind is there.
-Collection* WithEntry(Collection* listing, NameEntry* entry) {
-  CollectionCursor cursor(listing, MakeNameTool());
+Collection* WithEntry(Collection* listing, NameEntry* entry, int hostNames) {
+  CollectionCursor cursor(listing, MakeNameTool(hostNames));
   cursor.Insert(entry, 1);
   return cursor.Result();
 }
@@ -120,12 +122,17 @@ FileDir* FileDirFor(Collection* paths, int pickerFlag, TextItem* mask) {
 
 FileDir* WithMask(FileDir* d, TextItem* mask) {
   return FileDir::MTryUFileDir(
-      MakeDirKey(Obligate(d->key->paths), d->key->pickerFlag, mask), nullptr, 0);
+      MakeDirKey(Obligate(d->key->paths), d->key->pickerFlag, mask, d->key->hostNames), nullptr, 0);
 }
 
 FileDir* WithPaths(FileDir* d, Collection* paths) {
-  return FileDir::MTryUFileDir(MakeDirKey(paths, d->key->pickerFlag, Obligate(d->key->mask)),
+  return FileDir::MTryUFileDir(MakeDirKey(paths, d->key->pickerFlag, Obligate(d->key->mask), d->key->hostNames),
                                nullptr, 0);
+}
+
+FileDir* WithHostNames(FileDir* d, int hostNames) {
+  return FileDir::MTryUFileDir(
+      MakeDirKey(Obligate(d->key->paths), d->key->pickerFlag, Obligate(d->key->mask), hostNames), nullptr, 0);
 }
 
 FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add) {
@@ -179,7 +186,8 @@ int ReadPathInto(FileDir* f, PathName* path) {
   if (!key) return 1;
   WorkProgress progress("Reading and sorting directory.", DisplayPath(path));
   progress.SetUnit("entries read");
-  Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligate(path), key->pickerFlag, key->mask->Text()));
+  Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligate(path), key->pickerFlag, key->mask->Text(),
+                                                                      key->hostNames));
   if (progress.Abandoned()) return kReadAbandoned;
   // Merging takes about this much room per entry beside the listing: bench_file_dir counts
   // about 300 heap bytes per merged name entry, about half of which the listing holds.
@@ -198,10 +206,10 @@ int ReadPathInto(FileDir* f, PathName* path) {
   }
   Ref<Collection> entries(static_cast<Collection*>(listing.Take()));
   if (key->pickerFlag != 0) {
-    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry)));
+    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry), key->hostNames));
   }
   if (path->parent != nullptr) {
-    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
+    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kParentEntry), key->hostNames));
   }
   Release(f->key);
   f->key = key.Take();
@@ -234,11 +242,14 @@ void InvalidateUnder(PathName* path) {
   TheDirectoryReader().MForgetFilesUnderV(DosPath(path).c_str());
 }
 
-void ForgetFile(PathName* filePath) {
+void ForgetFile(PathName* filePath, const char* host) {
   if (filePath->parent == nullptr) return;
-  Ref<NameEntry> entry(MakeNameEntry(
-      NameText(filePath), 0, Single(AbsentVersion(Single(Obligate(filePath->parent)))),
-      kFileEntry));
+  // The row is the file's host name, which its alias in this directory need not show.
+  bool known = host != nullptr;
+  std::string hostName = known ? std::string(host) : HostNameOf(filePath, &known);
+  Ref<NameEntry> key(EntryOfHostName(NameText(filePath), hostName, known));
+  Ref<NameEntry> entry(MakeNameEntry(NamesOf(key.get()), 0,
+                                     Single(AbsentVersion(Single(Obligate(filePath->parent)))), kFileEntry));
   // Hold every live FileDir while its names change: nothing may leave the chain meanwhile.
   std::vector<Ref<FileDir>> live;
   for (HashItem* item = TheDirPackage().head; item != nullptr; item = item->chain) {

@@ -1,6 +1,8 @@
 // Merging entries, versions and locations, and removing a location.
 #include "dirmodel/merge_rules.h"
 
+#include <cstring>
+
 #include "dirmodel/column_tool.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
@@ -35,13 +37,36 @@ Collection* MergeChildren(Tool* tool, Collection* incomingChildren, Item* existi
 
 }  // namespace
 
+namespace {
+
+// The names of a row that merges two entries of one host name. A host name that one tree gave
+// is kept over an archive's alias-only member; the alias shown is one a sibling moved the name
+// to, when any tree did, since its own alias then names another entry in that tree.
+EntryNames MergedNames(NameEntry* incoming, NameEntry* existing) {
+  EntryNames in = NamesOf(incoming);
+  if (existing == nullptr || existing->name == nullptr) return in;
+  EntryNames kept = NamesOf(existing);
+  EntryNames out = in.hostUnknown && !kept.hostUnknown ? kept : in;
+  bool keptMoved = std::strcmp(kept.alias, kept.ownAlias) != 0;
+  bool inMoved = std::strcmp(in.alias, in.ownAlias) != 0;
+  if (keptMoved && !inMoved) out.alias = kept.alias;
+  if (!keptMoved && inMoved) out.alias = in.alias;
+  if (out.hostUnknown) out.ownAlias = out.alias;
+  return out;
+}
+
+}  // namespace
+
 NameEntry* MergeEntries(FileRowTool* tool, NameEntry* incoming, NameEntry* existing, int sign) {
+  // The names are made before the merge releases the existing entry.
+  Ref<NameEntry> named(existing != nullptr ? Obligate(existing) : nullptr);
   // The rows that are no file ("{ Parent }") stay even without versions.
   Collection* versions = MergeChildren(tool->fileColumns, incoming->versions, existing,
                                        existing != nullptr ? existing->versions : nullptr, sign,
                                        incoming->kind != kFileEntry);
-  NameEntry* merged =
-      versions != nullptr ? MakeNameEntry(incoming->name, incoming->attributes, versions, incoming->kind) : nullptr;
+  NameEntry* merged = versions != nullptr ? MakeNameEntry(MergedNames(incoming, named.get()), incoming->attributes,
+                                                          versions, incoming->kind)
+                                          : nullptr;
   Release(incoming);
   return merged;
 }
@@ -73,7 +98,7 @@ PathName* MergeLocation(LocationTool* tool, PathName* incoming, PathName* existi
 Collection* RemoveLocation(NameEntry* entry, Collection* names, FileDir* fileDir) {
   Version* first = static_cast<Version*>(ItemAt(entry->versions, 0));
   PathName* d = static_cast<PathName*>(ItemAt(first->locations, 0));
-  CollectionCursor cursor(names, MakeNameTool());
+  CollectionCursor cursor(names, Obligate<Tool>(fileDir->nameTool));
   NameEntry* found = static_cast<NameEntry*>(cursor.Find(entry, 1));
   if (found == nullptr) return cursor.Result();
   Ref<Collection> versions(Obligate(found->versions));
@@ -98,7 +123,7 @@ Collection* RemoveLocation(NameEntry* entry, Collection* names, FileDir* fileDir
   if (!changed) return cursor.Result();
   NameEntry* replacement =
       kept->IsEmpty() ? nullptr
-                      : MakeNameEntry(found->name, found->attributes, kept.Take(), found->kind);
+                      : MakeNameEntry(NamesOf(found), found->attributes, kept.Take(), found->kind);
   cursor.Edit(found, replacement, 1);
   return cursor.Result();
 }

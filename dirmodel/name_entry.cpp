@@ -4,12 +4,14 @@
 #include <cstring>
 #include <iomanip>
 #include <ostream>
+#include <string>
 
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
 #include "foundation/block_heap.h"
 #include "foundation/collection.h"
 #include "platform/dos/dos_find.h"
+#include "platform/names83/names83.h"
 
 namespace {
 
@@ -26,7 +28,35 @@ int NamesUnequal(Item* x, Item* y) {
   NameEntry* b = static_cast<NameEntry*>(y);
   if (a->versions != b->versions || a->kind != b->kind || a->attributes != b->attributes) return 1;
   if (a->kind != kFileEntry) return 0;
-  return std::strcmp(a->name, b->name) != 0;
+  return std::strcmp(a->name, b->name) != 0 || CompareNames(a, b) != 0 || a->form != b->form;
+}
+
+// The next text of a name block.
+const char* After(const char* text) { return text + std::strlen(text) + 1; }
+
+int CompareBytes(const char* a, const char* b) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+  for (; *p != 0 && *p == *q; ++p, ++q) {
+  }
+  return *p < *q ? -1 : (*p > *q ? 1 : 0);
+}
+
+unsigned char Folded(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+int CompareFolded(const char* a, const char* b) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+  for (; *p != 0 && Folded(*p) == Folded(*q); ++p, ++q) {
+  }
+  return Folded(*p) < Folded(*q) ? -1 : (Folded(*p) > Folded(*q) ? 1 : 0);
+}
+
+// The host names of two entries of equal sort text: byte for byte, or equal when a listing
+// did not say which host name a member has.
+int CompareHosts(const NameEntry* a, const NameEntry* b) {
+  if (((a->form | b->form) & NameEntry::kHostUnknown) != 0) return 0;
+  return CompareBytes(EntryHost(a), EntryHost(b));
 }
 
 }  // namespace
@@ -55,10 +85,59 @@ NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Collection* versi
   return entry;
 }
 
+NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Collection* versions, int kind) {
+  if (names.alias == nullptr) return MakeNameEntry(nullptr, attributes, versions, kind);
+  // Only what differs from the alias is stored: most host names are their alias or need it
+  // once, and an entry costs one block whatever it holds.
+  const char* host = names.host != nullptr && std::strcmp(names.host, names.alias) != 0 ? names.host : nullptr;
+  const char* own =
+      names.ownAlias != nullptr && std::strcmp(names.ownAlias, names.alias) != 0 ? names.ownAlias : nullptr;
+  std::size_t alias = std::strlen(names.alias) + 1;
+  std::size_t hostBytes = host != nullptr || own != nullptr ? std::strlen(host != nullptr ? host : names.alias) + 1 : 0;
+  std::size_t ownBytes = own != nullptr ? std::strlen(own) + 1 : 0;
+  char* block = static_cast<char*>(AllocText(alias + hostBytes + ownBytes));
+  std::memcpy(block, names.alias, alias);
+  if (hostBytes != 0) std::memcpy(block + alias, host != nullptr ? host : names.alias, hostBytes);
+  if (ownBytes != 0) std::memcpy(block + alias + hostBytes, own, ownBytes);
+  NameEntry* entry = new NameEntry();
+  entry->kind = uint8_t(kind);
+  entry->attributes = attributes;
+  entry->form = uint8_t((hostBytes != 0 ? NameEntry::kHostStored : 0) | (ownBytes != 0 ? NameEntry::kOwnAliasStored : 0) |
+                        (names.hostUnknown ? NameEntry::kHostUnknown : 0));
+  entry->name = block;
+  entry->versions = versions != nullptr ? versions : EmptyCollection();
+  return entry;
+}
+
+EntryNames NamesOf(const NameEntry* entry) {
+  EntryNames names;
+  if (entry->name == nullptr) return names;
+  names.alias = entry->name;
+  names.host = EntryHost(entry);
+  names.ownAlias = OwnAlias(entry);
+  names.hostUnknown = (entry->form & NameEntry::kHostUnknown) != 0;
+  return names;
+}
+
+const char* EntryHost(const NameEntry* entry) {
+  return (entry->form & NameEntry::kHostStored) != 0 ? After(entry->name) : entry->name;
+}
+
+const char* OwnAlias(const NameEntry* entry) {
+  return (entry->form & NameEntry::kOwnAliasStored) != 0 ? After(After(entry->name)) : entry->name;
+}
+
 NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory) {
   Collection* locations = Single(Obligate(directory));
-  return MakeNameEntry(record.name.c_str(), record.attributes,
-                       Single(VersionFromFind(record, locations)), kFileEntry);
+  EntryNames names;
+  names.alias = record.name.c_str();
+  names.host = record.host.empty() ? nullptr : record.host.c_str();
+  std::string own;
+  if (record.clashed) {
+    own = names83::Alias(record.host);
+    names.ownAlias = own.c_str();
+  }
+  return MakeNameEntry(names, record.attributes, Single(VersionFromFind(record, locations)), kFileEntry);
 }
 
 namespace {
@@ -91,9 +170,15 @@ int CompareNames(Item* x, Item* y) {
   NameEntry* b = static_cast<NameEntry*>(y);
   if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
   if (a->kind != kFileEntry) return 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(a->name);
-  const unsigned char* q = reinterpret_cast<const unsigned char*>(b->name);
-  for (; *p != 0 && *p == *q; ++p, ++q) {
-  }
-  return *p < *q ? -1 : (*p > *q ? 1 : 0);
+  if (int r = CompareBytes(OwnAlias(a), OwnAlias(b))) return r;
+  return CompareHosts(a, b);
+}
+
+int CompareHostNames(Item* x, Item* y) {
+  NameEntry* a = static_cast<NameEntry*>(x);
+  NameEntry* b = static_cast<NameEntry*>(y);
+  if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
+  if (a->kind != kFileEntry) return 0;
+  if (int r = CompareFolded(EntryHost(a), EntryHost(b))) return r;
+  return CompareHosts(a, b);
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "dirmodel/column_tool.h"
+#include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/name_entry.h"
@@ -33,7 +34,7 @@ char UpperByte(char c) {
 
 }  // namespace
 
-CompareFunction NameTool::MGetOrderPFI() { return CompareNames; }
+CompareFunction NameTool::MGetOrderPFI() { return hostNames != 0 ? CompareHostNames : CompareNames; }
 
 Item* NameTool::MMatchUHashItem(Item* item, const char* typed) {
   NameEntry* entry = static_cast<NameEntry*>(item);
@@ -44,10 +45,11 @@ Item* NameTool::MMatchUHashItem(Item* item, const char* typed) {
   // The typed text is the caller's zero-terminated buffer; it takes the name's characters.
   char* text = const_cast<char*>(typed);
   int n = int(std::strlen(text));
-  const char* name = entry->name;
+  // The host-names view matches the host name with its letters folded: what it shows.
+  const char* name = hostNames != 0 ? EntryHost(entry) : entry->name;
   for (int i = 0; i < n; ++i) {
     uint8_t t = uint8_t(UpperByte(text[i]));
-    uint8_t c = uint8_t(name[i]);
+    uint8_t c = uint8_t(hostNames != 0 ? UpperByte(name[i]) : name[i]);
     if (c == 0) return nullptr;
     if (t != 255 && c != 255 && t != c) return nullptr;
   }
@@ -82,10 +84,10 @@ void WriteNameColumn(Item* item, DFStream& stream) {
 
 void NameTool::MOutItemToV(Item* item, DFStream& stream) { WriteNameColumn(item, stream); }
 
-NameTool* MakeNameTool() { return new NameTool(); }
+NameTool* MakeNameTool(int hostNames) { return new NameTool(hostNames); }
 
 FileRowTool::FileRowTool(ColumnTool* fileColumns, ColumnTool* dirColumns, FileDir* owner)
-    : fileColumns(fileColumns), dirColumns(dirColumns), owner(owner) {}
+    : NameTool(owner != nullptr && owner->key != nullptr ? owner->key->hostNames : 0), fileColumns(fileColumns), dirColumns(dirColumns), owner(owner) {}
 
 FileRowTool::~FileRowTool() {
   Release(fileColumns);

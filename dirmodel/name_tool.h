@@ -16,8 +16,9 @@ class FileDir;
 
 class NameTool : public Tool {
  public:
-  NameTool() { mode = 1; }
-  CompareFunction MGetOrderPFI() override;  // CompareNames
+  explicit NameTool(int hostNames = 0) : hostNames(int16_t(hostNames)) { mode = 1; }
+  // CompareNames; CompareHostNames in the host-names view.
+  CompareFunction MGetOrderPFI() override;
   // Matches when the typed characters begin the name (255 on either side matches any);
   // the typed text then takes the name's characters. Result: XY(typed length, 0).
   Item* MMatchUHashItem(Item* item, const char* typed) override;
@@ -25,8 +26,10 @@ class NameTool : public Tool {
   Item* MMakeSearchUHashItem(const char* typed) override;
   using Tool::MOutItemToV;
   void MOutItemToV(Item* item, DFStream& stream) override;  // the name column
+
+  int16_t hostNames;  // 1: the host-names view (its order, search and name column)
 };
-NameTool* MakeNameTool();
+NameTool* MakeNameTool(int hostNames = 0);
 
 class FileRowTool : public NameTool {
  public:

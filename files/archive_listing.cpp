@@ -197,7 +197,7 @@ class ListingReader {
 
 }  // namespace
 
-Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mask) {
+Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mask, int hostNames) {
   Ref<PathName> path(pathHandedOver);
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
@@ -223,7 +223,7 @@ Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mas
   }
 
   bool valid = inner.empty();
-  CollectionCursor result(EmptyCollection(), MakeNameTool());
+  CollectionCursor result(EmptyCollection(), MakeNameTool(hostNames));
   std::set<std::string> taken;
   std::string prefix = inner.empty() ? std::string() : inner + "\\";
   for (;;) {
@@ -274,7 +274,12 @@ Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mas
     }
     Collection* locations = Single(path.Share());
     Version* version = MakeVersion(stamp, length, locations, attributes);
-    result.Insert(MakeNameEntry(relative.c_str(), attributes, Single(version), kFileEntry), 1);
+    // The listing names members by their aliases only: such an entry is one row with the
+    // entry of its alias in any tree.
+    EntryNames names;
+    names.alias = relative.c_str();
+    names.hostUnknown = true;
+    result.Insert(MakeNameEntry(names, attributes, Single(version), kFileEntry), 1);
     // An archive of more members than the heap can hold is unreadable, never the end of the
     // program: the room is looked at every so many entries, as a disk listing does.
     if (taken.size() % 256 == 0 && !HeapHasRoomFor(0)) {

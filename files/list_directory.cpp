@@ -43,15 +43,16 @@ bool ListingRanOutOfRoom() { return ranOutOfRoom; }
 void NoteListingRanOutOfRoom() { ranOutOfRoom = true; }
 
 
-Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* mask) {
+Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* mask, int hostNames) {
   Ref<PathName> path(pathHandedOver);
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (IsAbsent(path.get())) return EmptyCollection();
   ranOutOfRoom = false;
-  if (archive) return ListArchiveLevel(path.Take(), directoriesOnly, mask);
+  if (archive) return ListArchiveLevel(path.Take(), directoriesOnly, mask, hostNames);
 
-  CollectionCursor result(EmptyCollection(), MakeNameTool());
+  CollectionCursor result(EmptyCollection(), MakeNameTool(hostNames));
+  std::string folded;
   dos::FindData found;
   int r = dos::FindFirst(DosPathOf(path.get(), "*.*"),
                          dos::kEveryEntry, found);
@@ -71,7 +72,14 @@ Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* m
         return EmptyItem();
       }
     }
-    if (!MatchName(mask, found.name.c_str())) continue;
+    if (hostNames != 0 && !found.host.empty()) {
+      folded = found.host;
+      for (char& c : folded)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+      if (!MatchName(mask, folded.c_str())) continue;
+    } else if (!MatchName(mask, found.name.c_str())) {
+      continue;
+    }
     if ((found.attributes & dos::kDirectory) != 0) {
       if (found.name[0] == '.') continue;
     } else if (directoriesOnly != 0) {

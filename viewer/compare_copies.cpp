@@ -17,6 +17,7 @@
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
 #include "panes/message_box.h"
+#include "dirmodel/host_names.h"
 #include "platform/dos/dos.h"
 #include "viewer/file_browser.h"
 #include "viewer/lists_viewer.h"
@@ -31,7 +32,7 @@ Collection* CopiesOf(NameEntry* entry) {
     auto* v = static_cast<Version*>(item);
     if (v->size < 0 || (v->attributes & 0x10) != 0 || v->locations->count == 0) return;
     auto* directory = static_cast<PathName*>(ItemAt(v->locations, 0));
-    copies.Insert(ChildOrParent(directory, entry->name, nullptr), 1);
+    copies.Insert(ChildOrParent(directory, AliasIn(directory, entry).c_str(), nullptr), 1);
   });
   return copies.Result();
 }

@@ -6,6 +6,7 @@
 #include "dirmodel/archive_type.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
@@ -69,6 +70,14 @@ void BrowseCopies(Collection* paths) {
   DestroyPane(list);
 }
 
+// Whether two paths end in the same name: the same host name, or, where a tree cannot tell the
+// host name (a path that does not exist, an archive member), the same own alias.
+bool SameEnd(NameEntry* a, NameEntry* b) {
+  if (a == b) return true;
+  if (((a->form | b->form) & NameEntry::kHostUnknown) == 0) return false;
+  return std::strcmp(OwnAlias(a), OwnAlias(b)) == 0;
+}
+
 }  // namespace
 
 int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
@@ -113,22 +122,30 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
         }
         next.Reset(Obligate(p));
       } else {
-        end.Reset(InternNameEntry(MakeNameEntry(NameText(p), 255, nullptr, kFileEntry)));
+        // The end is the host name the path ends in, whatever alias it has in this tree.
+        bool known = false;
+        std::string host = HostNameOf(p, &known);
+        end.Reset(InternNameEntry(EntryOfHostName(NameText(p), host, known)));
         next.Reset(Obligate(p->parent));
       }
     } else {
       end.Reset(InternNameEntry(MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
-      next.Reset(ChildOrParent(p, entry->name, type.c_str()));
+      // Each tree's own alias of the row's host name: a sibling may have moved it.
+      next.Reset(ChildOrParent(p, AliasIn(p, entry).c_str(), type.c_str()));
       if (!HasVersionIn(entry, p, asDirectory)) next.Reset(MarkAbsent(next.get()));
     }
     if (end) {
       if (!firstEnd) {
         firstEnd = end;
-      } else if (end.get() != firstEnd.get()) {
+      } else if (!SameEnd(end.get(), firstEnd.get())) {
         if (ShowMessage("Paths ends are not identical.\n\nMultitree browse synchronization will be lost.") != 0) {
           abandoned = true;
           return;
         }
+      }
+      // The cursor goes to the row of a host name when some tree knows it.
+      if ((firstEnd->form & NameEntry::kHostUnknown) != 0 && (end->form & NameEntry::kHostUnknown) == 0) {
+        firstEnd = end;
       }
     }
     moved.Insert(next.Take(), 1);

@@ -1,0 +1,77 @@
+// Host names of paths, through the DOS layer's alias tables (cached per directory).
+#include "dirmodel/host_names.h"
+
+#include "dirmodel/name_entry.h"
+#include "dirmodel/path_name.h"
+#include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "platform/dos/dos.h"
+#include "platform/names83/names83.h"
+
+namespace {
+
+std::string LastOf(const std::string& path, char separator) {
+  std::size_t cut = path.find_last_of(separator);
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+std::string HostNameOf(PathName* path, bool* known) {
+  if (known != nullptr) *known = false;
+  std::string alias(NameText(path));
+  if (path->parent == nullptr || IsInArchive(path) || IsAbsent(path)) return alias;
+  dos::FindData found;
+  if (dos::FindFirst(DosPath(path), dos::kEveryEntry, found) != 0 || found.host.empty()) return alias;
+  if (known != nullptr) *known = true;
+  return found.host;
+}
+
+std::string AliasIn(PathName* directory, const NameEntry* entry) {
+  if ((entry->form & NameEntry::kHostUnknown) != 0 || IsInArchive(directory) || IsAbsent(directory)) {
+    return entry->name;
+  }
+  std::optional<std::string> hostDirectory = dos::ToHostPath(DosPath(directory));
+  if (!hostDirectory) return entry->name;
+  std::string host = *hostDirectory;
+  if (host.empty() || host.back() != '/') host += '/';
+  host += EntryHost(entry);
+  std::string dos = dos::FromHostPath(host);
+  std::string alias = LastOf(dos, '\\');
+  // A name the directory does not hold comes back upper-cased, which is no alias of it.
+  dos::FindData found;
+  if (dos::FindFirst(DosPathOf(directory, alias), dos::kEveryEntry, found) != 0 || found.host != EntryHost(entry)) {
+    return entry->name;
+  }
+  return alias;
+}
+
+NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool known) {
+  EntryNames names;
+  std::string own;
+  if (known) {
+    own = names83::Alias(host);
+    names.alias = own.c_str();
+    names.host = host.c_str();
+    names.ownAlias = own.c_str();
+  } else {
+    names.alias = alias;
+    names.hostUnknown = true;
+  }
+  return MakeNameEntry(names, 255, nullptr, kFileEntry);
+}
+
+std::string HostPathText(PathName* path) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(path, inner));
+  PathName* onDisk = archive ? archive.get() : path;
+  std::optional<std::string> host = dos::ToHostPath(DosPath(onDisk));
+  std::string text = host ? *host : DisplayPath(onDisk);
+  if (archive) {
+    std::string shown = DisplayPath(archive.get());  // "...OLD.DAT[.ZIP]" when typed so
+    if (!shown.empty() && shown.back() == ']') text += shown.substr(shown.rfind('['));
+    if (!inner.empty()) text += '/';
+    for (char c : inner) text += c == '\\' ? '/' : c;
+  }
+  return text;
+}
