@@ -222,6 +222,7 @@ int ReadPathInto(FileDir* f, PathName* path) {
   RebuildKeyList(f);
   progress.SetUnit("entries merged");
   f->names = MergeCollectionInto(f->fileRowTool, entries.Take(), f->names, 1);
+  NoteLongestName(f);
   // Abandoned while merging: f is counted half-way and its builder drops it.
   return progress.Abandoned() ? kReadAbandoned : 0;
 }
@@ -260,6 +261,9 @@ void ForgetFile(PathName* filePath, const char* host) {
     f->names = RemoveLocation(entry.get(), Obligate(before), f.get());
     bool changed = f->names != before;
     Release(before);
-    if (changed) RebuildKeyList(f.get());
+    if (changed) {
+      RebuildKeyList(f.get());
+      NoteLongestName(f.get());
+    }
   }
 }

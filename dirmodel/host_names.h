@@ -9,6 +9,9 @@
 //   Ref<PathName> child(ChildOrParent(tree, AliasIn(tree, entry).c_str(), nullptr));
 #pragma once
 #include <string>
+#include <string_view>
+
+#include "dirmodel/path_name.h"
 
 class NameEntry;
 class PathName;
@@ -26,3 +29,25 @@ NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool know
 // The host path of a path, shown in the host-names view: the host path on disk, an archive's
 // inner components after the archive's host path. Absent components keep their alias.
 std::string HostPathText(PathName* path);
+
+// The host text as the screen shows it, one cell per character: UTF-8 decoded, each character
+// as the CP437 byte of its glyph; a stand-in "?" for a character the screen has no glyph for,
+// for a control character and for each byte that is no UTF-8. A text wider than `width` is cut
+// to width - 1 cells and marked with "\xAF" (the glyph ">>") in its last cell.
+std::string ScreenText(std::string_view host, int width = 1 << 30);
+// The number of cells of ScreenText(host).
+int ScreenWidth(std::string_view host);
+
+// A path as the view shows it: DisplayPath with " [DOES NOT EXIST]" in the 8.3 view (its
+// MOutToV), the host path as the screen shows it in the host-names view (hostNames 1).
+std::string ShownPath(PathName* path, int hostNames);
+
+// The path tool of lists of paths shown to the user: rows written by ShownPath.
+class ShownPathTool : public PathTool {
+ public:
+  explicit ShownPathTool(int hostNames) : hostNames(hostNames) {}
+  using Tool::MOutItemToV;
+  void MOutItemToV(Item* item, DFStream& stream) override;
+  int hostNames;
+};
+PathTool* MakeShownPathTool(int hostNames);

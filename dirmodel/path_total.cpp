@@ -6,6 +6,7 @@
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
@@ -47,7 +48,13 @@ void TotalsTool::WriteTotal(Item* item, std::ostream& stream) {
   char fill = stream.fill(' ');
   stream << std::setw(10) << total->bytes << ' ' << std::setw(6) << total->files << ' ';
   stream.fill(fill);
-  total->path->MOutToV(stream);
+  if (owner != nullptr && owner->key != nullptr && owner->key->hostNames != 0) {
+    // The host-names view shows the path the host knows, as the screen can show it.
+    stream << ScreenText(HostPathText(total->path));
+    if (IsAbsent(total->path)) stream << " [DOES NOT EXIST]";
+  } else {
+    total->path->MOutToV(stream);
+  }
   stream << ' ';
   if (owner != nullptr && owner->key != nullptr) stream << owner->key->mask->Text();
 }

@@ -25,7 +25,8 @@ constexpr KeyNameEntry kKeyNames[] = {
     {0x1300, "Alt-R"},      {0x1F00, "Alt-S"},      {0x1600, "Alt-U"},      {0x2F00, "Alt-V"},      {0x1100, "Alt-W"},
     {0x2D00, "Alt-X"},
     // Keys of this port's own commands (the line editor's Delete).
-    {0x5300, "Delete"},     {0, nullptr},
+    {0x5300, "Delete"},
+    {0x2300, "Alt-H"},      {0, nullptr},
 };
 
 }  // namespace

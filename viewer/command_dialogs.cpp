@@ -15,6 +15,7 @@
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/path_text.h"
 #include "files/copy_tree.h"
@@ -41,7 +42,8 @@ int ShownPathCount(ListsViewer* viewer) { return viewer->fileDir->key->paths->co
 
 // A list of the shown paths, written as their display paths, standing on the first.
 BoxedList* PathListControl(Pane* dialog, ListsViewer* viewer, const char* title) {
-  auto* cursor = new CollectionCursor(Obligate(viewer->fileDir->key->paths), MakePathTool());
+  auto* cursor = new CollectionCursor(Obligate(viewer->fileDir->key->paths),
+                                      MakeShownPathTool(viewer->fileDir->key->hostNames));
   cursor->Forward(1);
   // A plain frame: the title and Esc only, so Tab and unknown keys reach the dialog.
   return new BoxedList(dialog, cursor, title, kPlainFrame);

@@ -141,6 +141,11 @@ int ListsViewer::HandleCommands() {
       OpenCommandDialog(this, kSubstituteDialog, keys::kAltS, "Substitute Path");
       OpenCommandDialog(this, kExcludeDialog, keys::kAltE, "Exclude Path");
     }
+    const int hostNames = fileDir->key->hostNames;
+    if (MatchKey(this, keys::kAltH, hostNames ? "8.3 names" : "Host names")) {
+      ShowHostNames(this, !hostNames);
+      return 0;
+    }
   }
   if (!anyPath) return 0;
   while (KeyGroup(this, "File Operations")) {
@@ -220,6 +225,13 @@ void InstallFileDir(ListsViewer* viewer, FileDir* next) {
   viewer->fileDir = next;
   RefreshLists(viewer);
   if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
+}
+
+void ShowHostNames(ListsViewer* viewer, int hostNames) {
+  if (viewer->fileDir->key->hostNames == hostNames) return;
+  FileDir* next = WithHostNames(viewer->fileDir, hostNames);
+  if (next == nullptr) return;  // a path could not be read again: the view stays
+  InstallFileDir(viewer, next);
 }
 
 void MoveCursorToItem(ListPane* list, Item* item) {

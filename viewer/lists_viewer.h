@@ -66,6 +66,9 @@ int AddPath(ListsViewer* viewer, std::string_view text);
 // Shows the given FileDir (taken over), or with null the current key read again; the file
 // list's cursor stays on the same name where it still exists.
 void InstallFileDir(ListsViewer* viewer, FileDir* fileDir);
+// Switches between the 8.3 view (0) and the host-names view (1): the FileDir of the same
+// paths and mask in that view, the cursor on the same entry.
+void ShowHostNames(ListsViewer* viewer, int hostNames);
 // New cursors over the FileDir's names and key list, a new layout, a repaint.
 void RefreshLists(ListsViewer* viewer);
 // Puts the list's cursor on the item equal to `item` (borrowed) in the list's order, or on

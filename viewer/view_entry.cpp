@@ -55,17 +55,21 @@ bool ChooseViewMode(std::string& type) {
 }
 
 // The file behind each of the paths, chosen from "Alternative Files" when there are several.
-void BrowseCopies(Collection* paths) {
+void BrowseCopies(Collection* paths, int hostNames) {
+  auto browse = [&](PathName* path) {
+    std::string shown = hostNames != 0 ? ShownPath(path, hostNames) : std::string();
+    BrowseFile(path, nullptr, hostNames != 0 ? shown.c_str() : nullptr);
+  };
   if (paths->count == 1) {
-    BrowseFile(static_cast<PathName*>(ItemAt(paths, 0)), nullptr, nullptr);
+    browse(static_cast<PathName*>(ItemAt(paths, 0)));
     return;
   }
-  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(paths), MakePathTool()),
+  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(paths), MakeShownPathTool(hostNames)),
                               "Alternative Files", kStandardFrame);
   for (;;) {
     list->selected = 0;
     if (list->MRunI() != 1 || !list->selected) break;
-    if (auto* path = static_cast<PathName*>(CurrentItem(list))) BrowseFile(path, nullptr, nullptr);
+    if (auto* path = static_cast<PathName*>(CurrentItem(list))) browse(path);
   }
   DestroyPane(list);
 }
@@ -161,7 +165,7 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
     });
     Ref<Collection> copies(present.Result());
     if (copies->count == 0) FatalError("No files!");
-    BrowseCopies(copies.get());
+    BrowseCopies(copies.get(), viewer->fileDir->key->hostNames);
     return 0;
   }
 
