@@ -232,6 +232,7 @@ void ShowHostNames(ListsViewer* viewer, int hostNames) {
   FileDir* next = WithHostNames(viewer->fileDir, hostNames);
   if (next == nullptr) return;  // a path could not be read again: the view stays
   InstallFileDir(viewer, next);
+  ShowPane(viewer);  // painted once more with the cursor where it now stands
 }
 
 void MoveCursorToItem(ListPane* list, Item* item) {
