@@ -47,9 +47,15 @@ unsigned char Folded(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' 
 int CompareFolded(const char* a, const char* b) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
   const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-  for (; *p != 0 && Folded(*p) == Folded(*q); ++p, ++q) {
+  for (;; ++p, ++q) {
+    // Equal bytes are the common case (names of one prefix); only a difference is folded.
+    if (*p == *q) {
+      if (*p == 0) return 0;
+      continue;
+    }
+    unsigned char x = Folded(*p), y = Folded(*q);
+    if (x != y) return x < y ? -1 : 1;
   }
-  return Folded(*p) < Folded(*q) ? -1 : (Folded(*p) > Folded(*q) ? 1 : 0);
 }
 
 // The host names of two entries of equal sort text: byte for byte, or equal when a listing
@@ -104,6 +110,7 @@ NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Collection
   entry->attributes = attributes;
   entry->form = uint8_t((hostBytes != 0 ? NameEntry::kHostStored : 0) | (ownBytes != 0 ? NameEntry::kOwnAliasStored : 0) |
                         (names.hostUnknown ? NameEntry::kHostUnknown : 0));
+  entry->hostAt = alias <= 255 ? uint8_t(alias) : 0;  // orders read the host name often
   entry->name = block;
   entry->versions = versions != nullptr ? versions : EmptyCollection();
   return entry;
@@ -120,7 +127,8 @@ EntryNames NamesOf(const NameEntry* entry) {
 }
 
 const char* EntryHost(const NameEntry* entry) {
-  return (entry->form & NameEntry::kHostStored) != 0 ? After(entry->name) : entry->name;
+  if ((entry->form & NameEntry::kHostStored) == 0) return entry->name;
+  return entry->hostAt != 0 ? entry->name + entry->hostAt : After(entry->name);
 }
 
 const char* OwnAlias(const NameEntry* entry) {

@@ -1,6 +1,7 @@
 // The disk branch of ListDirectory, and the hand-over of archive paths to the archive branch.
 #include "files/list_directory.h"
 
+#include <cstring>
 #include <string>
 
 #include "dirmodel/name_entry.h"
@@ -36,6 +37,16 @@ bool IsExistingDirectory(PathName* path) {
   return (found.attributes & dos::kDirectory) != 0;
 }
 
+// The name a mask is matched against: the 8.3 name, or in the host-names view the host name
+// with its letters folded to upper case (kept in `folded`).
+const char* MaskedName(const dos::FindRecord& found, int hostNames, std::string& folded) {
+  if (hostNames == 0 || found.host.empty()) return found.name.c_str();
+  folded = found.host;
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return folded.c_str();
+}
+
 }  // namespace
 
 bool ListingRanOutOfRoom() { return ranOutOfRoom; }
@@ -62,6 +73,7 @@ Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* m
     return EmptyItem();
   }
   int sinceRoomCheck = 0;
+  const bool everyName = mask == nullptr || std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
   for (; r == 0; r = dos::FindNext(found)) {
     // Abandoned by the user: no listing at all rather than part of one.
     if (!StepCurrentWork()) return EmptyItem();
@@ -72,14 +84,7 @@ Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* m
         return EmptyItem();
       }
     }
-    if (hostNames != 0 && !found.host.empty()) {
-      folded = found.host;
-      for (char& c : folded)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-      if (!MatchName(mask, folded.c_str())) continue;
-    } else if (!MatchName(mask, found.name.c_str())) {
-      continue;
-    }
+    if (!everyName && !MatchName(mask, MaskedName(found, hostNames, folded))) continue;
     if ((found.attributes & dos::kDirectory) != 0) {
       if (found.name[0] == '.') continue;
     } else if (directoriesOnly != 0) {
