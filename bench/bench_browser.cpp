@@ -136,7 +136,7 @@ bool OpenAndEnd(console::MemoryConsole& screen, const std::string& dosPath, cons
     std::fprintf(stderr, "cannot open %s\n", dosPath.c_str());
     return false;
   }
-  FileBrowser* browser = OpenFileBrowser(file.Take(), dosPath.c_str(), "File Viewer");
+  FileBrowser* browser = OpenFileBrowser(std::move(file), dosPath.c_str(), "File Viewer");
   if (browser == nullptr) {
     std::fprintf(stderr, "the browser did not open\n");
     return false;

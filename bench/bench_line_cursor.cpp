@@ -73,7 +73,7 @@ bool RunTail(const std::string& path) {
 long long Jump(const std::string& dosPath) {
   Ref<OpenFile> file(OpenLocalPath(dosPath.c_str()));
   if (!file) return -1;
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   cursor->Reset(-1);
   char line[512];
   long long bytes = 0;
@@ -87,7 +87,7 @@ long long Jump(const std::string& dosPath) {
 long long StepAll(const std::string& dosPath) {
   Ref<OpenFile> file(OpenLocalPath(dosPath.c_str()));
   if (!file) return -1;
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   long long lines = 0;
   while (!cursor->Span()->IsEmpty()) {
     ++lines;

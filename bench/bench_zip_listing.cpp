@@ -78,7 +78,7 @@ int main() {
   for (int r = 0; r < kRounds; ++r) {
     Drain();
     auto a = Clock::now();
-    Ref<Item> level(ListDirectory(ParsePath(dosZip + "\\D0"), 0, "*.*"));
+    Ref<Item> level(ListDirectory(Adopt(ParsePath(dosZip + "\\D0")), 0, "*.*"));
     auto b = Clock::now();
     if (IsEmptyItem(level.get())) {
       std::fprintf(stderr, "listing failed\n");

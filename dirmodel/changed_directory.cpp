@@ -43,9 +43,9 @@ bool InvalidateWhereverShown(PathName* changed, FileDir* shown) {
       if (!under && LeadsInto(static_cast<PathName*>(p), id)) under = true;
     });
     if (!under) continue;
-    keys.push_back(Ref<DirKey>::Obligated(f->key));
+    keys.push_back(f->key);
     if (f == shown) shownChanged = true;
   }
-  for (Ref<DirKey>& key : keys) Release(FileDir::MTryUFileDir(key.Take(), nullptr, 2));
+  for (Ref<DirKey>& key : keys) Adopt(FileDir::MTryUFileDir(std::move(key), nullptr, 2));
   return shownChanged;
 }

@@ -27,22 +27,19 @@ int ArchiveModeOf(Collection* keyList) {
   if (keyList->count <= 1) return 0;
   int archive = 0;
   ForEachItem(keyList, [&](Item* row) {
-    if (IsInArchive(RowTotal(row)->path)) archive = 1;
+    if (IsInArchive(RowTotal(row)->path.get())) archive = 1;
   });
   return archive;
 }
 
-ColumnTool::ColumnTool(Collection* keyList, FileDir* owner, int isDirColumn)
-    : keyList(keyList), pathTool(MakePathTool()), owner(owner), isDirColumn(int16_t(isDirColumn)) {
+ColumnTool::ColumnTool(Ref<Collection> rows, FileDir* owner, int isDirColumn)
+    : keyList(std::move(rows)), pathTool(MakePathTool()), owner(owner), isDirColumn(int16_t(isDirColumn)) {
   archiveMode = int16_t(owner != nullptr && owner->archiveModeOverride >= 0
                             ? owner->archiveModeOverride
-                            : ArchiveModeOf(keyList));
+                            : ArchiveModeOf(keyList.get()));
 }
 
-ColumnTool::~ColumnTool() {
-  Release(keyList);
-  Release(pathTool);
-}
+ColumnTool::~ColumnTool() = default;
 
 UnequalFunction ColumnTool::MGetUnequalPFI() { return ColumnToolsUnequal; }
 
@@ -68,8 +65,8 @@ void WriteVersionColumns(ColumnTool* tool, Item* item, std::ostream& stream, cha
   if (n > 1) {
     ForEachItem(tool->keyList, [&](Item* row) {
       Collection* pair = static_cast<Collection*>(row);
-      PathName* path = RowTotal(row)->path;
-      if (Contains(version->locations, Obligate<Item>(path))) {
+      PathName* path = RowTotal(row)->path.get();
+      if (Contains(version->locations.get(), Obligate<Item>(path))) {
         stream << static_cast<TextItem*>(ItemAt(pair, 0))->Text();
       } else {
         stream << '-';

@@ -8,24 +8,25 @@
 #pragma once
 #include <cstdint>
 
+#include "dirmodel/path_name.h"
+#include "foundation/collection.h"
+#include "foundation/ref.h"
 #include "foundation/tool.h"
 
-class Collection;
 class FileDir;
-class PathTool;
 class Version;
 
 class ColumnTool : public Tool {
  public:
   // Takes over keyList; the FileDir is borrowed.
-  ColumnTool(Collection* keyList, FileDir* owner, int isDirColumn);
+  ColumnTool(Ref<Collection> keyList, FileDir* owner, int isDirColumn);
   ~ColumnTool() override;
   UnequalFunction MGetUnequalPFI() override;
   CompareFunction MGetOrderPFI() override;
   Item* MMergeUHashItem(Item* incoming, Item* existing, int sign) override;  // MergeVersions
 
-  Collection* keyList;  // one user held
-  PathTool* pathTool;   // one user held
+  Ref<Collection> keyList;
+  Ref<PathTool> pathTool;
   FileDir* owner;
   int16_t isDirColumn;
   int16_t archiveMode;

@@ -17,29 +17,27 @@ int KeysUnequal(Item* x, Item* y) {
 }
 }  // namespace
 
-DirKey::DirKey(Collection* paths, int16_t pickerFlag, TextItem* mask, int16_t hostNames)
-    : paths(paths), pickerFlag(pickerFlag), mask(mask), hostNames(hostNames) {}
+DirKey::DirKey(Ref<Collection> keyPaths, int16_t pickerFlag, Ref<TextItem> keyMask, int16_t hostNames)
+    : paths(std::move(keyPaths)), pickerFlag(pickerFlag), mask(std::move(keyMask)), hostNames(hostNames) {}
 
 DirKey::~DirKey() {
   if (IsEntered()) MDeleteV(this);
-  Release(mask);
-  Release(paths);
 }
 
 UnequalFunction DirKey::MGetUnequalPFI() { return KeysUnequal; }
 
-DirKey* MakeDirKey(Collection* paths, int pickerFlag, TextItem* mask, int hostNames) {
-  if (paths == nullptr) paths = EmptyCollection();
-  if (mask == nullptr) mask = InternText("*.*");
+DirKey* MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask, int hostNames) {
+  if (paths == nullptr) paths = Adopt(EmptyCollection());
+  if (mask == nullptr) mask = Adopt(InternText("*.*"));
   int hash = paths->hash + pickerFlag + mask->hash + 2 * hostNames;
   uint32_t wide = MixWideHash(MixWideHash(paths->WideHash(), uint32_t(pickerFlag + 2 * hostNames)),
                               mask->WideHash());
-  return MInternUHashItem(new DirKey(paths, int16_t(pickerFlag), mask, int16_t(hostNames)),
+  return MInternUHashItem(new DirKey(std::move(paths), int16_t(pickerFlag), std::move(mask), int16_t(hostNames)),
                           uint16_t(hash) & 0x7FFF, wide);
 }
 
 DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
-  CollectionCursor cursor(Obligate(key->paths), MakePathTool());
+  CollectionCursor cursor(key->paths.Share(), MakePathTool());
   if (remove != nullptr && cursor.Find(remove, 1) != nullptr) cursor.RemoveCurrent(1);
   if (add != nullptr) {
     if (cursor.Find(add, 1) != nullptr) {
@@ -50,5 +48,5 @@ DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
       cursor.Insert(Obligate(add), 1);
     }
   }
-  return MakeDirKey(cursor.Result(), key->pickerFlag, Obligate(key->mask), key->hostNames);
+  return MakeDirKey(Adopt(cursor.Result()), key->pickerFlag, key->mask, key->hostNames);
 }

@@ -7,27 +7,28 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/collection.h"
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
+#include "foundation/text_item.h"
 
-class Collection;
 class PathName;
-class TextItem;
 
 class DirKey : public HashItem {
  public:
-  DirKey(Collection* paths, int16_t pickerFlag, TextItem* mask, int16_t hostNames);
-  ~DirKey() override;  // leaves the hash package, releases mask and paths
+  DirKey(Ref<Collection> paths, int16_t pickerFlag, Ref<TextItem> mask, int16_t hostNames);
+  ~DirKey() override;  // leaves the hash package
 
   UnequalFunction MGetUnequalPFI() override;
 
-  Collection* paths;   // PathName items in path order; one user held
-  int16_t pickerFlag;  // 1 for the Path Picker (directories only)
-  TextItem* mask;      // interned, upper case; one user held
-  int16_t hostNames;   // 1 for the host-names view
+  Ref<Collection> paths;  // PathName items in path order
+  int16_t pickerFlag;     // 1 for the Path Picker (directories only)
+  Ref<TextItem> mask;     // interned, upper case
+  int16_t hostNames;      // 1 for the host-names view
 };
 
-// The interned key. Null paths: the empty collection; null mask: "*.*". Takes over both.
-DirKey* MakeDirKey(Collection* paths, int pickerFlag, TextItem* mask, int hostNames = 0);
+// The interned key. Null paths: the empty collection; null mask: "*.*".
+DirKey* MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask, int hostNames = 0);
 // The key with `remove` taken out and `add` put in (both borrowed, may be null). Adding a path
 // the key holds already shows the duplicate message: continuing keeps the key's paths,
 // abandoning gives null. Borrows key.

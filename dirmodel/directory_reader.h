@@ -7,16 +7,17 @@
 // reader (files/directory_reader.h).
 #pragma once
 
-class Item;
+#include "foundation/ref.h"
+
 class PathName;
 
 class DirectoryReader {
  public:
   virtual ~DirectoryReader() = default;
   // A collection of NameEntry items in name order, or EmptyItem() when the path cannot be
-  // read. Takes over path. With directoriesOnly non-zero only subdirectories are taken. With
-  // hostNames non-zero the listing is in the host-names order and the mask matches host names.
-  virtual Item* MListDirectory(PathName* path, int directoriesOnly, const char* mask, int hostNames) = 0;
+  // read. With directoriesOnly non-zero only subdirectories are taken. With hostNames non-zero
+  // the listing is in the host-names order and the mask matches host names.
+  virtual Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) = 0;
   // Forgets the cached open files, archive listings and members at or below the DOS path.
   virtual void MForgetFilesUnderV(const char* dosPath) = 0;
   // Non-zero when the last listing stopped because the heap was short of room.

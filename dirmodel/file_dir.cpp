@@ -44,13 +44,13 @@ int ArchiveModeOfPaths(Collection* paths) {
 // An empty FileDir for the key's flag and mask, with its tools.
 FileDir* NewFileDir(DirKey* key) {
   FileDir* f = new FileDir();
-  f->key = MakeDirKey(nullptr, key->pickerFlag, Obligate(key->mask), key->hostNames);
-  f->names = EmptyCollection();
-  f->totals = EmptyCollection();
-  f->keyList = EmptyCollection();
-  f->keyRowTool = new KeyRowTool(f);
-  f->nameTool = MakeNameTool(key->hostNames);
-  f->fileRowTool = RemakeFileRowTool(nullptr, f);
+  f->key.Reset(MakeDirKey(nullptr, key->pickerFlag, key->mask, key->hostNames));
+  f->names.Reset(EmptyCollection());
+  f->totals.Reset(EmptyCollection());
+  f->keyList.Reset(EmptyCollection());
+  f->keyRowTool.Reset(new KeyRowTool(f));
+  f->nameTool.Reset(MakeNameTool(key->hostNames));
+  f->fileRowTool.Reset(RemakeFileRowTool(nullptr, f));
   return f;
 }
 
@@ -72,13 +72,6 @@ FileDir::FileDir() {
 
 FileDir::~FileDir() {
   UnlinkItem(this, &TheDirPackage().head);
-  Release(key);
-  Release(names);
-  Release(totals);
-  Release(keyRowTool);
-  Release(nameTool);
-  Release(keyList);
-  Release(fileRowTool);
 }
 
 DirPackage::DirPackage() {
@@ -88,75 +81,69 @@ DirPackage::DirPackage() {
 
 DirPackage::~DirPackage() = default;
 
-FileDir* FileDir::MTryUFileDir(DirKey* key, FileDir* value, int mode) {
+FileDir* FileDir::MTryUFileDir(Ref<DirKey> key, Ref<FileDir> value, int mode) {
   if (mode == 1 && value != nullptr) {
     FatalError("FileDir::MTryUFileDir(), testing with new value");
   }
-  MemoEntry1* entry = MemoFindU(&fileDirTag, key);
-  FileDir* result = nullptr;
+  DirKey* borrowed = key.get();
+  Ref<MemoEntry1> entry(MemoFindU(&fileDirTag, key.Take()));
   if (mode == 0) {
     if (!entry->HasResult()) {
       int outcome = 0;
-      FileDir* built = BuildFileDir(key, &outcome);
+      FileDir* built = BuildFileDir(borrowed, &outcome);
       // An abandoned reading is no result: the next request reads again.
-      if (outcome == kReadAbandoned) {
-        Release(entry);
-        return nullptr;
-      }
+      if (outcome == kReadAbandoned) return nullptr;
       entry->MSetResultV(built);
     }
-    result = static_cast<FileDir*>(entry->MGetResultU(0));
-  } else if (mode == 1) {
-    result = static_cast<FileDir*>(entry->MGetResultU(1));
-  } else {
-    entry->MSetResultV(value);
-    result = static_cast<FileDir*>(entry->MGetResultU(0));
+    return static_cast<FileDir*>(entry->MGetResultU(0));
   }
-  Release(entry);
-  return result;
+  if (mode == 1) return static_cast<FileDir*>(entry->MGetResultU(1));
+  entry->MSetResultV(value.Take());
+  return static_cast<FileDir*>(entry->MGetResultU(0));
 }
 
-FileDir* FileDirFor(Collection* paths, int pickerFlag, TextItem* mask) {
-  return FileDir::MTryUFileDir(MakeDirKey(paths, pickerFlag, mask), nullptr, 0);
+FileDir* FileDirFor(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask) {
+  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), pickerFlag, std::move(mask))),
+                               nullptr, 0);
 }
 
-FileDir* WithMask(FileDir* d, TextItem* mask) {
+FileDir* WithMask(FileDir* d, Ref<TextItem> mask) {
   return FileDir::MTryUFileDir(
-      MakeDirKey(Obligate(d->key->paths), d->key->pickerFlag, mask, d->key->hostNames), nullptr, 0);
+      Adopt(MakeDirKey(d->key->paths, d->key->pickerFlag, std::move(mask), d->key->hostNames)), nullptr, 0);
 }
 
-FileDir* WithPaths(FileDir* d, Collection* paths) {
-  return FileDir::MTryUFileDir(MakeDirKey(paths, d->key->pickerFlag, Obligate(d->key->mask), d->key->hostNames),
+FileDir* WithPaths(FileDir* d, Ref<Collection> paths) {
+  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, d->key->hostNames)),
                                nullptr, 0);
 }
 
 FileDir* WithHostNames(FileDir* d, int hostNames) {
-  return FileDir::MTryUFileDir(
-      MakeDirKey(Obligate(d->key->paths), d->key->pickerFlag, Obligate(d->key->mask), hostNames), nullptr, 0);
+  return FileDir::MTryUFileDir(Adopt(MakeDirKey(d->key->paths, d->key->pickerFlag, d->key->mask, hostNames)), nullptr,
+                               0);
 }
 
 FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add) {
-  Ref<DirKey> key(ChangeDirKey(d->key, remove, add));
+  Ref<DirKey> key(ChangeDirKey(d->key.get(), remove, add));
   if (!key) return nullptr;
   // The same key (a duplicate that was dropped): the same FileDir, read once.
-  if (key.get() == d->key) return Obligate(d);
-  FileDir* cached = FileDir::MTryUFileDir(key.Share(), nullptr, 1);
+  if (key.get() == d->key.get()) return Obligate(d);
+  FileDir* cached = FileDir::MTryUFileDir(key, nullptr, 1);
   if (cached != nullptr) return cached;
-  FileDir* derived;
+  Ref<FileDir> derived;
   if (remove != nullptr || add == nullptr ||
-      ArchiveModeOfPaths(key->paths) != d->fileRowTool->fileColumns->archiveMode) {
+      ArchiveModeOfPaths(key->paths.get()) != d->fileRowTool->fileColumns->archiveMode) {
     // A removal, or a change of the version order: every path is merged again.
-    derived = BuildFileDir(key.get());
+    derived = Adopt(BuildFileDir(key.get()));
   } else {
-    derived = ExtendFileDir(d, add);
+    derived = Adopt(ExtendFileDir(d, add));
   }
   if (derived == nullptr) return nullptr;
-  return FileDir::MTryUFileDir(key.Take(), derived, 2);
+  return FileDir::MTryUFileDir(std::move(key), std::move(derived), 2);
 }
 
 FileDir* BuildFileDir(DirKey* key, int* outcome) {
   Ref<FileDir> f(NewFileDir(key));
-  f->archiveModeOverride = int16_t(ArchiveModeOfPaths(key->paths));
+  f->archiveModeOverride = int16_t(ArchiveModeOfPaths(key->paths.get()));
   RebuildKeyList(f.get());
   int result = 0;
   ForEachItem(key->paths, [&](Item* path) {
@@ -170,24 +157,24 @@ FileDir* BuildFileDir(DirKey* key, int* outcome) {
 
 FileDir* ExtendFileDir(FileDir* d, PathName* path) {
   Ref<FileDir> f(new FileDir());
-  f->key = Obligate(d->key);
-  f->names = Obligate(d->names);
-  f->nameTool = Obligate(d->nameTool);
-  f->keyList = Obligate(d->keyList);
-  f->totals = static_cast<Collection*>(d->totals->MCopyUHashItem());
-  f->keyRowTool = new KeyRowTool(f.get());
+  f->key = d->key;
+  f->names = d->names;
+  f->nameTool = d->nameTool;
+  f->keyList = d->keyList;
+  f->totals.Reset(static_cast<Collection*>(d->totals->MCopyUHashItem()));
+  f->keyRowTool.Reset(new KeyRowTool(f.get()));
   RebuildKeyList(f.get());
   if (ReadPathInto(f.get(), path) != 0) return nullptr;
   return f.Take();
 }
 
 int ReadPathInto(FileDir* f, PathName* path) {
-  Ref<DirKey> key(ChangeDirKey(f->key, nullptr, path));
+  Ref<DirKey> key(ChangeDirKey(f->key.get(), nullptr, path));
   if (!key) return 1;
   WorkProgress progress("Reading and sorting directory.", DisplayPath(path));
   progress.SetUnit("entries read");
-  Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligate(path), key->pickerFlag, key->mask->Text(),
-                                                                      key->hostNames));
+  Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligated(path), key->pickerFlag, key->mask->Text(),
+                                                        key->hostNames));
   if (progress.Abandoned()) return kReadAbandoned;
   // Merging takes about this much room per entry beside the listing: bench_file_dir counts
   // about 300 heap bytes per merged name entry, about half of which the listing holds.
@@ -211,17 +198,15 @@ int ReadPathInto(FileDir* f, PathName* path) {
   if (path->parent != nullptr) {
     entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kParentEntry), key->hostNames));
   }
-  Release(f->key);
-  f->key = key.Take();
+  f->key = std::move(key);
   {
-    CollectionCursor totals(f->totals, new TotalsTool(f));
-    f->totals = nullptr;
-    totals.Insert(new PathTotal(Obligate(path), 0, 0), 1);
-    f->totals = totals.Result();
+    CollectionCursor totals(f->totals.Take(), new TotalsTool(f));
+    totals.Insert(new PathTotal(Obligated(path), 0, 0), 1);
+    f->totals.Reset(totals.Result());
   }
   RebuildKeyList(f);
   progress.SetUnit("entries merged");
-  f->names = MergeCollectionInto(f->fileRowTool, entries.Take(), f->names, 1);
+  f->names.Reset(MergeCollectionInto(f->fileRowTool.get(), entries.Take(), f->names.Take(), 1));
   NoteLongestName(f);
   // Abandoned while merging: f is counted half-way and its builder drops it.
   return progress.Abandoned() ? kReadAbandoned : 0;
@@ -235,9 +220,9 @@ void InvalidateUnder(PathName* path) {
     ForEachItem(f->key->paths, [&](Item* p) {
       if (IsAncestorOrSelf(path, static_cast<PathName*>(p))) under = true;
     });
-    if (under) keys.push_back(Ref<DirKey>::Obligated(f->key));
+    if (under) keys.push_back(f->key);
   }
-  for (Ref<DirKey>& key : keys) Release(FileDir::MTryUFileDir(key.Take(), nullptr, 2));
+  for (Ref<DirKey>& key : keys) Adopt(FileDir::MTryUFileDir(std::move(key), nullptr, 2));
   // Archive listings, extracted members and open files at or below the path are read again
   // too: what changed there may be an archive or a file being browsed.
   TheDirectoryReader().MForgetFilesUnderV(DosPath(path).c_str());
@@ -250,17 +235,18 @@ void ForgetFile(PathName* filePath, const char* host) {
   std::string hostName = known ? std::string(host) : HostNameOf(filePath, &known);
   Ref<NameEntry> key(EntryOfHostName(NameText(filePath), hostName, known));
   Ref<NameEntry> entry(MakeNameEntry(NamesOf(key.get()), 0,
-                                     Single(AbsentVersion(Single(Obligate(filePath->parent)))), kFileEntry));
+                                     Adopt(Single(AbsentVersion(Adopt(Single(filePath->parent.Share()))))),
+                                     kFileEntry));
   // Hold every live FileDir while its names change: nothing may leave the chain meanwhile.
   std::vector<Ref<FileDir>> live;
   for (HashItem* item = TheDirPackage().head; item != nullptr; item = item->chain) {
     live.push_back(Ref<FileDir>::Obligated(static_cast<FileDir*>(item)));
   }
   for (Ref<FileDir>& f : live) {
-    Collection* before = f->names;
-    f->names = RemoveLocation(entry.get(), Obligate(before), f.get());
-    bool changed = f->names != before;
-    Release(before);
+    Ref<Collection> before = f->names;
+    f->names.Reset(RemoveLocation(entry.get(), before, f.get()));
+    bool changed = f->names.get() != before.get();
+    before = nullptr;
     if (changed) {
       RebuildKeyList(f.get());
       NoteLongestName(f.get());

@@ -17,6 +17,7 @@
 #include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
 #include "foundation/package.h"
+#include "foundation/ref.h"
 
 class Collection;
 class DirKey;
@@ -29,21 +30,21 @@ class TextItem;
 class FileDir : public HashItem {
  public:
   FileDir();            // puts itself at the head of DirPackage's chain
-  ~FileDir() override;  // leaves the chain, releases the seven fields
+  ~FileDir() override;  // leaves the chain
 
-  // The cached FileDir of a key (taken over). Mode 0: the cached one, else built and cached
+  // The cached FileDir of a key. Mode 0: the cached one, else built and cached
   // (touched in the LRU heap); a build the user abandoned is not cached, not even as null. Mode 1: the cached one or null, nothing built or touched; a
-  // value is a fatal error. Mode 2: value (taken over, may be null to forget the key) becomes
+  // value is a fatal error. Mode 2: value (may be null to forget the key) becomes
   // the cached one. The result carries one user.
-  static FileDir* MTryUFileDir(DirKey* key, FileDir* value, int mode);
+  static FileDir* MTryUFileDir(Ref<DirKey> key, Ref<FileDir> value, int mode);
 
-  DirKey* key = nullptr;             // the paths read so far
-  Collection* names = nullptr;       // NameEntry items in name order
-  Collection* totals = nullptr;      // PathTotal items in path order
-  KeyRowTool* keyRowTool = nullptr;  // the path list rows
-  NameTool* nameTool = nullptr;
-  Collection* keyList = nullptr;     // (key character, PathTotal) rows in path order
-  FileRowTool* fileRowTool = nullptr;
+  Ref<DirKey> key;              // the paths read so far
+  Ref<Collection> names;        // NameEntry items in name order
+  Ref<Collection> totals;       // PathTotal items in path order
+  Ref<KeyRowTool> keyRowTool;   // the path list rows
+  Ref<NameTool> nameTool;
+  Ref<Collection> keyList;      // (key character, PathTotal) rows in path order
+  Ref<FileRowTool> fileRowTool;
   // While a FileDir is built from scratch: the version order of the finished key list, so
   // that every path is merged under the order that will be in force (-1: from the key list).
   int16_t archiveModeOverride = -1;
@@ -58,15 +59,15 @@ class DirPackage : public Package {
 };
 inline DirPackage& TheDirPackage() { return GlobalSlot<DirPackage>::Get(); }
 
-// MTryUFileDir(MakeDirKey(paths, flag, mask), null, 0). Takes over paths and mask.
-FileDir* FileDirFor(Collection* paths, int pickerFlag, TextItem* mask);
+// MTryUFileDir(MakeDirKey(paths, flag, mask), null, 0).
+FileDir* FileDirFor(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask);
 // d's key with remove taken out and add put in (borrowed, may be null): the cached FileDir,
 // or one derived from d and cached; null when the user abandoned the duplicate message or a
 // path could not be read. Borrows d.
 FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add);
-// The FileDir for d's paths with another mask (taken over), or for other paths (taken over).
-FileDir* WithMask(FileDir* d, TextItem* mask);
-FileDir* WithPaths(FileDir* d, Collection* paths);
+// The FileDir for d's paths with another mask, or for other paths.
+FileDir* WithMask(FileDir* d, Ref<TextItem> mask);
+FileDir* WithPaths(FileDir* d, Ref<Collection> paths);
 // The FileDir for d's paths and mask in the other view (1: host names, 0: 8.3 names).
 FileDir* WithHostNames(FileDir* d, int hostNames);
 // A new FileDir of the key's paths (borrowed key), or null on the first unreadable path or

@@ -14,7 +14,7 @@ KeyRowTool::KeyRowTool(FileDir* owner) : owner(owner), totalsTool(new TotalsTool
   mode = 1;
 }
 
-KeyRowTool::~KeyRowTool() { Release(totalsTool); }
+KeyRowTool::~KeyRowTool() = default;
 
 void KeyRowTool::MOutItemToV(Item* item, DFStream& stream) {
   if (IsEmptyItem(item)) {
@@ -45,10 +45,6 @@ Collection* MakeKeyList(Collection* totals) {
 }
 
 void RebuildKeyList(FileDir* f) {
-  Collection* list = MakeKeyList(f->totals);
-  Release(f->keyList);
-  f->keyList = list;
-  FileRowTool* tool = RemakeFileRowTool(f->fileRowTool, f);
-  Release(f->fileRowTool);
-  f->fileRowTool = tool;
+  f->keyList.Reset(MakeKeyList(f->totals.get()));
+  f->fileRowTool.Reset(RemakeFileRowTool(f->fileRowTool.get(), f));
 }

@@ -8,11 +8,12 @@
 //     1        512      3 C:\DOS *.*
 #pragma once
 
+#include "dirmodel/path_total.h"
+#include "foundation/ref.h"
 #include "foundation/tool.h"
 
 class Collection;
 class FileDir;
-class TotalsTool;
 
 // Writes key rows (collections of key character and PathTotal); mode 1: the heading for
 // EmptyItem.
@@ -24,7 +25,7 @@ class KeyRowTool : public Tool {
   void MOutItemToV(Item* item, DFStream& stream) override;
 
   FileDir* owner;
-  TotalsTool* totalsTool;  // one user held
+  Ref<TotalsTool> totalsTool;
 };
 
 // The key character of row i (0 first): "1".."9", "A"...; "?" past code 255.

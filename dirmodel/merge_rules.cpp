@@ -22,17 +22,15 @@ namespace {
 
 // The shape every merge of the model shares: the children of the existing object (none when
 // the object is new) with the incoming object's children merged in by the tool, or taken out
-// for a negative sign. Releases existing. Null when no child is left and the object may go.
-Collection* MergeChildren(Tool* tool, Collection* incomingChildren, Item* existing,
+// for a negative sign. Lets go of existing first. Null when no child is left and the object
+// may go.
+Collection* MergeChildren(Tool* tool, Collection* incomingChildren, Ref<Item> existing,
                           Collection* existingChildren, int sign, bool keepEmpty) {
-  Collection* children = existing != nullptr ? Obligate(existingChildren) : EmptyCollection();
-  Release(existing);
-  children = MergeCollectionInto(tool, Obligate(incomingChildren), children, sign);
-  if (children->IsEmpty() && !keepEmpty) {
-    Release(children);
-    return nullptr;
-  }
-  return children;
+  Ref<Collection> children(existing != nullptr ? Obligate(existingChildren) : EmptyCollection());
+  existing = nullptr;
+  children.Reset(MergeCollectionInto(tool, Obligate(incomingChildren), children.Take(), sign));
+  if (children->IsEmpty() && !keepEmpty) return nullptr;
+  return children.Take();
 }
 
 }  // namespace
@@ -61,69 +59,69 @@ NameEntry* MergeEntries(FileRowTool* tool, NameEntry* incoming, NameEntry* exist
   // The names are made before the merge releases the existing entry.
   Ref<NameEntry> named(existing != nullptr ? Obligate(existing) : nullptr);
   // The rows that are no file ("{ Parent }") stay even without versions.
-  Collection* versions = MergeChildren(tool->fileColumns, incoming->versions, existing,
-                                       existing != nullptr ? existing->versions : nullptr, sign,
-                                       incoming->kind != kFileEntry);
-  NameEntry* merged = versions != nullptr ? MakeNameEntry(MergedNames(incoming, named.get()), incoming->attributes,
-                                                          versions, incoming->kind)
-                                          : nullptr;
-  Release(incoming);
-  return merged;
+  Ref<NameEntry> held(incoming);
+  Ref<Collection> versions(MergeChildren(tool->fileColumns.get(), incoming->versions.get(),
+                                         Adopt<Item>(existing),
+                                         existing != nullptr ? existing->versions.get() : nullptr,
+                                         sign, incoming->kind != kFileEntry));
+  return versions != nullptr ? MakeNameEntry(MergedNames(incoming, named.get()), incoming->attributes,
+                                             std::move(versions), incoming->kind)
+                             : nullptr;
 }
 
 Version* MergeVersions(ColumnTool* tool, Version* incoming, Version* existing, int sign) {
-  Collection* locations;
+  Ref<Version> held(incoming);
+  Ref<Collection> locations;
   {
     Ref<LocationTool> locationTool(new LocationTool(incoming, tool->owner));
-    locations = MergeChildren(locationTool.get(), incoming->locations, existing,
-                              existing != nullptr ? existing->locations : nullptr, sign, false);
+    locations = Adopt(MergeChildren(locationTool.get(), incoming->locations.get(), Adopt<Item>(existing),
+                                    existing != nullptr ? existing->locations.get() : nullptr, sign,
+                                    false));
   }
-  Version* merged =
-      locations != nullptr ? MakeVersion(incoming->stamp, incoming->size, locations, incoming->attributes) : nullptr;
-  Release(incoming);
-  return merged;
+  return locations != nullptr
+             ? MakeVersion(incoming->stamp, incoming->size, std::move(locations), incoming->attributes)
+             : nullptr;
 }
 
 PathName* MergeLocation(LocationTool* tool, PathName* incoming, PathName* existing, int sign) {
-  Release(existing);
-  CountLocation(tool->fileDir, tool->version, Obligate(incoming), sign);
-  if (sign < 0) {
-    // Taking a location away removes it, as its count was just taken away.
-    Release(incoming);
-    return nullptr;
-  }
-  return incoming;
+  Adopt(existing);  // the incoming location stands for both
+  Ref<PathName> location(incoming);
+  CountLocation(tool->fileDir, tool->version, location, sign);
+  // Taking a location away removes it, as its count was just taken away.
+  if (sign < 0) return nullptr;
+  return location.Take();
 }
 
-Collection* RemoveLocation(NameEntry* entry, Collection* names, FileDir* fileDir) {
-  Version* first = static_cast<Version*>(ItemAt(entry->versions, 0));
-  PathName* d = static_cast<PathName*>(ItemAt(first->locations, 0));
-  CollectionCursor cursor(names, Obligate<Tool>(fileDir->nameTool));
+Collection* RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fileDir) {
+  Version* first = static_cast<Version*>(ItemAt(entry->versions.get(), 0));
+  PathName* d = static_cast<PathName*>(ItemAt(first->locations.get(), 0));
+  // Looked up in the FileDir's own order: the view's.
+  CollectionCursor cursor(names.Take(), Obligate<Tool>(fileDir->nameTool.get()));
   NameEntry* found = static_cast<NameEntry*>(cursor.Find(entry, 1));
   if (found == nullptr) return cursor.Result();
-  Ref<Collection> versions(Obligate(found->versions));
+  Ref<Collection> versions = found->versions;
   bool changed = false;
   Ref<Collection> kept(EmptyCollection());
   ForEachItem(versions.get(), [&](Item* item) {
     Version* v = static_cast<Version*>(item);
-    CollectionCursor locations(Obligate(v->locations), MakePathTool());
+    CollectionCursor locations(v->locations.Share(), MakePathTool());
     if (locations.Find(d, 1) == nullptr) {
       kept.Reset(InsertAt(Obligate(item), kept.Take(), kept->count));
       return;
     }
     changed = true;
-    CountLocation(fileDir, v, Obligate(d), -1);
+    CountLocation(fileDir, v, Obligated(d), -1);
     locations.RemoveCurrent(1);
     Ref<Collection> rest(locations.Result());
     if (!rest->IsEmpty()) {
-      kept.Reset(InsertAt(MakeVersion(v->stamp, v->size, rest.Take(), v->attributes), kept.Take(),
+      kept.Reset(InsertAt(MakeVersion(v->stamp, v->size, std::move(rest), v->attributes), kept.Take(),
                           kept->count));
     }
   });
   if (!changed) return cursor.Result();
   NameEntry* replacement =
       kept->IsEmpty() ? nullptr
-                      : MakeNameEntry(NamesOf(found), found->attributes, kept.Take(), found->kind);
+                      : MakeNameEntry(NamesOf(found), found->attributes, std::move(kept), found->kind);
   cursor.Edit(found, replacement, 1);
   return cursor.Result();
 }

@@ -28,12 +28,12 @@ class LocationTool : public PathTool {
   FileDir* fileDir;
 };
 
-// The merge operations take over incoming and existing (may be null) and return the merged
-// item with one user, or null when it disappears.
+// The merge operations are the bodies of the tools' MMergeUHashItem, and take plain pointers
+// over as it does: incoming and existing (may be null). They return the merged item with one
+// user, or null when it disappears.
 NameEntry* MergeEntries(FileRowTool* tool, NameEntry* incoming, NameEntry* existing, int sign);
 Version* MergeVersions(ColumnTool* tool, Version* incoming, Version* existing, int sign);
 PathName* MergeLocation(LocationTool* tool, PathName* incoming, PathName* existing, int sign);
-// The names collection (taken over) with the first location of the entry's first version
-// taken out of every version of the entry's name, counted out of the FileDir's totals.
-// Borrows entry and fileDir.
-Collection* RemoveLocation(NameEntry* entry, Collection* names, FileDir* fileDir);
+// The names collection with the first location of the entry's first version taken out of
+// every version of the entry's name, counted out of the FileDir's totals.
+Collection* RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fileDir);

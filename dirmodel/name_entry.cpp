@@ -70,7 +70,6 @@ int CompareHosts(const NameEntry* a, const NameEntry* b) {
 NameEntry::~NameEntry() {
   if (IsEntered()) MDeleteV(this);
   FreeBlockAndClear(&name);
-  Release(versions);
 }
 
 UnequalFunction NameEntry::MGetUnequalPFI() { return NamesUnequal; }
@@ -82,17 +81,17 @@ void NameEntry::MOutToV(std::ostream& stream) {
   ForEachItem(versions, [&](Item* v) { v->MOutToV(stream); });
 }
 
-NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Collection* versions, int kind) {
+NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind) {
   NameEntry* entry = new NameEntry();
   entry->kind = uint8_t(kind);
   entry->attributes = attributes;
   entry->name = CopyName(name);
-  entry->versions = versions != nullptr ? versions : EmptyCollection();
+  entry->versions = versions != nullptr ? std::move(versions) : Adopt(EmptyCollection());
   return entry;
 }
 
-NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Collection* versions, int kind) {
-  if (names.alias == nullptr) return MakeNameEntry(nullptr, attributes, versions, kind);
+NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collection> versions, int kind) {
+  if (names.alias == nullptr) return MakeNameEntry(nullptr, attributes, std::move(versions), kind);
   // Only what differs from the alias is stored: most host names are their alias or need it
   // once, and an entry costs one block whatever it holds.
   const char* host = names.host != nullptr && std::strcmp(names.host, names.alias) != 0 ? names.host : nullptr;
@@ -112,7 +111,7 @@ NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Collection
                         (names.hostUnknown ? NameEntry::kHostUnknown : 0));
   entry->hostAt = alias <= 255 ? uint8_t(alias) : 0;  // orders read the host name often
   entry->name = block;
-  entry->versions = versions != nullptr ? versions : EmptyCollection();
+  entry->versions = versions != nullptr ? std::move(versions) : Adopt(EmptyCollection());
   return entry;
 }
 
@@ -136,7 +135,7 @@ const char* OwnAlias(const NameEntry* entry) {
 }
 
 NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory) {
-  Collection* locations = Single(Obligate(directory));
+  Ref<Collection> locations(Single(Obligate(directory)));
   EntryNames names;
   names.alias = record.name.c_str();
   names.host = record.host.empty() ? nullptr : record.host.c_str();
@@ -145,7 +144,8 @@ NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory)
     own = names83::Alias(record.host);
     names.ownAlias = own.c_str();
   }
-  return MakeNameEntry(names, record.attributes, Single(VersionFromFind(record, locations)), kFileEntry);
+  return MakeNameEntry(names, record.attributes, Adopt(Single(VersionFromFind(record, std::move(locations)))),
+                       kFileEntry);
 }
 
 namespace {

@@ -15,9 +15,10 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "foundation/collection.h"
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
 
-class Collection;
 class PathName;
 namespace dos {
 struct FindRecord;
@@ -27,7 +28,7 @@ enum NameEntryKind : uint8_t { kParentEntry = 0, kPresentPathEntry = 1, kFileEnt
 
 class NameEntry : public HashItem {
  public:
-  ~NameEntry() override;  // leaves the hash package when entered, frees name, releases versions
+  ~NameEntry() override;  // leaves the hash package when entered, frees name
 
   UnequalFunction MGetUnequalPFI() override;
   // The name in a field of 12, a blank, then the versions.
@@ -46,7 +47,7 @@ class NameEntry : public HashItem {
   // One heap block: the 8.3 alias (upper case), then as `form` says the host name and the own
   // alias, each zero-terminated; null for kinds 0 and 1. Owned by the entry.
   char* name = nullptr;
-  Collection* versions = nullptr;  // Version items, newest first; one user held
+  Ref<Collection> versions;     // Version items, newest first
 };
 
 // The names of an entry: its alias, its host name (null: the alias) and its own alias (null:
@@ -60,9 +61,9 @@ struct EntryNames {
 
 // A new entry; the name is copied; null versions stand for the empty collection (taken over).
 // The host name is the name itself.
-NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Collection* versions, int kind);
+NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind);
 // The same with all its names (copied into one block).
-NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Collection* versions, int kind);
+NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collection> versions, int kind);
 // What an entry's name block holds (pointers into it; null for kinds 0 and 1).
 EntryNames NamesOf(const NameEntry* entry);
 // The host name: byte for byte as on disk (the alias for archive members and search keys).

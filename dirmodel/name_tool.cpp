@@ -123,13 +123,13 @@ int FileRowTool::NameWidth(DFStream& stream) const {
 
 NameTool* MakeNameTool(int hostNames) { return new NameTool(hostNames); }
 
-FileRowTool::FileRowTool(ColumnTool* fileColumns, ColumnTool* dirColumns, FileDir* owner)
-    : NameTool(owner != nullptr && owner->key != nullptr ? owner->key->hostNames : 0), fileColumns(fileColumns), dirColumns(dirColumns), owner(owner) {}
+FileRowTool::FileRowTool(Ref<ColumnTool> forFiles, Ref<ColumnTool> forDirectories, FileDir* owner)
+    : NameTool(owner != nullptr && owner->key != nullptr ? owner->key->hostNames : 0),
+      fileColumns(std::move(forFiles)),
+      dirColumns(std::move(forDirectories)),
+      owner(owner) {}
 
-FileRowTool::~FileRowTool() {
-  Release(fileColumns);
-  Release(dirColumns);
-}
+FileRowTool::~FileRowTool() = default;
 
 UnequalFunction FileRowTool::MGetUnequalPFI() { return FileRowToolsUnequal; }
 
@@ -147,7 +147,7 @@ void FileRowTool::MOutItemToV(Item* item, DFStream& stream) {
   }
   if (IsEmptyItem(item)) {
     stream << ' ';
-    WriteVersionColumns(fileColumns, item, stream, '-');
+    WriteVersionColumns(fileColumns.get(), item, stream, '-');
     return;
   }
   NameEntry* entry = static_cast<NameEntry*>(item);
@@ -160,7 +160,7 @@ void FileRowTool::MOutItemToV(Item* item, DFStream& stream) {
   ForEachItem(entry->versions, [&](Item* version) {
     if (!first) stream << '\n';
     ColumnTool* columns =
-        IsDirectoryVersion(static_cast<Version*>(version)) ? dirColumns : fileColumns;
+        IsDirectoryVersion(static_cast<Version*>(version)) ? dirColumns.get() : fileColumns.get();
     WriteVersionColumns(columns, version, stream, first ? '-' : ' ');
     first = false;
   });
@@ -180,6 +180,6 @@ void NoteLongestName(FileDir* owner) {
 
 FileRowTool* RemakeFileRowTool(FileRowTool* old, FileDir* owner) {
   (void)old;  // its column tools are made again for the new key list
-  return new FileRowTool(new ColumnTool(Obligate(owner->keyList), owner, 0),
-                         new ColumnTool(Obligate(owner->keyList), owner, 1), owner);
+  return new FileRowTool(Adopt(new ColumnTool(owner->keyList, owner, 0)),
+                         Adopt(new ColumnTool(owner->keyList, owner, 1)), owner);
 }

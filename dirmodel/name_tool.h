@@ -9,9 +9,10 @@
 //                 -2       1200 1994-01-01 10:00:00 A---
 #pragma once
 
+#include "dirmodel/column_tool.h"
+#include "foundation/ref.h"
 #include "foundation/tool.h"
 
-class ColumnTool;
 class FileDir;
 
 class NameTool : public Tool {
@@ -37,7 +38,7 @@ NameTool* MakeNameTool(int hostNames = 0);
 class FileRowTool : public NameTool {
  public:
   // Takes over both column tools; the FileDir is borrowed (it holds this tool).
-  FileRowTool(ColumnTool* fileColumns, ColumnTool* dirColumns, FileDir* owner);
+  FileRowTool(Ref<ColumnTool> fileColumns, Ref<ColumnTool> dirColumns, FileDir* owner);
   ~FileRowTool() override;
   UnequalFunction MGetUnequalPFI() override;
   Item* MMergeUHashItem(Item* incoming, Item* existing, int sign) override;  // MergeEntries
@@ -48,8 +49,8 @@ class FileRowTool : public NameTool {
   // the version columns.
   int NameWidth(DFStream& stream) const;
 
-  ColumnTool* fileColumns;
-  ColumnTool* dirColumns;
+  Ref<ColumnTool> fileColumns;
+  Ref<ColumnTool> dirColumns;
   FileDir* owner;
 };
 

@@ -39,18 +39,16 @@ int PathsUnequal(Item* a, Item* b) { return ComparePaths(a, b); }
 
 }  // namespace
 
-PathName::PathName(PathName* parent, TextItem* name, TextItem* type, int16_t absent)
-    : parent(parent),
-      name(name),
-      type(type),
+PathName::PathName(Ref<PathName> parentPath, Ref<TextItem> nameText, Ref<TextItem> typeText,
+                   int16_t absent)
+    : parent(std::move(parentPath)),
+      name(std::move(nameText)),
+      type(std::move(typeText)),
       depth(int16_t(parent == nullptr ? 1 : parent->depth + 1)),
       absent(absent) {}
 
 PathName::~PathName() {
   if (IsEntered()) MDeleteV(this);
-  Release(parent);
-  Release(name);
-  Release(type);
 }
 
 UnequalFunction PathName::MGetUnequalPFI() { return PathsUnequal; }
@@ -63,20 +61,21 @@ void PathName::MOutToV(std::ostream& stream) {
 
 namespace {
 
-PathName* InternComponent(PathName* parent, TextItem* name, TextItem* type, int16_t absent) {
+PathName* InternComponent(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type,
+                          int16_t absent) {
   int hash = (parent != nullptr ? parent->hash : 0) + name->hash + type->hash;
   uint32_t wide = MixWideHash(MixWideHash(parent != nullptr ? parent->WideHash() : 0,
                                           name->WideHash()),
                               type->WideHash());
-  return MInternUHashItem(new PathName(parent, name, type, absent), uint16_t(hash) & 0x7FFF,
-                          wide);
+  return MInternUHashItem(new PathName(std::move(parent), std::move(name), std::move(type), absent),
+                          uint16_t(hash) & 0x7FFF, wide);
 }
 
 }  // namespace
 
-PathName* MakeComponent(PathName* parent, TextItem* name, TextItem* type) {
-  if (type == nullptr) type = InternText(DefaultType(name->View()));
-  return InternComponent(parent, name, type, 0);
+PathName* MakeComponent(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type) {
+  if (type == nullptr) type = Adopt(InternText(DefaultType(name->View())));
+  return InternComponent(std::move(parent), std::move(name), std::move(type), 0);
 }
 
 PathName* MakePathName(std::string_view text) {
@@ -101,10 +100,11 @@ PathName* MakePathName(std::string_view text) {
     }
     if (path && (piece.empty() || piece == ".")) continue;
     if (path && piece == "..") {
-      if (path->parent != nullptr) path.Reset(Obligate(path->parent));
+      if (path->parent != nullptr) path = path->parent;
       continue;
     }
-    path.Reset(MakeComponent(path.Take(), InternText(piece), typed ? InternText(type) : nullptr));
+    path.Reset(MakeComponent(std::move(path), Adopt(InternText(piece)),
+                             typed ? Adopt(InternText(type)) : nullptr));
   }
   return path.Take();
 }
@@ -115,10 +115,10 @@ PathName* ParsePath(std::string_view text) {
 
 PathName* ChildOrParent(PathName* path, const char* name, const char* type) {
   if (name == nullptr) {
-    return Obligate(path->parent != nullptr ? path->parent : path);
+    return Obligate(path->parent != nullptr ? path->parent.get() : path);
   }
-  return MakeComponent(Obligate(path), InternText(name),
-                       type != nullptr ? InternText(type) : nullptr);
+  return MakeComponent(Obligated(path), Adopt(InternText(name)),
+                       type != nullptr ? Adopt(InternText(type)) : nullptr);
 }
 
 std::string DosPath(const PathName* path) {
@@ -127,7 +127,7 @@ std::string DosPath(const PathName* path) {
     if (!text.empty() && text.back() == ':') text += '\\';
     return text;
   }
-  return JoinTexts(DosPath(path->parent), path->name->View());
+  return JoinTexts(DosPath(path->parent.get()), path->name->View());
 }
 
 std::string DosPathOf(const PathName* path, std::string_view relative) {
@@ -143,7 +143,7 @@ std::string SearchTextOf(const PathName* directory, std::string_view mask) {
 std::string DisplayPath(const PathName* path) {
   std::string text;
   if (path->parent != nullptr) {
-    text = DisplayPath(path->parent);
+    text = DisplayPath(path->parent.get());
     text += '\\';
   }
   text += path->name->View();
@@ -158,23 +158,22 @@ std::string DisplayPath(const PathName* path) {
 const char* NameText(const PathName* path) { return path->name->Text(); }
 
 PathName* MarkAbsent(PathName* path) {
-  return InternComponent(Obligate(path->parent), Obligate(path->name), Obligate(path->type), 1);
+  return InternComponent(path->parent, path->name, path->type, 1);
 }
 
 PathName* WithType(PathName* path, const char* type) {
-  return InternComponent(Obligate(path->parent), Obligate(path->name), InternText(type),
-                         path->absent);
+  return InternComponent(path->parent, path->name, Adopt(InternText(type)), path->absent);
 }
 
 int IsAbsent(const PathName* path) {
-  for (; path != nullptr; path = path->parent) {
+  for (; path != nullptr; path = path->parent.get()) {
     if (path->absent != 0) return 1;
   }
   return 0;
 }
 
 int IsInArchive(const PathName* path) {
-  for (; path != nullptr; path = path->parent) {
+  for (; path != nullptr; path = path->parent.get()) {
     if (FindArchiveType(path->type->Text()) != nullptr) return 1;
   }
   return 0;
@@ -183,7 +182,7 @@ int IsInArchive(const PathName* path) {
 PathName* SplitAtArchive(PathName* path, std::string& inner) {
   inner.clear();
   std::string below;
-  for (PathName* p = path; p != nullptr; p = p->parent) {
+  for (PathName* p = path; p != nullptr; p = p->parent.get()) {
     if (FindArchiveType(p->type->Text()) != nullptr) {
       inner = below;
       return Obligate(p);
@@ -196,7 +195,7 @@ PathName* SplitAtArchive(PathName* path, std::string& inner) {
 
 int IsAncestorOrSelf(const PathName* a, const PathName* b) {
   if (b->depth < a->depth) return 0;
-  while (b->depth > a->depth) b = b->parent;
+  while (b->depth > a->depth) b = b->parent.get();
   return a == b ? 1 : 0;
 }
 
@@ -206,18 +205,18 @@ int ComparePaths(Item* x, Item* y) {
   int result = 0;
   if (a != b) {
     if (a->depth > b->depth) {
-      result = ComparePaths(a->parent, b);
+      result = ComparePaths(a->parent.get(), b);
       if (result == 0) return 1;
       return result;
     }
     if (a->depth < b->depth) {
-      result = ComparePaths(a, b->parent);
+      result = ComparePaths(a, b->parent.get());
       if (result == 0) return -1;
       return result;
     }
-    if (a->parent != nullptr && b->parent != nullptr) result = ComparePaths(a->parent, b->parent);
-    if (result == 0) result = Sign(CompareItems(a->name, b->name));
-    if (result == 0) result = Sign(CompareItems(a->type, b->type));
+    if (a->parent != nullptr && b->parent != nullptr) result = ComparePaths(a->parent.get(), b->parent.get());
+    if (result == 0) result = Sign(CompareItems(a->name.get(), b->name.get()));
+    if (result == 0) result = Sign(CompareItems(a->type.get(), b->type.get()));
   }
   if (result == 0) result = Sign(a->absent - b->absent);
   return result;

@@ -22,14 +22,14 @@
 #include <string_view>
 
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
+#include "foundation/text_item.h"
 #include "foundation/tool.h"
-
-class TextItem;
 
 class PathName : public HashItem {
  public:
-  PathName(PathName* parent, TextItem* name, TextItem* type, int16_t absent);
-  ~PathName() override;  // leaves the hash package, releases parent, name and type
+  PathName(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type, int16_t absent);
+  ~PathName() override;  // leaves the hash package
 
   UnequalFunction MGetUnequalPFI() override;  // the path order: 0 means equal
   CompareFunction MGetComparePFI() override;  // the path order, so CompareItems agrees
@@ -37,9 +37,9 @@ class PathName : public HashItem {
   void MOutToV(std::ostream& stream) override;
   using Item::MOutToV;
 
-  PathName* parent;  // null for the drive ("C:"); one user held
-  TextItem* name;    // interned, upper case; one user held
-  TextItem* type;    // interned: ".ZIP", "" without extension; one user held
+  Ref<PathName> parent;  // null for the drive ("C:")
+  Ref<TextItem> name;    // interned, upper case
+  Ref<TextItem> type;    // interned: ".ZIP", "" without extension
   int16_t depth;     // 1 for the drive
   int16_t absent;    // 1: stands for a location that does not exist
 };
@@ -49,9 +49,9 @@ PathName* ParsePath(std::string_view text);
 // Parses an absolute path text ("C:\DATA\OLD.DAT[.ZIP]") into its interned components. Each
 // name is cut at its first "]"; a name left empty or "." is no component, ".." steps up.
 PathName* MakePathName(std::string_view absoluteText);
-// Builds and interns one component. Takes over parent (may be null), name and type (null:
-// the name's default type).
-PathName* MakeComponent(PathName* parent, TextItem* name, TextItem* type);
+// Builds and interns one component. parent may be null; a null type: the name's default
+// type.
+PathName* MakeComponent(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type);
 // With a name: the child of path with that name and type (null type: the default type).
 // Without: the parent, or the path itself at a drive.
 PathName* ChildOrParent(PathName* path, const char* name, const char* type);

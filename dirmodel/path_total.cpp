@@ -16,21 +16,21 @@
 
 namespace {
 int LocationAgainstTotal(Item* location, Item* total) {
-  return ComparePaths(location, static_cast<PathTotal*>(total)->path);
+  return ComparePaths(location, static_cast<PathTotal*>(total)->path.get());
 }
 }  // namespace
 
-PathTotal::PathTotal(PathName* path, int32_t files, int64_t bytes)
-    : path(path), files(files), bytes(bytes) {}
+PathTotal::PathTotal(Ref<PathName> totalPath, int32_t files, int64_t bytes)
+    : path(std::move(totalPath)), files(files), bytes(bytes) {}
 
-PathTotal::~PathTotal() { Release(path); }
+PathTotal::~PathTotal() = default;
 
-HashItem* PathTotal::MCopyUHashItem() { return new PathTotal(Obligate(path), files, bytes); }
+HashItem* PathTotal::MCopyUHashItem() { return new PathTotal(path, files, bytes); }
 
 CompareFunction PathTotal::MGetComparePFI() { return CompareTotals; }
 
 int CompareTotals(Item* a, Item* b) {
-  return ComparePaths(static_cast<PathTotal*>(a)->path, static_cast<PathTotal*>(b)->path);
+  return ComparePaths(static_cast<PathTotal*>(a)->path.get(), static_cast<PathTotal*>(b)->path.get());
 }
 
 TotalsTool::TotalsTool(FileDir* owner, Tool* principal) : Tool(principal), owner(owner) {
@@ -50,8 +50,8 @@ void TotalsTool::WriteTotal(Item* item, std::ostream& stream) {
   stream.fill(fill);
   if (owner != nullptr && owner->key != nullptr && owner->key->hostNames != 0) {
     // The host-names view shows the path the host knows, as the screen can show it.
-    stream << ScreenText(HostPathText(total->path));
-    if (IsAbsent(total->path)) stream << " [DOES NOT EXIST]";
+    stream << ScreenText(HostPathText(total->path.get()));
+    if (IsAbsent(total->path.get())) stream << " [DOES NOT EXIST]";
   } else {
     total->path->MOutToV(stream);
   }
@@ -67,7 +67,7 @@ CountingTool::CountingTool(FileDir* owner, Version* version)
 CompareFunction CountingTool::MGetSearchPFI() { return LocationAgainstTotal; }
 
 Item* CountingTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
-  Release(incoming);
+  Adopt(incoming);  // only counted: the total present stays
   if (existing == nullptr) return nullptr;
   PathTotal* total = static_cast<PathTotal*>(existing);
   if (sign > 0) {
@@ -80,11 +80,8 @@ Item* CountingTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
   return existing;
 }
 
-void CountLocation(FileDir* fileDir, Version* version, PathName* location, int sign) {
-  if (fileDir == nullptr) {
-    Release(location);
-    return;
-  }
+void CountLocation(FileDir* fileDir, Version* version, Ref<PathName> location, int sign) {
+  if (fileDir == nullptr) return;
   Ref<CountingTool> tool(new CountingTool(fileDir, version));
-  fileDir->totals = MergeItemInto(tool.get(), location, fileDir->totals, sign);
+  fileDir->totals.Reset(MergeItemInto(tool.get(), location.Take(), fileDir->totals.Take(), sign));
 }

@@ -9,22 +9,23 @@
 #pragma once
 #include <cstdint>
 
+#include "dirmodel/path_name.h"
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
 #include "foundation/tool.h"
 
 class FileDir;
-class PathName;
 class Version;
 
 class PathTotal : public HashItem {
  public:
-  PathTotal(PathName* path, int32_t files, int64_t bytes);  // takes over path
+  PathTotal(Ref<PathName> path, int32_t files, int64_t bytes);
   ~PathTotal() override;
 
   HashItem* MCopyUHashItem() override;      // the same three values, a new object
   CompareFunction MGetComparePFI() override;  // by path
 
-  PathName* path;
+  Ref<PathName> path;
   int32_t files;
   int64_t bytes;
 };
@@ -59,4 +60,4 @@ class CountingTool : public TotalsTool {
 
 // Adds (sign > 0) or subtracts one file and the version's size to the total of `location`
 // in the FileDir's totals. Takes over location; borrows the FileDir and the version.
-void CountLocation(FileDir* fileDir, Version* version, PathName* location, int sign);
+void CountLocation(FileDir* fileDir, Version* version, Ref<PathName> location, int sign);

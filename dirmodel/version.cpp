@@ -27,10 +27,10 @@ int CompareRest(Version* a, Version* b, int stampOrder, uint8_t attributeMask) {
 
 }  // namespace
 
-Version::Version(DosStamp stamp, int64_t size, Collection* locations, uint8_t attributes)
-    : stamp(stamp), size(size), locations(locations), attributes(attributes) {}
+Version::Version(DosStamp stamp, int64_t size, Ref<Collection> places, uint8_t attributes)
+    : stamp(stamp), size(size), locations(std::move(places)), attributes(attributes) {}
 
-Version::~Version() { Release(locations); }
+Version::~Version() = default;
 
 UnequalFunction Version::MGetUnequalPFI() { return VersionsUnequal; }
 
@@ -39,16 +39,18 @@ void Version::MOutToV(std::ostream& stream) {
   stream << ' ' << size;
 }
 
-Version* VersionFromFind(const dos::FindRecord& record, Collection* locations) {
-  return new Version(DosStamp{record.time, record.date}, int64_t(record.size), locations,
-                     record.attributes);
+Version* VersionFromFind(const dos::FindRecord& record, Ref<Collection> locations) {
+  return new Version(DosStamp{record.time, record.date}, int64_t(record.size),
+                     std::move(locations), record.attributes);
 }
 
-Version* MakeVersion(DosStamp stamp, int64_t size, Collection* locations, uint8_t attributes) {
-  return new Version(stamp, size, locations, attributes);
+Version* MakeVersion(DosStamp stamp, int64_t size, Ref<Collection> locations, uint8_t attributes) {
+  return new Version(stamp, size, std::move(locations), attributes);
 }
 
-Version* AbsentVersion(Collection* locations) { return new Version(DosStamp{}, -1, locations, 0); }
+Version* AbsentVersion(Ref<Collection> locations) {
+  return new Version(DosStamp{}, -1, std::move(locations), 0);
+}
 
 int CompareVersions(Item* x, Item* y) {
   Version* a = static_cast<Version*>(x);

@@ -12,18 +12,18 @@
 #include <iosfwd>
 
 #include "dirmodel/dos_stamp.h"
+#include "foundation/collection.h"
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
 
-class Collection;
 namespace dos {
 struct FindRecord;
 }
 
 class Version : public HashItem {
  public:
-  // Takes over the caller's user of locations.
-  Version(DosStamp stamp, int64_t size, Collection* locations, uint8_t attributes);
-  ~Version() override;  // releases locations
+  Version(DosStamp stamp, int64_t size, Ref<Collection> locations, uint8_t attributes);
+  ~Version() override;
 
   UnequalFunction MGetUnequalPFI() override;
   void MOutToV(std::ostream& stream) override;  // stamp with seconds, a blank, the size
@@ -31,14 +31,14 @@ class Version : public HashItem {
 
   DosStamp stamp;
   int64_t size;           // bytes; -1 marks an absent version
-  Collection* locations;  // PathName items in path order; one user held
+  Ref<Collection> locations;  // PathName items in path order
   uint8_t attributes;
 };
 
 // The versions below take over the caller's user of locations and return one user.
-Version* VersionFromFind(const dos::FindRecord& record, Collection* locations);
-Version* MakeVersion(DosStamp stamp, int64_t size, Collection* locations, uint8_t attributes);
-Version* AbsentVersion(Collection* locations);
+Version* VersionFromFind(const dos::FindRecord& record, Ref<Collection> locations);
+Version* MakeVersion(DosStamp stamp, int64_t size, Ref<Collection> locations, uint8_t attributes);
+Version* AbsentVersion(Ref<Collection> locations);
 // Newer stamp first, then the larger size, then the attribute byte; an absent version is
 // equal to any. To the minute: seconds and the archive bit (0x20) take no part.
 int CompareVersions(Item* a, Item* b);

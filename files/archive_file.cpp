@@ -22,8 +22,8 @@ namespace {
 // A memoised result with what it was made from: the archive's data file and its stamp.
 class ArchiveResult : public HashItem {
  public:
-  ArchiveResult(PathName* path, LocalFile* file, LocalFile* source)
-      : dosPath(DosPath(path)), file(file), source(source) {
+  ArchiveResult(PathName* path, Ref<LocalFile> member, Ref<LocalFile> archiveBytes)
+      : dosPath(DosPath(path)), file(std::move(member)), source(std::move(archiveBytes)) {
     next = live;
     if (live != nullptr) live->previous = this;
     live = this;
@@ -35,16 +35,14 @@ class ArchiveResult : public HashItem {
       live = next;
     }
     if (next != nullptr) next->previous = previous;
-    Release(file);
-    Release(source);
   }
   UnequalFunction MGetUnequalPFI() override { return Unequal; }
   static int Unequal(Item* a, Item* b) { return a != b; }
 
   static ArchiveResult* live;
   std::string dosPath;
-  LocalFile* file;    // one user, may be null (a failed member)
-  LocalFile* source;  // one user
+  Ref<LocalFile> file;  // may be null (a failed member)
+  Ref<LocalFile> source;
   int64_t size = 0;
   uint16_t time = 0, date = 0;
   int16_t stale = 0;
@@ -62,15 +60,13 @@ bool AtOrBelow(const std::string& path, const char* prefix) {
 
 // The captured listing of an archive whose bytes are in `source`.
 LocalFile* ListArchive(const ArchiveType& type, LocalFile* source) {
-  LocalFile* capture = NewTempFile();
+  Ref<LocalFile> capture(NewTempFile());
   if (capture == nullptr) return nullptr;
   std::string command = std::string(type.listCommand) + " " + source->path;
   RunAndReport(command.c_str(), capture->path, nullptr);
-  if (WorkAbandoned()) {
-    Release(capture);  // stopped half way: never cached as the archive's listing
-    return nullptr;
-  }
-  return capture;  // holds no valid listing when the archiver failed
+  // Stopped half way: never cached as the archive's listing.
+  if (WorkAbandoned()) return nullptr;
+  return capture.Take();  // holds no valid listing when the archiver failed
 }
 
 // The member `inner` of the archive in `source`, extracted and renamed to a temporary name.
@@ -121,14 +117,14 @@ LocalFile* Compute(PathName* path, PathName* archive, const std::string& inner,
 LocalFile* WriteListFile(const std::string& names) {
   Ref<LocalFile> file(NewTempFile());
   if (!file) return nullptr;
-  OpenFile* open = CreateListFile(Obligate(file.get()));
+  Ref<OpenFile> open(CreateListFile(file));
   if (open == nullptr) return nullptr;
   bool written = dos::Write(open->handle, names.data(), names.size()) == std::int64_t(names.size());
   int error = dos::LastError();
   bool closed = dos::Close(open->handle) == 0;
   if (!closed && written) error = dos::LastError();
   open->handle = -1;
-  Release(open);
+  open = nullptr;
   if (!written || !closed) {
     MReportErrorI("list file ofstream", error);
     return nullptr;
@@ -153,26 +149,25 @@ LocalFile* ArchiveFile(PathName* path) {
   Ref<MemoEntry1> entry(MemoFindU(&tag, Obligate(path)));
   if (entry->HasResult()) {
     auto* cached = static_cast<ArchiveResult*>(entry->result);
-    if (cached->stale == 0 && known && cached->source == source.get() && cached->size == size &&
+    if (cached->stale == 0 && known && cached->source == source && cached->size == size &&
         cached->time == time && cached->date == date) {
       Ref<Item> result(MGetResultU(entry.get(), 0));
-      return Obligate(cached->file);
+      return cached->file.Share();
     }
   }
-  LocalFile* file = Compute(path, archive.get(), inner, source.get());
-  auto* result = new ArchiveResult(path, Obligate(file), source.Take());
+  Ref<LocalFile> file(Compute(path, archive.get(), inner, source.get()));
+  Ref<ArchiveResult> result(new ArchiveResult(path, file, std::move(source)));
   result->size = size;
   result->time = time;
   result->date = date;
   // A failed member is not kept: the next request tries again.
   if (known && file != nullptr) {
-    MSetResultV(entry.get(), result);
+    MSetResultV(entry.get(), result.Take());
     Ref<Item> touched(MGetResultU(entry.get(), 0));
   } else {
     MSetResultV(entry.get(), nullptr);
-    Release(result);
   }
-  return file;
+  return file.Take();
 }
 
 void InvalidateArchiveFilesUnder(const char* dosPath) {

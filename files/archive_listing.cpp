@@ -174,9 +174,8 @@ bool IsEndSeparator(const std::string& line, const char* endSeparator) {
 // start to end, so its lines are not memoised as a browsed file's are.
 class ListingReader {
  public:
-  explicit ListingReader(OpenFile* file) {
-    reader_.Init(file, 0, -1);
-    Release(file);  // the reader holds its own user
+  explicit ListingReader(Ref<OpenFile> file) {
+    reader_.Init(file.get(), 0, -1);  // the reader holds its own user
   }
   // The next line of any length, its line feed included; false at the end of the data and
   // when the line could not be read whole (a failed block read), so a line cut short never
@@ -197,16 +196,15 @@ class ListingReader {
 
 }  // namespace
 
-Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mask, int hostNames) {
-  Ref<PathName> path(pathHandedOver);
+Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (!archive) return EmptyItem();
   const ArchiveType* type = FindArchiveType(archive->type->Text());
   if (type == nullptr) return EmptyItem();
-  OpenFile* file = OpenPathFile(archive.get());
+  Ref<OpenFile> file(OpenPathFile(archive.get()));
   if (file == nullptr) return EmptyItem();
-  ListingReader reader(file);
+  ListingReader reader(std::move(file));
   if (mask == nullptr) mask = "*.*";
   for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
 
@@ -272,14 +270,14 @@ Item* ListArchiveLevel(PathName* pathHandedOver, int pickerFlag, const char* mas
       attributes = type->attributeWord != 0 ? AttributesOf(words.Word(type->attributeWord)) : 0;
       stamp = EntryStamp(*type, words);
     }
-    Collection* locations = Single(path.Share());
-    Version* version = MakeVersion(stamp, length, locations, attributes);
+    Ref<Collection> locations(Single(path.Share()));
+    Version* version = MakeVersion(stamp, length, std::move(locations), attributes);
     // The listing names members by their aliases only: such an entry is one row with the
     // entry of its alias in any tree.
     EntryNames names;
     names.alias = relative.c_str();
     names.hostUnknown = true;
-    result.Insert(MakeNameEntry(names, attributes, Single(version), kFileEntry), 1);
+    result.Insert(MakeNameEntry(names, attributes, Adopt(Single(version)), kFileEntry), 1);
     // An archive of more members than the heap can hold is unreadable, never the end of the
     // program: the room is looked at every so many entries, as a disk listing does.
     if (taken.size() % 256 == 0 && !HeapHasRoomFor(0)) {

@@ -10,13 +10,12 @@
 //   if (IsEmptyItem(level.get())) ...                             // unreadable
 #pragma once
 
-class Item;
-class PathName;
+#include "dirmodel/path_name.h"
+#include "foundation/ref.h"
 
 // The entries of the archive level that `path` names (the archive itself or a directory
 // inside it): a collection of NameEntry items in name order, with a NameTool, or EmptyItem()
 // when the listing cannot be had or parsed, or when no member lies below the inner path.
-// Takes over the caller's user of path. With pickerFlag non-zero only subdirectory entries are
-// taken; mask filters the relative names (MatchName rules). hostNames: the host-names view's
-// order.
-Item* ListArchiveLevel(PathName* path, int pickerFlag, const char* mask, int hostNames = 0);
+// With pickerFlag non-zero only subdirectory entries are taken; mask filters the relative
+// names (MatchName rules). hostNames: the host-names view's order.
+Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames = 0);

@@ -12,42 +12,17 @@
 #include "panes/long_work.h"
 #include "platform/dos/dos.h"
 
-ByteReader::ByteReader(const ByteReader& other) { *this = other; }
-
-ByteReader& ByteReader::operator=(const ByteReader& other) {
-  if (this == &other) return *this;
-  OpenFile* oldOwner = owner;
-  FileBlock* oldBlock = block;
-  failed = other.failed;
-  owner = Obligate(other.owner);
-  block = Obligate(other.block);
-  low = other.low;
-  high = other.high;
-  windowStart = other.windowStart;
-  windowEnd = other.windowEnd;
-  first = other.first;
-  last = other.last;
-  current = other.current;
-  Release(oldBlock);
-  Release(oldOwner);
-  return *this;
-}
-
 ByteReader::~ByteReader() { Clear(); }
 
 void ByteReader::Clear() {
-  FileBlock* oldBlock = block;
-  OpenFile* oldOwner = owner;
   block = nullptr;
   owner = nullptr;
-  Release(oldBlock);
-  Release(oldOwner);
 }
 
 void ByteReader::Init(OpenFile* file, int64_t lowBound, int64_t highBound) {
-  OpenFile* held = Obligate(file);
+  Ref<OpenFile> held = Obligated(file);
   Clear();
-  owner = held;
+  owner = std::move(held);
   failed = file == nullptr ? 1 : 0;
   if (file != nullptr && highBound < 0) highBound = file->size;
   if (lowBound < 0) lowBound = 0;
@@ -65,19 +40,15 @@ void ByteReader::Seek(int64_t offset) {
     current = first + (offset - windowStart);
     return;
   }
-  FileBlock* oldBlock = block;
   block = nullptr;
-  Release(oldBlock);
   windowStart = windowEnd = offset;
   first = last = current = nullptr;
 }
 
 bool ByteReader::Load(int64_t offset, int64_t at) {
   if (failed != 0) return false;
-  FileBlock* oldBlock = block;
   block = nullptr;
-  Release(oldBlock);
-  FileBlock* b = ReadBlock(owner, offset);
+  FileBlock* b = ReadBlock(owner.get(), offset);
   if (b == nullptr) {
     failed = 1;
     MReportErrorI("read()", dos::LastError());
@@ -85,7 +56,7 @@ bool ByteReader::Load(int64_t offset, int64_t at) {
     first = last = current = nullptr;
     return false;
   }
-  block = b;
+  block.Reset(b);
   int64_t start = b->offset > low ? b->offset : low;
   int64_t end = b->end < high ? b->end : high;
   if (offset >= end || offset < start) {
@@ -117,9 +88,7 @@ int ByteReader::Previous() {
 }
 
 void ByteReader::DropWindow(int64_t offset) {
-  FileBlock* oldBlock = block;
   block = nullptr;
-  Release(oldBlock);
   windowStart = windowEnd = offset;
   first = last = current = nullptr;
 }

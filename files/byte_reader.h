@@ -22,14 +22,15 @@
 #include <cstddef>
 #include <cstdint>
 
-class OpenFile;
-class FileBlock;
+#include "files/file_block.h"
+#include "files/open_file.h"
+#include "foundation/ref.h"
 
 class ByteReader {
  public:
   ByteReader() = default;
-  ByteReader(const ByteReader& other);  // copies the state; adds users of owner and block
-  ByteReader& operator=(const ByteReader& other);
+  ByteReader(const ByteReader& other) = default;  // copies the state, sharing owner and block
+  ByteReader& operator=(const ByteReader& other) = default;
   ~ByteReader();
 
   // Reads `file` (borrowed; the reader adds a user) at offsets low <= offset < high; high -1
@@ -61,8 +62,8 @@ class ByteReader {
   bool BackTo(uint8_t c, int64_t before, const char* what = "Looking for the start of the line.");
 
   int16_t failed = 1;
-  OpenFile* owner = nullptr;  // one user
-  FileBlock* block = nullptr; // one user, or null
+  Ref<OpenFile> owner;
+  Ref<FileBlock> block;  // or null
   int64_t low = 0, high = 0;
   int64_t windowStart = 0, windowEnd = 0;
   const uint8_t* first = nullptr;

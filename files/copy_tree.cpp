@@ -140,7 +140,7 @@ bool ReadSource(const Level& level, const char* masks, std::vector<dos::FindReco
     return true;
   }
   if (IsNameMask(masks) == 0) return true;  // a mask with a path names nothing
-  Ref<Item> listed(ListDirectory(Obligate(level.source), 0, masks));
+  Ref<Item> listed(ListDirectory(Obligated(level.source), 0, masks));
   if (IsEmptyItem(listed.get())) return false;
   ForEachItem(static_cast<Collection*>(listed.get()), [&](Item* item) {
     auto* entry = static_cast<NameEntry*>(item);
@@ -170,11 +170,11 @@ int ExtractFiles(const Level& level, const char* masks, const std::vector<dos::F
     return 1;
   }
   std::string tempPath = dos::DosPathOfEntry(level.to, temp);
-  Ref<Item> listed(ListDirectory(Obligate(level.source), 0, masks));
+  Ref<Item> listed(ListDirectory(Obligated(level.source), 0, masks));
   int failed = 1;
   int32_t extracted = 0;
   if (!IsEmptyItem(listed.get())) {
-    CollectionCursor cursor(static_cast<Collection*>(Obligate(listed.get())));
+    CollectionCursor cursor(static_cast<Collection*>(listed.Share()));
     cursor.Forward(1);
     failed = ExtractMembers(*type, archive.get(), inner.c_str(), &cursor, tempPath.c_str(), level.quiet,
                             &extracted) != 0;

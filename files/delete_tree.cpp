@@ -47,7 +47,7 @@ void MoveCurrentDirectoryOut(PathName* subdirectory) {
   int entryDrive = dos::GetDrive();
   Ref<PathName> current(CurrentDirectoryNear(subdirectory));
   while (current->parent != nullptr && IsAncestorOrSelf(subdirectory, current.get())) {
-    std::string parent = DosPath(current->parent);
+    std::string parent = DosPath(current->parent.get());
     if (SetDefaultDirectory(parent.c_str()) != 0) break;  // reported; the removal then fails
     current.Reset(CurrentDirectoryNear(subdirectory));
   }
@@ -118,7 +118,7 @@ int DeleteTree(PathName* directory, const char* mask, int quiet) {
       return 1;
     }
     mask = NameText(directory);
-    directory = directory->parent;
+    directory = directory->parent.get();
   }
   // A mask with a path in it names nothing: it must never reach another directory.
   if (!exactName && !IsNameMask(mask)) return 1;

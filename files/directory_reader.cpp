@@ -9,8 +9,8 @@ namespace {
 
 class FileServicesReader : public DirectoryReader {
  public:
-  Item* MListDirectory(PathName* path, int directoriesOnly, const char* mask, int hostNames) override {
-    return ListDirectory(path, directoriesOnly, mask, hostNames);
+  Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) override {
+    return ListDirectory(std::move(path), directoriesOnly, mask, hostNames);
   }
   void MForgetFilesUnderV(const char* dosPath) override { InvalidateUnder(dosPath); }
   int MRanOutOfRoomI() override { return ListingRanOutOfRoom() ? 1 : 0; }

@@ -22,13 +22,13 @@ int EnsureDirectory(PathName* directory) {
     ShowMessage(path.c_str(), " exists but is not a subdirectory.");
     return 1;
   }
-  if (EnsureDirectory(directory->parent) != 0) return 1;
+  if (EnsureDirectory(directory->parent.get()) != 0) return 1;
   if (ShowMessage(path.c_str(), "\ndoes not exist.  It must be created.") != 0) return 1;
   if (dos::MakeDirectory(path) != 0) {
     ReportFailure(dos::LastError(), "Unable to create destination directory\n", path.c_str());
     return 1;
   }
-  InvalidateUnder(directory->parent);
+  InvalidateUnder(directory->parent.get());
   return 0;
 }
 

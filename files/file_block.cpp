@@ -14,12 +14,11 @@ int UnequalBlocks(Item* a, Item* b) { return a != b; }
 
 }  // namespace
 
-FileBlock::FileBlock(OpenFile* owner, int64_t offset)
-    : owner(owner), data(static_cast<uint8_t*>(AllocObject(kSize))), offset(offset), end(offset) {}
+FileBlock::FileBlock(Ref<OpenFile> file, int64_t offset)
+    : owner(std::move(file)), data(static_cast<uint8_t*>(AllocObject(kSize))), offset(offset), end(offset) {}
 
 FileBlock::~FileBlock() {
   FreeBlockAndClear(&data);
-  Release(owner);
 }
 
 UnequalFunction FileBlock::MGetUnequalPFI() { return UnequalBlocks; }
@@ -31,7 +30,7 @@ FileBlock* ReadBlock(OpenFile* file, int64_t offset) {
   Ref<MemoEntry2> entry(MemoFindU(&tag, MakeLongItem(start), Obligate(file)));
   if (!entry->HasResult()) {
     if (dos::Seek(file->handle, start, dos::kSeekSet) != start) return nullptr;
-    Ref<FileBlock> block(new FileBlock(Obligate(file), start));
+    Ref<FileBlock> block(new FileBlock(Obligated(file), start));
     std::int64_t n = dos::Read(file->handle, block->data, FileBlock::kSize);
     if (n < 0) return nullptr;
     block->end = start + n;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
 
 class OpenFile;
 
@@ -16,11 +17,11 @@ class FileBlock : public HashItem {
  public:
   static constexpr int kSize = 512;
 
-  FileBlock(OpenFile* owner, int64_t offset);  // takes over the user of owner
-  ~FileBlock() override;                       // frees data, releases owner
+  FileBlock(Ref<OpenFile> owner, int64_t offset);
+  ~FileBlock() override;                       // frees data
   UnequalFunction MGetUnequalPFI() override;   // identity: blocks are never entered
 
-  OpenFile* owner;
+  Ref<OpenFile> owner;
   uint8_t* data;   // kSize bytes from the block heap
   int64_t offset;  // a multiple of kSize
   int64_t end;     // offset + the number of bytes read (fewer than kSize at the end)

@@ -154,7 +154,7 @@ int64_t NextShown(LineRow* row, ByteReader& reader) {
   const int64_t at = reader.Offset();
   const int64_t end = reader.high;
   ByteReader near;
-  near.Init(row->file, at, std::min(end, at + ByteReader::kCachedReach));
+  near.Init(row->file.get(), at, std::min(end, at + ByteReader::kCachedReach));
   if (near.ForwardRuns(TakeDropped, nullptr, kReading)) return near.Offset();
   if (near.high == end || near.failed != 0) return end;
   Ref<MemoEntry2> entry(MemoFindU(&nextShownTag, Obligate(static_cast<Item*>(row)), MakeLongItem(at)));
@@ -168,7 +168,7 @@ int64_t NextShown(LineRow* row, ByteReader& reader) {
   if (reader.failed != 0) return end;
   const int64_t next = reader.Offset();
   MSetResultV(entry.get(), MakeLongItem(next));
-  Release(MGetResultU(entry.get(), 0));  // enters the entry in the LRU heap
+  Adopt(MGetResultU(entry.get(), 0));  // enters the entry in the LRU heap
   return next;
 }
 
@@ -181,7 +181,7 @@ void JunkFilterTool::MOutItemToV(Item* item, DFStream& stream) {
   }
   auto* row = static_cast<LineRow*>(item);
   ByteReader reader;
-  reader.Init(row->file, row->span->start, row->span->end);
+  reader.Init(row->file.get(), row->span->start, row->span->end);
   RowWriter writer{stream, showJunk != 0};
   for (;;) {
     writer.droppedToEnd = false;

@@ -29,84 +29,77 @@ void RememberStep(const MemoTag* tag, LineSpan* from, OpenFile* file, LineSpan* 
   Ref<MemoEntry2> entry(MemoFindU(tag, Obligate(from), Obligate(file)));
   if (entry->HasResult()) return;
   MSetResultV(entry.get(), Obligate(to));
-  Release(MGetResultU(entry.get(), 0));  // enters the entry in the LRU heap
+  Adopt(MGetResultU(entry.get(), 0));  // enters the entry in the LRU heap
 }
 
 }  // namespace
 
-LineCursor::LineCursor(OpenFile* file, ::Tool* tool) : Cursor(tool) {
-  name_ = InternText(file != nullptr && file->file != nullptr ? file->file->path : "");
-  span_ = MakeLineSpan(Obligate(name_), -1, -1);
-  reader_.Init(file, 0, -1);
-  Release(file);  // the reader holds its own user
+LineCursor::LineCursor(Ref<OpenFile> file, Ref<::Tool> tool) : Cursor(tool.Take()) {
+  name_.Reset(InternText(file != nullptr && file->file != nullptr ? file->file->path : ""));
+  span_.Reset(MakeLineSpan(name_, -1, -1));
+  reader_.Init(file.get(), 0, -1);  // the reader holds its own user
 }
 
 LineCursor::~LineCursor() {
-  Release(row_);
-  Release(span_);
-  Release(name_);
+  row_ = nullptr;
+  span_ = nullptr;
+  name_ = nullptr;
 }
 
-void LineCursor::SetSpan(LineSpan* span) {
-  LineSpan* old = span_;
-  span_ = span;
-  Release(old);
-  LineRow* oldRow = row_;
+void LineCursor::SetSpan(Ref<LineSpan> span) {
+  span_ = std::move(span);
   row_ = nullptr;
-  Release(oldRow);
 }
 
 void LineCursor::Reset(int direction) {
   int64_t at = direction < 0 ? reader_.high : -1;
-  SetSpan(MakeLineSpan(Obligate(name_), at, at));
+  SetSpan(Adopt(MakeLineSpan(name_, at, at)));
 }
 
 LineSpan* LineCursor::StepForward() {
-  Ref<MemoEntry2> entry(MemoFindU(&nextLineTag, Obligate(span_), Obligate(reader_.owner)));
+  Ref<MemoEntry2> entry(MemoFindU(&nextLineTag, span_.Share(), reader_.owner.Share()));
   if (!entry->HasResult()) {
     int64_t from = span_->end < 0 ? 0 : span_->end;
     reader_.Seek(from);
     reader_.SkipPast('\n');
     // An abandoned search knows nothing of the next line: no step, and nothing is kept.
-    if (WorkAbandoned()) return Obligate(span_);
+    if (WorkAbandoned()) return span_.Share();
     int64_t to = reader_.Offset();
     // At the end of the data the next span is the empty one after the last line.
-    LineSpan* next = to == from ? MakeLineSpan(Obligate(name_), to, to)
-                                : MakeLineSpan(Obligate(name_), from, to);
+    LineSpan* next = to == from ? MakeLineSpan(name_, to, to) : MakeLineSpan(name_, from, to);
     MSetResultV(entry.get(), next);
-    if (next != span_ && WorthRemembering(span_)) {
-      RememberStep(&previousLineTag, next, reader_.owner, span_);
+    if (next != span_.get() && WorthRemembering(span_.get())) {
+      RememberStep(&previousLineTag, next, reader_.owner.get(), span_.get());
     }
     if (to != from && to == reader_.high) {
       // The last line: the jump to the end (End) steps back onto it without reading it.
-      Ref<LineSpan> after(MakeLineSpan(Obligate(name_), to, to));
-      RememberStep(&nextLineTag, next, reader_.owner, after.get());
-      RememberStep(&previousLineTag, after.get(), reader_.owner, next);
+      Ref<LineSpan> after(MakeLineSpan(name_, to, to));
+      RememberStep(&nextLineTag, next, reader_.owner.get(), after.get());
+      RememberStep(&previousLineTag, after.get(), reader_.owner.get(), next);
     }
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
 }
 
 LineSpan* LineCursor::StepBack() {
-  if (span_->start <= 0) return MakeLineSpan(Obligate(name_), -1, -1);
-  Ref<MemoEntry2> entry(MemoFindU(&previousLineTag, Obligate(span_), Obligate(reader_.owner)));
+  if (span_->start <= 0) return MakeLineSpan(name_, -1, -1);
+  Ref<MemoEntry2> entry(MemoFindU(&previousLineTag, span_.Share(), reader_.owner.Share()));
   if (!entry->HasResult()) {
     int64_t to = span_->start;
     reader_.Seek(to);
     // The line feed just before the span ends the previous line; its start follows the line
     // feed before that one.
     int64_t from = reader_.BackTo('\n', to - 1) ? reader_.Offset() : reader_.low;
-    if (WorkAbandoned()) return Obligate(span_);
-    LineSpan* previous = from == to ? MakeLineSpan(Obligate(name_), -1, -1)
-                                    : MakeLineSpan(Obligate(name_), from, to);
+    if (WorkAbandoned()) return span_.Share();
+    LineSpan* previous = from == to ? MakeLineSpan(name_, -1, -1) : MakeLineSpan(name_, from, to);
     MSetResultV(entry.get(), previous);
-    if (previous != span_ && WorthRemembering(span_)) {
-      RememberStep(&nextLineTag, previous, reader_.owner, span_);
+    if (previous != span_.get() && WorthRemembering(span_.get())) {
+      RememberStep(&nextLineTag, previous, reader_.owner.get(), span_.get());
     }
     if (from != to && from == reader_.low) {
       // The first line: the jump to the top (Home) steps onto it without reading it.
-      Ref<LineSpan> before(MakeLineSpan(Obligate(name_), -1, -1));
-      RememberStep(&nextLineTag, before.get(), reader_.owner, previous);
+      Ref<LineSpan> before(MakeLineSpan(name_, -1, -1));
+      RememberStep(&nextLineTag, before.get(), reader_.owner.get(), previous);
     }
   }
   return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
@@ -115,12 +108,9 @@ LineSpan* LineCursor::StepBack() {
 int32_t LineCursor::Forward(int32_t n) {
   int32_t steps = 0;
   while (steps < n) {
-    LineSpan* next = StepForward();
-    if (next == span_) {
-      Release(next);
-      break;
-    }
-    SetSpan(next);
+    Ref<LineSpan> next(StepForward());
+    if (next == span_) break;
+    SetSpan(std::move(next));
     ++steps;
   }
   return steps;
@@ -129,12 +119,9 @@ int32_t LineCursor::Forward(int32_t n) {
 int32_t LineCursor::Back(int32_t n) {
   int32_t steps = 0;
   while (steps < n) {
-    LineSpan* previous = StepBack();
-    if (previous == span_) {
-      Release(previous);
-      break;
-    }
-    SetSpan(previous);
+    Ref<LineSpan> previous(StepBack());
+    if (previous == span_) break;
+    SetSpan(std::move(previous));
     ++steps;
   }
   return steps;
@@ -143,28 +130,26 @@ int32_t LineCursor::Back(int32_t n) {
 Item* LineCursor::Current() {
   if (span_->IsEmpty()) return nullptr;
   if (row_ == nullptr) {
-    Ref<MemoEntry2> entry(MemoFindU(&rowTag, Obligate(span_), Obligate(reader_.owner)));
-    if (!entry->HasResult()) {
-      MSetResultV(entry.get(), new LineRow(Obligate(span_), Obligate(reader_.owner)));
-    }
-    row_ = static_cast<LineRow*>(MGetResultU(entry.get(), 0));
+    Ref<MemoEntry2> entry(MemoFindU(&rowTag, span_.Share(), reader_.owner.Share()));
+    if (!entry->HasResult()) MSetResultV(entry.get(), new LineRow(span_, reader_.owner));
+    row_.Reset(static_cast<LineRow*>(MGetResultU(entry.get(), 0)));
   }
-  return row_;
+  return row_.get();
 }
 
 Cursor* LineCursor::Clone() {
-  auto* copy = new LineCursor(Obligate(reader_.owner), nullptr);
+  auto* copy = new LineCursor(reader_.owner, nullptr);
   CopyBaseTo(*copy);
-  copy->SetSpan(Obligate(span_));
+  copy->SetSpan(span_);
   copy->reader_ = reader_;
   return copy;
 }
 
 int64_t LineCursor::Position() { return span_->start < 0 ? -1 : span_->start; }
 
-LineCursor* MakeLineCursor(OpenFile* file, ::Tool* tool) {
-  if (tool == nullptr) tool = new JunkFilterTool("NO HEADING", 0);
-  auto* cursor = new LineCursor(file, tool);
+LineCursor* MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool) {
+  if (tool == nullptr) tool = Adopt<::Tool>(new JunkFilterTool("NO HEADING", 0));
+  auto* cursor = new LineCursor(std::move(file), std::move(tool));
   cursor->Forward(1);
   return cursor;
 }

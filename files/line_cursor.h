@@ -13,17 +13,17 @@
 #include <cstdint>
 
 #include "files/byte_reader.h"
+#include "files/line_row.h"
+#include "files/line_span.h"
 #include "foundation/cursor.h"
-
-class LineRow;
-class LineSpan;
-class OpenFile;
-class TextItem;
+#include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "foundation/tool.h"
 
 class LineCursor : public Cursor {
  public:
-  // Takes over the users of file and tool; stands before the first line.
-  LineCursor(OpenFile* file, ::Tool* tool);
+  // Stands before the first line.
+  LineCursor(Ref<OpenFile> file, Ref<::Tool> tool);
   ~LineCursor() override;
 
   void Reset(int direction) override;  // before the first line, or after the last (< 0)
@@ -33,24 +33,24 @@ class LineCursor : public Cursor {
   Cursor* Clone() override;
   int64_t Position() override;  // the current line's start, -1 before the first line
 
-  LineSpan* Span() const { return span_; }
-  OpenFile* File() const { return reader_.owner; }
+  LineSpan* Span() const { return span_.get(); }
+  OpenFile* File() const { return reader_.owner.get(); }
   ByteReader& Reader() { return reader_; }
 
  private:
   LineSpan* StepForward();  // the next span with one user
   LineSpan* StepBack();     // the previous span with one user
-  void SetSpan(LineSpan* span);  // takes over span; drops the cached row
+  void SetSpan(Ref<LineSpan> span);  // drops the cached row
 
-  TextItem* name_;       // the file's path text, interned
-  LineSpan* span_;       // one user
-  LineRow* row_ = nullptr;  // cached row of the current line, one user
+  Ref<TextItem> name_;  // the file's path text, interned
+  Ref<LineSpan> span_;
+  Ref<LineRow> row_;    // cached row of the current line
   ByteReader reader_;
 };
 
 // A line cursor on the first line of the file (takes over file). A null tool is replaced
 // by JunkFilterTool("NO HEADING", 0).
-LineCursor* MakeLineCursor(OpenFile* file, ::Tool* tool);
+LineCursor* MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool);
 
 // Copies the current line, its line feed included, into buffer: at most size - 1 bytes and a
 // terminating zero. The number copied when the line fitted; -1 when the buffer filled first

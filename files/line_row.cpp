@@ -10,11 +10,9 @@ int UnequalRows(Item* a, Item* b) { return a != b; }
 
 }  // namespace
 
-LineRow::LineRow(LineSpan* span, OpenFile* file) : span(span), file(file) {}
+LineRow::LineRow(Ref<LineSpan> lineSpan, Ref<OpenFile> openFile)
+    : span(std::move(lineSpan)), file(std::move(openFile)) {}
 
-LineRow::~LineRow() {
-  Release(span);
-  Release(file);
-}
+LineRow::~LineRow() = default;
 
 UnequalFunction LineRow::MGetUnequalPFI() { return UnequalRows; }

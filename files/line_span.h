@@ -8,22 +8,22 @@
 #include <cstdint>
 
 #include "foundation/hash_package.h"
-
-class TextItem;
+#include "foundation/ref.h"
+#include "foundation/text_item.h"
 
 class LineSpan : public HashItem {
  public:
-  LineSpan(TextItem* name, int64_t start, int64_t end);  // takes over the user of name
-  ~LineSpan() override;  // leaves the hash package, releases name
+  LineSpan(Ref<TextItem> name, int64_t start, int64_t end);
+  ~LineSpan() override;  // leaves the hash package
   UnequalFunction MGetUnequalPFI() override;
 
   bool IsEmpty() const { return start == end; }
 
-  TextItem* name;  // the file's full path text, interned: identifies the file
+  Ref<TextItem> name;  // the file's full path text, interned: identifies the file
   int64_t start;
   int64_t end;
 };
 
 // The one shared span of the file named `name` (interned; taken over) from start to end,
 // hashed by a mix of start + end.
-LineSpan* MakeLineSpan(TextItem* name, int64_t start, int64_t end);
+LineSpan* MakeLineSpan(Ref<TextItem> name, int64_t start, int64_t end);

@@ -54,13 +54,12 @@ bool ListingRanOutOfRoom() { return ranOutOfRoom; }
 void NoteListingRanOutOfRoom() { ranOutOfRoom = true; }
 
 
-Item* ListDirectory(PathName* pathHandedOver, int directoriesOnly, const char* mask, int hostNames) {
-  Ref<PathName> path(pathHandedOver);
+Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (IsAbsent(path.get())) return EmptyCollection();
   ranOutOfRoom = false;
-  if (archive) return ListArchiveLevel(path.Take(), directoriesOnly, mask, hostNames);
+  if (archive) return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames);
 
   CollectionCursor result(EmptyCollection(), MakeNameTool(hostNames));
   std::string folded;

@@ -12,18 +12,18 @@
 // back), the reading stops with EmptyItem as well, and ListingRanOutOfRoom says so: a
 // directory too large for the heap is unreadable, never the end of the program.
 //
-//   Ref<Item> listing(ListDirectory(path.Share(), 0, "*.*"));
+//   Ref<Item> listing(ListDirectory(path, 0, "*.*"));
 #pragma once
 #include <cstddef>
 
-class Item;
-class PathName;
+#include "dirmodel/path_name.h"
+#include "foundation/ref.h"
 
-// A collection of NameEntry items in name order, or EmptyItem(). Takes over path. With
-// directoriesOnly non-zero only subdirectories are taken. With hostNames non-zero (the
-// host-names view) the entries stand in that view's order and the mask matches the host
-// names, letters folded to upper case.
-Item* ListDirectory(PathName* path, int directoriesOnly, const char* mask, int hostNames = 0);
+// A collection of NameEntry items in name order, or EmptyItem(). With directoriesOnly
+// non-zero only subdirectories are taken. With hostNames non-zero (the host-names view) the
+// entries stand in that view's order and the mask matches the host names, letters folded to
+// upper case.
+Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames = 0);
 
 // Whether the last ListDirectory stopped because the heap was short of room.
 bool ListingRanOutOfRoom();

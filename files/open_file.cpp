@@ -28,7 +28,7 @@ bool AtOrBelow(const char* path, const char* prefix) {
 
 }  // namespace
 
-OpenFile::OpenFile(int handle, LocalFile* file) : handle(handle), file(file) {
+OpenFile::OpenFile(int handle, Ref<LocalFile> localFile) : handle(handle), file(std::move(localFile)) {
   nextLive = liveFiles;
   if (liveFiles != nullptr) liveFiles->previousLive = this;
   liveFiles = this;
@@ -42,7 +42,6 @@ OpenFile::~OpenFile() {
   }
   if (nextLive != nullptr) nextLive->previousLive = previousLive;
   if (handle >= 0) dos::Close(handle);
-  Release(file);
 }
 
 UnequalFunction OpenFile::MGetUnequalPFI() { return UnequalOpenFiles; }
@@ -56,11 +55,10 @@ bool StatDosFile(const char* dosPath, int64_t& size, uint16_t& time, uint16_t& d
   return true;
 }
 
-OpenFile* OpenLocalFile(LocalFile* file, int mode) {
-  Ref<LocalFile> held(file);
+OpenFile* OpenLocalFile(Ref<LocalFile> file, int mode) {
   for (;;) {
     int handle = mode == kOpenForWriting ? dos::Create(file->path) : dos::Open(file->path);
-    if (handle >= 0) return new OpenFile(handle, held.Take());
+    if (handle >= 0) return new OpenFile(handle, std::move(file));
     int error = dos::LastError();
     if (error != dos::kTooManyOpenFiles) {
       MReportErrorI("open()", error);
@@ -86,7 +84,7 @@ OpenFile* OpenCachedLocalFile(LocalFile* file) {
       return static_cast<OpenFile*>(MGetResultU(entry.get(), 0));
     }
   }
-  OpenFile* opened = OpenLocalFile(Obligate(file), kOpenForReading);
+  OpenFile* opened = OpenLocalFile(Obligated(file), kOpenForReading);
   if (opened == nullptr) {
     MSetResultV(entry.get(), nullptr);
     return nullptr;
@@ -115,7 +113,7 @@ OpenFile* OpenPathFile(PathName* path) {
   return OpenCachedLocalFile(file.get());
 }
 
-OpenFile* CreateListFile(LocalFile* file) { return OpenLocalFile(file, kOpenForWriting); }
+OpenFile* CreateListFile(Ref<LocalFile> file) { return OpenLocalFile(std::move(file), kOpenForWriting); }
 
 void InvalidateUnder(const char* dosPath) {
   for (OpenFile* f = liveFiles; f != nullptr; f = f->nextLive) {

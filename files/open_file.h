@@ -14,21 +14,22 @@
 #pragma once
 #include <cstdint>
 
+#include "files/local_file.h"
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
 
-class LocalFile;
 class PathName;
 
 class OpenFile : public HashItem {
  public:
-  OpenFile(int handle, LocalFile* file);  // takes over the user of file
-  ~OpenFile() override;                   // closes the handle, releases file
+  OpenFile(int handle, Ref<LocalFile> file);
+  ~OpenFile() override;  // closes the handle
 
   UnequalFunction MGetUnequalPFI() override;  // identity: open files are never entered
 
   int handle;
   int64_t size = 0;  // length in bytes when opened for reading; 0 for files created
-  LocalFile* file;   // one user
+  Ref<LocalFile> file;
   // The file's stamp when it was opened, for the validity of cached reads.
   uint16_t time = 0;
   uint16_t date = 0;
@@ -41,8 +42,8 @@ enum OpenMode { kOpenForReading = 0, kOpenForWriting = 1 };
 
 // Opens (or, for writing, creates or truncates) the local file's path, dropping cached
 // entries while no handle is free. Null after a reported failure: "open() handle recycling"
-// when nothing is left to drop, "open()" otherwise. Takes over the user of file.
-OpenFile* OpenLocalFile(LocalFile* file, int mode);
+// when nothing is left to drop, "open()" otherwise.
+OpenFile* OpenLocalFile(Ref<LocalFile> file, int mode);
 
 // The cached open file for reading the disk or temporary file behind the local file, with
 // its size; opened again when the file's size or stamp changed. Borrows file; null after a
@@ -54,8 +55,8 @@ OpenFile* OpenLocalPath(const char* dosPath);
 // listing or an extracted member. Borrows path.
 OpenFile* OpenPathFile(PathName* path);
 
-// A list file for an archiver: the local file created for writing, size 0. Takes over file.
-OpenFile* CreateListFile(LocalFile* file);
+// A list file for an archiver: the local file created for writing, size 0.
+OpenFile* CreateListFile(Ref<LocalFile> file);
 
 // Forgets the cached open files (and archive results, files/archive_file.h) whose path is
 // the DOS path text or lies below it.

@@ -44,8 +44,8 @@ int RenameEntry(PathName* directory, const char* oldName, const char* newName) {
   InvalidateWhereverShown(directory, nullptr);  // views of it through a link or a mount
   // A new name with a path moves the entry: the directory it went to changed too.
   Ref<PathName> moved(ParsePath(DosPathOf(directory, newName)));
-  if (moved->parent != nullptr && !IsAncestorOrSelf(directory, moved->parent)) {
-    InvalidateUnder(moved->parent);
+  if (moved->parent != nullptr && !IsAncestorOrSelf(directory, moved->parent.get())) {
+    InvalidateUnder(moved->parent.get());
   }
   return 0;
 }

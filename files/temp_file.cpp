@@ -42,9 +42,8 @@ LocalFile* NewTempFile() {
   if (!EnsureDirectory(package)) return nullptr;
   for (;;) {
     std::string name = NextName(package);
-    LocalFile* file = MakeLocalFile(name.c_str(), 1);
-    if (file->temporary != 0 && file->users == 0) return file;  // the new item, no one else's
-    Release(file);
+    Ref<LocalFile> file(MakeLocalFile(name.c_str(), 1));
+    if (file->temporary != 0 && file->users == 0) return file.Take();  // the new item, no one else's
   }
 }
 
@@ -55,9 +54,7 @@ std::string NewTempDirectory() {
   for (;;) {
     std::string name = NextName(package);
     // A name held by a live local file is skipped, as NewTempFile would.
-    LocalFile* holder = MakeLocalFile(name.c_str(), 0);
-    bool taken = holder->users != 0;
-    Release(holder);
+    bool taken = Ref<LocalFile>(MakeLocalFile(name.c_str(), 0))->users != 0;
     if (taken) continue;
     if (dos::MakeDirectory(name) == 0) return name;
     if (dos::LastError() != dos::kAccessDenied) {  // 5: the name exists; try the next

@@ -26,6 +26,7 @@
 #include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
 #include "foundation/recycle_pool.h"
+#include "foundation/ref.h"
 
 class Tool;
 
@@ -108,3 +109,9 @@ void ForEachItem(Collection* c, Visit&& visit) {
     c = c->right;
   }
 }
+// The same over a collection a Ref holds.
+template <typename Visit>
+void ForEachItem(const Ref<Collection>& c, Visit&& visit) {
+  ForEachItem(c.get(), visit);
+}
+inline Item* ItemAt(const Ref<Collection>& c, int32_t i) { return ItemAt(c.get(), i); }

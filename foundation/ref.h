@@ -1,14 +1,23 @@
 // Ref<T>: one user of an item, held.
 //
 // The program's ownership model is user counting; Ref only makes a forgotten Release
-// impossible without changing a single count. Building a Ref from a pointer takes over the
-// user that pointer carried (as a function result hands one over); Ref::Obligated adds a
-// user instead. Moving hands the user on; Take() gives it back to a plain pointer, for a
-// callee that takes over one user. A plain T* is always borrowed.
+// impossible without changing a single count. The rule it carries (the same as
+// foundation/item.h's): a parameter that takes over a user is a Ref<T>, passed by value or
+// by &&; a plain T* parameter is always borrowed; a function result hands one user over as a
+// plain pointer, which the caller wraps at once.
+//
+// Building a Ref from a pointer (or Adopt) takes over the user that pointer carried;
+// Obligated adds a user instead. Moving hands the user on. Take() gives the user back to a
+// plain pointer and Share() makes a new one, both only for the core's primitives that still
+// take plain pointers over (foundation/collection.h, cursor.h, tool.h, memo.h, xy.h).
 //
 //   Ref<TextItem> name(InternText("README.TXT"));  // takes the user InternText handed over
-//   Consume(name.Take());                          // hands it on
+//   Consume(std::move(name));                      // hands it on: void Consume(Ref<Item>)
+//   Show(Obligated(pane->title));                  // a new user for a callee that keeps one
+//   Adopt(Forget(key));                            // a result nobody keeps, let go at once
 #pragma once
+#include <concepts>
+#include <cstddef>
 #include <utility>
 
 #include "foundation/item.h"
@@ -17,12 +26,17 @@ template <typename T>
 class Ref {
  public:
   Ref() = default;
+  Ref(std::nullptr_t) noexcept {}  // an empty Ref where a callee takes an optional user
   explicit Ref(T* handedOver) : item_(handedOver) {}
   static Ref Obligated(T* borrowed) { return Ref(Obligate(borrowed)); }
 
   Ref(const Ref& other) : item_(Obligate(other.item_)) {}
   Ref(Ref&& other) noexcept : item_(other.item_) { other.item_ = nullptr; }
   template <typename U>
+    requires std::convertible_to<U*, T*>
+  Ref(const Ref<U>& other) : item_(Obligate(other.get())) {}
+  template <typename U>
+    requires std::convertible_to<U*, T*>
   Ref(Ref<U>&& other) noexcept : item_(other.Take()) {}
   Ref& operator=(Ref other) noexcept {
     std::swap(item_, other.item_);
@@ -34,6 +48,12 @@ class Ref {
   T* operator->() const { return item_; }
   T& operator*() const { return *item_; }
   explicit operator bool() const { return item_ != nullptr; }
+  bool operator==(std::nullptr_t) const { return item_ == nullptr; }
+  // Identity, as for plain pointers (hash-consed items are equal exactly when identical).
+  template <typename U>
+  bool operator==(const Ref<U>& other) const {
+    return item_ == other.get();
+  }
 
   // Gives the held user to the caller; the Ref is empty afterwards.
   T* Take() {
@@ -53,3 +73,14 @@ class Ref {
  private:
   T* item_ = nullptr;
 };
+
+// The user a function result handed over, held.
+template <typename T>
+Ref<T> Adopt(T* handedOver) {
+  return Ref<T>(handedOver);
+}
+// A new user of a borrowed item, held (null stays null).
+template <typename T>
+Ref<T> Obligated(T* borrowed) {
+  return Ref<T>::Obligated(borrowed);
+}

@@ -9,12 +9,12 @@
 
 namespace {
 
-Item* TitleItem(const char* title) { return MakeText(title != nullptr ? title : ""); }
+Ref<Item> TitleItem(const char* title) { return Adopt<Item>(MakeText(title != nullptr ? title : "")); }
 
 }  // namespace
 
-BoxedList::BoxedList(Pane* parent, Cursor* listCursor, Item* title, int style)
-    : ListPane(parent, listCursor), frame(new Frame(this, title, this, style)) {}
+BoxedList::BoxedList(Pane* parent, Cursor* listCursor, Ref<Item> title, int style)
+    : ListPane(parent, listCursor), frame(new Frame(this, std::move(title), this, style)) {}
 
 BoxedList::BoxedList(Pane* parent, Cursor* listCursor, const char* title, int style)
     : BoxedList(parent, listCursor, TitleItem(title), style) {}
@@ -36,17 +36,16 @@ void BoxedList::MSetRectV(int left, int top, int right, int bottom) {
   SetArea(2, 2, Width() - 3, Height() - 3);
 }
 
-XY* BoxedList::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
-  Release(minimum);
-  Ref<XY> most(maximum);
+XY* BoxedList::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
+  Ref<XY> most(std::move(maximum));
   if (!most) {
     console::Console& screen = console::Active();
-    most = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
+    most = Adopt(MakeXY(screen.Width(), screen.Height()));
   }
   Ref<XY> inner(InnerSize(frame, most->x, most->y));
   // The frame's title and legend need this much width inside the box.
-  Ref<XY> least(MinInnerWidth(frame, most.Share()));
-  Ref<XY> list(ListPane::MBestInRangeSizeUXY(least.Share(), inner.Share()));
+  Ref<XY> least(MinInnerWidth(frame, most));
+  Ref<XY> list(ListPane::MBestInRangeSizeUXY(least, inner));
   const int w = std::max<int>(list->x, least->x) + 4;
   return MakeXY(std::min<int>(w, std::max<int>(most->x, 0)), std::min<int>(list->y + 4, std::max<int>(most->y, 0)));
 }
@@ -62,8 +61,8 @@ int BoxedList::MHandleJobI() {
   return PassToChild(frame);
 }
 
-SelectList::SelectList(Pane* parent, Cursor* listCursor, Item* title, int style)
-    : BoxedList(parent, listCursor, title, style) {
+SelectList::SelectList(Pane* parent, Cursor* listCursor, Ref<Item> title, int style)
+    : BoxedList(parent, listCursor, std::move(title), style) {
   cursor->Back(1);
   cursor->Forward(1);
 }

@@ -16,14 +16,14 @@
 
 class BoxedList : public ListPane {
  public:
-  // title: a text item or a collection of them (taken over), or a plain string.
-  BoxedList(Pane* parent, Cursor* cursor, Item* title, int style);
+  // title: a text item or a collection of them, or a plain string.
+  BoxedList(Pane* parent, Cursor* cursor, Ref<Item> title, int style);
   BoxedList(Pane* parent, Cursor* cursor, const char* title, int style);
   ~BoxedList() override;  // destroys the frame
 
   void MShowV() override;
   void MSetRectV(int left, int top, int right, int bottom) override;
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override;
   int MHandleJobI() override;
 
   Frame* frame;  // owned
@@ -32,7 +32,7 @@ class BoxedList : public ListPane {
 class SelectList : public BoxedList {
  public:
   // The cursor is put on the first item.
-  SelectList(Pane* parent, Cursor* cursor, Item* title, int style);
+  SelectList(Pane* parent, Cursor* cursor, Ref<Item> title, int style);
   SelectList(Pane* parent, Cursor* cursor, const char* title, int style);
 
   int MHandleJobI() override;

@@ -10,19 +10,18 @@ ContainerPane::ContainerPane(Pane* parent) : Pane(parent), children(EmptyCollect
 
 ContainerPane::~ContainerPane() {
   RemoveChild(this, nullptr);
-  Release(children);
   children = nullptr;
 }
 
 int ContainerPane::MHandleJobI() {
   // The list may change while children handle the job (a key that closes a pane): walk a
   // copy, keeping each child alive while it works.
-  Ref<Collection> list(Obligate(children));
+  Ref<Collection> list = children;
   int result = 0;
   ForEachItem(list.get(), [&](Item* item) {
     auto* child = static_cast<Pane*>(item);
     if (child->parent != this) return;
-    Ref<Pane> held(Obligate(child));
+    Ref<Pane> held = Obligated(child);
     result |= PassToChild(child);
   });
   return result;
@@ -30,7 +29,7 @@ int ContainerPane::MHandleJobI() {
 
 Pane* FrontChild(ContainerPane* container) {
   if (container->children->count == 0) return nullptr;
-  return static_cast<Pane*>(ItemAt(container->children, 0));
+  return static_cast<Pane*>(ItemAt(container->children.get(), 0));
 }
 
 bool HoldsChild(ContainerPane* container, const Pane* pane) {
@@ -40,11 +39,11 @@ bool HoldsChild(ContainerPane* container, const Pane* pane) {
 }
 
 void AddChild(ContainerPane* container, Pane* pane) {
-  Ref<Pane> held(Obligate(pane));
+  Ref<Pane> held = Obligated(pane);
   if (Pane* front = FrontChild(container)) front->MSetActiveV(0);
   ContainerPane* root = TheScreen().root;
   if (root != nullptr && root != container && pane->parent == root) RemoveChild(root, pane);
-  container->children = InsertAt(Obligate(pane), container->children, 0);
+  container->children.Reset(InsertAt(held.Share(), container->children.Take(), 0));
   pane->parent = container;
   pane->MSetActiveV(1);
 }
@@ -53,9 +52,8 @@ void RemoveChild(ContainerPane* container, Pane* pane) {
   if (container->children == nullptr) return;
   // Removed children are held until the list is whole again and the focus has moved, so a
   // child that nobody else holds is disposed only when the container is done with it.
-  std::vector<Pane*> removed;
-  CollectionCursor cursor(container->children, Obligate(&TheInsertionOrderTool()));
-  container->children = nullptr;
+  std::vector<Ref<Pane>> removed;
+  CollectionCursor cursor(container->children.Take(), Obligate(&TheInsertionOrderTool()));
   bool frontRemoved = false;
   int32_t index = 0;
   while (cursor.Forward(1) == 1 && cursor.Current() != nullptr) {
@@ -67,13 +65,13 @@ void RemoveChild(ContainerPane* container, Pane* pane) {
     if (index == 0) frontRemoved = true;
     if (child->parent == container) child->parent = nullptr;
     child->active = 0;
-    removed.push_back(Obligate(child));
+    removed.push_back(Obligated(child));
     cursor.RemoveCurrent(1);  // releases the list's user
     if (pane != nullptr) break;
   }
-  container->children = cursor.Result();
+  container->children.Reset(cursor.Result());
   if (frontRemoved) {
     if (Pane* front = FrontChild(container)) front->MSetActiveV(1);
   }
-  for (Pane* child : removed) Release(child);
+  removed.clear();  // in order, front first
 }

@@ -15,7 +15,7 @@ class ContainerPane : public Pane {
   // PassToChild for every child in order; the results or-ed together.
   int MHandleJobI() override;
 
-  Collection* children;  // front first; one user of the collection and of each child
+  Ref<Collection> children;  // front first; the list holds a user of each child
 };
 
 // The front child loses the focus, the pane (taken out of the root pane if it was there)

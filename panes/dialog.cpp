@@ -23,8 +23,8 @@ std::vector<Pane*> Gadgets(Dialog* dialog) {
 
 }  // namespace
 
-Dialog::Dialog(Pane* parent, Item* title, Pane* content)
-    : ContainerPane(parent), frame(new Frame(this, title, content, kStandardFrame)) {}
+Dialog::Dialog(Pane* parent, Ref<Item> title, Pane* content)
+    : ContainerPane(parent), frame(new Frame(this, std::move(title), content, kStandardFrame)) {}
 
 Dialog::Dialog(Pane* parent, const char* title, Pane* content)
     : ContainerPane(parent), frame(new Frame(this, title, content, kStandardFrame)) {}
@@ -81,26 +81,25 @@ void Dialog::MSetRectV(int left, int top, int right, int bottom) {
   for (Pane* gadget : Gadgets(this)) {
     if (!first) y += 1;  // a blank row between two gadgets
     first = false;
-    Ref<XY> best(BestSize(gadget, inner.Share()));
+    Ref<XY> best(BestSize(gadget, inner));
     gadget->MSetRectV(2, y, 2 + inner->x - 1, y + best->y - 1);
     y += best->y;
   }
 }
 
-XY* Dialog::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
-  Release(minimum);
-  Ref<XY> bound(maximum);
+XY* Dialog::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
+  Ref<XY> bound(std::move(maximum));
   if (!bound) {
     console::Console& screen = console::Active();
-    bound = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
+    bound = Adopt(MakeXY(screen.Width(), screen.Height()));
   }
   Ref<XY> inner(InnerSize(frame, bound->x, bound->y));
-  Ref<XY> least(MinInnerWidth(frame, bound.Share()));
+  Ref<XY> least(MinInnerWidth(frame, bound));
   int w = 0;
   int h = 0;
   bool first = true;
   for (Pane* gadget : Gadgets(this)) {
-    Ref<XY> best(BestSize(gadget, inner.Share()));
+    Ref<XY> best(BestSize(gadget, inner));
     w = std::max(w, int(best->x));
     h += best->y + (first ? 0 : 1);
     first = false;

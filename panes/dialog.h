@@ -25,9 +25,9 @@ class Frame;
 
 class Dialog : public ContainerPane {
  public:
-  // title: a text item or a collection of texts, taken over (null: the empty text).
+  // title: a text item or a collection of texts (null: the empty text).
   // content: the pane whose commands the menu lists (null: the dialog).
-  Dialog(Pane* parent, Item* title, Pane* content);
+  Dialog(Pane* parent, Ref<Item> title, Pane* content);
   Dialog(Pane* parent, const char* title, Pane* content);
   ~Dialog() override;  // destroys the frame; the gadgets are their builders' to destroy
 
@@ -35,7 +35,7 @@ class Dialog : public ContainerPane {
   void MSetRectV(int left, int top, int right, int bottom) override;
   // The widest gadget and the sum of their heights (a blank row between two), at least as
   // wide as the frame's title and legend, plus the frame; not cut to the maximum.
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override;
   int MHandleJobI() override;
 
   int16_t confirmed = 0;  // 1 once Enter confirmed the dialog

@@ -59,13 +59,13 @@ void WriteRun(Pane*, const char* text, int count) {
   screen.cursorX += count;
 }
 
-void FillPattern(Pane* pane, const Rect* rect, const char* pattern, Collection*& clip) {
+void FillPattern(Pane* pane, const Rect* rect, const char* pattern, Ref<Collection>& clip) {
   if (pattern == nullptr || pattern[0] == '\0') pattern = kNullPattern;
   const int length = int(std::strlen(pattern));
   ScreenPackage& screen = TheScreen();
   ScreenPoint origin = PaneOrigin(pane);
-  Collection* inside = ClipRegion(clip, MakeRect(rect->left, rect->top, rect->right, rect->bottom));
-  ForEachItem(inside, [&](Item* item) {
+  Ref<Collection> inside(ClipRegion(clip, Adopt(MakeRect(rect->left, rect->top, rect->right, rect->bottom))));
+  ForEachItem(inside.get(), [&](Item* item) {
     auto* part = static_cast<Rect*>(item);
     int x, y, w, h, skipX, skipY;
     if (!OnScreen(part, origin, &x, &y, &w, &h, &skipX, &skipY)) return;
@@ -81,10 +81,9 @@ void FillPattern(Pane* pane, const Rect* rect, const char* pattern, Collection*&
     }
     console::Active().PutText(x, y, w, h, cells);
   });
-  Release(inside);
 }
 
-void FillChar(Pane* pane, const Rect* rect, char character, Collection*& clip) {
+void FillChar(Pane* pane, const Rect* rect, char character, Ref<Collection>& clip) {
   const char pattern[2] = {character, '\0'};
   // A zero byte is a character cell like any other, not an empty pattern.
   if (character == '\0') {
@@ -95,17 +94,17 @@ void FillChar(Pane* pane, const Rect* rect, char character, Collection*& clip) {
   FillPattern(pane, rect, pattern, clip);
 }
 
-void PutCharAt(Pane* pane, char character, int x, int y, Collection*& clip) {
+void PutCharAt(Pane* pane, char character, int x, int y, Ref<Collection>& clip) {
   Ref<Rect> cell(MakeRect(x, y, x, y));
   FillChar(pane, cell.get(), character, clip);
 }
 
-void DrawText(Pane* pane, const char* text, int count, Collection*& clip, int x, int y) {
+void DrawText(Pane* pane, const char* text, int count, Ref<Collection>& clip, int x, int y) {
   if (text == nullptr || count <= 0) return;
   ScreenPackage& screen = TheScreen();
   ScreenPoint origin = PaneOrigin(pane);
-  Collection* inside = ClipRegion(clip, MakeRect(x, y, x + count - 1, y));
-  ForEachItem(inside, [&](Item* item) {
+  Ref<Collection> inside(ClipRegion(clip, Adopt(MakeRect(x, y, x + count - 1, y))));
+  ForEachItem(inside.get(), [&](Item* item) {
     auto* part = static_cast<Rect*>(item);
     int sx, sy, w, h, skipX, skipY;
     if (!OnScreen(part, origin, &sx, &sy, &w, &h, &skipX, &skipY)) return;
@@ -114,15 +113,14 @@ void DrawText(Pane* pane, const char* text, int count, Collection*& clip, int x,
     for (int i = 0; i < w; ++i) cells[i] = console::Cell{uint8_t(from[i]), screen.attribute};
     console::Active().PutText(sx, sy, w, 1, cells);
   });
-  Release(inside);
 }
 
-void ScrollArea(Pane* pane, const Rect* rect, int dx, int dy, Collection*& clip) {
+void ScrollArea(Pane* pane, const Rect* rect, int dx, int dy, Ref<Collection>& clip) {
   // Cells whose new place and old place are both inside rect and in the clip can be moved;
   // the rest is left in the clip for the caller to paint.
   Ref<Rect> area(MakeRect(rect->left, rect->top, rect->right, rect->bottom));
-  Ref<Collection> visible(IntersectRegions(clip, Ref<Collection>(RegionOfRect(area.Share())).get()));
-  Ref<Collection> sources(OffsetRegion(visible.Share(), dx, dy));
+  Ref<Collection> visible(IntersectRegions(clip.get(), Ref<Collection>(RegionOfRect(area)).get()));
+  Ref<Collection> sources(OffsetRegion(visible, dx, dy));
   Ref<Collection> movable(IntersectRegions(visible.get(), sources.get()));
   console::Console& screen = console::Active();
   ScreenPoint origin = PaneOrigin(pane);
@@ -142,7 +140,7 @@ void ScrollArea(Pane* pane, const Rect* rect, int dx, int dy, Collection*& clip)
   for (const Block& block : blocks) screen.PutText(block.x, block.y, block.w, block.h, block.cells.data());
   ForEachItem(movable.get(), [&](Item* item) {
     auto* part = static_cast<Rect*>(item);
-    Release(ClipRegion(clip, MakeRect(part->left, part->top, part->right, part->bottom)));
+    Adopt(ClipRegion(clip, Adopt(MakeRect(part->left, part->top, part->right, part->bottom))));
   });
 }
 

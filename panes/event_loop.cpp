@@ -48,30 +48,28 @@ int RunEventLoop(Pane* pane, int outermost) {
     }
     uint16_t key = ReadKey();
     if (screen.loopDepth > screen.loopLimit) key = WarnLowOnStack();
-    Job* keystroke = KeystrokeJob(key);
+    Ref<Job> keystroke(KeystrokeJob(key));
     // Every repaint while the key is handled that wants a visible cursor asks again.
     console.SetCursorShape(console::CursorShape::kHidden);
     screen.cursorRequestX = -1;
     screen.cursorRequestY = -1;
     int result = DispatchJob(pane, keystroke);
     while (result == 0 && keystroke->next != nullptr) {
-      Job* next = keystroke->next;
+      Job* next = keystroke->next.get();
       if (next->level < 0) break;
       if (next->level == 0) {
-        Job* followUp = Obligate(next);
+        Ref<Job> followUp = keystroke->next;
         result = DispatchJob(pane, followUp);
-        Release(keystroke);
-        keystroke = followUp;
+        keystroke = std::move(followUp);
         continue;
       }
       // Meant for a loop further out: whoever called this loop finds it in the pane's job.
       if (outermost == 0) {
-        Ref<Job> posted(WithNext(Obligate(pane->job), WithLevel(Obligate(next), next->level - 1)));
+        Ref<Job> posted(WithNext(pane->job, Adopt(WithLevel(keystroke->next, next->level - 1))));
         SetJob(pane, posted.get());
       }
       result = 3;
     }
-    Release(keystroke);
     if (result != 0) return result;
   }
 }

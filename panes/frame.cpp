@@ -49,27 +49,26 @@ Pane* ContentOf(Pane* frame, Pane* parent, Pane* content) {
 
 }  // namespace
 
-Frame::Frame(Pane* parentPane, Item* titleItem, Pane* contentPane, int frameStyle)
+Frame::Frame(Pane* parentPane, Ref<Item> titleItem, Pane* contentPane, int frameStyle)
     : Pane(parentPane),
       content(ContentOf(this, parentPane, contentPane)),
       style(int16_t(frameStyle)) {
-  title = AsCollection(titleItem != nullptr ? titleItem : MakeText(""));
-  menuTitle = style == kMenuFrame ? Concat(Obligate(title), InternText("Menu")) : Obligate(title);
-  titlePane = new TextPane(this, Obligate(menuTitle), nullptr);
-  legendPane = new TextPane(this, Legend(style), LegendFormat());
+  title.Reset(AsCollection(titleItem != nullptr ? titleItem.Take() : MakeText("")));
+  menuTitle = style == kMenuFrame ? Adopt(Concat(title.Share(), InternText("Menu"))) : title;
+  titlePane = new TextPane(this, menuTitle, nullptr);
+  legendPane = new TextPane(this, Adopt(Legend(style)), Adopt(LegendFormat()));
   legendPane->MSetActiveV(1);
   MSetActiveV(1);
 }
 
 Frame::Frame(Pane* parentPane, const char* titleText, Pane* contentPane, int frameStyle)
-    : Frame(parentPane, MakeText(titleText != nullptr ? titleText : ""), contentPane, frameStyle) {}
+    : Frame(parentPane, Adopt<Item>(MakeText(titleText != nullptr ? titleText : "")), contentPane,
+            frameStyle) {}
 
 Frame::~Frame() {
   HidePane(this);  // a shown pane leaves the screen first
   DestroyChild(titlePane);
   DestroyChild(legendPane);
-  Release(title);
-  Release(menuTitle);
   title = nullptr;
   menuTitle = nullptr;
 }
@@ -81,7 +80,7 @@ void Frame::MSetRectV(int left, int top, int right, int bottom) {
   // Title and legend sit on the box lines between the corners, one line each.
   const int room = std::max(0, Width() - 2);
   auto place = [&](TextPane* pane, int y) {
-    Ref<XY> best(BestSize(pane, MakeXY(room, std::max(0, Height()))));
+    Ref<XY> best(BestSize(pane, Adopt(MakeXY(room, std::max(0, Height())))));
     const int w = std::min<int>(best->x, room);
     const int h = std::min<int>(best->y, 1);
     pane->MSetRectV(1, y, w, y + h - 1);
@@ -94,10 +93,9 @@ XY* InnerSize(Frame*, int outerWidth, int outerHeight) {
   return MakeXY(std::max(0, outerWidth - 4), std::max(0, outerHeight - 4));
 }
 
-XY* MinInnerWidth(Frame* frame, XY* maximum) {
-  Ref<XY> most(maximum);
-  Ref<XY> a(BestSize(frame->titlePane, most.Share()));
-  Ref<XY> b(BestSize(frame->legendPane, most.Share()));
+XY* MinInnerWidth(Frame* frame, Ref<XY> maximum) {
+  Ref<XY> a(BestSize(frame->titlePane, maximum));
+  Ref<XY> b(BestSize(frame->legendPane, maximum));
   return MakeXY(std::max(0, std::max<int>(a->x, b->x) - 2), 0);
 }
 
@@ -107,14 +105,14 @@ int Frame::MHandleJobI() {
   PassToChild(titlePane);
   PassToChild(legendPane);
   if (style != kPlainFrame) {
-    if (MatchKeyRange(this, keys::kF10, keys::kF10, Concat(Obligate(menuTitle), InternText("Menu")))) {
+    if (MatchKeyRange(this, keys::kF10, keys::kF10, Adopt<Item>(Concat(menuTitle.Share(), InternText("Menu"))))) {
       ShowMenu(this);
     }
     if (MatchKey(this, keys::kF1, "Help")) ShowManual();
     if (MatchKey(this, keys::kCtrlZ, "Suspend to the shell")) SuspendProgram();
     if (job->kind == kKeyJob && job->level == 0) {
       // Nobody in the window took the key.
-      Ref<Job> consumed(WithLevel(Obligate(job), -1));
+      Ref<Job> consumed(WithLevel(job, -1));
       SetJob(this, consumed.get());
       if (unknownKeyMessages == 0) {
         ++unknownKeyMessages;
@@ -143,31 +141,31 @@ int Frame::MHandleJobI() {
     line(0, 0, 0, d, 179);
     line(r, 0, r, d, 179);
     // The content's area stays in the region for the content to paint.
-    Collection* inside = r - 2 >= 2 && d - 2 >= 2 ? ClipRegion(clip.region, MakeRect(2, 2, r - 2, d - 2))
+    Collection* inside = r - 2 >= 2 && d - 2 >= 2 ? ClipRegion(clip.region, Adopt(MakeRect(2, 2, r - 2, d - 2)))
                                                   : EmptyCollection();
     Ref<Rect> whole(PaneRect(this));
     FillChar(this, whole.get(), ' ', clip.region);
-    clip.region = Concat(clip.region, inside);
+    clip.region.Reset(Concat(clip.region.Take(), inside));
   }
   return a != 0 || b != 0 ? 2 : 0;
 }
 
 int ShowMenu(Frame* frame) {
   SetAnchor(frame->legendPane, nullptr);
-  Job* help = HelpJob(0);
+  Ref<Job> help(HelpJob(0));
   DispatchJob(frame->content, help);
-  auto* cursor = new CollectionCursor(Obligate(help->entries),
-                                      new SubmenuTool(frame->content, Obligate(frame->menuTitle), 0, nullptr));
-  Release(help);
+  auto* cursor = new CollectionCursor(help->entries.Share(),
+                                      new SubmenuTool(frame->content, frame->menuTitle, 0, nullptr));
+  help = nullptr;
   // The menu opens on its first entry.
   cursor->Forward(1);
-  auto* menu = new BoxedList(nullptr, cursor, Obligate(frame->menuTitle), kMenuFrame);
+  auto* menu = new BoxedList(nullptr, cursor, frame->menuTitle, kMenuFrame);
   menu->MFitV();
   ShowPane(menu);
   const int result = RunEventLoop(menu, 0);
   HidePane(menu);
   // A command chosen in the menu travels on in the frame's job.
-  SetJob(frame, menu->job);
+  SetJob(frame, menu->job.get());
   DestroyChild(menu);
   return result;
 }

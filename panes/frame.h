@@ -28,11 +28,11 @@ enum FrameStyle : int16_t {
 
 class Frame : public Pane {
  public:
-  // title: a text item or a collection of them, taken over (null: the empty text).
+  // title: a text item or a collection of them (null: the empty text).
   // content: the pane whose commands the menu lists (null: the parent, else the frame).
-  Frame(Pane* parent, Item* title, Pane* content, int style);
+  Frame(Pane* parent, Ref<Item> title, Pane* content, int style);
   Frame(Pane* parent, const char* title, Pane* content, int style);
-  ~Frame() override;  // destroys the title and legend panes, releases the titles
+  ~Frame() override;  // destroys the title and legend panes
 
   void MSetRectV(int left, int top, int right, int bottom) override;
   int MHandleJobI() override;
@@ -43,15 +43,15 @@ class Frame : public Pane {
   int16_t lastRow = -1;
   Pane* content;          // not held
   int16_t style;
-  Collection* title;      // one user
-  Collection* menuTitle;  // title, with "Menu" appended in the menu style; one user
+  Ref<Collection> title;
+  Ref<Collection> menuTitle;  // title, with "Menu" appended in the menu style
 };
 
 // The content's area for a frame of the given outer size: 4 less each way, at least 0.
 XY* InnerSize(Frame* frame, int outerWidth, int outerHeight);
 // The larger of the title's and the legend's best widths within the maximum (consumed),
 // less 2, at least 0, as (width, 0).
-XY* MinInnerWidth(Frame* frame, XY* maximum);
+XY* MinInnerWidth(Frame* frame, Ref<XY> maximum);
 // Opens the menu of the frame's content just under (or above) the frame's bottom line and
 // runs it; a command chosen there travels back in the frame's job. The menu loop's result.
 int ShowMenu(Frame* frame);

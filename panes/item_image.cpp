@@ -21,35 +21,30 @@ RectImage* RenderItem(Tool* tool, Item* item, XY* bound, int fill) {
   return MakeImageFromGrid(stream.Grid(), 0, 0, size->x, size->y);
 }
 
-void WriteToPane(void* target, const char* text, int count, Collection*& clip, int x, int y) {
+void WriteToPane(void* target, const char* text, int count, Ref<Collection>& clip, int x, int y) {
   DrawText(static_cast<Pane*>(target), text, count, clip, x, y);
 }
 
 }  // namespace
 
-RectImage* ItemImage(Tool* tool, Item* item, XY* bound, int fill) {
+RectImage* ItemImage(Tool* tool, Ref<Item> item, Ref<XY> bound, int fill) {
   const MemoTag& tag = fill != 0 ? fullWidthImages : fittedImages;
-  MemoEntry3* entry = MemoFindU(tag, Obligate(tool), item, bound);
+  Ref<MemoEntry3> entry(MemoFindU(tag, Obligate(tool), item.Take(), bound.Take()));
   if (!entry->HasResult()) {
     RectImage* image = RenderItem(tool, entry->a2, static_cast<XY*>(entry->a3), fill);
-    if (WorkAbandoned()) {
-      // Drawn from a read that was cut short: shown for now, never remembered.
-      Release(entry);
-      return image;
-    }
-    MSetResultV(entry, image);
+    // Drawn from a read that was cut short: shown for now, never remembered.
+    if (WorkAbandoned()) return image;
+    MSetResultV(entry.get(), image);
   }
   // Fetching the result enters (or refreshes) the entry in the LRU heap.
-  auto* image = static_cast<RectImage*>(MGetResultU(entry, 0));
-  Release(entry);
-  return image;
+  return static_cast<RectImage*>(MGetResultU(entry.get(), 0));
 }
 
-XY* ItemImageSize(Tool* tool, Item* item, XY* bound) {
-  return ImageSize(ItemImage(tool, item, bound, 0));
+XY* ItemImageSize(Tool* tool, Ref<Item> item, Ref<XY> bound) {
+  return ImageSize(ItemImage(tool, std::move(item), std::move(bound), 0));
 }
 
-void DrawImage(const RectImage* image, int x, int y, Collection*& clip, SegmentWriter writer,
+void DrawImage(const RectImage* image, int x, int y, Ref<Collection>& clip, SegmentWriter writer,
                void* target) {
   const int width = image->Width();
   for (int row = 0; row < image->Height(); ++row) {
@@ -57,7 +52,7 @@ void DrawImage(const RectImage* image, int x, int y, Collection*& clip, SegmentW
   }
 }
 
-void DrawItem(Tool* tool, Item* item, Pane* pane, int x, int y, XY* bound, Collection*& clip) {
-  Ref<RectImage> image(ItemImage(tool, item, bound, 1));
+void DrawItem(Tool* tool, Ref<Item> item, Pane* pane, int x, int y, Ref<XY> bound, Ref<Collection>& clip) {
+  Ref<RectImage> image(ItemImage(tool, std::move(item), std::move(bound), 1));
   DrawImage(image.get(), x, y, clip, WriteToPane, pane);
 }

@@ -10,32 +10,31 @@
 // are written, and what is written is taken out of it. A full-width image covers its whole
 // line inside the bound, so a row needs no separate erasing.
 //
-//   Ref<XY> size(ItemImageSize(tool, Obligate(item), MakeXY(20, 1)));
-//   DrawItem(tool, item, pane, 0, row, MakeXY(20, 1), clip);
+//   Ref<XY> size(ItemImageSize(tool, Obligated(item), Adopt(MakeXY(20, 1))));
+//   DrawItem(tool, Obligated(item), pane, 0, row, Adopt(MakeXY(20, 1)), clip);
 #pragma once
 
 #include "foundation/collection.h"
 #include "foundation/rect_image.h"
+#include "foundation/ref.h"
 #include "foundation/xy.h"
 
 class Pane;
 class Tool;
 
 // The image of the item as the tool writes it in a box no larger than bound. fill 1 makes it
-// as wide as the bound, 0 as wide as its longest line. Consumes the item and the bound;
-// borrows the tool; returns the image with one user.
-RectImage* ItemImage(Tool* tool, Item* item, XY* bound, int fill);
-// The size of ItemImage(tool, item, bound, 0); consumes the item and the bound.
-XY* ItemImageSize(Tool* tool, Item* item, XY* bound);
+// as wide as the bound, 0 as wide as its longest line. Returns the image with one user.
+RectImage* ItemImage(Tool* tool, Ref<Item> item, Ref<XY> bound, int fill);
+// The size of ItemImage(tool, item, bound, 0).
+XY* ItemImageSize(Tool* tool, Ref<Item> item, Ref<XY> bound);
 
 // Where DrawImage writes one row segment: count cells of text at (x, y), only where they lie
 // inside the clip, taking the written part out of the clip.
-using SegmentWriter = void (*)(void* target, const char* text, int count, Collection*& clip,
+using SegmentWriter = void (*)(void* target, const char* text, int count, Ref<Collection>& clip,
                                int x, int y);
 // Writes every row of the image at (x, y) through the writer.
-void DrawImage(const RectImage* image, int x, int y, Collection*& clip, SegmentWriter writer,
+void DrawImage(const RectImage* image, int x, int y, Ref<Collection>& clip, SegmentWriter writer,
                void* target);
 // Draws ItemImage(tool, item, bound, 1) into the pane at (x, y) (the pane's coordinates),
-// only inside clip (the pane's visible region, reduced by what is drawn). Consumes the item
-// and the bound.
-void DrawItem(Tool* tool, Item* item, Pane* pane, int x, int y, XY* bound, Collection*& clip);
+// only inside clip (the pane's visible region, reduced by what is drawn).
+void DrawItem(Tool* tool, Ref<Item> item, Pane* pane, int x, int y, Ref<XY> bound, Ref<Collection>& clip);

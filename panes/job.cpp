@@ -27,45 +27,34 @@ Collection* NameOf(const char* text) {
   return AsCollection(MakeText(text));
 }
 
-Collection* NameOf(Item* item) {
+Collection* NameOf(Ref<Item> item) {
   if (item == nullptr) return EmptyCollection();
-  return AsCollection(item);
+  return AsCollection(item.Take());
 }
 
 Job* NewJob(JobKind kind, Collection* name) {
   Job* job = new Job;
   job->kind = kind;
-  job->offered = EmptyCollection();
-  job->name = name;
+  job->offered.Reset(EmptyCollection());
+  job->name.Reset(name);
   return job;
 }
 
-Job* Copy(Job* job) {
-  Job* copy = static_cast<Job*>(job->MCopyUHashItem());
-  Release(job);
-  return copy;
-}
+Job* Copy(Ref<Job> job) { return static_cast<Job*>(job->MCopyUHashItem()); }
 
 int GroupOrdinal(const Job* job) { return job->group != nullptr ? job->group->ordinal : 0; }
 
 bool AtWantedGroup(const Job* job) { return GroupOrdinal(job) == job->wantedGroup; }
 
-Collection* Append(Collection* list, Item* item) {
+// Adds item at the end of the list the caller holds.
+void Append(Ref<Collection>& list, Ref<Item> item) {
   int32_t end = list->count;
-  return InsertAt(item, list, end);
+  list.Reset(InsertAt(item.Take(), list.Take(), end));
 }
 
 }  // namespace
 
-Job::~Job() {
-  Release(offered);
-  Release(name);
-  Release(next);
-  Release(group);
-  Release(region);
-  Release(outer);
-  Release(entries);
-}
+Job::~Job() = default;
 
 CompareFunction Job::MGetComparePFI() { return CompareJobs; }
 
@@ -74,16 +63,16 @@ HashItem* Job::MCopyUHashItem() {
   CopyHashPartTo(*copy);
   copy->kind = kind;
   copy->level = level;
-  copy->offered = Obligate(offered);
-  copy->name = Obligate(name);
-  copy->next = Obligate(next);
+  copy->offered = offered;
+  copy->name = name;
+  copy->next = next;
   copy->groupCount = groupCount;
-  copy->group = Obligate(group);
-  copy->region = Obligate(region);
-  copy->outer = Obligate(outer);
+  copy->group = group;
+  copy->region = region;
+  copy->outer = outer;
   copy->lowKey = lowKey;
   copy->highKey = highKey;
-  copy->entries = Obligate(entries);
+  copy->entries = entries;
   copy->wantedGroup = wantedGroup;
   copy->ordinal = ordinal;
   copy->token = token;
@@ -103,13 +92,13 @@ void Job::MOutToV(std::ostream& stream) {
   }
   if (name != nullptr) {
     Ref<Tool> format(MakeListFormat(nullptr, ": ", "", "", 1));
-    WriteItem(format.get(), name, stream);
+    WriteItem(format.get(), name.get(), stream);
   }
   if (kind == kGroupJob) stream << "...";
 }
 
-Job* KeyJob(uint16_t lowKey, uint16_t highKey, Item* name) {
-  Job* job = NewJob(kKeyJob, NameOf(name));
+Job* KeyJob(uint16_t lowKey, uint16_t highKey, Ref<Item> name) {
+  Job* job = NewJob(kKeyJob, NameOf(std::move(name)));
   job->lowKey = lowKey;
   job->highKey = highKey;
   return job;
@@ -119,69 +108,61 @@ Job* KeystrokeJob(uint16_t key) { return KeyJob(key, key, nullptr); }
 
 Job* HelpJob(int wantedGroup) {
   Job* job = NewJob(kHelpJob, NameOf("HELP"));
-  job->entries = EmptyCollection();
+  job->entries.Reset(EmptyCollection());
   job->wantedGroup = int16_t(wantedGroup);
   return job;
 }
 
-Job* DisplayJob(Collection* region, Job* outer) {
+Job* DisplayJob(Ref<Collection> region, Ref<Job> outer) {
   Job* job = NewJob(kDisplayJob, NameOf("Display"));
-  job->region = region != nullptr ? region : EmptyCollection();
-  job->outer = outer;
+  job->region = region != nullptr ? std::move(region) : Adopt(EmptyCollection());
+  job->outer = std::move(outer);
   return job;
 }
 
-Job* BoxedJob(Collection* region) {
+Job* BoxedJob(Ref<Collection> region) {
   Job* job = NewJob(kDisplayJob, NameOf("Boxed Job"));
-  job->region = region != nullptr ? region : EmptyCollection();
+  job->region = region != nullptr ? std::move(region) : Adopt(EmptyCollection());
   return job;
 }
 
-Job* GroupJob(int ordinal, const char* name, const void* token, Job* enclosing,
-              Collection* offered) {
+Job* GroupJob(int ordinal, const char* name, const void* token, Ref<Job> enclosing,
+              Ref<Collection> offered) {
   Job* job = NewJob(kGroupJob, NameOf(name));
   job->ordinal = int16_t(ordinal);
   job->token = token;
-  job->group = enclosing;
-  Release(job->offered);
-  job->offered = offered != nullptr ? offered : EmptyCollection();
+  job->group = std::move(enclosing);
+  if (offered != nullptr) job->offered = std::move(offered);
   return job;
 }
 
-Job* WithLevel(Job* job, int level) {
-  Job* copy = Copy(job);
+Job* WithLevel(Ref<Job> job, int level) {
+  Job* copy = Copy(std::move(job));
   copy->level = int16_t(level);
   return copy;
 }
 
-Job* WithNext(Job* job, Job* next) {
-  Job* copy = Copy(job);
-  Release(copy->next);
-  copy->next = next;
+Job* WithNext(Ref<Job> job, Ref<Job> next) {
+  Job* copy = Copy(std::move(job));
+  copy->next = std::move(next);
   return copy;
 }
 
-Job* WithGroup(Job* job, Job* group) {
-  Job* copy = Copy(job);
-  Release(copy->group);
-  copy->group = group;
+Job* WithGroup(Ref<Job> job, Ref<Job> group) {
+  Job* copy = Copy(std::move(job));
+  copy->group = std::move(group);
   return copy;
 }
 
-Job* WithOffered(Job* job, Collection* offered) {
-  Job* copy = Copy(job);
-  Release(copy->offered);
-  copy->offered = offered;
+Job* WithOffered(Ref<Job> job, Ref<Collection> offered) {
+  Job* copy = Copy(std::move(job));
+  copy->offered = std::move(offered);
   return copy;
 }
 
-Collection* RegionOf(Job* job) { return Obligate(job->region); }
+Collection* RegionOf(Job* job) { return job->region.Share(); }
 
-void SetRegion(Job* job, Collection* region) {
-  Collection* old = job->region;
-  job->region = region;
-  Release(old);
-}
+void SetRegion(Job* job, Ref<Collection> region) { job->region = std::move(region); }
 
 int CompareJobs(Item* a, Item* b) {
   auto* p = static_cast<Job*>(a);
@@ -193,7 +174,7 @@ int CompareJobs(Item* a, Item* b) {
       if (p->lowKey < q->lowKey) return -1;
       return p->highKey > q->highKey ? 1 : 0;
     case kGroupJob: {
-      int byName = CompareItems(p->name, q->name);
+      int byName = CompareItems(p->name.get(), q->name.get());
       if (byName != 0) return Sign(byName);
       return Sign(p->ordinal - q->ordinal);
     }
@@ -203,7 +184,7 @@ int CompareJobs(Item* a, Item* b) {
 }
 
 int WantsKeys(Pane* pane) {
-  const Job* job = pane->job;
+  const Job* job = pane->job.get();
   return job->level == 0 && (job->kind == kKeyJob || job->kind == kHelpJob) ? 1 : 0;
 }
 
@@ -213,57 +194,52 @@ int MatchKey(Pane* pane, uint16_t key, const char* description) {
 }
 
 int MatchKeyRange(Pane* pane, uint16_t lowKey, uint16_t highKey, const char* description) {
-  Job* job = pane->job;
+  Job* job = pane->job.get();
   if (job->level != 0) return 0;
   if (job->kind == kKeyJob) {
     // A keystroke needs no description: test the range without building the command.
     if (job->lowKey < lowKey || job->highKey > highKey) return 0;
-    return MatchKeyRange(pane, lowKey, highKey, static_cast<Item*>(nullptr));
+    return MatchKeyRange(pane, lowKey, highKey, Ref<Item>());
   }
   if (job->kind != kHelpJob) return 0;
-  return MatchKeyRange(pane, lowKey, highKey, description != nullptr ? MakeText(description)
-                                                                     : nullptr);
+  return MatchKeyRange(pane, lowKey, highKey,
+                       description != nullptr ? Ref<Item>(MakeText(description)) : nullptr);
 }
 
-int MatchKeyRange(Pane* pane, uint16_t lowKey, uint16_t highKey, Item* description) {
-  Job* job = pane->job;
-  if (job->level != 0) {
-    Release(description);
-    return 0;
-  }
-  Ref<Job> command(KeyJob(lowKey, highKey, description));
+int MatchKeyRange(Pane* pane, uint16_t lowKey, uint16_t highKey, Ref<Item> description) {
+  Job* job = pane->job.get();
+  if (job->level != 0) return 0;
+  Ref<Job> command(KeyJob(lowKey, highKey, std::move(description)));
   int result = 0;
   if (job->kind == kKeyJob) {
     if (CompareJobs(job, command.get()) == 0) {
       result = job->lowKey == job->highKey ? int(job->lowKey) : -1;
-      SetJob(pane, Ref<Job>(WithLevel(Obligate(job), -1)).get());
+      SetJob(pane, Ref<Job>(WithLevel(Obligated(job), -1)).get());
     }
   } else if (job->kind == kHelpJob) {
-    CollectionCursor cursor(job->offered, Obligate(static_cast<Tool*>(&jobListTool)));
-    job->offered = nullptr;
+    CollectionCursor cursor(job->offered.Take(), Obligate(static_cast<Tool*>(&jobListTool)));
     if (cursor.Lookup(command.get(), 1) == nullptr) {
       cursor.Insert(command.Share(), 1);
-      if (AtWantedGroup(job)) job->entries = Append(job->entries, command.Share());
+      if (AtWantedGroup(job)) Append(job->entries, command);
     }
-    job->offered = cursor.Result();
+    job->offered.Reset(cursor.Result());
   }
   return result;
 }
 
 int KeyGroupAt(Pane* pane, const char* description, const void* token) {
-  Job* job = pane->job;
+  Job* job = pane->job.get();
   if (job->group == nullptr || job->group->token != token) {
     job->groupCount = int16_t(job->groupCount + 1);
-    Job* group = GroupJob(job->groupCount, description, token, Obligate(job->group),
-                          Obligate(job->offered));
-    SetJob(pane, Ref<Job>(WithGroup(Obligate(job), group)).get());
+    Ref<Job> group(GroupJob(job->groupCount, description, token, job->group, job->offered));
+    SetJob(pane, Ref<Job>(WithGroup(Obligated(job), std::move(group))).get());
     return 1;
   }
-  Job* group = job->group;
-  Ref<Job> left(WithGroup(Obligate(job), Obligate(group->group)));
+  Job* group = job->group.get();
+  Ref<Job> left(WithGroup(Obligated(job), group->group));
   if (left->kind == kHelpJob && AtWantedGroup(left.get()) &&
       left->offered->count > group->offered->count) {
-    left->entries = Append(left->entries, Obligate(group));
+    Append(left->entries, Obligated<Item>(group));
   }
   SetJob(pane, left.get());
   return 0;

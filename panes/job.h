@@ -24,6 +24,7 @@
 
 #include "foundation/collection.h"
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
 
 class Pane;
 
@@ -37,7 +38,7 @@ enum JobKind : int16_t {
 class Job : public HashItem {
  public:
   Job() = default;
-  ~Job() override;  // releases every item field that is not null
+  ~Job() override;
   CompareFunction MGetComparePFI() override;  // CompareJobs
   HashItem* MCopyUHashItem() override;         // every field, one more user on each item
   void MOutToV(std::ostream& stream) override;  // "<Esc> Abandon present function"
@@ -46,47 +47,48 @@ class Job : public HashItem {
   int16_t kind = kKeyJob;
   // 0 pending, -1 consumed, n > 0 to be carried out n event loops further out.
   int16_t level = 0;
-  Collection* offered = nullptr;  // help: commands offered so far, in CompareJobs order
-  Collection* name = nullptr;     // the description, a collection of text items
-  Job* next = nullptr;            // follow-up job, or null
-  int16_t groupCount = 0;         // groups entered so far while this job was handled
-  Job* group = nullptr;           // the innermost group being stated, or null
+  Ref<Collection> offered;  // help: commands offered so far, in CompareJobs order
+  Ref<Collection> name;     // the description, a collection of text items
+  Ref<Job> next;            // follow-up job, or null
+  int16_t groupCount = 0;   // groups entered so far while this job was handled
+  Ref<Job> group;           // the innermost group being stated, or null
 
   // display
-  Collection* region = nullptr;  // still to be painted, in the holder's coordinates
-  Job* outer = nullptr;          // the display job this one was cut out of
+  Ref<Collection> region;  // still to be painted, in the holder's coordinates
+  Ref<Job> outer;          // the display job this one was cut out of
   // key: inclusive range of key codes
   uint16_t lowKey = 0;
   uint16_t highKey = 0;
   // help
-  Collection* entries = nullptr;  // command and group jobs to show, in offered order
+  Ref<Collection> entries;  // command and group jobs to show, in offered order
   int16_t wantedGroup = 0;        // ordinal of the group to list; 0 for the top level
   // group
   int16_t ordinal = 0;
   const void* token = nullptr;  // identifies the loop that entered the group
 };
 
-// Constructors: a new job with one user. Name items pass their user to the job; a null
-// text gives the empty collection.
-Job* KeyJob(uint16_t lowKey, uint16_t highKey, Item* name);
+// Constructors: a new job with one user; the items given become its fields. A null name
+// gives the empty collection.
+Job* KeyJob(uint16_t lowKey, uint16_t highKey, Ref<Item> name);
 Job* KeystrokeJob(uint16_t key);
 Job* HelpJob(int wantedGroup);
-Job* DisplayJob(Collection* region, Job* outer);  // name "Display"; consumes both
-Job* BoxedJob(Collection* region);                // name "Boxed Job"; consumes the region
-Job* GroupJob(int ordinal, const char* name, const void* token, Job* enclosing,
-              Collection* offered);  // consumes enclosing and offered
+Job* DisplayJob(Ref<Collection> region, Ref<Job> outer);  // name "Display"
+Job* BoxedJob(Ref<Collection> region);                    // name "Boxed Job"
+Job* GroupJob(int ordinal, const char* name, const void* token, Ref<Job> enclosing,
+              Ref<Collection> offered);
 
-// Copies with one field replaced; each consumes the job (and the new field's item).
-Job* WithLevel(Job* job, int level);
-Job* WithNext(Job* job, Job* next);
-Job* WithGroup(Job* job, Job* group);
-Job* WithOffered(Job* job, Collection* offered);
+// Copies of a job with one field replaced.
+Job* WithLevel(Ref<Job> job, int level);
+Job* WithNext(Ref<Job> job, Ref<Job> next);
+Job* WithGroup(Ref<Job> job, Ref<Job> group);
+Job* WithOffered(Ref<Job> job, Ref<Collection> offered);
 
 inline bool IsDisplay(const Job* job) { return job->kind == kDisplayJob; }
+inline bool IsDisplay(const Ref<Job>& job) { return IsDisplay(job.get()); }
 // The region of a display job with one more user.
 Collection* RegionOf(Job* job);
-// Replaces a display job's region in place; consumes the region.
-void SetRegion(Job* job, Collection* region);
+// Replaces a display job's region in place.
+void SetRegion(Job* job, Ref<Collection> region);
 
 // The order of jobs: kinds first; a key job is "equal" to another when its range lies inside
 // the other's; groups by name, then ordinal. Not symmetric for ranges. -1, 0 or +1.
@@ -97,8 +99,8 @@ int WantsKeys(Pane* pane);
 // 0 unless the pane wants keys; else MatchKeyRange(pane, key, key, description).
 int MatchKey(Pane* pane, uint16_t key, const char* description);
 // The key that matched, -1 when a range command was chosen as a whole (from a menu), 0 when
-// nothing matched. Consumes the description item (a text or a collection of texts).
-int MatchKeyRange(Pane* pane, uint16_t lowKey, uint16_t highKey, Item* description);
+// nothing matched. The description is a text or a collection of texts.
+int MatchKeyRange(Pane* pane, uint16_t lowKey, uint16_t highKey, Ref<Item> description);
 int MatchKeyRange(Pane* pane, uint16_t lowKey, uint16_t highKey, const char* description);
 
 // The loop condition of a group of commands: 1 when entering, 0 when coming back. `token`

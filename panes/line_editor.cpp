@@ -65,8 +65,7 @@ LineEditor::LineEditor(Pane* parent, const char* initial, const char* promptText
                                    : nullptr) {
   index = length;
   colours = ListColours;
-  Release(text);
-  text = MakeText(buffer);
+  text.Reset(MakeText(buffer));
 }
 
 LineEditor::~LineEditor() {
@@ -96,8 +95,7 @@ void SetEditText(LineEditor* editor, const char* characters) {
   char* old = editor->buffer;
   editor->buffer = CopyField(characters, LineEditor::kMaxEditLength, &editor->length);
   FreeBlock(old);
-  Release(editor->text);
-  editor->text = MakeText(editor->buffer);
+  editor->text.Reset(MakeText(editor->buffer));
   editor->index = editor->length;
   Reposition(editor, 0, 1);
 }
@@ -108,9 +106,8 @@ void LineEditor::MSetRectV(int left, int top, int right, int bottom) {
   Reposition(this, 0, 1);
 }
 
-XY* LineEditor::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
-  Release(minimum);
-  Ref<XY> bound(maximum);
+XY* LineEditor::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
+  Ref<XY> bound(std::move(maximum));
   int w = length + 1;
   int h = 1;
   if (prompt != nullptr) {
@@ -138,8 +135,7 @@ void InsertCharacter(LineEditor* e, char character) {
   e->buffer = fresh;
   ++e->length;
   Reposition(e, +1, 0);
-  Release(e->text);
-  e->text = MakeText(e->buffer);
+  e->text.Reset(MakeText(e->buffer));
 }
 
 // Replaces the buffer with one that lacks the character at position (0 .. length - 1).
@@ -150,8 +146,7 @@ void RemoveCharacter(LineEditor* e, int position) {
   FreeBlock(e->buffer);
   e->buffer = fresh;
   --e->length;
-  Release(e->text);
-  e->text = MakeText(e->buffer);
+  e->text.Reset(MakeText(e->buffer));
 }
 
 // Puts the cursor at position and lays the field out afresh, as a new text would be: at the

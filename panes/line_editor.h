@@ -28,7 +28,7 @@ class LineEditor : public TextPane {
   // Stores the rectangle and recomputes the cursor column from scratch.
   void MSetRectV(int left, int top, int right, int bottom) override;
   // (length + 1, 1); with a prompt (max(length + 1, prompt length), 2); cut to the maximum.
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override;
   // The editing keys, and the field's drawing. Always 0: the editor never ends a loop.
   int MHandleJobI() override;
 

@@ -42,11 +42,11 @@ int AreaHeight(const ListPane* list) { return list->area.bottom - list->area.top
 
 // The tool and item that draw the row at the walker (the end mark where there is no item).
 Tool* RowTool(ListPane* list, Cursor* walker) {
-  return walker->Current() != nullptr ? walker->Tool() : list->endTool;
+  return walker->Current() != nullptr ? walker->Tool() : list->endTool.get();
 }
 Item* RowItem(ListPane* list, Cursor* walker) {
   Item* item = walker->Current();
-  return item != nullptr ? item : list->endText;
+  return item != nullptr ? item : list->endText.get();
 }
 
 // Moves the cursor back to where `saved` stands: by position for collections, else by
@@ -68,10 +68,10 @@ void RepaintRows(ListPane* list, int top, int bottom) {
   top = std::max(top, list->rows.top);
   bottom = std::min(bottom, list->rows.bottom);
   if (top > bottom) return;
-  RepaintRegion(list, RegionOfRect(MakeRect(list->rows.left, top, list->rows.right, bottom)));
+  RepaintRegion(list, Adopt(RegionOfRect(Adopt(MakeRect(list->rows.left, top, list->rows.right, bottom)))));
 }
 
-void DrawRow(ListPane* list, Cursor* walker, int y, bool isCursor, Collection*& clip) {
+void DrawRow(ListPane* list, Cursor* walker, int y, bool isCursor, Ref<Collection>& clip) {
   Item* item = walker->Current();
   ColourPair pair;
   if (!isCursor || list->showCursor == 0) {
@@ -82,12 +82,11 @@ void DrawRow(ListPane* list, Cursor* walker, int y, bool isCursor, Collection*& 
       // The search text shortens until the row matches; the cursor stands after the match.
       Tool* tool = walker->Tool();
       for (;;) {
-        Item* match = tool->MMatchUHashItem(item, list->searchText);
+        Ref<Item> match(tool->MMatchUHashItem(item, list->searchText));
         if (match != nullptr) {
-          if (auto* at = dynamic_cast<XY*>(match)) {
+          if (auto* at = dynamic_cast<XY*>(match.get())) {
             GotoPaneXY(list, list->rows.left + at->x, y + at->y, 1);
           }
-          Release(match);
           break;
         }
         std::size_t n = std::strlen(list->searchText);
@@ -100,8 +99,8 @@ void DrawRow(ListPane* list, Cursor* walker, int y, bool isCursor, Collection*& 
   }
   SetColours(list, pair);
   const int h = RowHeight(list, walker);
-  DrawItem(RowTool(list, walker), Obligate(RowItem(list, walker)), list, list->rows.left, y,
-           MakeXY(RowsWidth(list), RowsHeight(list)), clip);
+  DrawItem(RowTool(list, walker), Obligated(RowItem(list, walker)), list, list->rows.left, y,
+           Adopt(MakeXY(RowsWidth(list), RowsHeight(list))), clip);
   Ref<Rect> line(MakeRect(list->rows.left, y, list->rows.right, y + h - 1));
   FillChar(list, line.get(), ' ', clip);
 }
@@ -126,16 +125,12 @@ ListPane::~ListPane() {
   HidePane(this);  // a shown pane leaves the screen first
   if (searchText != nullptr) FreeBlock(searchText);
   searchText = nullptr;
-  Release(searchStart);
   searchStart = nullptr;
   delete searchFrom;
   searchFrom = nullptr;
-  Release(heading);
   heading = nullptr;
   delete cursor;
   cursor = nullptr;
-  Release(endText);
-  Release(endTool);
   endText = nullptr;
   endTool = nullptr;
 }
@@ -154,8 +149,8 @@ void ListPane::SetArea(int left, int top, int right, int bottom) {
   area = ScreenRect{left, top, right, bottom};
   int headingHeight = 0;
   if (right >= left && bottom >= top) {
-    Ref<XY> size(ItemImageSize(cursor->Tool(), Obligate(heading),
-                               MakeXY(right - left + 1, bottom - top + 1)));
+    Ref<XY> size(ItemImageSize(cursor->Tool(), heading,
+                               Adopt(MakeXY(right - left + 1, bottom - top + 1))));
     headingHeight = size->y;
   }
   rows = ScreenRect{left, top + headingHeight, right, bottom};
@@ -166,25 +161,25 @@ int RowHeight(ListPane* list, Cursor* walker) {
   const int w = RowsWidth(list);
   const int h = RowsHeight(list);
   if (w <= 0 || h <= 0) return 1;
-  Ref<XY> size(ItemImageSize(RowTool(list, walker), Obligate(RowItem(list, walker)), MakeXY(w, h)));
+  Ref<XY> size(ItemImageSize(RowTool(list, walker), Obligated(RowItem(list, walker)), Adopt(MakeXY(w, h))));
   // A row that writes nothing still takes a line, so the cursor always has a place.
   return std::max<int>(1, size->y);
 }
 
-XY* ListPane::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
-  Ref<XY> least(minimum != nullptr ? minimum : MakeXY(0, 0));
-  Ref<XY> most(maximum);
+XY* ListPane::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
+  Ref<XY> least(minimum != nullptr ? std::move(minimum) : Adopt(MakeXY(0, 0)));
+  Ref<XY> most(std::move(maximum));
   if (!most) {
     console::Console& screen = console::Active();
-    most = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
+    most = Adopt(MakeXY(screen.Width(), screen.Height()));
   }
   const int mw = std::max<int>(0, most->x);
   const int mh = std::max<int>(0, most->y);
   if (mw == 0 || mh == 0) return MakeXY(0, 0);
   auto measure = [&](Tool* tool, Item* item) {
-    return Ref<XY>(ItemImageSize(tool, Obligate(item), MakeXY(mw, mh)));
+    return Adopt(ItemImageSize(tool, Obligated(item), Adopt(MakeXY(mw, mh))));
   };
-  Ref<XY> end(measure(endTool, endText));
+  Ref<XY> end(measure(endTool.get(), endText.get()));
   int w = std::max<int>(least->x, end->x);
   int h = cursor->Current() == nullptr ? std::max<int>(1, end->y) : 0;
   Cursor* walker = cursor->Clone();
@@ -199,7 +194,7 @@ XY* ListPane::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
   // Rows left over: the list wants the whole width.
   if (walker->Current() != nullptr) w = mw;
   delete walker;
-  Ref<XY> head(measure(cursor->Tool(), heading));
+  Ref<XY> head(measure(cursor->Tool(), heading.get()));
   h += head->y;
   w = std::max<int>(w, head->x);
   return MakeXY(std::min(w, mw), std::min(h, mh));
@@ -289,15 +284,15 @@ void MoveRows(ListPane* list, int kind, int direction) {
 
   const ScreenRect& r = list->rows;
   int shift = 0;
-  Rect* moved = nullptr;
+  Ref<Rect> moved;
   if (list->cursorTop < r.top) {
     shift = r.top - list->cursorTop;
-    moved = MakeRect(r.left, r.top + list->cursorHeight, r.right, r.bottom);
+    moved = Adopt(MakeRect(r.left, r.top + list->cursorHeight, r.right, r.bottom));
     list->cursorTop = r.top;
     list->cursorBottom = r.top + list->cursorHeight;
   } else if (list->cursorBottom > r.bottom + 1) {
     shift = r.bottom + 1 - list->cursorBottom;
-    moved = MakeRect(r.left, r.top, r.right, r.bottom - list->cursorHeight);
+    moved = Adopt(MakeRect(r.left, r.top, r.right, r.bottom - list->cursorHeight));
     list->cursorBottom = r.bottom + 1;
     list->cursorTop = list->cursorBottom - list->cursorHeight;
   }
@@ -305,22 +300,18 @@ void MoveRows(ListPane* list, int kind, int direction) {
     RepaintRows(list, list->cursorTop, list->cursorBottom - 1);
     return;
   }
-  Collection* rest = RegionOfRect(MakeRect(r.left, r.top, r.right, r.bottom));
+  Ref<Collection> rest(RegionOfRect(Adopt(MakeRect(r.left, r.top, r.right, r.bottom))));
   if (IsFocused(list) && list->state == kPaneShown && std::abs(shift) < height && moved->Height() > 0) {
-    ScrollArea(list, moved, 0, shift, rest);
+    ScrollArea(list, moved.get(), 0, shift, rest);
   }
-  Release(moved);
-  if (rest->count != 0 && RowsWidth(list) > 0) {
-    RepaintRegion(list, rest);
-  } else {
-    Release(rest);
-  }
+  moved = nullptr;
+  if (rest->count != 0 && RowsWidth(list) > 0) RepaintRegion(list, std::move(rest));
 }
 
-void DrawRows(ListPane* list, Collection*& clip) {
+void DrawRows(ListPane* list, Ref<Collection>& clip) {
   const ScreenRect& r = list->rows;
   if (r.right < r.left || r.bottom < r.top) return;
-  Collection* part = ClipRegion(clip, MakeRect(r.left, r.top, r.right, r.bottom));
+  Ref<Collection> part(ClipRegion(clip, Adopt(MakeRect(r.left, r.top, r.right, r.bottom))));
   if (part->count != 0) {
     Cursor* down = list->cursor->Clone();
     int y = list->cursorTop;
@@ -346,7 +337,7 @@ void DrawRows(ListPane* list, Collection*& clip) {
     }
     delete up;
   }
-  clip = Concat(clip, part);
+  clip.Reset(Concat(clip.Take(), part.Take()));
 }
 
 int ListPane::MHandleJobI() {
@@ -354,14 +345,13 @@ int ListPane::MHandleJobI() {
     {
       PaneClip clip(this);
       if (area.right >= area.left && area.bottom >= area.top) {
-        Collection* inside = ClipRegion(clip.region, MakeRect(area.left, area.top, area.right, area.bottom));
+        Ref<Collection> inside(ClipRegion(clip.region, Adopt(MakeRect(area.left, area.top, area.right, area.bottom))));
         DrawRows(this, inside);
         SetColours(this, NormalColours);
-        DrawItem(cursor->Tool(), Obligate(heading), this, area.left, area.top,
-                 MakeXY(AreaWidth(this), AreaHeight(this)), inside);
+        DrawItem(cursor->Tool(), heading, this, area.left, area.top,
+                 Adopt(MakeXY(AreaWidth(this), AreaHeight(this))), inside);
         Ref<Rect> whole(MakeRect(area.left, area.top, area.right, area.bottom));
         FillChar(this, whole.get(), ' ', inside);
-        Release(inside);
       }
     }
     // What is left of the pane outside the area is blanked.
@@ -416,8 +406,7 @@ int SearchStep(ListPane* list) {
   Cursor* cursor = list->cursor;
   if (!typed.empty()) {
     if (n == 0) {
-      Release(list->searchStart);
-      list->searchStart = Obligate(cursor->Current());
+      list->searchStart = Obligated(cursor->Current());
       delete list->searchFrom;
       list->searchFrom = cursor->Clone();
     }
@@ -429,14 +418,14 @@ int SearchStep(ListPane* list) {
     // The tool may shorten the text in place while it matches: a writable copy.
     char* buffer = HeapCopy(typed.c_str());
     Tool* tool = cursor->Tool();
-    Item* key = tool->MMakeSearchUHashItem(buffer);
-    Item* found = cursor->Find(key, 1);
-    Release(key);
+    Ref<Item> key(tool->MMakeSearchUHashItem(buffer));
+    Item* found = cursor->Find(key.get(), 1);
+    key = nullptr;
     if (found == nullptr) Step(list, 1);
-    Item* match = cursor->Current() != nullptr ? tool->MMatchUHashItem(cursor->Current(), buffer)
-                                               : nullptr;
+    Ref<Item> match(cursor->Current() != nullptr ? tool->MMatchUHashItem(cursor->Current(), buffer)
+                                                 : nullptr);
     if (match != nullptr) {
-      Release(match);
+      match = nullptr;
       FreeBlock(list->searchText);
       list->searchText = buffer;
     } else {
@@ -471,9 +460,8 @@ void SetSearchText(ListPane* list, const char* text) {
   list->searchText = HeapCopy(text != nullptr ? text : "");
 }
 
-void SetHeading(ListPane* list, Item* heading) {
-  Release(list->heading);
-  list->heading = heading != nullptr ? heading : EmptyItem();
+void SetHeading(ListPane* list, Ref<Item> heading) {
+  list->heading = heading != nullptr ? std::move(heading) : Adopt(EmptyItem());
 }
 
 Item* CurrentItem(ListPane* list) { return list->cursor->Current(); }

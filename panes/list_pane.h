@@ -30,7 +30,7 @@ class ListPane : public BlankPane {
 
   void MShowV() override;  // repaints only the cursor row
   void MSetRectV(int left, int top, int right, int bottom) override;
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override;
   int MHandleJobI() override;
 
   // Lays the list out in the given inner area (pane coordinates): heading, rows, cursor row.
@@ -40,16 +40,16 @@ class ListPane : public BlankPane {
   int16_t showCursor = 1;  // the cursor row is highlighted
   int16_t lastMove = 1;    // direction of the last movement command
   char* searchText = nullptr;   // heap text; null: no incremental search
-  Item* searchStart = nullptr;  // current when the present search began; one user
-  Item* heading;                // one user; EmptyItem: no heading
+  Ref<Item> searchStart;        // current when the present search began
+  Ref<Item> heading;            // EmptyItem: no heading
   ScreenRect area{0, 0, -1, -1};
   ScreenRect rows{0, 0, -1, -1};
   Cursor* cursor;  // owned
   int cursorTop = 0;
   int cursorHeight = 0;
   int cursorBottom = -1;
-  TextItem* endText;  // one user
-  Tool* endTool;      // one user
+  Ref<TextItem> endText;
+  Ref<Tool> endTool;
 
   Cursor* searchFrom = nullptr;  // owned: where searchStart stands, to return to it
 };
@@ -58,8 +58,8 @@ class ListPane : public BlankPane {
 void SetCursor(ListPane* list, Cursor* cursor);
 // Replaces the search text by a copy (null: the empty text).
 void SetSearchText(ListPane* list, const char* text);
-// Replaces the heading (taken over; null: EmptyItem).
-void SetHeading(ListPane* list, Item* heading);
+// Replaces the heading (null: EmptyItem).
+void SetHeading(ListPane* list, Ref<Item> heading);
 // The cursor's current item (borrowed), or null on a position without an item.
 Item* CurrentItem(ListPane* list);
 // The cursor's Find; the found item or null.
@@ -76,7 +76,7 @@ void MoveRows(ListPane* list, int kind, int direction);
 // it fits on the first screen, else at the bottom.
 void PlaceCursorRow(ListPane* list);
 // Paints the rows inside the clip (pane coordinates), from the cursor row down, then up.
-void DrawRows(ListPane* list, Collection*& clip);
+void DrawRows(ListPane* list, Ref<Collection>& clip);
 // The lines the row at the walker's position takes in the list (at least 1).
 int RowHeight(ListPane* list, Cursor* walker);
 

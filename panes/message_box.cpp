@@ -28,16 +28,15 @@ std::string TextOf(Item* message) {
 }
 
 int Run(const char* joined, int question, const char* title) {
-  Item* message = MakeText(joined);
+  Ref<Item> message(MakeText(joined));
   MessageBackend* target = Effective();
   if (target == nullptr) {
     // With no screen nobody can answer: a message goes on, a question is abandoned, so that
     // nothing is destroyed on an answer nobody gave.
-    DeferredErrors() << (title ? title : "Confirmation") << ": " << TextOf(message) << "\n";
-    Release(message);
+    DeferredErrors() << (title ? title : "Confirmation") << ": " << TextOf(message.get()) << "\n";
     return question != 0 ? 2 : 1;
   }
-  return target->RunConfirmation(message, question, title);
+  return target->RunConfirmation(std::move(message), question, title);
 }
 
 }  // namespace
@@ -94,9 +93,9 @@ MessageLog::MessageLog() : previous_(SetMessageBackend(this)) {}
 
 MessageLog::~MessageLog() { SetMessageBackend(previous_); }
 
-int MessageLog::RunConfirmation(Item* message, int question, const char* title) {
-  entries.push_back({title ? title : "Confirmation", TextOf(message), question});
-  Release(message);
+int MessageLog::RunConfirmation(Ref<Item> message, int question, const char* title) {
+  entries.push_back({title ? title : "Confirmation", TextOf(message.get()), question});
+  message = nullptr;
   if (answers.empty()) return 1;
   int answer = answers.front();
   answers.pop_front();

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-class Item;
+#include "foundation/ref.h"
 
 class MessageBackend {
  public:
   // Shows a message (question = 0: acknowledged with Enter) or a Y/N question under the
-  // title (null: "Confirmation"). Consumes one user of message (a text item or a collection
-  // of them). Returns the box's result: 1 accepted, 2 abandoned.
-  virtual int RunConfirmation(Item* message, int question, const char* title) = 0;
+  // title (null: "Confirmation"). The message is a text item or a collection of them.
+  // Returns the box's result: 1 accepted, 2 abandoned.
+  virtual int RunConfirmation(Ref<Item> message, int question, const char* title) = 0;
   // Shows a progress notice until CloseStatus is called with the token returned.
   virtual void* OpenStatus(const char* text) = 0;
   virtual void CloseStatus(void* token) = 0;
@@ -74,7 +74,7 @@ class MessageLog : public MessageBackend {
   MessageLog();   // installs itself
   ~MessageLog();  // restores the previous backend
 
-  int RunConfirmation(Item* message, int question, const char* title) override;
+  int RunConfirmation(Ref<Item> message, int question, const char* title) override;
   void* OpenStatus(const char* text) override;
   void CloseStatus(void* token) override;
   void UpdateStatus(void* token, const char* text) override;  // kept in statusText

@@ -14,9 +14,9 @@ Pane::Pane(Pane* parentPane) {
   ++screen.paneCount;
   // The first pane takes the screen over, which builds the root pane (the second pane).
   if (first) screen.TakeOver();
-  rect = MakeRect(0, 0, -1, -1);
-  size = MakeXY(0, 0);
-  job = Obligate(screen.DefaultJob());
+  rect.Reset(MakeRect(0, 0, -1, -1));
+  size.Reset(MakeXY(0, 0));
+  job = Obligated(screen.DefaultJob());
   colours = NormalColours;
   screen.attribute = NormalColours.Attribute();
   anchor = screen.anchor;
@@ -42,9 +42,6 @@ Pane::~Pane() {
     }
     parent = nullptr;
   }
-  Release(rect);
-  Release(size);
-  Release(job);
   rect = nullptr;
   size = nullptr;
   job = nullptr;
@@ -63,33 +60,29 @@ void Pane::MSetActiveV(int flag) {
 void Pane::MShowV() { ShowPane(this); }
 
 void Pane::MSetRectV(int left, int top, int right, int bottom) {
-  Release(rect);
-  Release(size);
-  rect = MakeRect(left, top, right, bottom);
-  size = MakeXY(right - left + 1, bottom - top + 1);
+  rect.Reset(MakeRect(left, top, right, bottom));
+  size.Reset(MakeXY(right - left + 1, bottom - top + 1));
 }
 
 void Pane::MFitV() {
   Ref<Rect> area(ParentRect(this));
   const int maxWidth = area->Width();
   const int maxHeight = area->Height();
-  Ref<XY> best(BestSize(this, MakeXY(maxWidth, maxHeight)));
+  Ref<XY> best(BestSize(this, Adopt(MakeXY(maxWidth, maxHeight))));
   // Content that wants the whole width gets a narrower bound keeping the parent's
   // proportions, so a long text becomes a box rather than one wide band.
   if (best->x >= maxWidth && maxWidth > 0 && maxHeight > 0) {
     uint32_t bound = FitWidthBound(best->x, best->y, maxWidth, maxHeight, nullptr);
-    best = Ref<XY>(BestSize(this, MakeXY(int(bound), maxHeight)));
+    best = Adopt(BestSize(this, Adopt(MakeXY(int(bound), maxHeight))));
   }
   PlaceNearAnchor(this, best->x, best->y);
 }
 
-XY* Pane::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
+XY* Pane::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
   if (maximum == nullptr) {
-    Release(minimum);
+    minimum = nullptr;
     FatalError("Pane::MBestInRangeSizeUXY(*,0)");
   }
-  Release(minimum);
-  Release(maximum);
   return MakeXY(0, 0);
 }
 
@@ -143,10 +136,12 @@ ScreenPoint PaneOrigin(const Pane* pane) {
   return origin;
 }
 
-XY* BestSize(Pane* pane, XY* maximum) { return pane->MBestInRangeSizeUXY(MakeXY(0, 0), maximum); }
+XY* BestSize(Pane* pane, Ref<XY> maximum) {
+  return pane->MBestInRangeSizeUXY(Adopt(MakeXY(0, 0)), std::move(maximum));
+}
 
-XY* MaximumOrScreen(XY* maximum) {
-  if (maximum != nullptr) return maximum;
+XY* MaximumOrScreen(Ref<XY> maximum) {
+  if (maximum != nullptr) return maximum.Take();
   console::Console& screen = console::Active();
   return MakeXY(screen.Width(), screen.Height());
 }
@@ -195,14 +190,12 @@ void PlaceNearAnchor(Pane* pane, int w, int h) {
 }
 
 void SetJob(Pane* pane, Job* job) {
-  if (job == nullptr || job == pane->job) return;
-  Job* old = pane->job;
-  pane->job = Obligate(job);
-  Release(old);
+  if (job == nullptr || job == pane->job.get()) return;
+  pane->job = Obligated(job);
 }
 
 int RunJob(Pane* pane) {
-  Job* job = pane->job;
+  Job* job = pane->job.get();
   if (job->level != 0) return 0;
   switch (job->kind) {
     case kDisplayJob:
@@ -215,20 +208,18 @@ int RunJob(Pane* pane) {
   }
 }
 
-int DispatchJob(Pane* pane, Job*& job) {
-  Job* saved = pane->job;
-  pane->job = job;
+int DispatchJob(Pane* pane, Ref<Job>& job) {
+  std::swap(pane->job, job);
   int result = RunJob(pane);
-  job = pane->job;
-  pane->job = saved;
+  std::swap(pane->job, job);
   return result;
 }
 
 int PassToChild(Pane* child) {
   Pane* parent = child->parent;
-  Job* saved = child->job;
-  child->job = Obligate(parent->job);
-  Job* outer = child->job;
+  Ref<Job> saved = std::move(child->job);
+  child->job = parent->job;
+  Job* outer = child->job.get();
   int result = 0;
   if (outer->level == 0) {
     if (!IsDisplay(outer)) {
@@ -238,55 +229,48 @@ int PassToChild(Pane* child) {
       const int dx = child->rect->left;
       const int dy = child->rect->top;
       // The part inside the child leaves the parent's region (changed in place).
-      Collection* inside = ClipRegion(outer->region, Obligate(child->rect));
-      if (inside->count == 0) {
-        Release(inside);
-      } else {
-        child->job = DisplayJob(OffsetRegion(inside, -dx, -dy), outer);  // takes outer's user
+      Ref<Collection> inside(ClipRegion(outer->region, child->rect));
+      if (inside->count != 0) {
+        // The display job of the child takes over the child's user of outer.
+        child->job = Adopt(DisplayJob(Adopt(OffsetRegion(std::move(inside), -dx, -dy)),
+                                      std::move(child->job)));
         result = RunJob(child);
-        Job* done = child->job;
+        Ref<Job> done = std::move(child->job);
         // What the child left unpainted goes back to the parent's region.
-        Collection* left = IsDisplay(done) ? RegionOf(done) : EmptyCollection();
-        Collection* rest = OffsetRegion(left, dx, dy);
-        SetRegion(outer, Concat(RegionOf(outer), rest));
-        child->job = done->level != outer->level ? WithLevel(Obligate(outer), done->level)
-                                                 : Obligate(outer);
-        Release(done);
+        Ref<Collection> left(IsDisplay(done.get()) ? RegionOf(done.get()) : EmptyCollection());
+        Collection* rest = OffsetRegion(std::move(left), dx, dy);
+        SetRegion(outer, Adopt(Concat(RegionOf(outer), rest)));
+        child->job = done->level != outer->level ? Adopt(WithLevel(Obligated(outer), done->level))
+                                                 : Obligated(outer);
       }
     }
   }
-  SetJob(parent, child->job);
-  Release(child->job);
-  child->job = saved;
+  SetJob(parent, child->job.get());
+  child->job = std::move(saved);
   return result;
 }
 
 namespace {
 
-// Takes rect (consumed) out of the region.
-void CutOut(Collection*& region, Rect* rect) { Release(ClipRegion(region, rect)); }
+// Takes rect out of the region.
+void CutOut(Ref<Collection>& region, Ref<Rect> rect) { Adopt(ClipRegion(region, std::move(rect))); }
 
-// Keeps only the part of the region inside rect (consumed).
-void KeepInside(Collection*& region, Rect* rect) {
-  Collection* inside = ClipRegion(region, rect);
-  Release(region);
-  region = inside;
+// Keeps only the part of the region inside rect.
+void KeepInside(Ref<Collection>& region, Ref<Rect> rect) {
+  region = Adopt(ClipRegion(region, std::move(rect)));
 }
 
 // The part of a region of the pane (pane coordinates) that is on view: inside every
 // ancestor, and not under a shown sibling in front of the pane or of an ancestor.
-Collection* VisiblePart(const Pane* pane, Collection* region) {
+Collection* VisiblePart(const Pane* pane, Ref<Collection> region) {
   int ox = 0;  // pane coordinates + (ox, oy) = coordinates of the level reached
   int oy = 0;
   for (const Pane* p = pane; p->parent != nullptr; p = p->parent) {
-    if (p->state != kPaneShown) {
-      Release(region);
-      return EmptyCollection();
-    }
+    if (p->state != kPaneShown) return EmptyCollection();
     ox += p->rect->left;
     oy += p->rect->top;
     const Pane* up = p->parent;
-    KeepInside(region, MakeRect(-ox, -oy, up->Width() - 1 - ox, up->Height() - 1 - oy));
+    KeepInside(region, Adopt(MakeRect(-ox, -oy, up->Width() - 1 - ox, up->Height() - 1 - oy)));
     auto* container = dynamic_cast<const ContainerPane*>(up);
     if (container == nullptr) continue;
     bool inFront = true;
@@ -294,42 +278,41 @@ Collection* VisiblePart(const Pane* pane, Collection* region) {
       auto* sibling = static_cast<Pane*>(item);
       if (sibling == p) inFront = false;
       if (!inFront || sibling->state != kPaneShown || sibling->Width() <= 0 || sibling->Height() <= 0) return;
-      CutOut(region, OffsetRect(Obligate(sibling->rect), -ox, -oy));
+      CutOut(region, Adopt(OffsetRect(sibling->rect, -ox, -oy)));
     });
   }
-  return region;
+  return region.Take();
 }
 
 }  // namespace
 
-void RepaintRegion(Pane* pane, Collection* region) {
-  Job* boxed = BoxedJob(VisiblePart(pane, region));
+void RepaintRegion(Pane* pane, Ref<Collection> region) {
+  Ref<Job> boxed(BoxedJob(Adopt(VisiblePart(pane, std::move(region)))));
   DispatchJob(pane, boxed);
-  Release(boxed);
 }
 
 void ShowPane(Pane* pane) {
   if (pane->rect->right < 0) return;  // never placed
   pane->state = kPaneShown;
-  RepaintRegion(pane, RegionOfRect(PaneRect(pane)));
+  RepaintRegion(pane, Adopt(RegionOfRect(Adopt(PaneRect(pane)))));
 }
 
 void HidePane(Pane* pane) {
   if (pane->state != kPaneShown || pane->parent == nullptr) return;
   pane->state = kPaneHidden;
-  RepaintRegion(pane->parent, RegionOfRect(Obligate(pane->rect)));
+  RepaintRegion(pane->parent, Adopt(RegionOfRect(pane->rect)));
 }
 
 void RefitPane(Pane* pane) {
   if (pane->parent == nullptr) return;
-  Ref<Rect> old(Obligate(pane->rect));
+  Ref<Rect> old = pane->rect;
   pane->MFitV();
-  Rect* now = pane->rect;
-  Collection* area = RectsOverlap(old.get(), now) != 0
-                         ? SubtractRect(old.get(), now, EmptyCollection())
-                         : RegionOfRect(old.Share());
-  area = InsertAt(Obligate(now), area, 0);  // the new rectangle first
-  RepaintRegion(pane->parent, area);
+  Rect* now = pane->rect.get();
+  Ref<Collection> area(RectsOverlap(old.get(), now) != 0
+                           ? SubtractRect(old.get(), now, Adopt(EmptyCollection()))
+                           : RegionOfRect(old));
+  area.Reset(InsertAt(Obligate(now), area.Take(), 0));  // the new rectangle first
+  RepaintRegion(pane->parent, std::move(area));
 }
 
 void SetAnchor(Pane* pane, const Rect* rect) {

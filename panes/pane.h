@@ -50,9 +50,9 @@ class Pane : public HashItem {
   virtual void MSetRectV(int left, int top, int right, int bottom);
   // Sizes the pane inside its parent and places it near its anchor.
   virtual void MFitV();
-  // The size the pane would like between the two bounds; consumes both. Without a maximum:
+  // The size the pane would like between the two bounds. Without a maximum:
   // "Pane::MBestInRangeSizeUXY(*,0)" (fatal). Default (0, 0).
-  virtual XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum);
+  virtual XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum);
   // Handles the current job; non-zero ends the pane's event loop with that result.
   virtual int MHandleJobI();
   // Runs the pane modally: fit, show, event loop, hide.
@@ -61,10 +61,10 @@ class Pane : public HashItem {
   int Width() const { return size->x; }
   int Height() const { return size->y; }
 
-  Rect* rect;          // parent coordinates; (0, 0, -1, -1) before the first placement
-  XY* size;            // (width, height)
+  Ref<Rect> rect;      // parent coordinates; (0, 0, -1, -1) before the first placement
+  Ref<XY> size;        // (width, height)
   int16_t active = 0;  // has the focus among its siblings
-  Job* job;            // the current job, one user
+  Ref<Job> job;        // the current job
   ColourPair colours = NormalColours;
   int16_t state = kPaneShown;  // kPaneShown or kPaneHidden
   Pane* parent = nullptr;  // no user held
@@ -94,11 +94,11 @@ struct ScreenPoint {
   int y;
 };
 ScreenPoint PaneOrigin(const Pane* pane);
-// MBestInRangeSizeUXY with minimum (0, 0); consumes the maximum.
-XY* BestSize(Pane* pane, XY* maximum);
-// The maximum handed over, or the screen's size for a pane asked without one (boxes sized
+// MBestInRangeSizeUXY with minimum (0, 0).
+XY* BestSize(Pane* pane, Ref<XY> maximum);
+// The maximum given, or the screen's size for a pane asked without one (boxes sized
 // before they have a parent).
-XY* MaximumOrScreen(XY* maximum);
+XY* MaximumOrScreen(Ref<XY> maximum);
 // Places a pane of w x h near its anchor inside its parent (x and y never below 0).
 void PlaceNearAnchor(Pane* pane, int w, int h);
 // MFitV's width bound for a content of best size bw x bh that wants the whole width of a
@@ -113,8 +113,8 @@ void SetJob(Pane* pane, Job* job);
 // MHandleJobI if the job is pending and the pane fits it (display jobs only while shown).
 int RunJob(Pane* pane);
 // Runs the given job on the pane in place of its own; hands the job that results back
-// through the reference (which carries one user either way).
-int DispatchJob(Pane* pane, Job*& job);
+// through the caller's Ref.
+int DispatchJob(Pane* pane, Ref<Job>& job);
 // Gives the parent's current job to the child (see panes/pane.cpp).
 int PassToChild(Pane* child);
 
@@ -124,9 +124,9 @@ void RefitPane(Pane* pane);
 // While a key is handled by the focused pane: the shared anchor becomes rect (borrowed;
 // null: the whole pane) in screen coordinates.
 void SetAnchor(Pane* pane, const Rect* rect);
-// Paints a region of the pane (pane coordinates; consumed) as a boxed job, leaving out what
-// panes in front of it or outside its ancestors cover.
-void RepaintRegion(Pane* pane, Collection* region);
+// Paints a region of the pane (pane coordinates) as a boxed job, leaving out what panes in
+// front of it or outside its ancestors cover.
+void RepaintRegion(Pane* pane, Ref<Collection> region);
 
 // The event loop (panes/event_loop.cpp): keys become keystroke jobs dispatched to the pane,
 // follow-up jobs run where their level says. Returns the first non-zero result.
@@ -135,8 +135,8 @@ int RunEventLoop(Pane* pane, int outermost);
 // A display handler's clip: the job's region, given back to the job when done.
 class PaneClip {
  public:
-  explicit PaneClip(Pane* pane) : pane_(pane), region(RegionOf(pane->job)) {}
-  ~PaneClip() { SetRegion(pane_->job, region); }
+  explicit PaneClip(Pane* pane) : pane_(pane), region(RegionOf(pane->job.get())) {}
+  ~PaneClip() { SetRegion(pane_->job.get(), std::move(region)); }
   PaneClip(const PaneClip&) = delete;
   PaneClip& operator=(const PaneClip&) = delete;
 
@@ -144,5 +144,5 @@ class PaneClip {
   Pane* pane_;
 
  public:
-  Collection* region;  // one user
+  Ref<Collection> region;
 };

@@ -11,14 +11,11 @@
 
 ScreenPackage::ScreenPackage() { CheckReady(TheCollectionPackage()); }
 
-ScreenPackage::~ScreenPackage() {
-  Release(defaultJob);
-  defaultJob = nullptr;
-}
+ScreenPackage::~ScreenPackage() { defaultJob = nullptr; }
 
 Job* ScreenPackage::DefaultJob() {
-  if (defaultJob == nullptr) defaultJob = WithLevel(KeystrokeJob(0), -1);
-  return defaultJob;
+  if (defaultJob == nullptr) defaultJob = Adopt(WithLevel(Adopt(KeystrokeJob(0)), -1));
+  return defaultJob.get();
 }
 
 console::Cell* ScreenPackage::Shadow(std::size_t n) {
@@ -33,7 +30,7 @@ void ScreenPackage::TakeOver() {
   console.Clear(attribute);
   console.SetCursorShape(console::CursorShape::kHidden);
   DefaultJob();
-  emptyRect = MakeRect(0, 0, 0, 0);
+  emptyRect = Adopt(MakeRect(0, 0, 0, 0));
   Shadow(std::size_t(console.Width()) * std::size_t(console.Height()));
   anchor = ScreenRect{};
   cursorRequestX = -1;
@@ -49,12 +46,10 @@ void ScreenPackage::TakeOver() {
 void ScreenPackage::GiveBack() {
   ContainerPane* rootPane = root;
   root = nullptr;
-  Release(rootPane);
+  DestroyPane(rootPane);
   shadow_.clear();
   shadow_.shrink_to_fit();
-  Release(emptyRect);
   emptyRect = nullptr;
-  Release(defaultJob);
   defaultJob = nullptr;
   console::SetResizeHandler(previousResize_);
   previousResize_ = nullptr;
@@ -78,12 +73,12 @@ void RefitScreen() {
   ContainerPane* root = screen.root;
   if (root == nullptr) return;
   console::Console& console = console::Active();
-  Ref<Rect> oldArea(Obligate(root->rect));
+  Ref<Rect> oldArea = root->rect;
   root->MSetRectV(0, 0, console.Width() - 1, console.Height() - 1);
-  Ref<Collection> children(Obligate(root->children));
+  Ref<Collection> children = root->children;
   ForEachItem(children.get(), [&](Item* item) {
     auto* pane = static_cast<Pane*>(item);
-    const Rect* r = pane->rect;
+    const Rect* r = pane->rect.get();
     // A pane that covered the whole screen keeps covering it; the others are fitted again
     // near their own anchors.
     if (r->left == oldArea->left && r->top == oldArea->top && r->right == oldArea->right &&
@@ -94,8 +89,7 @@ void RefitScreen() {
     }
   });
   console.Clear(0x70);
-  Job* boxed = BoxedJob(RegionOfRect(PaneRect(root)));
+  Ref<Job> boxed(BoxedJob(Adopt(RegionOfRect(Adopt(PaneRect(root))))));
   DispatchJob(root, boxed);
-  Release(boxed);
   console.Flush();
 }

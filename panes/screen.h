@@ -17,6 +17,7 @@
 
 #include "foundation/global_slot.h"
 #include "foundation/package.h"
+#include "foundation/ref.h"
 #include "platform/console/console.h"
 
 class ContainerPane;
@@ -52,8 +53,8 @@ class ScreenPackage : public Package {
 
   int32_t paneCount = 0;  // live panes, the root included
   ContainerPane* root = nullptr;
-  Job* defaultJob = nullptr;  // one user
-  Rect* emptyRect = nullptr;  // (0, 0, 0, 0), one user
+  Ref<Job> defaultJob;
+  Ref<Rect> emptyRect;  // (0, 0, 0, 0)
   uint8_t attribute = 0x70;   // the drawing primitives' current attribute
   int cursorX = 0;            // the console cursor as last placed (screen coordinates)
   int cursorY = 0;

@@ -23,18 +23,15 @@ Collection* Description(const char* word, Item* path, Item* name) {
 
 }  // namespace
 
-SubmenuTool::SubmenuTool(Pane* targetPane, Item* path, int menuDepth, const char* heading)
+SubmenuTool::SubmenuTool(Pane* targetPane, Ref<Item> path, int menuDepth, const char* heading)
     : target(targetPane),
-      menuPath(path != nullptr ? path : EmptyCollection()),
+      menuPath(path != nullptr ? std::move(path) : Adopt<Item>(EmptyCollection())),
       depth(int16_t(menuDepth)),
       title(heading) {
   mode = 1;
 }
 
-SubmenuTool::~SubmenuTool() {
-  Release(menuPath);
-  menuPath = nullptr;
-}
+SubmenuTool::~SubmenuTool() = default;
 
 void SubmenuTool::MOutItemToV(Item* item, DFStream& stream) {
   if (!IsEmptyItem(item)) {
@@ -55,28 +52,28 @@ Tool* SubmenuTool::MActUTool(Pane* list, Item* current) {
   if (entry == nullptr) return nullptr;
   if (entry->kind == kKeyJob) {
     if (MatchKeyRange(list, keys::kEnter, keys::kEnter,
-                      Description("Execute->", menuPath, entry->name)) != 0) {
+                      Adopt<Item>(Description("Execute->", menuPath.get(), entry->name.get()))) != 0) {
       // Carried out depth + 1 loops further out, once every open menu has closed.
-      Ref<Job> posted(WithNext(Obligate(list->job), WithLevel(Obligate(entry), depth + 1)));
+      Ref<Job> posted(WithNext(list->job, Adopt(WithLevel(Obligated(entry), depth + 1))));
       SetJob(list, posted.get());
     }
   } else if (entry->kind == kGroupJob) {
     if (MatchKeyRange(list, keys::kEnter, keys::kEnter,
-                      Description("Submenu", menuPath, entry->name)) != 0) {
-      Job* help = HelpJob(entry->ordinal);
+                      Adopt<Item>(Description("Submenu", menuPath.get(), entry->name.get()))) != 0) {
+      Ref<Job> help(HelpJob(entry->ordinal));
       DispatchJob(target, help);
-      Collection* path = Concat(Obligate(menuPath), Obligate(static_cast<Item*>(entry->name)));
-      auto* cursor = new CollectionCursor(Obligate(help->entries),
-                                          new SubmenuTool(target, Obligate(path), depth + 1, nullptr));
-      Release(help);
+      Ref<Collection> path(Concat(menuPath.Share(), entry->name.Share()));
+      auto* cursor = new CollectionCursor(help->entries.Share(),
+                                          new SubmenuTool(target, path, depth + 1, nullptr));
+      help = nullptr;
       cursor->Forward(1);
-      auto* nested = new BoxedList(nullptr, cursor, path, kMenuFrame);
+      auto* nested = new BoxedList(nullptr, cursor, std::move(path), kMenuFrame);
       nested->MFitV();
       ShowPane(nested);
       RunEventLoop(nested, 0);
       HidePane(nested);
       // Whatever was posted inside travels on in this menu's job.
-      SetJob(list, nested->job);
+      SetJob(list, nested->job.get());
       DestroyPane(nested);
     }
   }

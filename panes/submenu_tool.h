@@ -7,26 +7,27 @@
 // pane for the group's members (a help job for that group) and opens them as a nested menu
 // whose path, and title, is the outer path followed by the group's name.
 //
-//   auto* cursor = new CollectionCursor(Obligate(help->entries),
-//                                       new SubmenuTool(window, Obligate(title), 0, nullptr));
+//   auto* cursor = new CollectionCursor(help->entries.Share(),
+//                                       new SubmenuTool(window, title, 0, nullptr));
 #pragma once
 #include <cstdint>
 
+#include "foundation/ref.h"
 #include "foundation/tool.h"
 
 class SubmenuTool : public Tool {
  public:
-  // Takes over the caller's user of menuPath (a text item or a collection of them). The
-  // target is borrowed: it outlives every menu it opens. title: the heading, or null.
-  SubmenuTool(Pane* target, Item* menuPath, int depth, const char* title);
-  ~SubmenuTool() override;  // releases the menu path
+  // menuPath: a text item or a collection of them. The target is borrowed: it outlives
+  // every menu it opens. title: the heading, or null.
+  SubmenuTool(Pane* target, Ref<Item> menuPath, int depth, const char* title);
+  ~SubmenuTool() override;
 
   Tool* MActUTool(Pane* list, Item* current) override;
   void MOutItemToV(Item* item, DFStream& stream) override;
   using Tool::MOutItemToV;
 
   Pane* target;
-  Item* menuPath;  // one user
+  Ref<Item> menuPath;
   int16_t depth;
   const char* title;  // the opener's constant, or null
 };

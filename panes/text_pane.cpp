@@ -22,23 +22,19 @@ Tool* DefaultTextFormat() { return MakeListFormat(nullptr, " ", 1); }
 TextPane::TextPane(Pane* parent, const char* characters)
     : Pane(parent), text(TextOf(characters)), format(DefaultTextFormat()) {}
 
-TextPane::TextPane(Pane* parent, Item* item, Tool* tool)
+TextPane::TextPane(Pane* parent, Ref<Item> item, Ref<Tool> tool)
     : Pane(parent),
-      text(item != nullptr ? item : EmptyCollection()),
-      format(tool != nullptr ? tool : DefaultTextFormat()) {}
+      text(item != nullptr ? std::move(item) : Adopt<Item>(EmptyCollection())),
+      format(tool != nullptr ? std::move(tool) : Adopt(DefaultTextFormat())) {}
 
 TextPane::~TextPane() {
-  Release(text);
-  Release(format);
   text = nullptr;
   format = nullptr;
 }
 
 void SetText(TextPane* pane, const char* characters) {
-  Release(pane->text);
-  pane->text = TextOf(characters);
-  Release(pane->format);
-  pane->format = DefaultTextFormat();
+  pane->text.Reset(TextOf(characters));
+  pane->format.Reset(DefaultTextFormat());
 }
 
 void TextPane::MSetRectV(int left, int top, int right, int bottom) {
@@ -46,17 +42,16 @@ void TextPane::MSetRectV(int left, int top, int right, int bottom) {
   textArea = ScreenRect{marginX, marginY, Width() - marginX - 1, Height() - marginY - 1};
 }
 
-XY* TextPane::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
-  Release(minimum);
-  Ref<XY> bound(maximum);
+XY* TextPane::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
+  Ref<XY> bound(std::move(maximum));
   if (!bound) {
     console::Console& screen = console::Active();
-    bound = Ref<XY>(MakeXY(screen.Width(), screen.Height()));
+    bound = Adopt(MakeXY(screen.Width(), screen.Height()));
   }
   // The text is measured in what the maximum leaves inside the margins.
   int w = std::max(0, bound->x - 2 * marginX);
   int h = std::max(0, bound->y - 2 * marginY);
-  Ref<XY> fitted(ItemImageSize(format, Obligate(text), MakeXY(w, h)));
+  Ref<XY> fitted(ItemImageSize(format.get(), text, Adopt(MakeXY(w, h))));
   int width = fitted->x == 0 ? 0 : fitted->x + 2 * marginX;
   int height = fitted->y == 0 ? 0 : fitted->y + 2 * marginY;
   return MakeXY(width, height);
@@ -70,7 +65,7 @@ int TextPane::MHandleJobI() {
   const int w = textArea.right - textArea.left + 1;
   const int h = textArea.bottom - textArea.top + 1;
   if (w > 0 && h > 0) {
-    DrawItem(format, Obligate(text), this, textArea.left, textArea.top, MakeXY(w, h), clip.region);
+    DrawItem(format.get(), text, this, textArea.left, textArea.top, Adopt(MakeXY(w, h)), clip.region);
   }
   Ref<Rect> area(PaneRect(this));
   FillChar(this, area.get(), ' ', clip.region);

@@ -8,24 +8,24 @@
 
 #include "panes/pane.h"
 
-class Tool;
+#include "foundation/tool.h"
 
 class TextPane : public Pane {
  public:
   // The text of the string (null: the empty collection), the default format.
   TextPane(Pane* parent, const char* text);
-  // Both given, each taken over; null gives the defaults.
-  TextPane(Pane* parent, Item* item, Tool* format);
+  // Both given; null gives the defaults.
+  TextPane(Pane* parent, Ref<Item> item, Ref<Tool> format);
   ~TextPane() override;
 
   void MSetRectV(int left, int top, int right, int bottom) override;
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override;
   int MHandleJobI() override;
 
   int16_t marginX = 1;
   int16_t marginY = 0;
-  Item* text;    // one user
-  Tool* format;  // one user
+  Ref<Item> text;
+  Ref<Tool> format;
   ScreenRect textArea{0, 0, -1, -1};  // pane coordinates
 };
 

@@ -44,10 +44,8 @@ Rect* MakeRect(int left, int top, int right, int bottom) {
   return rect;
 }
 
-Rect* OffsetRect(Rect* rect, int dx, int dy) {
-  Rect* moved = MakeRect(rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy);
-  Release(rect);
-  return moved;
+Rect* OffsetRect(Ref<Rect> rect, int dx, int dy) {
+  return MakeRect(rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy);
 }
 
 Rect* IntersectRect(const Rect* a, const Rect* b) {

@@ -8,13 +8,14 @@
 // so an empty box has right < left or bottom < top.
 //
 //   Ref<Rect> r(MakeRect(0, 0, 9, 4));          // ten columns, five rows
-//   Ref<Rect> moved(OffsetRect(r.Share(), 2, 1));
+//   Ref<Rect> moved(OffsetRect(r, 2, 1));        // a second user of r goes in
 #pragma once
 #include <cstdint>
 
 #include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
 #include "foundation/recycle_pool.h"
+#include "foundation/ref.h"
 
 class Rect : public HashItem {
  public:
@@ -47,8 +48,8 @@ inline RectPackage& TheRectPackage() { return GlobalSlot<RectPackage>::Get(); }
 
 // A rectangle from the pool (or a new one) with the four values; one user.
 Rect* MakeRect(int left, int top, int right, int bottom);
-// A new rectangle moved by dx columns and dy rows; consumes rect.
-Rect* OffsetRect(Rect* rect, int dx, int dy);
+// A new rectangle moved by dx columns and dy rows.
+Rect* OffsetRect(Ref<Rect> rect, int dx, int dy);
 // (max of lefts, max of tops, min of rights, min of bottoms); consumes nothing. Meaningful
 // only when the two overlap.
 Rect* IntersectRect(const Rect* a, const Rect* b);

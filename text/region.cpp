@@ -4,56 +4,53 @@
 #include "foundation/cursor.h"
 #include "foundation/tool.h"
 
-Collection* SubtractRect(const Rect* a, const Rect* b, Collection* list) {
+Collection* SubtractRect(const Rect* a, const Rect* b, Ref<Collection> list) {
   int top = b->top;
   int bottom = b->bottom;
   if (a->top < b->top) {
-    list = InsertAt(MakeRect(a->left, a->top, a->right, b->top - 1), list, 0);
+    list.Reset(InsertAt(MakeRect(a->left, a->top, a->right, b->top - 1), list.Take(), 0));
   } else {
     top = a->top;
   }
   if (b->bottom < a->bottom) {
-    list = InsertAt(MakeRect(a->left, b->bottom + 1, a->right, a->bottom), list, 0);
+    list.Reset(InsertAt(MakeRect(a->left, b->bottom + 1, a->right, a->bottom), list.Take(), 0));
   } else {
     bottom = a->bottom;
   }
-  if (bottom < top) return list;  // the rectangles share no row
-  if (a->left < b->left) list = InsertAt(MakeRect(a->left, top, b->left - 1, bottom), list, 0);
+  if (bottom < top) return list.Take();  // the rectangles share no row
+  if (a->left < b->left) list.Reset(InsertAt(MakeRect(a->left, top, b->left - 1, bottom), list.Take(), 0));
   if (b->right < a->right) {
-    list = InsertAt(MakeRect(b->right + 1, top, a->right, bottom), list, 0);
+    list.Reset(InsertAt(MakeRect(b->right + 1, top, a->right, bottom), list.Take(), 0));
   }
-  return list;
+  return list.Take();
 }
 
-Collection* OffsetRegion(Collection* region, int dx, int dy) {
+Collection* OffsetRegion(Ref<Collection> region, int dx, int dy) {
   Collection* moved = EmptyCollection();
-  ForEachItem(region, [&](Item* item) {
-    moved = InsertAt(OffsetRect(Obligate(static_cast<Rect*>(item)), dx, dy), moved, 0);
+  ForEachItem(region.get(), [&](Item* item) {
+    moved = InsertAt(OffsetRect(Obligated(static_cast<Rect*>(item)), dx, dy), moved, 0);
   });
-  Release(region);
   return moved;
 }
 
-Collection* ClipRegion(Collection*& region, Rect* rect) {
+Collection* ClipRegion(Ref<Collection>& region, Ref<Rect> rect) {
   Collection* inside = EmptyCollection();
-  CollectionCursor cursor(region, Obligate(&TheInsertionOrderTool()));
+  CollectionCursor cursor(region.Take(), Obligate(&TheInsertionOrderTool()));
   while (cursor.Forward(1) == 1) {
     auto* r = static_cast<Rect*>(cursor.Current());
     if (r == nullptr) break;
-    if (RectsOverlap(r, rect) == 0) continue;
-    inside = InsertAt(IntersectRect(r, rect), inside, 0);
-    Collection* pieces = SubtractRect(r, rect, EmptyCollection());
+    if (RectsOverlap(r, rect.get()) == 0) continue;
+    inside = InsertAt(IntersectRect(r, rect.get()), inside, 0);
+    Ref<Collection> pieces(SubtractRect(r, rect.get(), Adopt(EmptyCollection())));
     cursor.RemoveCurrent(1);
     // The pieces take r's place; the cursor ends on the last of them, so none is visited.
-    ForEachItem(pieces, [&](Item* piece) { cursor.Insert(Obligate(piece), 1); });
-    Release(pieces);
+    ForEachItem(pieces.get(), [&](Item* piece) { cursor.Insert(Obligate(piece), 1); });
   }
-  region = cursor.Result();
-  Release(rect);
+  region.Reset(cursor.Result());
   return inside;
 }
 
-Collection* RegionOfRect(Rect* rect) { return Single(rect); }
+Collection* RegionOfRect(Ref<Rect> rect) { return Single(rect.Take()); }
 
 Collection* IntersectRegions(Collection* a, Collection* b) {
   Collection* common = EmptyCollection();

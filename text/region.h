@@ -6,28 +6,25 @@
 // that do not overlap; their order carries no meaning, and regions are edited with cursors
 // of the insertion-order tool (nothing is ever searched for).
 //
-// Ownership: a region held in a variable carries one user; ClipRegion edits the caller's
-// variable in place.
+// Ownership: a region is held in a Ref; ClipRegion edits the caller's Ref in place.
 //
-//   Collection* clip = RegionOfRect(MakeRect(0, 0, 79, 24));
-//   Collection* inside = ClipRegion(clip, MakeRect(10, 5, 19, 9));  // clip keeps the rest
+//   Ref<Collection> clip(RegionOfRect(Adopt(MakeRect(0, 0, 79, 24))));
+//   Ref<Collection> inside(ClipRegion(clip, Adopt(MakeRect(10, 5, 19, 9))));  // clip keeps the rest
 #pragma once
 
 #include "foundation/collection.h"
 #include "text/rect.h"
 
-// The parts of a outside b, put at the front of list (consumed) and returned. a and b must
-// overlap; borrows both.
-Collection* SubtractRect(const Rect* a, const Rect* b, Collection* list);
-// A new region of every rectangle moved; consumes the region. The rectangles come out in
-// reverse order.
-Collection* OffsetRegion(Collection* region, int dx, int dy);
-// Splits the region held by the caller's variable: returns the parts inside rect (a new
-// region) and leaves the parts outside in the variable. Consumes rect.
-Collection* ClipRegion(Collection*& region, Rect* rect);
+// The parts of a outside b, put at the front of list and returned. a and b must overlap.
+Collection* SubtractRect(const Rect* a, const Rect* b, Ref<Collection> list);
+// A new region of every rectangle moved. The rectangles come out in reverse order.
+Collection* OffsetRegion(Ref<Collection> region, int dx, int dy);
+// Splits the region the caller holds: returns the parts inside rect (a new region) and
+// leaves the parts outside in the caller's Ref.
+Collection* ClipRegion(Ref<Collection>& region, Ref<Rect> rect);
 
-// A region of one rectangle (consumed).
-Collection* RegionOfRect(Rect* rect);
+// A region of one rectangle.
+Collection* RegionOfRect(Ref<Rect> rect);
 // The cells common to two regions; borrows both.
 Collection* IntersectRegions(Collection* a, Collection* b);
 // The number of cells a region covers; borrows it.

@@ -21,7 +21,6 @@ Item* MessageWithPrompt(Item* message, int question) {
   if (message != nullptr) {
     Ref<Tool> format(DefaultTextFormat());
     WriteItem(format.get(), message, text);
-    Release(message);
   }
   text << (question != 0 ? kQuestionPrompt : kMessagePrompt);
   return MakeText(text.str());
@@ -29,9 +28,9 @@ Item* MessageWithPrompt(Item* message, int question) {
 
 }  // namespace
 
-ConfirmationBox::ConfirmationBox(Item* message, int ask, Pane* parentPane, const char* title)
+ConfirmationBox::ConfirmationBox(Ref<Item> message, int ask, Pane* parentPane, const char* title)
     : Pane(parentPane), question(int16_t(ask)) {
-  messagePane = new TextPane(this, MessageWithPrompt(message, ask), nullptr);
+  messagePane = new TextPane(this, Adopt(MessageWithPrompt(message.get(), ask)), nullptr);
   titlePane = new Frame(this, title != nullptr ? title : "Confirmation", this, kPlainFrame);
 }
 
@@ -47,12 +46,11 @@ void ConfirmationBox::MSetRectV(int left, int top, int right, int bottom) {
   messagePane->MSetRectV(2, 2, Width() - 3, Height() - 3);
 }
 
-XY* ConfirmationBox::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
-  Release(minimum);
-  Ref<XY> most(MaximumOrScreen(maximum));
+XY* ConfirmationBox::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
+  Ref<XY> most(MaximumOrScreen(std::move(maximum)));
   Ref<XY> inner(InnerSize(titlePane, most->x, most->y));
-  Ref<XY> text(BestSize(messagePane, inner.Share()));
-  Ref<XY> least(MinInnerWidth(titlePane, most.Share()));
+  Ref<XY> text(BestSize(messagePane, inner));
+  Ref<XY> least(MinInnerWidth(titlePane, most));
   const int w = std::min<int>(std::max<int>(text->x, least->x), inner->x) + 4;
   const int h = std::min<int>(text->y, inner->y) + 4;
   return MakeXY(std::min<int>(w, std::max<int>(0, most->x)), std::min<int>(h, std::max<int>(0, most->y)));

@@ -5,7 +5,7 @@
 // message pane shows the text followed by the prompt, the title pane (a plain frame) the
 // title on the top line. Run modally, the box's result is 1 (accepted) or 2 (abandoned).
 //
-//   auto* box = new ConfirmationBox(MakeText("Delete failed."), 0, nullptr, nullptr);
+//   auto* box = new ConfirmationBox(Adopt<Item>(MakeText("Delete failed.")), 0, nullptr, nullptr);
 //   int result = box->MRunI();
 //   DestroyPane(box);
 #pragma once
@@ -16,13 +16,13 @@
 
 class ConfirmationBox : public Pane {
  public:
-  // message: a text item or a collection of them, taken over (null: the empty collection).
+  // message: a text item or a collection of them (null: the empty collection).
   // title: null means "Confirmation".
-  ConfirmationBox(Item* message, int question, Pane* parent, const char* title);
+  ConfirmationBox(Ref<Item> message, int question, Pane* parent, const char* title);
   ~ConfirmationBox() override;
 
   void MSetRectV(int left, int top, int right, int bottom) override;
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override;
   int MHandleJobI() override;
 
   TextPane* messagePane;  // owned

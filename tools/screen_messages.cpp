@@ -4,8 +4,8 @@
 #include "tools/confirmation_box.h"
 #include "tools/status_box.h"
 
-int ScreenMessages::RunConfirmation(Item* message, int question, const char* title) {
-  auto* box = new ConfirmationBox(message, question, nullptr, title);
+int ScreenMessages::RunConfirmation(Ref<Item> message, int question, const char* title) {
+  auto* box = new ConfirmationBox(std::move(message), question, nullptr, title);
   const int result = box->MRunI();
   DestroyPane(box);
   return result;

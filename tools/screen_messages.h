@@ -11,7 +11,7 @@
 
 class ScreenMessages : public MessageBackend {
  public:
-  int RunConfirmation(Item* message, int question, const char* title) override;
+  int RunConfirmation(Ref<Item> message, int question, const char* title) override;
   void* OpenStatus(const char* text) override;
   void CloseStatus(void* token) override;
   void UpdateStatus(void* token, const char* text) override;

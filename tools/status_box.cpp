@@ -21,7 +21,7 @@ void CentredTextTool::MOutItemToV(Item* item, DFStream& stream) {
 
 StatusBox::StatusBox(Pane* parentPane, const char* text)
     : Pane(parentPane),
-      titlePane(new Frame(this, static_cast<Item*>(nullptr), this, kPlainFrame)),
+      titlePane(new Frame(this, Ref<Item>(), this, kPlainFrame)),
       message(MakeText(text != nullptr ? text : "")),
       tool(new CentredTextTool) {
   MFitV();
@@ -34,16 +34,12 @@ StatusBox::~StatusBox() {
   HidePane(this);  // a shown pane leaves the screen first
   console::Active().Flush();
   DestroyChild(titlePane);
-  Release(message);
-  Release(tool);
   message = nullptr;
   tool = nullptr;
 }
 
 void StatusBox::SetText(const char* text) {
-  TextItem* old = message;
-  message = MakeText(text != nullptr ? text : "");
-  Release(old);
+  message.Reset(MakeText(text != nullptr ? text : ""));
   // Placed anew for the new text; what the old box covered and the new one does not is
   // painted again from below.
   RefitPane(this);
@@ -55,13 +51,12 @@ void StatusBox::MSetRectV(int left, int top, int right, int bottom) {
   titlePane->MSetRectV(0, 0, Width() - 1, Height() - 1);
 }
 
-XY* StatusBox::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
-  Release(minimum);
-  Ref<XY> most(MaximumOrScreen(maximum));
+XY* StatusBox::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
+  Ref<XY> most(MaximumOrScreen(std::move(maximum)));
   Ref<XY> inner(InnerSize(titlePane, most->x, most->y));
   if (inner->x <= 0 || inner->y <= 0) return MakeXY(std::max<int>(0, most->x), std::max<int>(0, most->y));
-  Ref<XY> text(ItemImageSize(tool, Obligate(static_cast<Item*>(message)), inner.Share()));
-  Ref<XY> least(MinInnerWidth(titlePane, most.Share()));
+  Ref<XY> text(ItemImageSize(tool.get(), message, inner));
+  Ref<XY> least(MinInnerWidth(titlePane, most));
   const int w = std::min<int>(std::max<int>(text->x, least->x), inner->x) + 4;
   return MakeXY(w, text->y + 4);
 }
@@ -74,7 +69,7 @@ int StatusBox::MHandleJobI() {
       const int h = Height() - 4;
       if (w > 0 && h > 0) {
         SetColours(this, NormalColours);
-        DrawItem(tool, Obligate(static_cast<Item*>(message)), this, 2, 2, MakeXY(w, h), clip.region);
+        DrawItem(tool.get(), message, this, 2, 2, Adopt(MakeXY(w, h)), clip.region);
       }
     }
     PassToChild(titlePane);

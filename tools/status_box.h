@@ -11,10 +11,9 @@
 //   }
 #pragma once
 
+#include "foundation/text_item.h"
 #include "foundation/tool.h"
 #include "panes/frame.h"
-
-class TextItem;
 
 // Writes a text item's characters and centres every line of the stream's box.
 class CentredTextTool : public Tool {
@@ -27,17 +26,17 @@ class StatusBox : public Pane {
  public:
   // Lays the box out near the anchor and draws it at once.
   StatusBox(Pane* parent, const char* message);
-  ~StatusBox() override;  // hides the box, releases the text, the tool and the title pane
+  ~StatusBox() override;  // hides the box, destroys the title pane
 
   // Shows a new message (how far the work got): the box is drawn again, and placed anew
   // when the text needs another size.
   void SetText(const char* text);
 
   void MSetRectV(int left, int top, int right, int bottom) override;
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override;
   int MHandleJobI() override;
 
   Frame* titlePane;    // owned; no title text
-  TextItem* message;   // one user
-  Tool* tool;          // one user
+  Ref<TextItem> message;
+  Ref<Tool> tool;
 };

@@ -40,7 +40,7 @@ bool Holds(Collection* locations, PathName* path) {
 bool HasVersionIn(NameEntry* entry, PathName* path) {
   bool found = false;
   ForEachItem(entry->versions, [&](Item* item) {
-    found = found || Holds(static_cast<Version*>(item)->locations, path);
+    found = found || Holds(static_cast<Version*>(item)->locations.get(), path);
   });
   return found;
 }
@@ -55,7 +55,7 @@ std::vector<Target> TargetsOf(ListsViewer* viewer, NameEntry* entry, Version* ne
   std::vector<Target> targets;
   ForEachItem(viewer->fileDir->key->paths, [&](Item* item) {
     auto* path = static_cast<PathName*>(item);
-    if (Holds(newest->locations, path) || IsAbsent(path) || IsInArchive(path)) return;
+    if (Holds(newest->locations.get(), path) || IsAbsent(path) || IsInArchive(path)) return;
     targets.push_back(Target{path, HasVersionIn(entry, path)});
   });
   return targets;

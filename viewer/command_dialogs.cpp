@@ -42,7 +42,7 @@ int ShownPathCount(ListsViewer* viewer) { return viewer->fileDir->key->paths->co
 
 // A list of the shown paths, written as their display paths, standing on the first.
 BoxedList* PathListControl(Pane* dialog, ListsViewer* viewer, const char* title) {
-  auto* cursor = new CollectionCursor(Obligate(viewer->fileDir->key->paths),
+  auto* cursor = new CollectionCursor(viewer->fileDir->key->paths.Share(),
                                       MakeShownPathTool(viewer->fileDir->key->hostNames));
   cursor->Forward(1);
   // A plain frame: the title and Esc only, so Tab and unknown keys reach the dialog.
@@ -114,10 +114,11 @@ bool IsUsableDestination(const char* path) {
   return false;
 }
 
-// Makes `next` (taken over, may be null) the shown FileDir; 1 when there was one.
-int Install(ListsViewer* viewer, FileDir* next) {
+// Makes `next` (may be null) the shown FileDir; 1 when there was one.
+int Install(ListsViewer* viewer, FileDir* handedOver) {
+  Ref<FileDir> next(handedOver);
   if (next == nullptr) return 0;
-  InstallFileDir(viewer, next);
+  InstallFileDir(viewer, std::move(next));
   return 1;
 }
 
@@ -258,13 +259,13 @@ int DialogKey(ListsViewer* viewer) {
       }
       if (Focused(viewer, viewer->pathField) && MatchKey(viewer, keys::kEnter, "Accept new path")) {
         Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, ChangePaths(viewer->fileDir, nullptr, path.get()));
+        done = Install(viewer, ChangePaths(viewer->fileDir.get(), nullptr, path.get()));
       }
       break;
     case kExcludeDialog:
       if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Exclude selected path")) {
         if (PathName* path = SelectedPath(viewer->pathList)) {
-          done = Install(viewer, ChangePaths(viewer->fileDir, path, nullptr));
+          done = Install(viewer, ChangePaths(viewer->fileDir.get(), path, nullptr));
         }
       }
       break;
@@ -275,15 +276,14 @@ int DialogKey(ListsViewer* viewer) {
       if (Focused(viewer, viewer->pathField) &&
           MatchKey(viewer, keys::kEnter, "Accept replacement path")) {
         Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, ChangePaths(viewer->fileDir, SelectedPath(viewer->pathList), path.get()));
+        done = Install(viewer, ChangePaths(viewer->fileDir.get(), SelectedPath(viewer->pathList), path.get()));
       }
       break;
     case kMaskDialog:
       if (Focused(viewer, viewer->maskField) && MatchKey(viewer, keys::kEnter, "Accept new file mask")) {
         std::string mask = UpperCase(viewer->maskField->buffer);
-        if (FileDir* next = WithMask(viewer->fileDir, InternText(mask))) {
-          Release(viewer->fileDir);
-          viewer->fileDir = next;
+        if (Ref<FileDir> next{WithMask(viewer->fileDir.get(), Adopt(InternText(mask)))}) {
+          viewer->fileDir = std::move(next);
           RefreshLists(viewer);
           done = 1;
         }

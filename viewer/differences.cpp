@@ -32,7 +32,7 @@ bool IsSameEverywhere(const NameEntry* entry, int paths) {
 
 Collection* DifferingEntries(FileDir* fileDir) {
   const int paths = ShownPaths(fileDir);
-  CollectionCursor kept(EmptyCollection(), Obligate<Tool>(fileDir->fileRowTool));
+  CollectionCursor kept(EmptyCollection(), fileDir->fileRowTool.Share());
   ForEachItem(fileDir->names, [&](Item* item) {
     auto* entry = static_cast<NameEntry*>(item);
     if (entry->kind != kFileEntry || !IsSameEverywhere(entry, paths)) kept.Insert(Obligate(item), 1);
@@ -55,7 +55,7 @@ void ToggleDifferencesOnly(ListsViewer* viewer) {
 }
 
 void MoveToDifference(ListsViewer* viewer, int direction) {
-  FileDir* d = viewer->fileDir;
+  FileDir* d = viewer->fileDir.get();
   const int paths = ShownPaths(d);
   std::vector<Item*> differences;
   int here = -1;  // the index in `differences` at or after which the current entry stands

@@ -20,25 +20,24 @@ class ListPlace {
  public:
   explicit ListPlace(ListPane* list)
       : cursor_(list->cursor->Clone()),
-        tool_(Obligate(list->cursor->Tool())),
+        tool_(Obligated(list->cursor->Tool())),
         top_(list->cursorTop),
         height_(list->cursorHeight),
         bottom_(list->cursorBottom),
         lastMove_(list->lastMove) {}
   ~ListPlace() {
     delete cursor_;
-    Release(tool_);
   }
   ListPlace(const ListPlace&) = delete;
   ListPlace& operator=(const ListPlace&) = delete;
 
   // Puts the list back and repaints it.
   void Restore(ListPane* list) {
-    const bool toolChanged = list->cursor->Tool() != tool_;
+    const bool toolChanged = list->cursor->Tool() != tool_.get();
     delete list->cursor;
     list->cursor = cursor_;
     cursor_ = nullptr;
-    list->cursor->SetTool(Obligate(tool_));
+    list->cursor->SetTool(tool_.Share());
     // A changed tool may have changed the box: fitted again for the old one.
     if (toolChanged) RefitPane(list);
     list->cursorTop = top_;
@@ -50,7 +49,7 @@ class ListPlace {
 
  private:
   Cursor* cursor_;  // owned
-  Tool* tool_;      // one user
+  Ref<Tool> tool_;
   int top_, height_, bottom_;
   int16_t lastMove_;
 };
@@ -76,9 +75,9 @@ int FileBrowser::MHandleJobI() {
   return result;
 }
 
-FileBrowser* OpenFileBrowser(OpenFile* file, const char* heading, const char* title) {
+FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char* title) {
   LongWorkSession work;
-  LineCursor* cursor = MakeLineCursor(file, new JunkFilterTool(heading, 0));
+  LineCursor* cursor = MakeLineCursor(std::move(file), Adopt<Tool>(new JunkFilterTool(heading, 0)));
   if (work.Abandoned()) {
     // The first line was not found: nothing was built yet.
     delete cursor;
@@ -101,21 +100,18 @@ int BrowseFile(PathName* path, const char* title, const char* text) {
     display = DisplayPath(path);
     text = display.c_str();
   }
-  OpenFile* file;
+  Ref<OpenFile> file;
   {
     // Extracting an archive member can take long: Esc stops it, and nothing opens.
     LongWorkSession work;
-    file = OpenPathFile(path);
-    if (work.Abandoned()) {
-      Release(file);
-      return 1;
-    }
+    file = Adopt(OpenPathFile(path));
+    if (work.Abandoned()) return 1;
   }
   if (file == nullptr) {
     ShowMessage(title, text, "\n\nCan not open file for browsing.\n");
     return 1;
   }
-  FileBrowser* browser = OpenFileBrowser(file, text, title);
+  FileBrowser* browser = OpenFileBrowser(std::move(file), text, title);
   if (browser == nullptr) return 1;
   RunEventLoop(browser, 1);
   DestroyPane(browser);

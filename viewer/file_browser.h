@@ -27,10 +27,10 @@ class FileBrowser : public BoxedList {
   int MHandleJobI() override;
 };
 
-// Builds the browser on the open file (taken over) under the title, with the heading over
-// the lines, fits and shows it. Null, with nothing left on the screen, when the user
-// abandoned the opening.
-FileBrowser* OpenFileBrowser(OpenFile* file, const char* heading, const char* title);
+// Builds the browser on the open file under the title, with the heading over the lines,
+// fits and shows it. Null, with nothing left on the screen, when the user abandoned the
+// opening.
+FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char* title);
 
 // Shows the file behind the path (borrowed) under the title ("File Viewer" when null), with
 // the text (the path's display form when null) as the list's heading. If the file cannot be

@@ -93,7 +93,7 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   }
   // What was deleted before a failure is gone too, so the lists are shown anew either way;
   // a view of the same directory through another path is read again.
-  if (InvalidateWhereverShown(directory, viewer->fileDir)) InstallFileDir(viewer, nullptr);
+  if (InvalidateWhereverShown(directory, viewer->fileDir.get())) InstallFileDir(viewer, nullptr);
   RefreshLists(viewer);
   CursorToMask(viewer, upper);
   return result;
@@ -123,10 +123,12 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
   // The shown FileDir still holds what the destination had before: read it again when it
   // shows the destination or anything below it, by whatever path (re-adding a shown path
   // would keep it as is).
-  bool shownChanged = InvalidateWhereverShown(destination, viewer->fileDir);
+  bool shownChanged = InvalidateWhereverShown(destination, viewer->fileDir.get());
   if (ShowsAnythingUnder(viewer, destination) || shownChanged) InstallFileDir(viewer, nullptr);
   if (result == 0 && !IsShown(viewer, destination)) {
-    if (FileDir* next = ChangePaths(viewer->fileDir, nullptr, destination)) InstallFileDir(viewer, next);
+    if (Ref<FileDir> next{ChangePaths(viewer->fileDir.get(), nullptr, destination)}) {
+      InstallFileDir(viewer, std::move(next));
+    }
   }
   RefreshLists(viewer);
   CursorToMask(viewer, upper);

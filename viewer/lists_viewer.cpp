@@ -30,14 +30,14 @@ const char kAboutTitle[] = "About this program";
 // Cursors over the FileDir's lists, standing on their first rows; the file list holds only
 // the entries that differ when the viewer asks for that.
 Cursor* NamesCursor(FileDir* d, int differencesOnly) {
-  Collection* names = differencesOnly ? DifferingEntries(d) : Obligate(d->names);
-  Cursor* cursor = new CollectionCursor(names, Obligate<Tool>(d->fileRowTool));
+  Collection* names = differencesOnly ? DifferingEntries(d) : d->names.Share();
+  Cursor* cursor = new CollectionCursor(names, d->fileRowTool.Share());
   cursor->Forward(1);
   return cursor;
 }
 
 Cursor* KeyListCursor(FileDir* d) {
-  Cursor* cursor = new CollectionCursor(Obligate(d->keyList), Obligate<Tool>(d->keyRowTool));
+  Cursor* cursor = new CollectionCursor(d->keyList.Share(), d->keyRowTool.Share());
   cursor->Forward(1);
   return cursor;
 }
@@ -49,11 +49,11 @@ NameEntry* CurrentEntry(ListsViewer* viewer) {
 }  // namespace
 
 ListsViewer::ListsViewer(Pane* parentPane, int picker) : BlankPane(parentPane), pickerMode(int16_t(picker)) {
-  fileDir = FileDirFor(nullptr, picker, nullptr);
-  filePane = new ListPane(this, NamesCursor(fileDir, 0));
+  fileDir.Reset(FileDirFor(nullptr, picker, nullptr));
+  filePane = new ListPane(this, NamesCursor(fileDir.get(), 0));
   SetSearchText(filePane, "");
   filePane->MSetActiveV(1);
-  pathPane = new ListPane(this, KeyListCursor(fileDir));
+  pathPane = new ListPane(this, KeyListCursor(fileDir.get()));
   pathPane->showCursor = 0;
   frame = new Frame(this, picker ? "Path Picker" : "File Lists Viewer", this, kStandardFrame);
 }
@@ -63,7 +63,7 @@ ListsViewer::~ListsViewer() {
   DestroyPane(filePane);
   DestroyPane(pathPane);
   DestroyPane(frame);
-  Release(fileDir);
+  fileDir = nullptr;
 }
 
 void ListsViewer::MShowV() {
@@ -85,21 +85,20 @@ void ListsViewer::Layout() {
   const int innerWidth = std::max(w - 4, 0);
   const int h = Height() - 4;
   if (h <= 0) return;
-  Ref<XY> pathSize(pathPane->MBestInRangeSizeUXY(MakeXY(innerWidth, 0), MakeXY(innerWidth, h)));
+  Ref<XY> pathSize(pathPane->MBestInRangeSizeUXY(Adopt(MakeXY(innerWidth, 0)), Adopt(MakeXY(innerWidth, h))));
   const int c = std::clamp<int>(pathSize->y, 0, std::max(h - 3, 0));
   Ref<XY> fileSize(
-      filePane->MBestInRangeSizeUXY(MakeXY(innerWidth, 0), MakeXY(innerWidth, h - c - 1)));
+      filePane->MBestInRangeSizeUXY(Adopt(MakeXY(innerWidth, 0)), Adopt(MakeXY(innerWidth, h - c - 1))));
   const int g = std::max<int>(fileSize->y, 0);
   pathPane->MSetRectV(2, 2, w - 3, c + 1);
   filePane->MSetRectV(2, c + 3, w - 3, c + g + 2);
 }
 
-XY* ListsViewer::MBestInRangeSizeUXY(XY* minimum, XY* maximum) {
-  Ref<XY> most(maximum);
-  Release(minimum);
+XY* ListsViewer::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
+  Ref<XY> most(std::move(maximum));
   Ref<XY> inner(MakeXY(std::max(most->x - 4, 0), std::max(most->y - 4, 0)));
-  Ref<XY> files(BestSize(filePane, inner.Share()));
-  Ref<XY> paths(BestSize(pathPane, inner.Share()));
+  Ref<XY> files(BestSize(filePane, inner));
+  Ref<XY> paths(BestSize(pathPane, inner));
   int width = std::max(files->x, paths->x) + 4;
   int height = files->y + paths->y + 4 + 1;
   return MakeXY(std::min<int>(width, most->x), std::min<int>(height, most->y));
@@ -209,29 +208,28 @@ int ListsViewer::MHandleJobI() {
 
 int AddPath(ListsViewer* viewer, std::string_view text) {
   Ref<PathName> path(ParsePath(text));
-  FileDir* next = ChangePaths(viewer->fileDir, nullptr, path.get());
+  Ref<FileDir> next(ChangePaths(viewer->fileDir.get(), nullptr, path.get()));
   if (next == nullptr) return 0;
-  InstallFileDir(viewer, next);
+  InstallFileDir(viewer, std::move(next));
   return 1;
 }
 
-void InstallFileDir(ListsViewer* viewer, FileDir* next) {
+void InstallFileDir(ListsViewer* viewer, Ref<FileDir> next) {
   if (next == nullptr) {
-    next = FileDir::MTryUFileDir(Obligate(viewer->fileDir->key), nullptr, 0);
+    next = Adopt(FileDir::MTryUFileDir(viewer->fileDir->key, nullptr, 0));
     if (next == nullptr) return;  // the re-read failed: keep what is shown
   }
   Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
-  Release(viewer->fileDir);
-  viewer->fileDir = next;
+  viewer->fileDir = std::move(next);
   RefreshLists(viewer);
   if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
 }
 
 void ShowHostNames(ListsViewer* viewer, int hostNames) {
   if (viewer->fileDir->key->hostNames == hostNames) return;
-  FileDir* next = WithHostNames(viewer->fileDir, hostNames);
+  Ref<FileDir> next(WithHostNames(viewer->fileDir.get(), hostNames));
   if (next == nullptr) return;  // a path could not be read again: the view stays
-  InstallFileDir(viewer, next);
+  InstallFileDir(viewer, std::move(next));
   ShowPane(viewer);  // painted once more with the cursor where it now stands
 }
 
@@ -245,8 +243,8 @@ void MoveCursorToItem(ListPane* list, Item* item) {
 }
 
 void RefreshLists(ListsViewer* viewer) {
-  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir, viewer->differencesOnly));
-  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir));
+  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly));
+  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir.get()));
   viewer->layoutDirty = 1;
   ShowPane(viewer);
 }

@@ -34,11 +34,11 @@ class ListsViewer : public BlankPane {
 
   void MShowV() override;
   void MSetRectV(int left, int top, int right, int bottom) override;
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override;
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override;
   int MHandleJobI() override;
 
   int16_t pickerMode;
-  FileDir* fileDir = nullptr;  // one user
+  Ref<FileDir> fileDir;
   ListPane* filePane = nullptr;
   ListPane* pathPane = nullptr;
   int16_t layoutDirty = 1;
@@ -63,9 +63,9 @@ class ListsViewer : public BlankPane {
 
 // Adds the path of the text to the shown ones; 1 when a FileDir came out, else 0.
 int AddPath(ListsViewer* viewer, std::string_view text);
-// Shows the given FileDir (taken over), or with null the current key read again; the file
-// list's cursor stays on the same name where it still exists.
-void InstallFileDir(ListsViewer* viewer, FileDir* fileDir);
+// Shows the given FileDir, or with null the current key read again; the file list's cursor
+// stays on the same name where it still exists.
+void InstallFileDir(ListsViewer* viewer, Ref<FileDir> fileDir);
 // Switches between the 8.3 view (0) and the host-names view (1): the FileDir of the same
 // paths and mask in that view, the cursor on the same entry.
 void ShowHostNames(ListsViewer* viewer, int hostNames);

@@ -32,7 +32,7 @@ bool HasVersionIn(NameEntry* entry, PathName* directory, bool asDirectory) {
   ForEachItem(entry->versions, [&](Item* item) {
     auto* version = static_cast<Version*>(item);
     if (found || (IsDirectoryVersion(version) != 0) != asDirectory) return;
-    found = Contains(version->locations, Obligate<Item>(directory)) != 0;
+    found = Contains(version->locations.get(), Obligate<Item>(directory)) != 0;
   });
   return found;
 }
@@ -111,7 +111,7 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
   // 2. Every shown path takes the step; the trees should end in the same name.
   CollectionCursor moved(EmptyCollection(), MakePathTool());
   Ref<NameEntry> firstEnd;
-  Collection* shown = viewer->fileDir->key->paths;
+  Collection* shown = viewer->fileDir->key->paths.get();
   bool abandoned = false;
   ForEachItem(shown, [&](Item* item) {
     if (abandoned) return;
@@ -130,7 +130,7 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
         bool known = false;
         std::string host = HostNameOf(p, &known);
         end.Reset(InternNameEntry(EntryOfHostName(NameText(p), host, known)));
-        next.Reset(Obligate(p->parent));
+        next = p->parent;
       }
     } else {
       end.Reset(InternNameEntry(MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
@@ -170,9 +170,9 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
   }
 
   // 4. A directory, an archive, or up: the FileDir of the new paths.
-  FileDir* next = WithPaths(viewer->fileDir, paths.Take());
+  Ref<FileDir> next(WithPaths(viewer->fileDir.get(), std::move(paths)));
   if (next == nullptr) return 0;
-  InstallFileDir(viewer, next);
+  InstallFileDir(viewer, std::move(next));
   if (firstEnd) MoveCursorToItem(viewer->filePane, firstEnd.get());
   SetSearchText(viewer->filePane, "");
   if (viewer->pickerMode) {

@@ -65,12 +65,12 @@ class Browser : public ::testing::Test {
   FileBrowser* Open(const std::string& name) {
     Ref<OpenFile> file(OpenLocalPath(("D:\\" + name).c_str()));
     if (!file) return nullptr;
-    return OpenFileBrowser(file.Take(), ("D:\\" + name).c_str(), "File Viewer");
+    return OpenFileBrowser(std::move(file), ("D:\\" + name).c_str(), "File Viewer");
   }
   static int Press(Pane* pane, uint16_t key) {
-    Job* job = KeystrokeJob(key);
+    Ref<Job> job(KeystrokeJob(key));
     int result = DispatchJob(pane, job);
-    Release(job);
+    job = nullptr;
     return result;
   }
   std::vector<std::string> ScreenRows() const {

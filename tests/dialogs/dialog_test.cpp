@@ -52,7 +52,7 @@ class Dialogs : public panetest::Screen {
       AddGadget(dialog, editor);
       editors.push_back(editor);
     }
-    Ref<XY> best(BestSize(dialog, MakeXY(80, 25)));
+    Ref<XY> best(BestSize(dialog, Adopt(MakeXY(80, 25))));
     dialog->MSetRectV(0, 0, best->x - 1, best->y - 1);
     ShowPane(dialog);
     return dialog;
@@ -68,17 +68,17 @@ class Dialogs : public panetest::Screen {
     return p == nullptr ? "" : static_cast<LineEditor*>(p)->buffer;
   }
   int Press(Pane* pane, uint16_t key, int* level = nullptr) {
-    Job* job = KeystrokeJob(key);
+    Ref<Job> job(KeystrokeJob(key));
     int result = DispatchJob(pane, job);
     if (level != nullptr) *level = job->level;
-    Release(job);
+    job = nullptr;
     return result;
   }
   std::vector<std::string> Help(Dialog* dialog, int group) {
-    Job* help = HelpJob(group);
+    Ref<Job> help(HelpJob(group));
     DispatchJob(dialog, help);
-    std::vector<std::string> entries = Entries(help);
-    Release(help);
+    std::vector<std::string> entries = Entries(help.get());
+    help = nullptr;
     return entries;
   }
 
@@ -333,8 +333,8 @@ TEST_F(Dialogs, BestSize) {
       AddGadget(d, e);
       editors.push_back(e);
     }
-    Ref<XY> least(MinInnerWidth(d->frame, MakeXY(80, 25)));
-    Ref<XY> best(BestSize(d, MakeXY(80, 25)));
+    Ref<XY> least(MinInnerWidth(d->frame, Adopt(MakeXY(80, 25))));
+    Ref<XY> best(BestSize(d, Adopt(MakeXY(80, 25))));
     EXPECT_EQ(best->x, c.w < 0 ? least->x + 4 : c.w) << c.texts.size();
     EXPECT_EQ(best->y, c.h) << c.texts.size();
     for (LineEditor* e : editors) DestroyPane(e);

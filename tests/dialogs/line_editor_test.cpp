@@ -32,10 +32,10 @@ class Editor : public panetest::Screen {
   }
   // Dispatches one keystroke; returns the job's level afterwards (-1: the key was taken).
   int Press(Pane* pane, uint16_t key) {
-    Job* job = KeystrokeJob(key);
+    Ref<Job> job(KeystrokeJob(key));
     EXPECT_EQ(DispatchJob(pane, job), 0);
     int level = job->level;
-    Release(job);
+    job = nullptr;
     return level;
   }
   void Type(Pane* pane, const std::string& text) {
@@ -43,7 +43,7 @@ class Editor : public panetest::Screen {
   }
   std::string Field(int x, int y, int w) const { return console.RowBytes(y).substr(x, w); }
   std::string TextOf(LineEditor* e) const {
-    return std::string(static_cast<TextItem*>(e->text)->View());
+    return std::string(static_cast<TextItem*>(e->text.get())->View());
   }
 };
 
@@ -196,17 +196,17 @@ TEST_F(Editor, DeleteNearTheEndOfAHiddenStartSlidesTheView) {
 
 TEST_F(Editor, PathCharacterChosenFromAMenuInsertsX) {
   LineEditor* e = Make("AB", 10);
-  Job* chosen = KeyJob(33, 126, MakeText("Path Character"));
+  Ref<Job> chosen(KeyJob(33, 126, Adopt<Item>(MakeText("Path Character"))));
   DispatchJob(e, chosen);
   EXPECT_EQ(chosen->level, -1);
-  Release(chosen);
+  chosen = nullptr;
   EXPECT_EQ(TextOf(e), "ABX");
   DestroyPane(e);
 }
 
 TEST_F(Editor, HelpListsTheKeysInOrder) {
   LineEditor* e = Make("AB", 10);
-  Job* help = HelpJob(0);
+  Ref<Job> help(HelpJob(0));
   DispatchJob(e, help);
   std::vector<std::string> entries;
   ForEachItem(help->entries, [&](Item* item) {
@@ -214,7 +214,7 @@ TEST_F(Editor, HelpListsTheKeysInOrder) {
     item->MOutToV(out);
     entries.push_back(out.str());
   });
-  Release(help);
+  help = nullptr;
   EXPECT_EQ(entries, (std::vector<std::string>{"<Arrow-Left> Left", "<Arrow-Right> Right",
                                                "<Backspace> Backspace", "Path Character",
                                                "<Home> Start of field", "<End> End of field",
@@ -269,7 +269,7 @@ TEST_F(Editor, BestSize) {
   };
   for (const Case& c : cases) {
     auto* e = new LineEditor(nullptr, c.text, c.prompt);
-    Ref<XY> best(BestSize(e, MakeXY(c.maxW, c.maxH)));
+    Ref<XY> best(BestSize(e, Adopt(MakeXY(c.maxW, c.maxH))));
     EXPECT_EQ(best->x, c.w) << c.text << " / " << (c.prompt ? c.prompt : "-");
     EXPECT_EQ(best->y, c.h) << c.text << " / " << (c.prompt ? c.prompt : "-");
     DestroyPane(e);

@@ -22,7 +22,7 @@ class ChangedDirectory : public ModelTest {
   static FileDir* DirOf(const char* text) {
     CollectionCursor cursor(EmptyCollection(), MakePathTool());
     cursor.Insert(ParsePath(text), 1);
-    return FileDirFor(cursor.Result(), 0, nullptr);
+    return FileDirFor(Adopt(cursor.Result()), 0, nullptr);
   }
 };
 

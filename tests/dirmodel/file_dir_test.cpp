@@ -36,19 +36,19 @@ class FileDirTest : public ModelTest {
       cursor.Insert(ParsePath(text), 1);
       paths.Reset(cursor.Result());
     }
-    return FileDirFor(paths.Take(), 0, nullptr);
+    return FileDirFor(std::move(paths), 0, nullptr);
   }
   // The file-list rows of every entry, heading first.
   static std::string FileRows(FileDir* d) {
     Ref<Item> heading(EmptyItem());
-    std::string text = RowText(d->fileRowTool, heading.get());
-    ForEachItem(d->names, [&](Item* entry) { text += "\n" + RowText(d->fileRowTool, entry); });
+    std::string text = RowText(d->fileRowTool.get(), heading.get());
+    ForEachItem(d->names, [&](Item* entry) { text += "\n" + RowText(d->fileRowTool.get(), entry); });
     return text;
   }
   static std::string KeyRows(FileDir* d) {
     Ref<Item> heading(EmptyItem());
-    std::string text = RowText(d->keyRowTool, heading.get());
-    ForEachItem(d->keyList, [&](Item* row) { text += "\n" + RowText(d->keyRowTool, row); });
+    std::string text = RowText(d->keyRowTool.get(), heading.get());
+    ForEachItem(d->keyList, [&](Item* row) { text += "\n" + RowText(d->keyRowTool.get(), row); });
     return text;
   }
   static PathTotal* TotalOf(FileDir* d, int i) {
@@ -105,7 +105,7 @@ TEST_F(FileDirTest, AFileAndADirectoryOfOneNameKeepTheirOwnColumns) {
       if (e->name != nullptr && std::string(e->name) == "MIX") mix = e;
     });
     ASSERT_NE(mix, nullptr);
-    EXPECT_EQ(RowText(d->fileRowTool, mix),
+    EXPECT_EQ(RowText(d->fileRowTool.get(), mix),
               std::string("MIX --------- ") + dirKeys + " <+++DIR++> 2000-06-07 08:09:10 ----\n" +
                   "              " + fileKeys + "        321 1999-01-02 03:04:06 A---")
         << (fileFirst ? "file in the first tree" : "directory in the first tree");
@@ -194,9 +194,9 @@ TEST_F(FileDirTest, ForgetFileRemovesTheVersionThenTheNameAndTheTotalsFollow) {
   EXPECT_EQ(TotalOf(d.get(), 0)->bytes, 0);
   EXPECT_EQ(TotalOf(d.get(), 1)->files, 2);
   EXPECT_EQ(d->names->count, 2);
-  EXPECT_EQ(RowText(d->fileRowTool, ItemAt(d->names, 0)),
+  EXPECT_EQ(RowText(d->fileRowTool.get(), ItemAt(d->names, 0)),
             "X.TXT ------- -2 ------ 100 1999-09-09 09:09:08 A---");
-  EXPECT_EQ(RowText(d->keyRowTool, ItemAt(d->keyList, 0)), "  1          0      0 D: *.*");
+  EXPECT_EQ(RowText(d->keyRowTool.get(), ItemAt(d->keyList, 0)), "  1          0      0 D: *.*");
   Ref<PathName> xe(ParsePath("E:\\X.TXT"));
   ForgetFile(xe.get());
   ASSERT_EQ(d->names->count, 1);
@@ -291,12 +291,12 @@ TEST_F(FileDirTest, ThePickerListsDirectoriesOnlyWithThePresentPathEntry) {
   MakeDir(HostD("ONE/SUB"));
   MakeFile(HostD("ONE/A.TXT"), 1, "1999-09-09 09:09:08");
   Ref<Collection> paths(Single(ParsePath("D:\\ONE")));
-  Ref<FileDir> d(FileDirFor(paths.Take(), 1, nullptr));
+  Ref<FileDir> d(FileDirFor(std::move(paths), 1, nullptr));
   ASSERT_TRUE(d);
   ASSERT_EQ(d->names->count, 3);
-  EXPECT_EQ(RowText(d->nameTool, ItemAt(d->names, 0)), "{ Parent }");
-  EXPECT_EQ(RowText(d->nameTool, ItemAt(d->names, 1)), "{ Pick-Present-PATH }");
-  EXPECT_EQ(RowText(d->nameTool, ItemAt(d->names, 2)), "SUB ---------");
+  EXPECT_EQ(RowText(d->nameTool.get(), ItemAt(d->names, 0)), "{ Parent }");
+  EXPECT_EQ(RowText(d->nameTool.get(), ItemAt(d->names, 1)), "{ Pick-Present-PATH }");
+  EXPECT_EQ(RowText(d->nameTool.get(), ItemAt(d->names, 2)), "SUB ---------");
 }
 
 TEST_F(FileDirTest, AnotherMaskReadsTheSamePathsAgainFiltered) {
@@ -306,13 +306,13 @@ TEST_F(FileDirTest, AnotherMaskReadsTheSamePathsAgainFiltered) {
   Ref<FileDir> all(DirOf({"D:\\"}));
   ASSERT_TRUE(all);
   EXPECT_EQ(all->names->count, 3);
-  Ref<FileDir> text(WithMask(all.get(), InternText("*.TXT")));
+  Ref<FileDir> text(WithMask(all.get(), Adopt(InternText("*.TXT"))));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->names->count, 1);
-  EXPECT_EQ(RowText(text->keyRowTool, ItemAt(text->keyList, 0)), "  1          1      1 D: *.TXT");
-  Ref<FileDir> bare(WithMask(all.get(), InternText("*.")));
+  EXPECT_EQ(RowText(text->keyRowTool.get(), ItemAt(text->keyList, 0)), "  1          1      1 D: *.TXT");
+  Ref<FileDir> bare(WithMask(all.get(), Adopt(InternText("*."))));
   EXPECT_EQ(bare->names->count, 1);
-  Ref<FileDir> back(WithMask(text.get(), InternText("*.*")));
+  Ref<FileDir> back(WithMask(text.get(), Adopt(InternText("*.*"))));
   EXPECT_EQ(back.get(), all.get());
 }
 
@@ -321,7 +321,7 @@ TEST_F(FileDirTest, AddingAnArchivePathSwitchesTheOrderAndRebuilds) {
   MakeFile(HostD("A/X.TXT"), 5, "1994-01-01 10:00:44");
   Ref<FileDir> one(DirOf({"D:\\A"}));
   ASSERT_TRUE(one);
-  EXPECT_EQ(RowText(one->fileRowTool, ItemAt(one->names, 1)),
+  EXPECT_EQ(RowText(one->fileRowTool.get(), ItemAt(one->names, 1)),
             "X.TXT ------- -------- 5 1994-01-01 10:00:44 A---");
   // An archive that does not exist lists as empty: enough to put the view in archive mode.
   Ref<PathName> zip(ParsePath("D:\\B.ZIP"));
@@ -329,11 +329,11 @@ TEST_F(FileDirTest, AddingAnArchivePathSwitchesTheOrderAndRebuilds) {
   Ref<FileDir> both(ChangePaths(one.get(), nullptr, gone.get()));
   ASSERT_TRUE(both);
   Ref<Item> heading(EmptyItem());
-  EXPECT_EQ(RowText(both->fileRowTool, heading.get()),
+  EXPECT_EQ(RowText(both->fileRowTool.get(), heading.get()),
             "FILE-NAME---- ** ------SIZE DATE------ TIME- ATTR");
-  EXPECT_EQ(RowText(both->fileRowTool, ItemAt(both->names, 1)),
+  EXPECT_EQ(RowText(both->fileRowTool.get(), ItemAt(both->names, 1)),
             "X.TXT ------- 1- -------- 5 1994-01-01 10:00 ----");
-  EXPECT_EQ(RowText(both->keyRowTool, ItemAt(both->keyList, 1)),
+  EXPECT_EQ(RowText(both->keyRowTool.get(), ItemAt(both->keyList, 1)),
             "  2          0      0 D:\\B.ZIP [DOES NOT EXIST] *.*");
   EXPECT_EQ(TotalOf(both.get(), 0)->files, 1);
   EXPECT_EQ(TotalOf(one.get(), 0)->files, 1);
@@ -343,7 +343,7 @@ TEST_F(FileDirTest, TestingTheCacheWithANewValueIsFatal) {
   ChildResult r = RunInChild([] {
     Ref<DirKey> key(MakeDirKey(nullptr, 0, nullptr));
     Ref<FileDir> d(BuildFileDir(key.get()));
-    FileDir::MTryUFileDir(key.Take(), d.get(), 1);
+    FileDir::MTryUFileDir(std::move(key), d, 1);
   });
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_NE(r.standardError.find("FileDir::MTryUFileDir(), testing with new value"),

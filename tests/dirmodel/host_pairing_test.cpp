@@ -30,7 +30,7 @@ class HostPairing : public ModelTest {
       cursor.Insert(ParsePath(text), 1);
       paths.Reset(cursor.Result());
     }
-    Ref<FileDir> d(FileDirFor(paths.Take(), 0, nullptr));
+    Ref<FileDir> d(FileDirFor(std::move(paths), 0, nullptr));
     if (!d || hostNames == 0) return d.Take();
     return WithHostNames(d.get(), 1);
   }

@@ -26,7 +26,7 @@ DosStamp Stamp(int year, int month, int day, int hour, int minute, int second) {
 }
 
 Version* V(DosStamp s, int64_t size, uint8_t attributes) {
-  return MakeVersion(s, size, EmptyCollection(), attributes);
+  return MakeVersion(s, size, Adopt(EmptyCollection()), attributes);
 }
 
 TEST(VersionOrder, NewestFirstThenLargerThenAttributes) {
@@ -58,7 +58,7 @@ TEST(VersionOrder, NewestFirstThenLargerThenAttributes) {
     EXPECT_EQ(CompareVersions(b.get(), a.get()), -c.exact);
     EXPECT_EQ(CompareVersionsToMinute(a.get(), b.get()), c.toMinute);
   }
-  Ref<Version> absent(AbsentVersion(EmptyCollection()));
+  Ref<Version> absent(AbsentVersion(Adopt(EmptyCollection())));
   Ref<Version> any(V(Stamp(1994, 1, 1, 10, 0, 0), 5, 0x20));
   EXPECT_EQ(CompareVersions(absent.get(), any.get()), 0);
   EXPECT_EQ(CompareVersionsToMinute(any.get(), absent.get()), 0);
@@ -80,7 +80,7 @@ class RowsTest : public ModelTest {
   static Collection* KeyListOf(std::initializer_list<const char*> texts) {
     Ref<Collection> totals(EmptyCollection());
     for (const char* text : texts) {
-      totals.Reset(InsertAt(new PathTotal(ParsePath(text), 0, 0), totals.Take(), totals->count));
+      totals.Reset(InsertAt(new PathTotal(Adopt(ParsePath(text)), 0, 0), totals.Take(), totals->count));
     }
     return MakeKeyList(totals.get());
   }
@@ -88,26 +88,26 @@ class RowsTest : public ModelTest {
 
 TEST_F(RowsTest, ArchiveModeDropsSecondsAndTheArchiveColumn) {
   Ref<Collection> keys(KeyListOf({"D:\\A", "D:\\B.ZIP"}));
-  Ref<ColumnTool> files(new ColumnTool(keys.Share(), nullptr, 0));
+  Ref<ColumnTool> files(new ColumnTool(keys, nullptr, 0));
   ASSERT_EQ(files->archiveMode, 1);
-  Ref<FileRowTool> rows(new FileRowTool(files.Share(), new ColumnTool(keys.Share(), nullptr, 1),
+  Ref<FileRowTool> rows(new FileRowTool(files, Adopt(new ColumnTool(keys, nullptr, 1)),
                                         nullptr));
   Ref<Item> heading(EmptyItem());
   EXPECT_EQ(RowText(rows.get(), heading.get()), "FILE-NAME---- ** ------SIZE DATE------ TIME- ATTR");
-  PathName* a = static_cast<PathTotal*>(ItemAt(static_cast<Collection*>(ItemAt(keys.get(), 0)), 1))->path;
+  PathName* a = static_cast<PathTotal*>(ItemAt(static_cast<Collection*>(ItemAt(keys.get(), 0)), 1))->path.get();
   Ref<Collection> versions(EmptyCollection());
-  versions.Reset(InsertAt(MakeVersion(Stamp(1994, 1, 1, 10, 0, 44), 5, Single(Obligate(a)), 0x21),
+  versions.Reset(InsertAt(MakeVersion(Stamp(1994, 1, 1, 10, 0, 44), 5, Adopt(Single(Obligate(a))), 0x21),
                           versions.Take(), 0));
-  versions.Reset(InsertAt(MakeVersion(Stamp(1993, 1, 1, 10, 0, 0), 7, Single(Obligate(a)), 0x02),
+  versions.Reset(InsertAt(MakeVersion(Stamp(1993, 1, 1, 10, 0, 0), 7, Adopt(Single(Obligate(a))), 0x02),
                           versions.Take(), 1));
-  Ref<NameEntry> entry(MakeNameEntry("X.TXT", 0x20, versions.Take(), kFileEntry));
+  Ref<NameEntry> entry(MakeNameEntry("X.TXT", 0x20, std::move(versions), kFileEntry));
   EXPECT_EQ(RowText(rows.get(), entry.get()),
             "X.TXT ------- 1- -------- 5 1994-01-01 10:00 ---R\n"
             "              1-          7 1993-01-01 10:00  -H-");
   // Three paths without an archive: three stars, exact times.
   Ref<Collection> three(KeyListOf({"D:\\A", "D:\\B", "D:\\C"}));
-  Ref<FileRowTool> exact(new FileRowTool(new ColumnTool(three.Share(), nullptr, 0),
-                                         new ColumnTool(three.Share(), nullptr, 1), nullptr));
+  Ref<FileRowTool> exact(new FileRowTool(Adopt(new ColumnTool(three, nullptr, 0)),
+                                         Adopt(new ColumnTool(three, nullptr, 1)), nullptr));
   EXPECT_EQ(RowText(exact.get(), heading.get()),
             "FILE-NAME---- *** ------SIZE DATE------ TIME---- ATTR");
   // One path inside an archive alone is not archive mode.
@@ -126,16 +126,16 @@ TEST_F(RowsTest, KeyCharactersRunOneToNineThenLetters) {
 TEST_F(RowsTest, TotalsRowsAndCounting) {
   Ref<PathName> path(ParsePath("D:\\X"));
   Ref<TotalsTool> tool(new TotalsTool(nullptr));
-  Ref<PathTotal> big(new PathTotal(path.Share(), 123456, 1234567890));
+  Ref<PathTotal> big(new PathTotal(path, 123456, 1234567890));
   EXPECT_EQ(RowText(tool.get(), big.get()), "1234567890 123456 D:\\X");
-  Ref<PathTotal> huge(new PathTotal(path.Share(), 40000, int64_t(5) << 30));
+  Ref<PathTotal> huge(new PathTotal(path, 40000, int64_t(5) << 30));
   EXPECT_EQ(RowText(tool.get(), huge.get()), "5368709120  40000 D:\\X");
   Ref<Item> heading(EmptyItem());
   EXPECT_EQ(RowText(tool.get(), heading.get()), "-----BYTES -FILES PATH FILE-MASK");
   // Counting a version of 100 bytes twice and removing it once leaves one file of 100 bytes.
   Ref<Collection> keys(KeyListOf({"D:\\X"}));
   PathTotal* total = static_cast<PathTotal*>(ItemAt(static_cast<Collection*>(ItemAt(keys.get(), 0)), 1));
-  Ref<Version> v(MakeVersion(Stamp(1994, 1, 1, 0, 0, 0), 100, EmptyCollection(), 0x20));
+  Ref<Version> v(MakeVersion(Stamp(1994, 1, 1, 0, 0, 0), 100, Adopt(EmptyCollection()), 0x20));
   Ref<CountingTool> counting(new CountingTool(nullptr, v.get()));
   Ref<Collection> totals(Single(Obligate(total)));
   totals.Reset(MergeItemInto(counting.get(), path.Share(), totals.Take(), 1));

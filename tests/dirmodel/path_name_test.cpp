@@ -26,7 +26,7 @@ TEST_F(PathNameTest, ParseResolvesDotsAndCaseIntoOneObject) {
   Ref<PathName> p(ParsePath("c:\\a\\b\\..\\."));
   ASSERT_EQ(p->depth, 2);
   EXPECT_STREQ(NameText(p.get()), "A");
-  EXPECT_STREQ(NameText(p->parent), "C:");
+  EXPECT_STREQ(NameText(p->parent.get()), "C:");
   EXPECT_EQ(DosPath(p.get()), "C:\\A");
   EXPECT_EQ(DisplayPath(p.get()), "C:\\A");
   Ref<PathName> again(ParsePath("C:\\A"));
@@ -200,7 +200,7 @@ TEST_F(PathNameTest, GeneratedTextsRoundTrip) {
     EXPECT_EQ(place->depth, p->depth) << text;
     EXPECT_EQ(DosPath(place.get()), DosPath(p.get())) << text;
     for (PathName* c = p->parent != nullptr ? p.get() : nullptr; c != nullptr && c->parent != nullptr;
-         c = c->parent) {
+         c = c->parent.get()) {
       std::string_view name = c->name->View();
       EXPECT_TRUE(!name.empty() && name != "." && name != "..") << text;
     }

@@ -41,7 +41,7 @@ class ArchiveTest : public FilesTest {
   // The entries of a listed level as "NAME attr size yyyy-mm-dd hh:mm", or "<unreadable>",
   // read through ListDirectory and the program's archive-type table.
   std::vector<std::string> Level(const std::string& path) {
-    Ref<Item> level(ListDirectory(ParsePath(path), 0, "*.*"));
+    Ref<Item> level(ListDirectory(Adopt(ParsePath(path)), 0, "*.*"));
     if (IsEmptyItem(level.get())) return {"<unreadable>"};
     std::vector<std::string> out;
     ForEachItem(static_cast<Collection*>(level.get()), [&](Item* item) {
@@ -61,7 +61,7 @@ class ArchiveTest : public FilesTest {
     Ref<PathName> p(ParsePath(path));
     Ref<OpenFile> file(OpenPathFile(p.get()));
     if (!file) return "<none>";
-    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
     std::string text;
     char line[256];
     for (; cursor->Current() != nullptr; cursor->Forward(1)) {
@@ -148,7 +148,7 @@ int RecordBrowser(const char* path, const char* title, const char*) {
   browserCall.title = title;
   Ref<OpenFile> file(OpenLocalPath(path));
   if (file) {
-    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
     char line[256];
     for (; cursor->Current() != nullptr; cursor->Forward(1)) {
       ReadLine(cursor.get(), line, sizeof line);
@@ -358,7 +358,7 @@ TEST_F(ArchiveTest, AListingTooLargeForTheHeapIsUnreadableNotFatal) {
     HeapPackage& heap = TheHeap();
     // What is used now, and 6 MB more: far less than 30,000 entries need.
     heap.SetLimit(heap.Limit() - heap.Room() + (std::size_t(6) << 20));
-    Ref<Item> level(ListDirectory(ParsePath("D:\\BIG.ZIP"), 0, "*.*"));
+    Ref<Item> level(ListDirectory(Adopt(ParsePath("D:\\BIG.ZIP")), 0, "*.*"));
     std::printf("%s %s", IsEmptyItem(level.get()) ? "unreadable" : "listed",
                 ListingRanOutOfRoom() ? "no-room" : "room");
   });

@@ -172,15 +172,15 @@ TEST_F(DeleteTreeTest, TheDirectoryModelForgetsWhatWent) {
   MakeFile("T/A.TXT", "a");
   MakeFile("T/B.TXT", "b");
   MakeFile("T/SUB/C.TXT", "c");
-  Ref<FileDir> top(FileDirFor(Single(ParsePath("D:\\T")), 0, nullptr));
-  Ref<FileDir> sub(FileDirFor(Single(ParsePath("D:\\T\\SUB")), 0, nullptr));
+  Ref<FileDir> top(FileDirFor(Adopt(Single(ParsePath("D:\\T"))), 0, nullptr));
+  Ref<FileDir> sub(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB"))), 0, nullptr));
   ASSERT_TRUE(top && sub);
   EXPECT_EQ(NamesOf(top.get()), (Texts{"A.TXT", "B.TXT", "SUB"}));
   EXPECT_EQ(DeleteTree(Path("D:\\T").get(), "A.TXT", 0), 0);
   EXPECT_EQ(NamesOf(top.get()), (Texts{"B.TXT", "SUB"}));  // taken out without reading
   EXPECT_EQ(DeleteTree(Path("D:\\T").get(), "SUB", 0), 0);
   EXPECT_EQ(NamesOf(top.get()), (Texts{"B.TXT"}));
-  Ref<FileDir> again(FileDirFor(Single(ParsePath("D:\\T\\SUB")), 0, nullptr));
+  Ref<FileDir> again(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB"))), 0, nullptr));
   EXPECT_NE(again.get(), sub.get());  // the view below the deleted tree is read again
 }
 
@@ -190,11 +190,11 @@ TEST_F(DeleteTreeTest, RenameMovesAndNeverReplaces) {
   MakeFile("T/A.TXT", "a");
   MakeFile("T/B.TXT", "b");
   Ref<PathName> t = Path("D:\\T");
-  Ref<FileDir> before(FileDirFor(Single(ParsePath("D:\\T")), 0, nullptr));
+  Ref<FileDir> before(FileDirFor(Adopt(Single(ParsePath("D:\\T"))), 0, nullptr));
   EXPECT_EQ(RenameEntry(t.get(), "A.TXT", "C.TXT"), 0);
   EXPECT_EQ(ReadHost(Host("T/C.TXT")), "a");
   EXPECT_FALSE(Exists("T/A.TXT"));
-  Ref<FileDir> after(FileDirFor(Single(ParsePath("D:\\T")), 0, nullptr));
+  Ref<FileDir> after(FileDirFor(Adopt(Single(ParsePath("D:\\T"))), 0, nullptr));
   EXPECT_NE(after.get(), before.get());
   EXPECT_EQ(NamesOf(after.get()), (Texts{"B.TXT", "C.TXT", "SUB"}));
 

@@ -76,10 +76,10 @@ TEST(ErrorReport, ReportFailureJoinsItsDetails) {
 // A backend whose box fails again while it is shown, as a failure in drawing would.
 class ReentrantBackend : public MessageBackend {
  public:
-  int RunConfirmation(Item* message, int, const char*) override {
+  int RunConfirmation(Ref<Item> message, int, const char*) override {
     std::ostringstream out;
     message->MOutToV(out);
-    Release(message);
+    message = nullptr;
     texts.push_back(out.str());
     if (texts.size() == 1) MReportErrorI("inner", 5);
     return 1;

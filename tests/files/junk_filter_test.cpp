@@ -46,7 +46,7 @@ std::string Draw(JunkFilterTool& tool, LineCursor* cursor, int width = 20) {
 TEST_F(JunkFilterTest, FilterOnDropsJunkFilterOffWritesIt) {
   MakeFile("J.TXT", std::string("a\rb\x82") + "c\x01" + "d\n");
   Ref<OpenFile> file(OpenLocalPath("D:\\J.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   JunkFilterTool on("T", 0);
   JunkFilterTool off("T", 1);
   EXPECT_EQ(Draw(on, cursor.get(), 8), "abcd    ");
@@ -56,7 +56,7 @@ TEST_F(JunkFilterTest, FilterOnDropsJunkFilterOffWritesIt) {
 TEST_F(JunkFilterTest, TabsMoveToTheNextMultipleOfEight) {
   MakeFile("T.TXT", "\tA\n1234567\tB\n");
   Ref<OpenFile> file(OpenLocalPath("D:\\T.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   JunkFilterTool on("T", 0);
   EXPECT_EQ(Draw(on, cursor.get(), 10), "        A ");  // column 0: eight blanks
   cursor->Forward(1);
@@ -101,7 +101,7 @@ TEST_F(JunkFilterTest, TabsAtTheRowEndOrInAFullBoxEnd) {
     ChildResult r = RunInChild([&] {
       alarm(5);
       Ref<OpenFile> file(OpenLocalPath("D:\\TAB.TXT"));
-      std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+      std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
       JunkFilterTool tool("T", c.showJunk);
       for (const std::string& row : Rows(tool, cursor.get(), c.width, c.height))
         std::printf("%s|", row.c_str());
@@ -122,7 +122,7 @@ TEST_F(JunkFilterTest, ARowOfAHugeLineReadsOnlyWhatItShows) {
   MakeFile("HUGE.TXT", line + "\nnext\n");
   DrainCaches();
   Ref<OpenFile> file(OpenLocalPath("D:\\HUGE.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   EXPECT_EQ(cursor->Span()->end, int64_t(line.size()) + 1);
   for (int showJunk : {0, 1}) {
     JunkFilterTool tool("T", showJunk);
@@ -143,7 +143,7 @@ TEST_F(JunkFilterTest, FilteredJunkIsPassedOverToTheShownBytes) {
                      std::string(600, '\x01') + "c\n" + zeros + "\n";
   MakeFile("ZERO.TXT", line);
   Ref<OpenFile> file(OpenLocalPath("D:\\ZERO.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   JunkFilterTool on("T", 0);
   for (int round = 0; round < 2; ++round)
     EXPECT_EQ(Rows(on, cursor.get(), 10, 2), std::vector<std::string>{"abc"}) << round;
@@ -170,7 +170,7 @@ TEST_F(JunkFilterTest, EveryByteValueAmongDroppedBytes) {
   }
   MakeFile("BYTES.TXT", content);
   Ref<OpenFile> file(OpenLocalPath("D:\\BYTES.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   JunkFilterTool on("T", 0);
   for (const auto& [c, at] : cases) {
     std::string row = Draw(on, cursor.get(), 12);
@@ -187,7 +187,7 @@ TEST_F(JunkFilterTest, EveryByteValueAmongDroppedBytes) {
 TEST_F(JunkFilterTest, EmptyLineAndLastLineStillMakeARow) {
   MakeFile("E.TXT", "\nlast");
   Ref<OpenFile> file(OpenLocalPath("D:\\E.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   JunkFilterTool on("T", 0);
   for (int i = 0; i < 2; ++i, cursor->Forward(1)) {
     DFStream stream(MakeXY(10, 3));

@@ -54,7 +54,7 @@ TEST_F(LineCursorTest, LinesForwardsAndBackwardsAgree) {
     MakeFile(c.name, c.content);
     Ref<OpenFile> file(OpenLocalPath(("D:\\" + std::string(c.name)).c_str()));
     ASSERT_TRUE(file) << c.name;
-    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
     EXPECT_EQ(AllLines(cursor.get()), c.lines) << c.name;
     EXPECT_EQ(AllLinesBackwards(cursor.get()), c.lines) << c.name;
   }
@@ -79,14 +79,14 @@ TEST_F(LineCursorTest, LinesLongerThanTheCachedReachAgreeBothWays) {
   spans.push_back({spans.back().second, int64_t(content.size())});
   MakeFile("LONG.TXT", content);
   Ref<OpenFile> file(OpenLocalPath("D:\\LONG.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   std::vector<std::pair<int64_t, int64_t>> forwards, backwards;
   for (; cursor->Current() != nullptr; cursor->Forward(1))
     forwards.push_back({cursor->Span()->start, cursor->Span()->end});
   EXPECT_EQ(forwards, spans);
   DrainCaches();  // the way back finds every line anew, not from the steps remembered
   Ref<OpenFile> again(OpenLocalPath("D:\\LONG.TXT"));
-  std::unique_ptr<LineCursor> up(MakeLineCursor(again.Share(), nullptr));
+  std::unique_ptr<LineCursor> up(MakeLineCursor(again, nullptr));
   up->Reset(-1);
   while (up->Back(1) == 1 && up->Current() != nullptr)
     backwards.insert(backwards.begin(), {up->Span()->start, up->Span()->end});
@@ -97,7 +97,7 @@ TEST_F(LineCursorTest, LinesLongerThanTheCachedReachAgreeBothWays) {
 TEST_F(LineCursorTest, EmptyFileHasNoRowAtAll) {
   MakeFile("EMPTY.TXT", "");
   Ref<OpenFile> file(OpenLocalPath("D:\\EMPTY.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   EXPECT_EQ(cursor->Current(), nullptr);
   EXPECT_EQ(cursor->Forward(1), 0);
   cursor->Reset(-1);
@@ -113,7 +113,7 @@ TEST_F(LineCursorTest, StepsCountPositionsAndTheEndJump) {
   for (int i = 0; i < 1000; ++i) content += "line " + std::to_string(i) + "\n";
   MakeFile("MANY.TXT", content);
   Ref<OpenFile> file(OpenLocalPath("D:\\MANY.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   EXPECT_EQ(cursor->Position(), 0);
   EXPECT_EQ(cursor->Forward(10), 10);
   EXPECT_EQ(CurrentLine(cursor.get()), "line 10\n");
@@ -134,7 +134,7 @@ TEST_F(LineCursorTest, StepsCountPositionsAndTheEndJump) {
 TEST_F(LineCursorTest, ReadLineCutsLongLinesAndSaysSo) {
   MakeFile("A.TXT", "abcdef\nxy\n");
   Ref<OpenFile> file(OpenLocalPath("D:\\A.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
   char buffer[8];
   EXPECT_EQ(ReadLine(cursor.get(), buffer, 8), 7);  // "abcdef\n" fits exactly
   EXPECT_STREQ(buffer, "abcdef\n");
@@ -147,9 +147,9 @@ TEST_F(LineCursorTest, ReadLineCutsLongLinesAndSaysSo) {
 TEST_F(LineCursorTest, SameLineReachedBothWaysIsOneSpan) {
   MakeFile("A.TXT", "1\n22\n333\n");
   Ref<OpenFile> file(OpenLocalPath("D:\\A.TXT"));
-  std::unique_ptr<LineCursor> down(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> down(MakeLineCursor(file, nullptr));
   down->Forward(1);
-  std::unique_ptr<LineCursor> up(MakeLineCursor(file.Share(), nullptr));
+  std::unique_ptr<LineCursor> up(MakeLineCursor(file, nullptr));
   up->Reset(-1);
   up->Back(2);
   EXPECT_EQ(down->Span(), up->Span());
@@ -164,7 +164,7 @@ TEST_F(LineCursorTest, ChangedFileIsReadAgain) {
   MakeFile("A.TXT", "new and longer\n");
   Ref<OpenFile> changed(OpenLocalPath("D:\\A.TXT"));
   EXPECT_NE(changed.get(), first.get());
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(changed.Share(), nullptr));
+  std::unique_ptr<LineCursor> cursor(MakeLineCursor(changed, nullptr));
   EXPECT_EQ(CurrentLine(cursor.get()), "new and longer\n");
   InvalidateUnder("D:\\");
   Ref<OpenFile> forgotten(OpenLocalPath("D:\\A.TXT"));

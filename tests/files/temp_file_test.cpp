@@ -32,7 +32,7 @@ TEST_F(TempFileTest, TwoCallsGiveConsecutiveNamesAndReleaseDeletes) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(NumberOf(b.get()), NumberOf(a.get()) + 1);
   EXPECT_EQ(std::string(a->path).rfind("C:\\TEVTMP.$$$\\TMP", 0), 0u);
-  Ref<OpenFile> written(CreateListFile(a.Share()));
+  Ref<OpenFile> written(CreateListFile(a));
   ASSERT_TRUE(written);
   written.Reset();
   dos::FindData found;
@@ -79,7 +79,7 @@ TEST_F(TempFileTest, MoreFilesThanHandlesByClosingOlderOnes) {
       std::string path = "D:\\F" + std::to_string(i) + ".TXT";
       Ref<OpenFile> file(OpenLocalPath(path.c_str()));
       if (!file) _exit(11);
-      std::unique_ptr<LineCursor> cursor(MakeLineCursor(file.Share(), nullptr));
+      std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
       char line[32];
       if (ReadLine(cursor.get(), line, 32) < 0) _exit(12);
       if (std::string(line) != "line " + std::to_string(i) + "\n") _exit(13);

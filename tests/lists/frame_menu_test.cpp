@@ -70,11 +70,11 @@ TEST_F(Frames, TheBoxTitleAndLegend) {
 
 TEST_F(Frames, AMenuOfAWindowWithoutCommandsListsTheFramesEntries) {
   Window w("Viewer");
-  Job* help = HelpJob(0);
+  Ref<Job> help(HelpJob(0));
   DispatchJob(w.pane, help);
   std::vector<std::string> entries;
   ForEachItem(help->entries, [&](Item* e) { entries.push_back(Printed(e)); });
-  Release(help);
+  help = nullptr;
   EXPECT_EQ(entries, (std::vector<std::string>{"<Esc> Abandon present function",
                                                "<Backspace> Abandon present function",
                                                "<F10> Viewer: Menu", "<F1> Help",
@@ -145,7 +145,7 @@ TEST_F(Frames, QuestionBoxTakesYAndNOnlyMessageBoxEnterOnly) {
   };
   for (const Case& c : cases) {
     for (uint16_t k : c.keys) console.PushKey(k);
-    auto* box = new ConfirmationBox(MakeText("Delete it."), c.question, nullptr, nullptr);
+    auto* box = new ConfirmationBox(Adopt<Item>(MakeText("Delete it.")), c.question, nullptr, nullptr);
     EXPECT_EQ(box->MRunI(), c.result) << c.question << " " << c.keys.size();
     EXPECT_EQ(console.PendingKeys(), 0u);
     DestroyPane(box);
@@ -157,7 +157,7 @@ TEST_F(Frames, TheScreenShowsMessagesAsBoxes) {
   auto* backdrop = new ScriptPane;
   FillParent(backdrop);
   ShowPane(backdrop);
-  auto* box = new ConfirmationBox(MakeText("Overwrite?"), 1, nullptr, nullptr);
+  auto* box = new ConfirmationBox(Adopt<Item>(MakeText("Overwrite?")), 1, nullptr, nullptr);
   box->MFitV();
   ShowPane(box);
   std::string screen = console.ScreenText();

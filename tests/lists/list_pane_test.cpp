@@ -56,9 +56,9 @@ class Lists : public panetest::Screen {
   }
   // One key handled by the pane as the event loop would hand it over.
   static int Press(Pane* pane, uint16_t key) {
-    Job* job = KeystrokeJob(key);
+    Ref<Job> job(KeystrokeJob(key));
     int result = DispatchJob(pane, job);
-    Release(job);
+    job = nullptr;
     return result;
   }
   std::string Row(int y) const { return console.RowText(y); }
@@ -178,9 +178,9 @@ TEST_F(Lists, TheSearchCharacterChosenFromAMenuIs255) {
   MessageLog log;
   ListPane* list = List({"AA", "BB"}, 30, 10);
   SetSearchText(list, "");
-  Job* chosen = KeyJob(33, 126, MakeText("Incremental Search Character"));
+  Ref<Job> chosen(KeyJob(33, 126, Adopt<Item>(MakeText("Incremental Search Character"))));
   DispatchJob(list, chosen);
-  Release(chosen);
+  chosen = nullptr;
   ASSERT_EQ(log.entries.size(), 1u);
   EXPECT_EQ(log.entries[0].text, std::string("Failed Increment Search for string: ") + char(255));
   EXPECT_EQ(Current(list), "AA");
@@ -215,7 +215,7 @@ TEST_F(Lists, BestSizeFitsRowsEndMarkAndHeadingWithinTheMaximum) {
     auto* cursor = new CollectionCursor(Names(Numbered(c.items)), new PrefixTool);
     if (c.items > 0) cursor->Forward(1);
     auto* list = new ListPane(nullptr, cursor);
-    Ref<XY> best(BestSize(list, MakeXY(c.maxW, c.maxH)));
+    Ref<XY> best(BestSize(list, Adopt(MakeXY(c.maxW, c.maxH))));
     EXPECT_EQ(best->x, c.w) << c.items;
     EXPECT_EQ(best->y, c.h) << c.items;
     DestroyPane(list);

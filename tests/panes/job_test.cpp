@@ -28,9 +28,9 @@ std::vector<std::string> Entries(Job* help) {
 }
 
 TEST(Job, PrintedForms) {
-  Ref<Job> esc(KeyJob(keys::kEsc, keys::kEsc, MakeText("Abandon present function")));
+  Ref<Job> esc(KeyJob(keys::kEsc, keys::kEsc, Adopt<Item>(MakeText("Abandon present function"))));
   EXPECT_EQ(Printed(esc.get()), "<Esc> Abandon present function");
-  Ref<Job> range(KeyJob(33, 126, MakeText("Incremental Search Character")));
+  Ref<Job> range(KeyJob(33, 126, Adopt<Item>(MakeText("Incremental Search Character"))));
   EXPECT_EQ(Printed(range.get()), "Incremental Search Character");
   Ref<Job> group(GroupJob(1, "Line Cursor Movement", nullptr, nullptr, nullptr));
   EXPECT_EQ(Printed(group.get()), "Line Cursor Movement...");
@@ -41,8 +41,8 @@ TEST(Job, PrintedForms) {
   Ref<Job> help(HelpJob(0));
   EXPECT_EQ(Printed(help.get()), "Unprintable JobKind 4HELP");
   // A name of several texts is joined by ": ".
-  Collection* parts = InsertAt(MakeText("Copy"), Single(MakeText("to path")), 0);
-  Ref<Job> joined(KeyJob(keys::kF7, keys::kF7, parts));
+  Ref<Item> parts(InsertAt(MakeText("Copy"), Single(MakeText("to path")), 0));
+  Ref<Job> joined(KeyJob(keys::kF7, keys::kF7, std::move(parts)));
   EXPECT_EQ(Printed(joined.get()), "<F7> Copy: to path");
   Ref<Job> keystroke(KeystrokeJob('a'));
   EXPECT_EQ(Printed(keystroke.get()), "<a> ");
@@ -77,12 +77,12 @@ TEST(Job, OrderIsRangeInclusion) {
 
 TEST(Job, WithCopiesLeaveTheOriginalAlone) {
   Ref<Job> original(KeystrokeJob('x'));
-  Ref<Job> consumed(WithLevel(original.Share(), -1));
+  Ref<Job> consumed(WithLevel(original, -1));
   EXPECT_NE(consumed.get(), original.get());
   EXPECT_EQ(original->level, 0);
   EXPECT_EQ(consumed->level, -1);
   EXPECT_EQ(consumed->lowKey, 'x');
-  Ref<Job> chained(WithNext(original.Share(), KeystrokeJob('y')));
+  Ref<Job> chained(WithNext(original, Adopt(KeystrokeJob('y'))));
   EXPECT_EQ(original->next, nullptr);
   ASSERT_NE(chained->next, nullptr);
   EXPECT_EQ(chained->next->lowKey, 'y');
@@ -101,19 +101,19 @@ TEST_F(Matching, KeystrokeMatchesOnceAndOnlyItsKey) {
     results.push_back(MatchKeyRange(p, 33, 126, "Incremental Search Character"));
     return 0;
   };
-  Job* job = KeystrokeJob('a');
+  Ref<Job> job(KeystrokeJob('a'));
   DispatchJob(pane, job);
   EXPECT_EQ(results, (std::vector<int>{0, 'a', 0, 0}));
   EXPECT_EQ(job->level, -1);
-  Release(job);
+  job = nullptr;
 
   results.clear();
-  job = KeystrokeJob(keys::kF2);  // nobody's key: stays pending
+  job = Adopt(KeystrokeJob(keys::kF2));  // nobody's key: stays pending
   DispatchJob(pane, job);
   EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(job->level, 0);
   EXPECT_EQ(WantsKeys(pane), 0);  // the pane's own job is the idle default again
-  Release(job);
+  job = nullptr;
   DestroyPane(pane);
 }
 
@@ -124,15 +124,15 @@ TEST_F(Matching, RangeGivesTheKeyOrMinusOneForTheWholeRange) {
     result = MatchKeyRange(p, 33, 126, "Incremental Search Character");
     return 0;
   };
-  Job* typed = KeystrokeJob('a');
+  Ref<Job> typed(KeystrokeJob('a'));
   DispatchJob(pane, typed);
   EXPECT_EQ(result, 97);
-  Release(typed);
-  Job* chosen = KeyJob(33, 126, MakeText("Incremental Search Character"));  // from a menu
+  typed = nullptr;
+  Ref<Job> chosen(KeyJob(33, 126, Adopt<Item>(MakeText("Incremental Search Character"))));  // from a menu
   DispatchJob(pane, chosen);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(chosen->level, -1);
-  Release(chosen);
+  chosen = nullptr;
   DestroyPane(pane);
 }
 
@@ -152,13 +152,13 @@ TEST_F(Matching, HelpListsEachKeyOnceUnderItsFirstDescription) {
     MatchKey(p, keys::kEnter, "Select again");
     return 0;
   };
-  Job* help = HelpJob(0);
+  Ref<Job> help(HelpJob(0));
   DispatchJob(outer, help);
-  EXPECT_EQ(Entries(help),
+  EXPECT_EQ(Entries(help.get()),
             (std::vector<std::string>{"<Enter> Select", "<Esc> Close the list", "<F1> Help"}));
   EXPECT_EQ(help->offered->count, 3);
   EXPECT_EQ(help->level, 0);  // a help request is never consumed
-  Release(help);
+  help = nullptr;
   DestroyPane(inner);
   DestroyPane(outer);
 }
@@ -181,29 +181,29 @@ TEST_F(Matching, GroupsAreOneEntryAndListTheirMembersOnRequest) {
     MatchKey(p, keys::kF1, "Help");
     return 0;
   };
-  Job* help = HelpJob(0);
+  Ref<Job> help(HelpJob(0));
   DispatchJob(pane, help);
-  EXPECT_EQ(Entries(help), (std::vector<std::string>{"<Esc> Abandon present function",
+  EXPECT_EQ(Entries(help.get()), (std::vector<std::string>{"<Esc> Abandon present function",
                                                      "Line Cursor Movement...", "<F1> Help"}));
   EXPECT_EQ(help->group, nullptr);
   EXPECT_EQ(help->groupCount, 2);
-  Release(help);
+  help = nullptr;
 
   // The group's ordinal asks for its members only.
-  Job* members = HelpJob(1);
+  Ref<Job> members(HelpJob(1));
   DispatchJob(pane, members);
-  EXPECT_EQ(Entries(members), (std::vector<std::string>{"<Arrow-Up> Up", "<Arrow-Down> Down"}));
-  Release(members);
+  EXPECT_EQ(Entries(members.get()), (std::vector<std::string>{"<Arrow-Up> Up", "<Arrow-Down> Down"}));
+  members = nullptr;
 
   // A keystroke runs the body once and finds the member.
   bodyRuns = 0;
-  Job* down = KeystrokeJob(keys::kDown);
+  Ref<Job> down(KeystrokeJob(keys::kDown));
   DispatchJob(pane, down);
   EXPECT_EQ(bodyRuns, 1);
   EXPECT_EQ(moved, (std::vector<int>{1}));
   EXPECT_EQ(down->level, -1);
   EXPECT_EQ(down->group, nullptr);
-  Release(down);
+  down = nullptr;
   DestroyPane(pane);
 }
 
@@ -221,10 +221,10 @@ TEST_F(Matching, NestedGroupsListAtTheirOwnLevel) {
     std::vector<std::string> entries;
   } cases[] = {{0, {"Outer..."}}, {1, {"<a> A", "Inner..."}}, {2, {"<b> B"}}};
   for (const Case& c : cases) {
-    Job* help = HelpJob(c.wanted);
+    Ref<Job> help(HelpJob(c.wanted));
     DispatchJob(pane, help);
-    EXPECT_EQ(Entries(help), c.entries) << c.wanted;
-    Release(help);
+    EXPECT_EQ(Entries(help.get()), c.entries) << c.wanted;
+    help = nullptr;
   }
   DestroyPane(pane);
 }

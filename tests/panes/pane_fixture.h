@@ -18,10 +18,8 @@ class ScriptPane : public Pane {
  public:
   explicit ScriptPane(Pane* parent = nullptr) : Pane(parent) {}
   int MHandleJobI() override { return handler ? handler(this) : 0; }
-  XY* MBestInRangeSizeUXY(XY* minimum, XY* maximum) override {
-    Release(minimum);
+  XY* MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) override {
     asked.push_back({maximum->x, maximum->y});
-    Release(maximum);
     return best ? best(int(asked.size())) : MakeXY(0, 0);
   }
 

@@ -159,17 +159,17 @@ TEST_F(Panes, AddingASecondTopLevelPaneTakesTheFocusFromTheFirst) {
 
 TEST_F(Panes, TextPaneSizesAndDraws) {
   auto* empty = new TextPane(nullptr, static_cast<const char*>(nullptr));
-  Ref<XY> none(BestSize(empty, MakeXY(80, 25)));
+  Ref<XY> none(BestSize(empty, Adopt(MakeXY(80, 25))));
   EXPECT_EQ(none->x, 0);
   EXPECT_EQ(none->y, 0);
   DestroyPane(empty);
 
   auto* text = new TextPane(nullptr, "Hello world");
-  Ref<XY> best(BestSize(text, MakeXY(80, 25)));
+  Ref<XY> best(BestSize(text, Adopt(MakeXY(80, 25))));
   EXPECT_EQ(best->x, 13);  // the text and a margin on each side
   EXPECT_EQ(best->y, 1);
   // Measured within the maximum less the margins: a narrow maximum wraps the text.
-  Ref<XY> narrow(BestSize(text, MakeXY(9, 25)));
+  Ref<XY> narrow(BestSize(text, Adopt(MakeXY(9, 25))));
   EXPECT_EQ(narrow->x, 7);
   EXPECT_EQ(narrow->y, 2);
   text->MSetRectV(2, 2, 21, 3);
@@ -188,8 +188,8 @@ TEST_F(Panes, DrawItemWritesTheWholeBoundOnce) {
     if (!IsDisplay(p->job)) return 0;
     PaneClip clip(p);
     Ref<Tool> tool(PlainTool());
-    DrawItem(tool.get(), InternText("SEVEN.7"), p, 1, 1, MakeXY(20, 1), clip.region);
-    EXPECT_EQ(RegionArea(clip.region), 30 * 5 - 20);
+    DrawItem(tool.get(), Adopt<Item>(InternText("SEVEN.7")), p, 1, 1, Adopt(MakeXY(20, 1)), clip.region);
+    EXPECT_EQ(RegionArea(clip.region.get()), 30 * 5 - 20);
     return 0;
   };
   console.ResetPaintMarks();
@@ -212,7 +212,7 @@ TEST_F(Panes, FillsTakeWhatTheyPaintOutOfTheClip) {
     FillPattern(p, row.get(), "ab", clip.region);  // runs on from its own part's corner
     DrawText(p, "XYZ", 3, clip.region, 28, 1);    // one cell off the pane's clip
     PutCharAt(p, '*', 0, 1, clip.region);
-    EXPECT_EQ(RegionArea(clip.region), 30 * 5 - 30 - 2 - 1);
+    EXPECT_EQ(RegionArea(clip.region.get()), 30 * 5 - 30 - 2 - 1);
     return 0;
   };
   ShowPane(pane);
@@ -233,14 +233,13 @@ TEST_F(Panes, ScrollMovesWhatIsVisibleBothBeforeAndAfter) {
     for (int x = 0; x < 10; ++x) cells[x] = {uint8_t(line[x]), 0x70};
     console.PutText(0, y, 10, 1, cells);
   }
-  Collection* clip = RegionOfRect(PaneRect(pane));
+  Ref<Collection> clip(RegionOfRect(Adopt(PaneRect(pane))));
   Ref<Rect> area(PaneRect(pane));
   ScrollArea(pane, area.get(), 0, -1, clip);  // everything moves up one row
   EXPECT_EQ(console.RowBytes(0).substr(0, 10), "1111111111");
   EXPECT_EQ(console.RowBytes(3).substr(0, 10), "4444444444");
   EXPECT_EQ(console.RowBytes(4).substr(0, 10), "4444444444");  // left for the caller
-  EXPECT_EQ(RegionArea(clip), 10);
-  Release(clip);
+  EXPECT_EQ(RegionArea(clip.get()), 10);
   DestroyPane(pane);
 }
 
@@ -330,7 +329,7 @@ TEST_F(Panes, UnknownKeysLeaveTheLoopRunning) {
   EXPECT_EQ(RunEventLoop(pane, 1), 1);
   EXPECT_EQ(handled, 3);
   EXPECT_EQ(console.PendingKeys(), 0u);
-  EXPECT_EQ(pane->job, DefaultJob());
+  EXPECT_EQ(pane->job.get(), DefaultJob());
   DestroyPane(pane);
 }
 
@@ -346,14 +345,14 @@ TEST_F(Panes, ACommandPostedTwoLoopsDeepRunsInTheOutermostLoop) {
   // Hands a follow-up found in a finished loop's pane on to the handler's own job.
   auto carry = [](ScriptPane* from, ScriptPane* to) {
     if (from->job->next == nullptr) return;
-    Ref<Job> carried(WithNext(Obligate(to->job), Obligate(from->job->next)));
+    Ref<Job> carried(WithNext(to->job, from->job->next));
     SetJob(to, carried.get());
     Ref<Job> idle(Obligate(DefaultJob()));
     SetJob(from, idle.get());
   };
   submenu->handler = [&](ScriptPane* p) {
     if (MatchKey(p, keys::kEnter, "Choose")) {
-      Ref<Job> posted(WithNext(Obligate(p->job), WithLevel(KeyJob('c', 'c', MakeText("Copy")), 2)));
+      Ref<Job> posted(WithNext(p->job, Adopt(WithLevel(Adopt(KeyJob('c', 'c', Adopt<Item>(MakeText("Copy")))), 2))));
       SetJob(p, posted.get());
     }
     return 0;
@@ -391,7 +390,7 @@ TEST_F(Panes, AnOutermostLoopDropsAFollowUpMeantFurtherOut) {
   pane->handler = [&](ScriptPane* p) {
     ++runs;
     if (MatchKey(p, keys::kEnter, "Post")) {
-      Ref<Job> posted(WithNext(Obligate(p->job), WithLevel(KeystrokeJob('z'), 1)));
+      Ref<Job> posted(WithNext(p->job, Adopt(WithLevel(Adopt(KeystrokeJob('z')), 1))));
       SetJob(p, posted.get());
     }
     return 0;

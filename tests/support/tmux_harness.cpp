@@ -328,11 +328,18 @@ struct ProcessState {
 };
 
 bool ReadProcessState(const std::string& pid, ProcessState* out) {
-  std::ifstream in("/proc/" + pid + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return false;
-  std::istringstream fields(text.substr(close + 1));
+  // Read with plain calls: a process that ends while it is read makes the read fail (ESRCH),
+  // which a stream turns into an exception.
+  const int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[1024];
+  const ssize_t got = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (got <= 0) return false;
+  const std::string text(buffer, static_cast<std::size_t>(got));
+  const std::size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos) return false;
+  std::istringstream fields(text.substr(name_end + 1));
   return static_cast<bool>(fields >> out->state >> out->parent);
 }
 
@@ -343,8 +350,10 @@ bool TmuxSession::Waiting() const {
   const int root = Pid();
   if (root <= 0) return false;
   std::map<int, ProcessState> all;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
     ProcessState st;
     if (ReadProcessState(name, &st)) all[std::atoi(name.c_str())] = st;

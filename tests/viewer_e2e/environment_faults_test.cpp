@@ -94,6 +94,57 @@ TEST_F(EnvironmentFaults, AnUnusableTemporaryDirectoryIsReportedAndTheViewerGoes
   EXPECT_EQ(tevtest::TreeFixture::Entries(tree.TempDir()), std::vector<std::string>{});
 }
 
+// A heap too small for a directory that is added later: that path is reported unreadable with
+// the reason, and the user goes on working in what is shown: a long file browsed to its end and
+// back, a directory copied, a normal end. Nothing of this may end the run with a heap error.
+TEST_F(EnvironmentFaults, AFullHeapMakesAPathUnreadableAndTheWorkGoesOn) {
+  std::string lines;
+  for (int i = 1; i <= 200000; ++i) lines += "line " + std::to_string(i) + "\n";
+  tree.TextFile("d/A/LONG.TXT", lines, "1994-01-01 00:00:00");
+  tree.Dir("d/MANY");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  for (int i = 0; i < 30000; ++i)
+    std::ofstream(tree.Host("d/MANY") + "/a_rather_long_file_name_" + std::to_string(i) + ".txt");
+  auto tev = StartShell("exec \"$TEV\" --heap 6M A");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor(kFileHeading)) << Dump(*tev);
+  tev->Keys({"M-i"});
+  ASSERT_TRUE(tev->WaitFor("Path to Include")) << Dump(*tev);
+  tev->Keys({"C-u"});
+  tev->Type("D:\\MANY");
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("Path D:\\MANY is unreadable: the heap is full", 20000)) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "the heap is full")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "Path to Include")) << Dump(*tev);
+  EXPECT_LT(FindContaining(tev->Screen(), "D:\\MANY"), 0) << Dump(*tev);
+
+  ASSERT_TRUE(MoveCursorTo(*tev, "LONG.TXT ")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("line 1 ")) << Dump(*tev);
+  tev->Keys({"End"});
+  ASSERT_TRUE(tev->WaitFor("line 200000", 20000)) << Dump(*tev);
+  tev->Keys({"Home"});
+  ASSERT_TRUE(tev->WaitFor("line 2 ", 20000)) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(tev->WaitFor(kFileHeading)) << Dump(*tev);
+
+  ASSERT_TRUE(MoveCursorTo(*tev, "SUB ")) << Dump(*tev);
+  tev->Keys({"M-c"});
+  ASSERT_TRUE(tev->WaitFor("Destination Path Templates")) << Dump(*tev);
+  tev->Keys({"C-u"});
+  tev->Type("D:\\COPY");
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("does not exist.  It must be created.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor(" D:\\COPY *.*", 20000)) << Dump(*tev);
+  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d/COPY/SUB")), std::vector<std::string>{"INNER.TXT"});
+  EXPECT_TRUE(StillRunning(*tev));
+  EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+  ExpectCleanEnd(*tev, 0);
+}
+
 // Without a terminal type the program cannot draw: it says so and ends, the terminal as it was.
 TEST_F(EnvironmentFaults, NoTerminalTypeEndsWithAMessage) {
   auto tev = StartShell("unset TERM; exec \"$TEV\" A");
