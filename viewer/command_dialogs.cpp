@@ -9,15 +9,17 @@
 // another try.
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/name_entry.h"
 #include "dirmodel/host_names.h"
+#include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/path_text.h"
+#include "dirmodel/version.h"
 #include "files/copy_tree.h"
 #include "files/default_directory.h"
 #include "files/delete_tree.h"
@@ -69,6 +71,32 @@ std::string UpperCase(const char* text) {
   std::string upper(text);
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
   return upper;
+}
+
+// Whether one of the row's versions lies in the directory.
+bool RowIsIn(NameEntry* row, PathName* directory) {
+  bool found = false;
+  ForEachItem(row->versions.get(), [&](Item* version) {
+    ForEachItem(static_cast<Version*>(version)->locations.get(), [&](Item* p) { found = found || p == directory; });
+  });
+  return found;
+}
+
+// A mask left as it came filled in (the row's 8.3 name) names the row's file, whose name there
+// is its own alias in the chosen directory: another file may show under the same 8.3 name where
+// a sibling moved the row's. Nothing (after telling the user) where the directory does not
+// hold the row's name. Any other mask is taken as typed.
+std::optional<std::string> RowMask(ListsViewer* viewer, PathName* directory, const char* typed) {
+  NameEntry* row = viewer->dialogRow.get();
+  if (row == nullptr || row->kind != kFileEntry || row->name == nullptr || UpperCase(typed) != row->name ||
+      (row->form & NameEntry::kHostUnknown) != 0 || IsInArchive(directory)) {
+    return std::string(typed);
+  }
+  if (!RowIsIn(row, directory)) {
+    ShowMessage("No files specified by file mask.");
+    return std::nullopt;
+  }
+  return AliasIn(directory, row);
 }
 
 void Focus(Dialog* dialog, Pane* gadget) {
@@ -176,6 +204,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       focus = viewer->maskField;
       break;
     case kDeleteDialog:
+      viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
       viewer->maskField =
           new LineEditor(dialog, InitialText(viewer, "*.*").c_str(), "Mask of files to delete");
       viewer->pathList = PathListControl(dialog, viewer, "Path from which to delete");
@@ -183,6 +212,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       focus = shown > 1 ? static_cast<Pane*>(viewer->pathList) : viewer->maskField;
       break;
     case kCopyDialog:
+      viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
       viewer->pathField = PathField(dialog, nullptr, "Destination Path");
       viewer->templateList = PathListControl(dialog, viewer, "Destination Path Templates");
       viewer->pathList = PathListControl(dialog, viewer, "Source Path");
@@ -197,6 +227,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       }
       break;
     case kRenameDialog: {
+      viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
       viewer->newNameField = PathField(dialog, nullptr, "New name");
       std::string oldName = InitialText(viewer, "");
       viewer->maskField = new LineEditor(dialog, oldName.c_str(), "Old name");
@@ -238,6 +269,7 @@ void CloseCommandDialog(ListsViewer* viewer, int succeeded) {
   viewer->pathList = nullptr;
   viewer->templateList = nullptr;
   viewer->pathField = nullptr;
+  viewer->dialogRow = nullptr;
   viewer->maskField = nullptr;
   viewer->newNameField = nullptr;
   viewer->dialog = nullptr;
@@ -293,7 +325,9 @@ int DialogKey(ListsViewer* viewer) {
       if (MatchKey(viewer, keys::kEnter, "Delete specified file(s)")) {
         PathName* directory = SelectedPath(viewer->pathList);
         if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
-          done = DeleteFiles(viewer, directory, viewer->maskField->buffer) == 0;
+          if (std::optional<std::string> mask = RowMask(viewer, directory, viewer->maskField->buffer)) {
+            done = DeleteFiles(viewer, directory, mask->c_str()) == 0;
+          }
         }
       }
       break;
@@ -316,7 +350,9 @@ int DialogKey(ListsViewer* viewer) {
           } else if (EnsureDirectory(destination.get()) == 0) {
             // Made now, the directory has its DOS form (an alias for a name with blanks).
             destination.Reset(TypedPath(viewer->pathField));
-            done = CopyFiles(viewer, source, destination.get(), viewer->maskField->buffer) == 0;
+            if (std::optional<std::string> mask = RowMask(viewer, source, viewer->maskField->buffer)) {
+              done = CopyFiles(viewer, source, destination.get(), mask->c_str()) == 0;
+            }
           }
         }
       }
@@ -330,10 +366,12 @@ int DialogKey(ListsViewer* viewer) {
           ShowMessage("No new name.");
         } else if (directory != nullptr && IsInArchive(directory)) {
           ShowArchiveMessage(directory);
-        } else if (directory != nullptr && IsUsableMask(viewer->maskField->buffer) &&
-                   RenameEntry(directory, viewer->maskField->buffer, viewer->newNameField->buffer) == 0) {
-          InstallFileDir(viewer, nullptr);
-          done = 1;
+        } else if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
+          std::optional<std::string> oldName = RowMask(viewer, directory, viewer->maskField->buffer);
+          if (oldName && RenameEntry(directory, oldName->c_str(), viewer->newNameField->buffer) == 0) {
+            InstallFileDir(viewer, nullptr);
+            done = 1;
+          }
         }
       }
       break;

@@ -26,6 +26,7 @@ class FileDir;
 class Frame;
 class LineEditor;
 class ListPane;
+class NameEntry;
 
 class ListsViewer : public BlankPane {
  public:
@@ -52,6 +53,9 @@ class ListsViewer : public BlankPane {
   LineEditor* pathField = nullptr;
   LineEditor* maskField = nullptr;
   LineEditor* newNameField = nullptr;
+  // The file-list row under the cursor when a delete, copy or rename dialog opened (or null):
+  // a mask left as it came filled in names that row's file, by host name.
+  Ref<NameEntry> dialogRow;
   // Set when the viewer is left for a directory that is to become the current one; the entry
   // function then tells the shell (standard output, when it is not a terminal).
   std::string exitDirectory;

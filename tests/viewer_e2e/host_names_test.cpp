@@ -65,6 +65,39 @@ TEST_F(HostNames, CaseTwinsPairByHostNameAndTheViewSwitchesOnTheSameEntry) {
   EXPECT_GE(FindContaining(tev->Screen(), "D:\\X *.*"), 0) << Dump(*tev);
 }
 
+// Delete with the mask as it came filled in takes the row's own file in the chosen path: on the
+// row of x's foo.c (shown under y's alias for it) in x, x's foo.c; on y's Foo.c (FOO.C) in x,
+// where FOO.C is foo.c, nothing.
+TEST_F(HostNames, ADeleteOfARowTakesThatRowsFileOnly) {
+  tree.File("d/X/foo.c", 1, kStamp);
+  tree.File("d/Y/Foo.c", 2, kStamp);
+  tree.File("d/Y/foo.c", 1, kStamp);
+  ASSERT_NO_FATAL_FAILURE(Start({"X", "Y"}));
+  const std::string moved = names83::Alias("foo.c", 1);
+  ASSERT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, "FOO.C ")) << Dump(*tev);
+  tev->Keys({"M-d"});
+  ASSERT_TRUE(tev->WaitFor("Path from which to delete")) << Dump(*tev);
+  tev->Keys({"Enter"});  // the first path, D:\X
+  ASSERT_TRUE(tev->WaitFor("No files specified by file mask.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "No files specified by file mask.")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "Path from which to delete")) << Dump(*tev);
+  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d/X")), (std::vector<std::string>{"foo.c"}));
+
+  ASSERT_TRUE(MoveCursorTo(*tev, moved)) << Dump(*tev);
+  tev->Keys({"M-d"});
+  ASSERT_TRUE(tev->WaitFor("Path from which to delete")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "Path from which to delete")) << Dump(*tev);
+  EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }", Row("FOO.C", "-2 -------- 2 " + kStamp + " A---"),
+                                 Row(moved, "-2 -------- 1 " + kStamp + " A---")}))
+      << Dump(*tev);
+  EXPECT_TRUE(tevtest::TreeFixture::Entries(tree.Host("d/X")).empty());
+  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d/Y")), (std::vector<std::string>{"Foo.c", "foo.c"}));
+}
+
 // A directory that a sibling moves to another alias in one tree: Enter walks into it in both
 // trees, each by its own alias, and neither is marked as not existing.
 TEST_F(HostNames, WalkingDownEntersTheDirectoryOfThatHostNameInEveryTree) {
