@@ -1,6 +1,8 @@
 // Name entries and their order.
 #include "dirmodel/name_entry.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iomanip>
 #include <ostream>
@@ -45,16 +47,23 @@ int CompareBytes(const char* a, const char* b) {
 unsigned char Folded(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 int CompareFolded(const char* a, const char* b) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-  for (;; ++p, ++q) {
-    // Equal bytes are the common case (names of one prefix); only a difference is folded.
-    if (*p == *q) {
-      if (*p == 0) return 0;
-      continue;
+  // Names of one directory often share a long beginning: the equal part is passed eight bytes
+  // at a time (the lengths keep every load inside both names), and only a difference is folded.
+  const std::size_t n = std::strlen(a), m = std::strlen(b), k = std::min(n, m);
+  std::size_t i = 0;
+  for (;;) {
+    while (i + 8 <= k) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) break;
+      i += 8;
     }
-    unsigned char x = Folded(*p), y = Folded(*q);
+    while (i < k && a[i] == b[i]) ++i;
+    if (i == k) return n < m ? -1 : (n > m ? 1 : 0);
+    unsigned char x = Folded(static_cast<unsigned char>(a[i])), y = Folded(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
+    ++i;
   }
 }
 
