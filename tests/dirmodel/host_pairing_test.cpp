@@ -148,4 +148,33 @@ TEST_F(HostPairing, ForgettingADeletedFileTakesItsHostNamesRow) {
   EXPECT_EQ(Rows(d.get()), (std::vector<std::string>{"Foo.c: Y=2", "foo.c: X=1"}));
 }
 
+// The host-names order: letters folded, then byte for byte; an alias-only member is equal to
+// any host name it folds to. Long shared beginnings and case differences inside them.
+TEST(HostNameOrder, FoldsLettersThenComparesBytes) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+    bool aliasOnlyB = false;
+  };
+  const Case cases[] = {
+      {"apple", "Banana", -1},
+      {"Foo.c", "foo.c", -1},  // equal folded: bytes decide, upper case first
+      {"foo.c", "foo.c", 0},
+      {"ab", "abc", -1},
+      {"holiday photos from 1997 - 10.jpeg", "holiday photos from 1997 - 9.jpeg", -1},
+      {"holiday photos FROM 1997 - 9.jpeg", "holiday photos from 1997 - 10.jpeg", 1},
+      {"HOLIDAY PHOTOS from 1997 - 1.jpeg", "holiday photos from 1997 - 1.jpeg", -1},
+      {"r\xC3\xA9sum\xC3\xA9", "resume", 1},
+      {"readme.txt", "README.TXT", 0, true},
+      {"readme.txt", "README.DOC", 1, true},
+  };
+  for (const Case& c : cases) {
+    Ref<NameEntry> a(EntryOfHostName(c.a, c.a, true));
+    Ref<NameEntry> b(EntryOfHostName(c.b, c.b, !c.aliasOnlyB));
+    EXPECT_EQ(CompareHostNames(a.get(), b.get()), c.order) << c.a << " vs " << c.b;
+    EXPECT_EQ(CompareHostNames(b.get(), a.get()), -c.order) << c.b << " vs " << c.a;
+  }
+}
+
 }  // namespace
