@@ -111,7 +111,7 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
           abandoned = true;
           return;
         }
-        next.Reset(Obligate(p));
+        next = Obligated(p);
       } else {
         end.Reset(InternNameEntry(MakeNameEntry(NameText(p), 255, nullptr, kFileEntry)));
         next = p->parent;
