@@ -148,9 +148,9 @@ bool OpenAndEnd(console::MemoryConsole& screen, const std::string& dosPath, cons
     std::fprintf(stderr, "the first screen does not show the first bytes\n");
     ok = false;
   }
-  Job* key = KeystrokeJob(keys::kEnd);
+  Ref<Job> key(KeystrokeJob(keys::kEnd));
   DispatchJob(browser, key);
-  Release(key);
+  key = nullptr;
   auto* cursor = static_cast<LineCursor*>(browser->cursor);
   if (cursor->Span()->start != made.lastLineStart || cursor->Span()->end != made.size) {
     std::fprintf(stderr, "End stands on %lld..%lld, not on the last line %lld..%lld\n",

@@ -121,14 +121,14 @@ std::size_t LiveBytes(FileDir* dir) {
           c = c->right;
         }
       };
-  nodes(dir->names, [&](Item* item) {
+  nodes(dir->names.get(), [&](Item* item) {
     NameEntry* entry = static_cast<NameEntry*>(item);
     add(entry);
     add(entry->name);
-    nodes(entry->versions, [&](Item* v) {
+    nodes(entry->versions.get(), [&](Item* v) {
       Version* version = static_cast<Version*>(v);
       add(version);
-      nodes(version->locations, [&](Item* path) { add(path); });
+      nodes(version->locations.get(), [&](Item* path) { add(path); });
     });
   });
   return bytes;
@@ -255,7 +255,7 @@ int main() {
       cursor.Insert(ParsePath("E:\\"), 1);
       paths.Reset(cursor.Result());
     }
-    Ref<DirKey> key(MakeDirKey(paths.Take(), 0, nullptr));
+    Ref<DirKey> key(MakeDirKey(std::move(paths), 0, nullptr));
     auto t2 = std::chrono::steady_clock::now();
     Ref<FileDir> dir(BuildFileDir(key.get()));
     auto t3 = std::chrono::steady_clock::now();
