@@ -34,7 +34,7 @@ class NameEntry : public HashItem {
   Ref<Collection> versions;     // Version items, newest first
 };
 
-// A new entry; the name is copied; null versions stand for the empty collection (taken over).
+// A new entry; the name is copied; null versions stand for the empty collection.
 NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind);
 // The entry of one directory entry found on disk: its name, attributes and one version
 // located in `directory` (borrowed).
@@ -47,8 +47,8 @@ int HasDirectoryVersion(const NameEntry* entry);
 int HasFileVersion(const NameEntry* entry);
 // A new heap copy of the name (FreeBlock when done).
 char* EntryNameCopy(const NameEntry* entry);
-// The one shared entry equal to `entry` (taken over), interned under the byte sum of its name
-// plus the hash value of its versions; the end names of a multitree browse are kept so.
-NameEntry* InternNameEntry(NameEntry* entry);
+// The one shared entry equal to `entry`, interned under the byte sum of its name plus the
+// hash value of its versions; the end names of a multitree browse are kept so.
+NameEntry* InternNameEntry(Ref<NameEntry> entry);
 // Kind first, then the names as unsigned bytes. -1, 0 or +1.
 int CompareNames(Item* a, Item* b);

@@ -31,7 +31,7 @@ NameTool* MakeNameTool();
 
 class FileRowTool : public NameTool {
  public:
-  // Takes over both column tools; the FileDir is borrowed (it holds this tool).
+  // The FileDir is borrowed (it holds this tool).
   FileRowTool(Ref<ColumnTool> fileColumns, Ref<ColumnTool> dirColumns, FileDir* owner);
   ~FileRowTool() override;
   UnequalFunction MGetUnequalPFI() override;

@@ -113,11 +113,11 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
         }
         next = Obligated(p);
       } else {
-        end.Reset(InternNameEntry(MakeNameEntry(NameText(p), 255, nullptr, kFileEntry)));
+        end.Reset(InternNameEntry(Adopt(MakeNameEntry(NameText(p), 255, nullptr, kFileEntry))));
         next = p->parent;
       }
     } else {
-      end.Reset(InternNameEntry(MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
+      end.Reset(InternNameEntry(Adopt(MakeNameEntry(nullptr, 0, nullptr, kParentEntry))));
       next.Reset(ChildOrParent(p, entry->name, type.c_str()));
       if (!HasVersionIn(entry, p, asDirectory)) next.Reset(MarkAbsent(next.get()));
     }
