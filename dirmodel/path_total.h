@@ -37,7 +37,7 @@ int CompareTotals(Item* a, Item* b);
 // heading "-----BYTES -FILES PATH FILE-MASK" for EmptyItem.
 class TotalsTool : public Tool {
  public:
-  explicit TotalsTool(FileDir* owner, Tool* principal = nullptr);
+  explicit TotalsTool(FileDir* owner, Ref<Tool> principal = nullptr);
   CompareFunction MGetOrderPFI() override;
   using Tool::MOutItemToV;
   void MOutItemToV(Item* item, DFStream& stream) override;
