@@ -150,7 +150,6 @@ bool OpenAndEnd(console::MemoryConsole& screen, const std::string& dosPath, cons
   }
   Ref<Job> key(KeystrokeJob(keys::kEnd));
   DispatchJob(browser, key);
-  key = nullptr;
   auto* cursor = static_cast<LineCursor*>(browser->cursor);
   if (cursor->Span()->start != made.lastLineStart || cursor->Span()->end != made.size) {
     std::fprintf(stderr, "End stands on %lld..%lld, not on the last line %lld..%lld\n",

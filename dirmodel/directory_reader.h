@@ -17,7 +17,8 @@ class DirectoryReader {
   // A collection of NameEntry items in name order, or EmptyItem() when the path cannot be
   // read. With directoriesOnly non-zero only subdirectories are taken.
   virtual Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) = 0;
-  // Forgets the cached open files, archive listings and members at or below the DOS path.
+  // Forgets the cached open files, archive listings and members at or below the DOS path, and
+  // marks the subtree digests kept there to be read again.
   virtual void MForgetFilesUnderV(const char* dosPath) = 0;
   // Non-zero when the last listing stopped because the heap was short of room.
   virtual int MRanOutOfRoomI() = 0;

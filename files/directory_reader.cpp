@@ -4,6 +4,7 @@
 #include "dirmodel/directory_reader.h"
 #include "files/list_directory.h"
 #include "files/open_file.h"
+#include "files/subtree_digest.h"
 
 namespace {
 
@@ -12,7 +13,10 @@ class FileServicesReader : public DirectoryReader {
   Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) override {
     return ListDirectory(std::move(path), directoriesOnly, mask);
   }
-  void MForgetFilesUnderV(const char* dosPath) override { InvalidateUnder(dosPath); }
+  void MForgetFilesUnderV(const char* dosPath) override {
+    InvalidateUnder(dosPath);
+    ForgetSubtreesUnder(dosPath);  // a write there: subtree status is read again
+  }
   int MRanOutOfRoomI() override { return ListingRanOutOfRoom() ? 1 : 0; }
 };
 

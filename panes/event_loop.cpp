@@ -4,7 +4,9 @@
 // menu travels outwards as a follow-up job whose level counts the loops still to pass: each
 // loop on the way lowers it by one and ends with 3, and the loop where it reaches 0 runs it
 // as if its key had been pressed there. Loops nested deeper than the screen package's limit
-// warn the user instead of running out of stack: every Esc then closes one of them.
+// warn the user instead of running out of stack: every Esc then closes one of them. While
+// more keys are waiting, painting may wait for the last of them (panes/paint_later.h).
+#include "panes/paint_later.h"
 #include "panes/pane.h"
 #include "panes/text_pane.h"
 #include "platform/console/keys.h"
@@ -48,6 +50,9 @@ int RunEventLoop(Pane* pane, int outermost) {
     }
     uint16_t key = ReadKey();
     if (screen.loopDepth > screen.loopLimit) key = WarnLowOnStack();
+    // With more keys behind this one, what it paints may wait for the burst's end; without,
+    // what waits is painted now, so the key starts from the screen it would have found.
+    DecidePaintWaits(KeyWaiting());
     Ref<Job> keystroke(KeystrokeJob(key));
     // Every repaint while the key is handled that wants a visible cursor asks again.
     console.SetCursorShape(console::CursorShape::kHidden);

@@ -19,6 +19,7 @@
 #include "panes/drawing.h"
 #include "panes/item_image.h"
 #include "panes/message_box.h"
+#include "panes/paint_later.h"
 #include "text/key_codes.h"
 #include "text/region.h"
 
@@ -71,6 +72,18 @@ void RepaintRows(ListPane* list, int top, int bottom) {
   RepaintRegion(list, Adopt(RegionOfRect(Adopt(MakeRect(list->rows.left, top, list->rows.right, bottom)))));
 }
 
+// The cursor row's highlight shortens the search text until the row matches it; returns the
+// match (an XY says where the cursor stands in the row), or null.
+Ref<Item> FitSearchText(ListPane* list, Tool* tool, Item* item) {
+  for (;;) {
+    Ref<Item> match(tool->MMatchUHashItem(item, list->searchText));
+    if (match != nullptr) return match;
+    std::size_t n = std::strlen(list->searchText);
+    if (n == 0) return nullptr;
+    list->searchText[n - 1] = 0;
+  }
+}
+
 void DrawRow(ListPane* list, Cursor* walker, int y, bool isCursor, Ref<Collection>& clip) {
   Item* item = walker->Current();
   ColourPair pair;
@@ -79,19 +92,10 @@ void DrawRow(ListPane* list, Cursor* walker, int y, bool isCursor, Ref<Collectio
   } else if (IsFocused(list)) {
     pair = CursorColours;
     if (list->searchText != nullptr && item != nullptr) {
-      // The search text shortens until the row matches; the cursor stands after the match.
-      Tool* tool = walker->Tool();
-      for (;;) {
-        Ref<Item> match(tool->MMatchUHashItem(item, list->searchText));
-        if (match != nullptr) {
-          if (auto* at = dynamic_cast<XY*>(match.get())) {
-            GotoPaneXY(list, list->rows.left + at->x, y + at->y, 1);
-          }
-          break;
-        }
-        std::size_t n = std::strlen(list->searchText);
-        if (n == 0) break;
-        list->searchText[n - 1] = 0;
+      // The cursor stands after the part of the row that matches.
+      Ref<Item> match = FitSearchText(list, walker->Tool(), item);
+      if (auto* at = dynamic_cast<XY*>(match.get())) {
+        GotoPaneXY(list, list->rows.left + at->x, y + at->y, 1);
       }
     }
   } else {
@@ -103,6 +107,35 @@ void DrawRow(ListPane* list, Cursor* walker, int y, bool isCursor, Ref<Collectio
            Adopt(MakeXY(RowsWidth(list), RowsHeight(list))), clip);
   Ref<Rect> line(MakeRect(list->rows.left, y, list->rows.right, y + h - 1));
   FillChar(list, line.get(), ' ', clip);
+}
+
+// Leaves a repaint of the list (pane coordinates) for later while more keys are waiting, or
+// paints it now. What painting would do to the list's state is done now all the same: when
+// `fitted` holds a part of the rows on view that the repaint covers, the cursor row is
+// highlighted there, which fits the search text to it, so the next key finds the text as it
+// would have key by key.
+void RepaintOrLater(ListPane* list, Ref<Collection> region, Ref<Collection> fitted) {
+  if (!PaintCanWait(list)) {
+    RepaintRegion(list, std::move(region));
+    return;
+  }
+  Item* item = list->cursor->Current();
+  if (list->showCursor != 0 && list->searchText != nullptr && item != nullptr && IsFocused(list) &&
+      list->state == kPaneShown && RowsWidth(list) > 0 && RowsHeight(list) > 0) {
+    Ref<Collection> seen(VisiblePart(list, std::move(fitted)));
+    Ref<Collection> rows(ClipRegion(
+        seen, Adopt(MakeRect(list->rows.left, list->rows.top, list->rows.right, list->rows.bottom))));
+    if (rows->count != 0) FitSearchText(list, list->cursor->Tool(), item);
+  }
+  PaintLater(list, std::move(region));
+}
+
+// The rows of the list from line top to line bottom (cut to the rows), as a region.
+Collection* RowsRegion(ListPane* list, int top, int bottom) {
+  top = std::max(top, list->rows.top);
+  bottom = std::min(bottom, list->rows.bottom);
+  if (top > bottom || RowsWidth(list) <= 0) return EmptyCollection();
+  return RegionOfRect(Adopt(MakeRect(list->rows.left, top, list->rows.right, bottom)));
 }
 
 int SearchStep(ListPane* list);
@@ -250,11 +283,17 @@ int Step(ListPane* list, int direction) {
 
 void MoveRows(ListPane* list, int kind, int direction) {
   list->lastMove = int16_t(direction);
-  // The old cursor row in plain row colours.
-  const int16_t shown = list->showCursor;
-  list->showCursor = 0;
-  RepaintRows(list, list->cursorTop, list->cursorBottom - 1);
-  list->showCursor = shown;
+  // With more keys waiting, only the cursor moves now; the rows are painted once, later.
+  const bool later = PaintCanWait(list);
+  const int oldTop = list->cursorTop;
+  const int oldBottom = list->cursorBottom;
+  if (!later) {
+    // The old cursor row in plain row colours.
+    const int16_t shown = list->showCursor;
+    list->showCursor = 0;
+    RepaintRows(list, list->cursorTop, list->cursorBottom - 1);
+    list->showCursor = shown;
+  }
 
   const int height = RowsHeight(list);
   int s = 0;
@@ -295,6 +334,20 @@ void MoveRows(ListPane* list, int kind, int direction) {
     moved = Adopt(MakeRect(r.left, r.top, r.right, r.bottom - list->cursorHeight));
     list->cursorBottom = r.bottom + 1;
     list->cursorTop = list->cursorBottom - list->cursorHeight;
+  }
+  if (later) {
+    // What key by key would repaint: the old and the new cursor row, or all rows when the
+    // view moved.
+    if (moved == nullptr) {
+      RepaintOrLater(list,
+                     Adopt(RowsRegion(list, std::min(oldTop, list->cursorTop),
+                                      std::max(oldBottom, list->cursorBottom) - 1)),
+                     Adopt(RowsRegion(list, list->cursorTop, list->cursorBottom - 1)));
+    } else {
+      RepaintOrLater(list, Adopt(RowsRegion(list, r.top, r.bottom)),
+                     Adopt(RowsRegion(list, r.top, r.bottom)));
+    }
+    return;
   }
   if (moved == nullptr) {
     RepaintRows(list, list->cursorTop, list->cursorBottom - 1);
@@ -439,7 +492,12 @@ int SearchStep(ListPane* list) {
     list->searchText[0] = 0;
   }
   PlaceCursorRow(list);
-  ShowPane(list);
+  if (list->rect->right >= 0) {
+    // As ShowPane: the whole pane, now or once the keys waiting behind this one are done.
+    list->state = kPaneShown;
+    RepaintOrLater(list, Adopt(RegionOfRect(Adopt(PaneRect(list)))),
+                   Adopt(RegionOfRect(Adopt(PaneRect(list)))));
+  }
   return 1;
 }
 

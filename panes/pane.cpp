@@ -261,8 +261,9 @@ void KeepInside(Ref<Collection>& region, Ref<Rect> rect) {
   region = Adopt(ClipRegion(region, std::move(rect)));
 }
 
-// The part of a region of the pane (pane coordinates) that is on view: inside every
-// ancestor, and not under a shown sibling in front of the pane or of an ancestor.
+}  // namespace
+
+// Inside every ancestor, and not under a shown sibling in front of the pane or of an ancestor.
 Collection* VisiblePart(const Pane* pane, Ref<Collection> region) {
   int ox = 0;  // pane coordinates + (ox, oy) = coordinates of the level reached
   int oy = 0;
@@ -284,8 +285,6 @@ Collection* VisiblePart(const Pane* pane, Ref<Collection> region) {
   }
   return region.Take();
 }
-
-}  // namespace
 
 void RepaintRegion(Pane* pane, Ref<Collection> region) {
   Ref<Job> boxed(BoxedJob(Adopt(VisiblePart(pane, std::move(region)))));

@@ -127,6 +127,9 @@ void SetAnchor(Pane* pane, const Rect* rect);
 // Paints a region of the pane (pane coordinates) as a boxed job, leaving out what panes in
 // front of it or outside its ancestors cover.
 void RepaintRegion(Pane* pane, Ref<Collection> region);
+// The part of a region of the pane (pane coordinates) that is on view, with one user: inside
+// every ancestor and not under a shown pane in front.
+Collection* VisiblePart(const Pane* pane, Ref<Collection> region);
 
 // The event loop (panes/event_loop.cpp): keys become keystroke jobs dispatched to the pane,
 // follow-up jobs run where their level says. Returns the first non-zero result.

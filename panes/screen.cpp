@@ -5,6 +5,7 @@
 #include "foundation/ref.h"
 #include "panes/container_pane.h"
 #include "panes/job.h"
+#include "panes/paint_later.h"
 #include "text/deferred_errors.h"
 #include "text/rect.h"
 #include "text/region.h"
@@ -37,6 +38,9 @@ void ScreenPackage::TakeOver() {
   cursorRequestY = -1;
   HoldErrors(true);
   previousResize_ = console::SetResizeHandler(RefitScreen);
+  previousIdle_ = console::SetIdleHandler(ShowWhatWaits);
+  paintMayWait = false;
+  paintWaits = false;
   auto* rootPane = new ContainerPane(nullptr);
   rootPane->MSetRectV(0, 0, console.Width() - 1, console.Height() - 1);
   root = rootPane;
@@ -53,6 +57,10 @@ void ScreenPackage::GiveBack() {
   defaultJob = nullptr;
   console::SetResizeHandler(previousResize_);
   previousResize_ = nullptr;
+  console::SetIdleHandler(previousIdle_);
+  previousIdle_ = nullptr;
+  paintMayWait = false;
+  paintWaits = false;
   console::Console& console = console::Active();
   console.SetCursorShape(console::CursorShape::kNormal);
   // The shell goes on below the program: the cursor at the start of a cleared last row.
@@ -92,4 +100,15 @@ void RefitScreen() {
   Ref<Job> boxed(BoxedJob(Adopt(RegionOfRect(Adopt(PaneRect(root))))));
   DispatchJob(root, boxed);
   console.Flush();
+}
+
+void ShowWhatWaits() {
+  ScreenPackage& screen = TheScreen();
+  if (screen.root == nullptr || !screen.paintWaits) return;
+  PaintWhatWaits();
+  if (screen.cursorRequestX >= 0) {
+    console::Console& console = console::Active();
+    console.SetCursor(screen.cursorRequestX, screen.cursorRequestY);
+    console.SetCursorShape(console::CursorShape::kNormal);
+  }
 }

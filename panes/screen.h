@@ -63,10 +63,16 @@ class ScreenPackage : public Package {
   ScreenRect anchor;  // near which the next pop-up is placed
   int loopDepth = 0;  // event loops running, one inside the other
   int loopLimit = kDefaultLoopLimit;
+  // Painting left for later while keys wait (panes/paint_later.h): whether the key being
+  // handled may leave it, and the screen area it covers (while paintWaits).
+  bool paintMayWait = false;
+  bool paintWaits = false;
+  ScreenRect waitingPaint;
 
  private:
   std::vector<console::Cell> shadow_;
   console::ResizeHandler previousResize_ = nullptr;
+  console::IdleHandler previousIdle_ = nullptr;
 };
 
 inline ScreenPackage& TheScreen() { return GlobalSlot<ScreenPackage>::Get(); }
@@ -74,3 +80,6 @@ inline ScreenPackage& TheScreen() { return GlobalSlot<ScreenPackage>::Get(); }
 // Re-places the root pane and the top-level panes in the console's current size and
 // repaints the whole screen (the console's resize handler while the screen is taken over).
 void RefitScreen();
+// Paints what was left for later and shows the cursor where that painting asks for it (the
+// console's idle handler while the screen is taken over).
+void ShowWhatWaits();

@@ -55,6 +55,8 @@ constexpr KeyCode kAltU = 0x1600;
 constexpr KeyCode kAltV = 0x2F00;
 constexpr KeyCode kAltW = 0x1100;
 constexpr KeyCode kAltX = 0x2D00;
+constexpr KeyCode kAltT = 0x1400;
+constexpr KeyCode kAltB = 0x3000;
 }  // namespace keys
 
 class TextItem;

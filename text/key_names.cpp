@@ -24,6 +24,7 @@ constexpr KeyNameEntry kKeyNames[] = {
     {0x3200, "Alt-M"},      {0x3100, "Alt-N"},      {0x1800, "Alt-O"},      {0x1900, "Alt-P"},
     {0x1300, "Alt-R"},      {0x1F00, "Alt-S"},      {0x1600, "Alt-U"},      {0x2F00, "Alt-V"},      {0x1100, "Alt-W"},
     {0x2D00, "Alt-X"},
+    {0x1400, "Alt-T"},      {0x3000, "Alt-B"},
     // Keys of this port's own commands (the line editor's Delete).
     {0x5300, "Delete"},     {0, nullptr},
 };

@@ -1,6 +1,7 @@
 // The differences-only list and the moves between differences.
 #include "viewer/differences.h"
 
+#include <optional>
 #include <vector>
 
 #include "dirmodel/dir_key.h"
@@ -16,6 +17,7 @@
 #include "panes/message_box.h"
 #include "panes/pane.h"
 #include "viewer/lists_viewer.h"
+#include "viewer/row_marks.h"
 
 namespace {
 
@@ -30,12 +32,19 @@ bool IsSameEverywhere(const NameEntry* entry, int paths) {
   return version->size >= 0 && version->locations != nullptr && version->locations->count == paths;
 }
 
-Collection* DifferingEntries(FileDir* fileDir) {
+bool IsDifference(const NameEntry* entry, int paths, const RowMarks* marks) {
+  if (entry->kind != kFileEntry) return false;
+  // What subtree status found below a directory decides over its own stamps.
+  if (std::optional<bool> below = KnownSameBelow(marks, entry)) return !*below;
+  return !IsSameEverywhere(entry, paths);
+}
+
+Collection* DifferingEntries(FileDir* fileDir, const RowMarks* marks) {
   const int paths = ShownPaths(fileDir);
   CollectionCursor kept(EmptyCollection(), fileDir->fileRowTool.Share());
   ForEachItem(fileDir->names, [&](Item* item) {
     auto* entry = static_cast<NameEntry*>(item);
-    if (entry->kind != kFileEntry || !IsSameEverywhere(entry, paths)) kept.Insert(Obligate(item), 1);
+    if (entry->kind != kFileEntry || IsDifference(entry, paths, marks)) kept.Insert(Obligate(item), 1);
   });
   return kept.Result();
 }
@@ -64,7 +73,7 @@ void MoveToDifference(ListsViewer* viewer, int direction) {
   ForEachItem(d->names, [&](Item* item) {
     if (item == current) here = static_cast<int>(differences.size());
     auto* entry = static_cast<NameEntry*>(item);
-    if (entry->kind == kFileEntry && !IsSameEverywhere(entry, paths)) differences.push_back(item);
+    if (IsDifference(entry, paths, viewer->marks.get())) differences.push_back(item);
     ++seen;
   });
   if (differences.empty()) {

@@ -3,7 +3,8 @@
 //
 // An entry is the same everywhere when it has exactly one version and every shown path holds
 // that version; every other entry is a difference (another version somewhere, or a path
-// without it). "{ Parent }" and "{ Pick-Present-PATH }" are never differences and always
+// without it). For a directory that subtree status has read, what lies below decides: one
+// identical below in every path is none (its own stamps may differ), one different below is. "{ Parent }" and "{ Pick-Present-PATH }" are never differences and always
 // shown.
 #pragma once
 
@@ -11,13 +12,17 @@ class Collection;
 class FileDir;
 class ListsViewer;
 class NameEntry;
+struct RowMarks;
 
 // Whether the entry is the same in every one of `paths` shown paths.
 bool IsSameEverywhere(const NameEntry* entry, int paths);
+// Whether the entry is a difference: for a directory whose subtree status the marks (may be
+// null) know, whether it is different below; else whether it is not the same everywhere.
+bool IsDifference(const NameEntry* entry, int paths, const RowMarks* marks);
 
-// The FileDir's entries without those that are the same everywhere (a new collection, one
-// user handed over).
-Collection* DifferingEntries(FileDir* fileDir);
+// The FileDir's entries without those that are no difference (a new collection, one user
+// handed over).
+Collection* DifferingEntries(FileDir* fileDir, const RowMarks* marks);
 
 // Turns the differences-only list on or off: the frame's title says so, and the cursor stays
 // on the same entry, or the next one shown.

@@ -19,7 +19,10 @@
 #include "text/key_codes.h"
 #include "viewer/bring_up_to_date.h"
 #include "viewer/compare_copies.h"
+#include "viewer/content_identity.h"
 #include "viewer/differences.h"
+#include "viewer/row_marks.h"
+#include "viewer/subtree_status.h"
 #include "viewer/view_entry.h"
 #include "viewer/viewer_commands.h"
 
@@ -28,10 +31,10 @@ namespace {
 const char kAboutTitle[] = "About this program";
 
 // Cursors over the FileDir's lists, standing on their first rows; the file list holds only
-// the entries that differ when the viewer asks for that.
-Cursor* NamesCursor(FileDir* d, int differencesOnly) {
-  Collection* names = differencesOnly ? DifferingEntries(d) : d->names.Share();
-  Cursor* cursor = new CollectionCursor(names, d->fileRowTool.Share());
+// the entries that differ when the viewer asks for that, and shows the rows' marks.
+Cursor* NamesCursor(FileDir* d, int differencesOnly, const std::shared_ptr<const RowMarks>& marks) {
+  Collection* names = differencesOnly ? DifferingEntries(d, marks.get()) : d->names.Share();
+  Cursor* cursor = new CollectionCursor(names, RowToolWithMarks(d, marks));
   cursor->Forward(1);
   return cursor;
 }
@@ -50,7 +53,7 @@ NameEntry* CurrentEntry(ListsViewer* viewer) {
 
 ListsViewer::ListsViewer(Pane* parentPane, int picker) : BlankPane(parentPane), pickerMode(int16_t(picker)) {
   fileDir.Reset(FileDirFor(nullptr, picker, nullptr));
-  filePane = new ListPane(this, NamesCursor(fileDir.get(), 0));
+  filePane = new ListPane(this, NamesCursor(fileDir.get(), 0, nullptr));
   SetSearchText(filePane, "");
   filePane->MSetActiveV(1);
   pathPane = new ListPane(this, KeyListCursor(fileDir.get()));
@@ -161,7 +164,18 @@ int ListsViewer::HandleCommands() {
       MoveToDifference(this, -1);
       return 0;
     }
+    if (CanReadSubtreeStatus(this) && MatchKey(this, keys::kAltT, "subTree status: identical or different below")) {
+      ReadSubtreeStatus(this);
+      return 0;
+    }
     NameEntry* current = CurrentEntry(this);
+    if (CanCompareContents(this, current) &&
+        MatchKey(this, keys::kAltB, current->kind == kParentEntry ? "content identity: compare the Bytes of every file"
+                                                                  : "content identity: compare the Bytes of the copies")) {
+      Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
+      CompareContents(this, held.get());
+      return 0;
+    }
     if (CanCompareCopies(current) && MatchKey(this, keys::kAltW, "compare two copies: What differs")) {
       Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
       CompareCopies(this, held.get());
@@ -229,8 +243,16 @@ void MoveCursorToItem(ListPane* list, Item* item) {
   PlaceCursorRow(list);
 }
 
+void RefreshListsKeepingCursor(ListsViewer* viewer) {
+  Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
+  RefreshLists(viewer);
+  if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
+  ShowPane(viewer);  // painted once more with the cursor where it now stands
+}
+
 void RefreshLists(ListsViewer* viewer) {
-  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly));
+  viewer->marks = MarksOfView(viewer->fileDir.get());
+  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly, viewer->marks));
   SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir.get()));
   viewer->layoutDirty = 1;
   ShowPane(viewer);

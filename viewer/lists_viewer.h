@@ -13,6 +13,7 @@
 //   DestroyPane(viewer);
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,7 @@ class FileDir;
 class Frame;
 class LineEditor;
 class ListPane;
+struct RowMarks;
 
 class ListsViewer : public BlankPane {
  public:
@@ -43,6 +45,8 @@ class ListsViewer : public BlankPane {
   ListPane* pathPane = nullptr;
   int16_t layoutDirty = 1;
   int16_t differencesOnly = 0;  // the file list shows only the entries that differ
+  // What subtree status and content identity found for the rows shown; null: nothing.
+  std::shared_ptr<const RowMarks> marks;
   Frame* frame = nullptr;
   Pane* dialog = nullptr;  // the open command dialog (a Dialog), or null
   int16_t dialogKind = -1;  // -1 without a dialog, else its kind (viewer/viewer_commands.h)
@@ -68,6 +72,9 @@ int AddPath(ListsViewer* viewer, std::string_view text);
 void InstallFileDir(ListsViewer* viewer, Ref<FileDir> fileDir);
 // New cursors over the FileDir's names and key list, a new layout, a repaint.
 void RefreshLists(ListsViewer* viewer);
+// RefreshLists with the file list's cursor kept on the same entry (or the next one shown),
+// after the rows' marks changed.
+void RefreshListsKeepingCursor(ListsViewer* viewer);
 // Puts the list's cursor on the item equal to `item` (borrowed) in the list's order, or on
 // the row after the place where it would stand.
 void MoveCursorToItem(ListPane* list, Item* item);

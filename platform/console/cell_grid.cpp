@@ -19,6 +19,17 @@ bool CellGrid::Set(int x, int y, const Cell& cell) {
   return true;
 }
 
+void CellGrid::Put(int x, int y, int width, int height, const Cell* cells) {
+  if (width <= 0 || height <= 0) return;
+  const int x0 = std::max(x, 0), x1 = std::min(x + width, width_);
+  const int y0 = std::max(y, 0), y1 = std::min(y + height, height_);
+  if (x1 <= x0) return;
+  for (int sy = y0; sy < y1; ++sy) {
+    const Cell* from = cells + static_cast<size_t>(sy - y) * static_cast<size_t>(width) + (x0 - x);
+    std::copy(from, from + (x1 - x0), cells_.begin() + static_cast<std::ptrdiff_t>(Index(x0, sy)));
+  }
+}
+
 void CellGrid::Get(int x, int y, int width, int height, Cell* out) const {
   if (width <= 0 || height <= 0) return;
   std::fill(out, out + static_cast<size_t>(width) * static_cast<size_t>(height), Cell{});

@@ -39,6 +39,9 @@ class CellGrid {
     }
   }
 
+  // Stores a width x height block of cells (row-major) at (x, y); cells off the grid are
+  // dropped.
+  void Put(int x, int y, int width, int height, const Cell* cells);
   // Reads a rectangle; cells off the grid read as Cell{}.
   void Get(int x, int y, int width, int height, Cell* out) const;
   void Fill(const Cell& cell);

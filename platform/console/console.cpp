@@ -14,6 +14,7 @@ namespace console {
 namespace {
 Console* active = nullptr;
 ResizeHandler resize_handler = nullptr;
+IdleHandler idle_handler = nullptr;
 }  // namespace
 
 void Console::MoveText(int x, int y, int width, int height, int toX, int toY) {
@@ -57,6 +58,16 @@ ResizeHandler SetResizeHandler(ResizeHandler handler) {
 
 void NotifyResize() {
   if (resize_handler != nullptr) resize_handler();
+}
+
+IdleHandler SetIdleHandler(IdleHandler handler) {
+  IdleHandler previous = idle_handler;
+  idle_handler = handler;
+  return previous;
+}
+
+void NotifyIdle() {
+  if (idle_handler != nullptr) idle_handler();
 }
 
 }  // namespace console

@@ -71,6 +71,9 @@ class Console {
   // Returns the next key if one is waiting, 0 at once otherwise. (Only the rest of an escape
   // sequence already begun is waited for, at most the Esc timeout.)
   virtual uint16_t PollKey() = 0;
+  // True when a key (or the start of one) is waiting to be read: reading it would not wait.
+  // Nothing is read or consumed.
+  virtual bool KeyWaiting() { return false; }
 
   // True once for every resize noticed since the last call; Width/Height already give the
   // new size. Resizes are noticed while keys are read or polled, and by this call itself.
@@ -97,5 +100,13 @@ using ResizeHandler = void (*)();
 ResizeHandler SetResizeHandler(ResizeHandler handler);
 // Runs the installed handler, if any (for the backends).
 void NotifyResize();
+
+// Called from inside ReadKey (never PollKey) just before the screen is shown: when ReadKey is
+// about to wait for input, and now and then during a long burst of keys. Whoever left
+// painting for later (while more keys were waiting) paints it here. Null removes it; returns
+// the previous handler.
+using IdleHandler = void (*)();
+IdleHandler SetIdleHandler(IdleHandler handler);
+void NotifyIdle();
 
 }  // namespace console

@@ -48,6 +48,8 @@ uint16_t ReadKey() {
   return console::Active().ReadKey();
 }
 
+bool KeyWaiting() { return !console::KeptKeys().empty() || console::Active().KeyWaiting(); }
+
 uint16_t PollKey() {
   if (uint16_t kept = console::TakeKeptKey()) return kept;
   return console::Active().PollKey();

@@ -57,3 +57,5 @@ void KeepKey(uint16_t code);
 uint16_t ReadKey();
 // Returns the code of a waiting key, or 0 at once when none is waiting.
 uint16_t PollKey();
+// True when a key is waiting (a kept one, or one at the console): ReadKey would not wait.
+bool KeyWaiting();

@@ -65,6 +65,15 @@ uint16_t MemoryConsole::ReadKey() {
     keys_.pop_front();
     return code;
   }
+  // A terminal would wait here: what was left for later is painted first, and a key typed
+  // one by one arrives.
+  NotifyIdle();
+  if (!typed_later_.empty()) {
+    empty_in_a_row_ = 0;
+    uint16_t code = typed_later_.front();
+    typed_later_.pop_front();
+    return code;
+  }
   ++empty_reads_;
   if (++empty_in_a_row_ >= kEmptyReadLimit) {
     std::fprintf(stderr,
@@ -93,6 +102,10 @@ void MemoryConsole::NoticeResize() {
   if (!resize_pending_) return;
   resize_pending_ = false;
   NotifyResize();
+}
+
+void MemoryConsole::TypeOneByOne(const std::vector<uint16_t>& codes) {
+  typed_later_.insert(typed_later_.end(), codes.begin(), codes.end());
 }
 
 void MemoryConsole::PushKeys(std::initializer_list<uint16_t> codes) {

@@ -49,6 +49,7 @@ class MemoryConsole : public Console {
   void Flush() override { ++flushes_; }
   uint16_t ReadKey() override;
   uint16_t PollKey() override;
+  bool KeyWaiting() override { return !keys_.empty(); }
   bool TakeResize() override;
 
   // Keys.
@@ -56,6 +57,9 @@ class MemoryConsole : public Console {
   void PushKeys(std::initializer_list<uint16_t> codes);
   // Pushes each byte of a CP437 text as a character key.
   void PushText(std::string_view text);
+  // Keys typed one at a time, as a slow typist would: each arrives only when the program
+  // waits for a key (ReadKey finds nothing waiting), never while it is busy.
+  void TypeOneByOne(const std::vector<uint16_t>& codes);
   size_t PendingKeys() const { return keys_.size(); }
   int EmptyReads() const { return empty_reads_; }
 
@@ -90,6 +94,7 @@ class MemoryConsole : public Console {
   CellGrid grid_;
   std::vector<uint8_t> painted_;
   std::deque<uint16_t> keys_;
+  std::deque<uint16_t> typed_later_;  // TypeOneByOne: keys not typed yet
   int empty_reads_ = 0;
   int empty_in_a_row_ = 0;
   int cursor_x_ = 0;

@@ -146,6 +146,13 @@ void TerminalConsole::Open() {
   meta(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   idlok(stdscr, FALSE);
+  // Keys are read through a pad of their own: wgetch refreshes the window it reads from
+  // when that window was changed (a pad never), so reading through stdscr would write the
+  // screen out after every key, also in the middle of a burst. Flush decides instead.
+  keys_ = newpad(1, 1);
+  if (keys_ == nullptr) keys_ = stdscr;
+  keypad(keys_, FALSE);
+  meta(keys_, TRUE);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 
   if (has_colors() && start_color() == OK) colours_ = COLORS;
@@ -261,10 +268,11 @@ short TerminalConsole::PairFor(int fg, int bg) {
   return slot;
 }
 
+// Put-text only changes the grid; Flush hands the cells that differ from what curses was
+// last given to curses. So a cell painted several times between two flushes (a list scrolled
+// by every key of a burst) costs curses nothing until the burst is shown.
 void TerminalConsole::PutText(int x, int y, int width, int height, const Cell* cells) {
-  grid_.ForEachOnGrid(x, y, width, height, [&](int sx, int sy, size_t i) {
-    if (grid_.Set(sx, sy, cells[i]) && opened_) DrawCell(sx, sy, cells[i]);
-  });
+  grid_.Put(x, y, width, height, cells);
 }
 
 void TerminalConsole::GetText(int x, int y, int width, int height, Cell* out) const {
@@ -274,9 +282,20 @@ void TerminalConsole::GetText(int x, int y, int width, int height, Cell* out) co
 void TerminalConsole::Clear(uint8_t attr) {
   const Cell blank{' ', attr};
   grid_.Fill(blank);
-  if (!opened_) return;
-  for (int y = 0; y < grid_.Height(); ++y)
-    for (int x = 0; x < grid_.Width(); ++x) DrawCell(x, y, blank);
+}
+
+void TerminalConsole::DrawChangedCells() {
+  if (drawn_.Width() != grid_.Width() || drawn_.Height() != grid_.Height()) {
+    drawn_.Resize(grid_.Width(), grid_.Height());
+    redraw_all_ = true;
+  }
+  for (int y = 0; y < grid_.Height(); ++y) {
+    for (int x = 0; x < grid_.Width(); ++x) {
+      const Cell& cell = grid_.At(x, y);
+      if (drawn_.Set(x, y, cell) || redraw_all_) DrawCell(x, y, cell);
+    }
+  }
+  redraw_all_ = false;
 }
 
 void TerminalConsole::SetCursor(int x, int y) {
@@ -288,6 +307,7 @@ void TerminalConsole::SetCursorShape(CursorShape shape) { shape_ = shape; }
 
 void TerminalConsole::Flush() {
   if (!opened_ || !taken_over_) return;
+  DrawChangedCells();
   const int visibility = shape_ == CursorShape::kHidden ? 0 : 1;
   if (visibility != shown_cursor_visibility_) {
     curs_set(visibility);
@@ -295,11 +315,12 @@ void TerminalConsole::Flush() {
   }
   wmove(stdscr, cursor_y_, cursor_x_);
   wrefresh(stdscr);
+  last_flush_ = Clock::now();
 }
 
 int TerminalConsole::ReadInput(int timeout_ms) {
-  wtimeout(stdscr, timeout_ms);
-  return wgetch(stdscr);
+  wtimeout(keys_, timeout_ms);
+  return wgetch(keys_);
 }
 
 void TerminalConsole::AdoptSize() {
@@ -309,8 +330,7 @@ void TerminalConsole::AdoptSize() {
   grid_.Resize(w, h);
   SetCursor(cursor_x_, cursor_y_);
   clearok(curscr, TRUE);
-  for (int y = 0; y < grid_.Height(); ++y)
-    for (int x = 0; x < grid_.Width(); ++x) DrawCell(x, y, grid_.At(x, y));
+  redraw_all_ = true;  // curses' own copy of the screen was resized too: draw every cell
   resized_ = true;
   NotifyResize();
   Flush();
@@ -324,8 +344,9 @@ bool TerminalConsole::TerminalInputWaiting() const {
   return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
 }
 
-// The screen is written out only when no key is waiting: a burst of keys (a held-down arrow,
-// pasted text) is handled key by key and shown once, after its last key.
+// The screen is written out when no key is waiting: a burst of keys (a held-down arrow,
+// pasted text) is handled key by key and shown after its last key, and in between at most
+// once a frame interval.
 uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
   if (!taken_over_) TakeOver();  // keys come raw only while the screen is taken over
   bool flushed = false;
@@ -337,9 +358,24 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
       return code;
     }
     if (uint16_t code = decoder_.Next(false)) return code;
-    if (!flushed && !TerminalInputWaiting()) {
+    // During a long burst the screen is still shown now and then, so a held-down key
+    // visibly moves on; the last of these flushes follows the burst's last key.
+    const bool waiting = TerminalInputWaiting();
+    if (!flushed && (!waiting || Clock::now() - last_flush_ >= frame_interval_)) {
+      if (wait) NotifyIdle();  // between two keys: painting left for later is done now
       Flush();
       flushed = true;
+    }
+    if (waiting) {
+      // What has arrived is taken in one read, so a burst costs a system call per few hundred
+      // keys, not several per key; curses is asked only when the program waits (it notices
+      // a resize there).
+      uint8_t bytes[512];
+      const ssize_t n = read(tty_fd_, bytes, sizeof bytes);
+      if (n > 0) {
+        decoder_.Feed(std::string_view(reinterpret_cast<const char*>(bytes), std::size_t(n)));
+        continue;
+      }
     }
     const int timeout = decoder_.Pending() ? esc_timeout_ms_ : (wait ? -1 : 0);
     const int ch = ReadInput(timeout);
@@ -368,6 +404,11 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
     }
     decoder_.Feed(static_cast<uint8_t>(ch));
   }
+}
+
+bool TerminalConsole::KeyWaiting() {
+  if (!ready_.empty() || decoder_.Pending()) return true;
+  return taken_over_ && TerminalInputWaiting();
 }
 
 bool TerminalConsole::TakeResize() {

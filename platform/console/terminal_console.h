@@ -1,8 +1,9 @@
 // The console on a real terminal, through ncursesw on /dev/tty.
 //
 // The terminal is opened with newterm on /dev/tty, so standard output and standard error stay
-// free for the program's own use. A shadow grid holds what the screen shows: get-text and
-// move-text read it, and put-text sends only cells that changed. Each CP437 byte is drawn as
+// free for the program's own use. A shadow grid holds what the program painted: get-text and
+// move-text read it, put-text only writes it, and a flush hands curses the cells that changed
+// since the last flush (so a burst of keys costs curses one screen, not one per key). Each CP437 byte is drawn as
 // its Unicode glyph (cp437.h), never as a raw byte; DOS colours are mapped in dos_colours.h
 // with colour pairs allocated as combinations first appear. Keys are read as raw bytes and
 // decoded by KeyDecoder (plus the sequences the terminfo entry names). A resize (SIGWINCH,
@@ -15,11 +16,14 @@
 // standard error and ends the process with exit code 1: the program cannot run without it.
 #pragma once
 
+#include <chrono>
 #include <deque>
 
 #include "platform/console/cell_grid.h"
 #include "platform/console/console.h"
 #include "platform/console/key_decoder.h"
+
+struct _win_st;  // curses' WINDOW
 
 namespace console {
 
@@ -41,6 +45,7 @@ class TerminalConsole : public Console {
   void Flush() override;
   uint16_t ReadKey() override;
   uint16_t PollKey() override;
+  bool KeyWaiting() override;
   bool TakeResize() override;
   void Suspend() override;
 
@@ -48,8 +53,13 @@ class TerminalConsole : public Console {
   // own. Default 50, or the ESCDELAY environment variable that curses programs honour.
   void SetEscTimeout(int ms) { esc_timeout_ms_ = ms < 0 ? 0 : ms; }
   int EscTimeout() const { return esc_timeout_ms_; }
+  // While keys keep coming faster than they are handled, the screen is still shown at least
+  // once in this many ms (default 40), so a held-down key visibly moves on.
+  void SetFrameInterval(int ms) { frame_interval_ = std::chrono::milliseconds(ms < 0 ? 0 : ms); }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   TerminalConsole();
   void Open();
   uint16_t ReadKeyWaiting(bool wait);
@@ -57,10 +67,14 @@ class TerminalConsole : public Console {
   int ReadInput(int timeout_ms);
   void AdoptSize();
   void DrawCell(int x, int y, const Cell& cell);
+  void DrawChangedCells();  // hands curses every cell of grid_ that differs from drawn_
   short PairFor(int fg, int bg);
   void AddTerminfoKeys();
 
-  CellGrid grid_;
+  CellGrid grid_;   // the screen as the program painted it
+  CellGrid drawn_{0, 0};  // the cells curses was last given (its stdscr)
+  bool redraw_all_ = true;  // curses must be given every cell (its copy was lost or resized)
+  ::_win_st* keys_ = nullptr;  // the curses window keys are read through (see Open)
   KeyDecoder decoder_;
   std::deque<uint16_t> ready_;  // keys decoded while only looking for a resize
   bool opened_ = false;
@@ -76,6 +90,8 @@ class TerminalConsole : public Console {
   CursorShape shape_ = CursorShape::kHidden;
   int shown_cursor_visibility_ = -1;
   int esc_timeout_ms_ = 50;
+  Clock::duration frame_interval_ = std::chrono::milliseconds(40);
+  Clock::time_point last_flush_{};
 };
 
 }  // namespace console

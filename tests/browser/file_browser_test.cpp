@@ -260,4 +260,51 @@ TEST_F(Browser, TheStatusBoxShowsItsNewText) {
   SetMessageBackend(saved);
 }
 
+// Keys waiting behind one another in the browser (a held-down key) take effect in order and
+// end on the screen, colours and cursor the same keys typed one by one end on: scrolling
+// by rows and screens, the ends, the junk filter switched on the way, on lines of every
+// length (tabs, control and high bytes, lines wider than the box).
+TEST_F(Browser, WaitingKeysEndOnTheScreenOfTheSameKeysOneByOne) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    text += "L" + std::to_string(1000 + i) + (i % 7 == 0 ? "\tTAB\x01\xB3" : " plain");
+    if (i % 11 == 0) text += " " + Words(150);
+    text += "\n";
+  }
+  MakeFile("KEYS.TXT", text);
+  const uint16_t down = keys::kDown, up = keys::kUp;
+  std::vector<uint16_t> keyRun(40, down);
+  for (uint16_t key : {keys::kPgDn, keys::kPgDn, up, up, keys::kAltJ, up, keys::kPgUp, keys::kEnd,
+                       up, up, up, keys::kHome, down, down, keys::kPgDn, down})
+    keyRun.push_back(key);
+  struct Seen {
+    std::vector<std::string> rows;
+    std::vector<std::vector<uint8_t>> colours;
+    std::string current;
+  };
+  auto run = [&](bool burst) {
+    FileBrowser* browser = Open("KEYS.TXT");
+    if (burst) {
+      for (uint16_t key : keyRun) console.PushKey(key);
+    } else {
+      console.TypeOneByOne(keyRun);
+    }
+    RunEventLoop(browser, 1);  // ends on the Esc the console gives when no key is left
+    Seen seen;
+    for (int y = 0; y < console.Height(); ++y) {
+      seen.rows.push_back(console.RowText(y));
+      seen.colours.push_back(console.RowAttrs(y));
+    }
+    seen.current = CurrentLine(browser);
+    DestroyPane(browser);
+    return seen;
+  };
+  Seen oneByOne = run(false);
+  Seen burst = run(true);
+  EXPECT_EQ(oneByOne.current.substr(0, 5), "L1021");
+  EXPECT_EQ(burst.current, oneByOne.current);
+  EXPECT_EQ(burst.rows, oneByOne.rows);
+  EXPECT_EQ(burst.colours, oneByOne.colours);
+}
+
 }  // namespace

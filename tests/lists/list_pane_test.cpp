@@ -222,4 +222,98 @@ TEST_F(Lists, BestSizeFitsRowsEndMarkAndHeadingWithinTheMaximum) {
   }
 }
 
+// What a user sees after a run of keys in a boxed list of 100 rows (20 x 12), run by the
+// event loop: every row with its colours, the cursor, the search text.
+struct SeenAfterKeys {
+  std::vector<std::string> rows;
+  std::vector<std::vector<uint8_t>> colours;
+  int cursorX, cursorY;
+  bool cursorShown;
+  std::string searchText;
+  std::string current;
+};
+
+class ListBursts : public Lists {
+ protected:
+  SeenAfterKeys RunKeys(const std::vector<uint16_t>& keys, bool burst) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) names.push_back("ROW-" + std::to_string(1000 + i));
+    auto* cursor = new CollectionCursor(Names(names), new PrefixTool);
+    cursor->Forward(1);
+    auto* list = new BoxedList(nullptr, cursor, "Rows", kStandardFrame);
+    list->MSetRectV(0, 0, 19, 11);
+    SetSearchText(list, "");
+    ShowPane(list);
+    // Waiting keys all at once, or each typed only once the list waits for it. The loop
+    // ends on the Esc the console gives when no key is left.
+    if (burst) {
+      for (uint16_t key : keys) console.PushKey(key);
+    } else {
+      console.TypeOneByOne(keys);
+    }
+    RunEventLoop(list, 1);
+    SeenAfterKeys seen;
+    for (int y = 0; y < console.Height(); ++y) {
+      seen.rows.push_back(console.RowText(y));
+      seen.colours.push_back(console.RowAttrs(y));
+    }
+    seen.cursorX = console.CursorX();
+    seen.cursorY = console.CursorY();
+    seen.cursorShown = console.Shape() == console::CursorShape::kNormal;
+    seen.searchText = list->searchText;
+    seen.current = Current(list);
+    DestroyPane(list);
+    return seen;
+  }
+};
+
+// Keys that wait behind one another take effect in order and end on the screen the same keys
+// typed one by one end on, though the list paints a burst once: scrolling row by row and by
+// screens, the ends, and the incremental search, whose text the cursor row's highlight
+// shortens when the cursor moves on to a row that does not match it.
+TEST_F(ListBursts, WaitingKeysEndOnTheScreenOfTheSameKeysOneByOne) {
+  const uint16_t down = keys::kDown, up = keys::kUp;
+  const std::vector<uint16_t> repeated = [] {
+    std::vector<uint16_t> k(30, keys::kDown);
+    k.insert(k.end(), 7, keys::kUp);
+    return k;
+  }();
+  const struct Case {
+    const char* label;
+    std::vector<uint16_t> keys;
+    const char* current;  // where the keys lead
+  } cases[] = {
+      {"a few rows, no scrolling", {down, down, down, up, down}, "ROW-1003"},
+      {"down past the screen and back", repeated, "ROW-1023"},
+      {"screens and ends",
+       {keys::kPgDn, keys::kPgDn, up, up, up, keys::kEnd, keys::kPgUp, keys::kHome, down, down},
+       "ROW-1002"},
+      // "ROW-105" finds ROW-1050; moving down to ROW-1062 shortens the text to "ROW-10", so
+      // the "7" typed next finds ROW-1070 (not ROW-1057). (A key follows: the last key of a
+      // burst finds everything painted.)
+      {"search, move on, search on",
+       {'R', 'O', 'W', '-', '1', '0', '5', down, down, down, down, down, down, down, down, down,
+        down, down, down, '7', down},
+       "ROW-1071"},
+      // A failed search shows its message, which the next key closes.
+      {"a failed search and backspaces",
+       {'r', 'o', 'w', '-', '1', '0', 'X', keys::kEnter, keys::kBackspace, keys::kBackspace, down,
+        down, '1', '0', '9', up},
+       "ROW-1089"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SeenAfterKeys oneByOne = RunKeys(c.keys, false);
+    SeenAfterKeys burst = RunKeys(c.keys, true);
+    EXPECT_EQ(oneByOne.current, c.current);
+    EXPECT_EQ(burst.current, oneByOne.current);
+    EXPECT_EQ(burst.searchText, oneByOne.searchText);
+    EXPECT_EQ(burst.rows, oneByOne.rows);
+    EXPECT_EQ(burst.colours, oneByOne.colours);
+    EXPECT_EQ(burst.cursorX, oneByOne.cursorX);
+    EXPECT_EQ(burst.cursorY, oneByOne.cursorY);
+    EXPECT_EQ(burst.cursorShown, oneByOne.cursorShown);
+  }
+}
+
 }  // namespace

@@ -5,10 +5,11 @@
 // terminal usable. Screen: a CP437 box titled "keyecho" (row 0-2), its process id and size on
 // row 1, the latest key as "#N 0xCODE NAME" on row 3, and earlier keys below, scrolling.
 //
-//   keyecho [--quit=HEX] [--fatal=HEX] [--cleanup=PATH]
+//   keyecho [--quit=HEX] [--fatal=HEX] [--cleanup=PATH] [--frame-ms=N]
 //     --quit   key that ends the program normally (default 0x0011, Ctrl-Q)
 //     --fatal  key that ends it through FatalError (default 0x0006, Ctrl-F)
 //     --cleanup  a file removed by the exit-signal cleanup (to see that cleanups run)
+//     --frame-ms  the console's frame interval (how often a long burst of keys is shown)
 //   Ctrl-G gives the screen back and takes it over again.
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "foundation/fatal_error.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/console/terminal_console.h"
 #include "platform/console/terminal_restore.h"
 
 namespace {
@@ -132,6 +134,8 @@ int main(int argc, char** argv) {
     quit_key = ParseKey(argv[i], "--quit=", quit_key);
     fatal_key = ParseKey(argv[i], "--fatal=", fatal_key);
     if (std::strncmp(argv[i], "--cleanup=", 10) == 0) cleanup_path = argv[i] + 10;
+    if (std::strncmp(argv[i], "--frame-ms=", 11) == 0)
+      console::TerminalConsole::Instance().SetFrameInterval(std::atoi(argv[i] + 11));
   }
   SetFatalRestoreHook(console::RestoreTerminal);
   console::AtSignalExit(RemoveCleanupFile);

@@ -246,6 +246,12 @@ void TmuxSession::Keys(const std::vector<std::string>& names) {
   for (const std::string& name : names) Tmux({"send-keys", "-t", "main", name});
 }
 
+void TmuxSession::Burst(const std::vector<std::string>& names) {
+  std::vector<std::string> args = {"send-keys", "-t", "main"};
+  args.insert(args.end(), names.begin(), names.end());
+  Tmux(args);
+}
+
 void TmuxSession::Type(const std::string& text) {
   Tmux({"send-keys", "-t", "main", "-l", text});
 }

@@ -87,6 +87,9 @@ class TmuxSession {
 
   // Sends tmux key names, one key each ("F10", "Escape", "BSpace", "M-x", "S-Tab", "C-c").
   void Keys(const std::vector<std::string>& names);
+  // Sends the keys in one go, as a held-down key or pasted text arrives: the program finds
+  // them all waiting.
+  void Burst(const std::vector<std::string>& names);
   // Sends text literally, character by character.
   void Type(const std::string& text);
 

@@ -26,6 +26,7 @@ TEST(KeyName, EveryTableEntryAndTheOtherForms) {
       {0x2400, "Alt-J"}, {0x2600, "Alt-L"}, {0x3200, "Alt-M"}, {0x3100, "Alt-N"},
       {0x1900, "Alt-P"}, {0x1300, "Alt-R"}, {0x1F00, "Alt-S"}, {0x2F00, "Alt-V"},
       {0x2D00, "Alt-X"},
+      {0x1400, "Alt-T"}, {0x3000, "Alt-B"},
       {0x0001, "Ctrl-A"}, {0x001A, "Ctrl-Z"}, {0x0000, "Ctrl-@"}, {0x0021, "!"}, {0x0061, "a"},
       {0x003F, "?"}, {0x007F, "UNKNOWN-KEY"}, {0x00E1, "UNKNOWN-KEY"}, {0x3C00, "UNKNOWN-KEY"},
       {0x8500, "UNKNOWN-KEY"}, {0x5200, "UNKNOWN-KEY"}, {0x5300, "Delete"},

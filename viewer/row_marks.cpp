@@ -1,0 +1,252 @@
+// Row marks: worked out from the memos, and the row tool that shows them.
+#include "viewer/row_marks.h"
+
+#include <optional>
+
+#include "dirmodel/column_tool.h"
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/key_list.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/name_tool.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
+#include "files/content_digest.h"
+#include "files/subtree_digest.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/dfstream.h"
+#include "foundation/text_item.h"
+#include "panes/work_progress.h"
+
+namespace {
+
+int MarkedToolsUnequal(Item* a, Item* b) { return a != b; }
+
+// The file-row tool of a view with marks: the same columns, and the marks after them.
+class MarkedRowTool : public FileRowTool {
+ public:
+  MarkedRowTool(FileDir* owner, std::shared_ptr<const RowMarks> marks)
+      : FileRowTool(owner->fileRowTool->fileColumns, owner->fileRowTool->dirColumns, owner),
+        marks_(std::move(marks)) {}
+  // Every view's marks are its own: row images drawn for one are never those of another.
+  UnequalFunction MGetUnequalPFI() override { return MarkedToolsUnequal; }
+
+  using Tool::MOutItemToV;
+  void MOutItemToV(Item* item, DFStream& stream) override {
+    const EntryMarks* m = IsEmptyItem(item) ? nullptr : marks_->Find(static_cast<NameEntry*>(item));
+    if (m == nullptr) {
+      FileRowTool::MOutItemToV(item, stream);
+      return;
+    }
+    auto* entry = static_cast<NameEntry*>(item);
+    WriteNameColumn(item, stream);
+    stream.MoveTo(stream.Column(), -1);
+    bool first = true;
+    auto line = [&](Version* version, const std::string& mark) {
+      if (!first) stream << '\n';
+      ColumnTool* columns = IsDirectoryVersion(version) ? dirColumns.get() : fileColumns.get();
+      WriteVersionColumns(columns, version, stream, first ? '-' : ' ');
+      if (!mark.empty()) stream << ' ' << mark.c_str();
+      first = false;
+    };
+    if (!m->content.empty()) {
+      for (const ContentLine& c : m->content) line(c.version.get(), c.mark);
+      // The directory versions of a name that is also a file somewhere keep their lines.
+      ForEachItem(entry->versions, [&](Item* v) {
+        auto* version = static_cast<Version*>(v);
+        if (IsDirectoryVersion(version)) line(version, "");
+      });
+      return;
+    }
+    bool subtreeShown = false;
+    ForEachItem(entry->versions, [&](Item* v) {
+      auto* version = static_cast<Version*>(v);
+      std::string mark;
+      if (m->subtreeMarked && !subtreeShown && IsDirectoryVersion(version)) {
+        mark = SubtreeMarkText(*m);
+        subtreeShown = true;
+      }
+      line(version, mark);
+    });
+  }
+
+ private:
+  std::shared_ptr<const RowMarks> marks_;
+};
+
+// The subtree mark of a directory from the digests of its trees (nothing: not a directory
+// there): identical when every path holds the same; else the paths outside the one largest
+// group of equal trees differ, or every path when no group is largest.
+void MarkSubtree(EntryMarks& m, const std::vector<std::optional<digest::Digest>>& trees) {
+  const int n = static_cast<int>(trees.size());
+  std::vector<int> groupSize(std::size_t(n), 0);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) groupSize[std::size_t(i)] += trees[std::size_t(i)] == trees[std::size_t(j)];
+  m.subtreeMarked = 1;
+  bool everywhere = true;
+  for (const auto& t : trees) everywhere = everywhere && t.has_value() && t == trees[0];
+  m.identicalBelow = everywhere ? 1 : 0;
+  if (everywhere) return;
+  int largest = 0, largestCount = 0;
+  for (int i = 0; i < n; ++i) largest = std::max(largest, groupSize[std::size_t(i)]);
+  // How many distinct groups have the largest size.
+  std::vector<std::optional<digest::Digest>> seen;
+  for (int i = 0; i < n; ++i) {
+    if (groupSize[std::size_t(i)] != largest) continue;
+    bool again = false;
+    for (const auto& s : seen) again = again || s == trees[std::size_t(i)];
+    if (!again) {
+      seen.push_back(trees[std::size_t(i)]);
+      ++largestCount;
+    }
+  }
+  m.differingKeys.clear();
+  for (int i = 0; i < n; ++i) {
+    const bool differs = largestCount > 1 || groupSize[std::size_t(i)] != largest || !trees[std::size_t(i)];
+    m.differingKeys += differs ? KeyCharacter(i) : '-';
+  }
+}
+
+// The content lines of a file row whose every copy has a known digest: each version, or
+// each part of one whose copies hold the same bytes, with what its content is like.
+void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
+  struct Line {
+    Version* version;
+    std::vector<PathName*> locations;
+    digest::Digest bytes;
+    bool split = false;
+  };
+  std::vector<Line> lines;
+  std::vector<std::pair<digest::Digest, PathName*>> copies;  // every copy's bytes
+  bool known = true;
+  ForEachItem(entry->versions, [&](Item* v) {
+    auto* version = static_cast<Version*>(v);
+    if (!known || IsDirectoryVersion(version) || version->size < 0) return;
+    const std::size_t first = lines.size();
+    ForEachItem(version->locations, [&](Item* l) {
+      if (!known) return;
+      auto* location = static_cast<PathName*>(l);
+      Ref<PathName> copy(ChildOrParent(location, entry->name, "DATA"));
+      std::optional<digest::Digest> bytes = KnownDigestOfCopy(copy.get());
+      if (!bytes) {
+        known = false;
+        return;
+      }
+      copies.emplace_back(*bytes, location);
+      for (std::size_t i = first; i < lines.size(); ++i) {
+        if (lines[i].bytes == *bytes) {
+          lines[i].locations.push_back(location);
+          return;
+        }
+      }
+      lines.push_back(Line{version, {location}, *bytes});
+    });
+    // Copies of one version (equal size and stamp) whose bytes differ are split apart.
+    if (lines.size() - first > 1)
+      for (std::size_t i = first; i < lines.size(); ++i) lines[i].split = true;
+  });
+  if (!known || copies.size() < 2) return;
+  // The key column of the paths whose copies hold the bytes.
+  auto keysOf = [&](const digest::Digest& bytes) {
+    std::string keys;
+    int i = 0;
+    ForEachItem(paths, [&](Item* p) {
+      bool holds = false;
+      for (const auto& [b, location] : copies) holds = holds || (b == bytes && location == p);
+      keys += holds ? KeyCharacter(i) : '-';
+      ++i;
+    });
+    return keys;
+  };
+  for (Line& line : lines) {
+    std::size_t sameBytes = 0;
+    for (const auto& c : copies) sameBytes += c.first == line.bytes;
+    std::string mark;
+    if (line.split) {
+      mark = sameBytes > line.locations.size() ? "split, same content: " + keysOf(line.bytes) : "split: bytes differ";
+    } else {
+      mark = sameBytes > 1 ? "same content: " + keysOf(line.bytes) : "other content";
+    }
+    Ref<Version> shown;
+    if (line.split) {
+      CollectionCursor locations(EmptyCollection(), MakePathTool());
+      for (PathName* l : line.locations) locations.Insert(Obligate(l), 1);
+      shown.Reset(MakeVersion(line.version->stamp, line.version->size, Adopt(locations.Result()), line.version->attributes));
+    } else {
+      shown = Ref<Version>::Obligated(line.version);
+    }
+    m.content.push_back(ContentLine{std::move(shown), std::move(mark)});
+  }
+}
+
+}  // namespace
+
+const EntryMarks* RowMarks::Find(const NameEntry* entry) const {
+  if (entry->kind != kFileEntry || entry->name == nullptr) return nullptr;
+  auto it = entries.find(entry->name);
+  return it == entries.end() ? nullptr : &it->second;
+}
+
+bool HoldsAsDirectory(const NameEntry* entry, Item* path) {
+  bool held = false;
+  ForEachItem(entry->versions, [&](Item* v) {
+    auto* version = static_cast<Version*>(v);
+    if (!held && IsDirectoryVersion(version) && version->size >= 0) held = Contains(version->locations.get(), Obligate(path)) != 0;
+  });
+  return held;
+}
+
+std::string SubtreeMarkText(const EntryMarks& m) {
+  return m.identicalBelow ? std::string("identical below") : "different below: " + m.differingKeys;
+}
+
+std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
+  const bool subtrees = AnySubtreeKnown();
+  const bool contents = AnyContentKnown();
+  if ((!subtrees && !contents) || d->key->paths->count < 2) return nullptr;
+  auto marks = std::make_shared<RowMarks>();
+  const char* mask = d->key->mask->Text();
+  const int toMinute = d->fileRowTool->fileColumns->archiveMode;
+  // Renewing what changed since reads those directories again: long work, stopped by Esc.
+  WorkProgress progress("Renewing the marks below", DisplayPath(static_cast<PathName*>(ItemAt(d->key->paths, 0))),
+                        false);
+  progress.SetUnit("entries read");
+  ForEachItem(d->names, [&](Item* item) {
+    auto* entry = static_cast<NameEntry*>(item);
+    if (entry->kind != kFileEntry || progress.Abandoned()) return;
+    EntryMarks m;
+    if (subtrees && HasDirectoryVersion(entry) && MayKnowSubtreeOf(entry->name)) {
+      std::vector<std::optional<digest::Digest>> trees;
+      bool known = true;
+      ForEachItem(d->key->paths, [&](Item* p) {
+        if (!known) return;
+        if (!HoldsAsDirectory(entry, p)) {
+          trees.emplace_back();
+          return;
+        }
+        Ref<PathName> child(ChildOrParent(static_cast<PathName*>(p), entry->name, ""));
+        std::optional<digest::Digest> tree = KnownSubtreeDigest(child.get(), mask, toMinute);
+        if (!tree) known = false;
+        trees.push_back(tree);
+      });
+      if (known) MarkSubtree(m, trees);
+    }
+    if (contents && HasFileVersion(entry) && MayKnowContentOf(entry->name)) MarkContent(m, entry, d->key->paths.get());
+    if (m.subtreeMarked || !m.content.empty()) marks->entries.emplace(entry->name, std::move(m));
+  });
+  if (marks->entries.empty()) return nullptr;
+  return marks;
+}
+
+std::optional<bool> KnownSameBelow(const RowMarks* marks, const NameEntry* entry) {
+  if (marks == nullptr || HasFileVersion(entry)) return std::nullopt;
+  const EntryMarks* m = marks->Find(entry);
+  if (m == nullptr || !m->subtreeMarked) return std::nullopt;
+  return m->identicalBelow != 0;
+}
+
+Tool* RowToolWithMarks(FileDir* d, std::shared_ptr<const RowMarks> marks) {
+  if (!marks) return d->fileRowTool.Share();
+  return new MarkedRowTool(d, std::move(marks));
+}

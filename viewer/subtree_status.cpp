@@ -1,0 +1,54 @@
+// ReadSubtreeStatus: the fresh reading of every tree below the directory rows.
+#include "viewer/subtree_status.h"
+
+#include "dirmodel/column_tool.h"
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/name_tool.h"
+#include "dirmodel/path_name.h"
+#include "files/subtree_digest.h"
+#include "foundation/collection.h"
+#include "foundation/ref.h"
+#include "foundation/text_item.h"
+#include "panes/message_box.h"
+#include "panes/work_progress.h"
+#include "viewer/lists_viewer.h"
+#include "viewer/row_marks.h"
+
+bool CanReadSubtreeStatus(ListsViewer* viewer) { return viewer->fileDir->key->paths->count >= 2; }
+
+void ReadSubtreeStatus(ListsViewer* viewer) {
+  FileDir* d = viewer->fileDir.get();
+  Ref<FileDir> held = Ref<FileDir>::Obligated(d);
+  bool anyDirectory = false;
+  ForEachItem(d->names, [&](Item* item) {
+    auto* entry = static_cast<NameEntry*>(item);
+    anyDirectory = anyDirectory || (entry->kind == kFileEntry && HasDirectoryVersion(entry));
+  });
+  if (!anyDirectory) {
+    ShowMessage("No directory on this level to read below.");
+    return;
+  }
+  SubtreeReading reading(d->key->mask->Text(), d->fileRowTool->fileColumns->archiveMode);
+  bool complete = true;
+  {
+    WorkProgress progress("Reading the trees below", DisplayPath(static_cast<PathName*>(ItemAt(d->key->paths, 0))));
+    progress.SetUnit("entries read");
+    ForEachItem(d->names, [&](Item* item) {
+      auto* entry = static_cast<NameEntry*>(item);
+      if (!complete || entry->kind != kFileEntry || !HasDirectoryVersion(entry)) return;
+      ForEachItem(d->key->paths, [&](Item* p) {
+        if (!complete || !HoldsAsDirectory(entry, p)) return;
+        Ref<PathName> child(ChildOrParent(static_cast<PathName*>(p), entry->name, ""));
+        digest::Digest tree;
+        if (!reading.Read(child.get(), tree)) complete = false;
+      });
+    });
+    complete = complete && !progress.Abandoned();
+  }
+  // Stopped: nothing is marked from what was read so far.
+  if (!complete) return;
+  reading.Commit();
+  RefreshListsKeepingCursor(viewer);
+}
