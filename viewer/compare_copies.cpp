@@ -47,8 +47,11 @@ PathName* PickCopy(Collection* copies, const char* title) {
 }
 
 // The host path of a copy's bytes (an archive member extracted first); "" after a report.
+// The copy is read as TEXT: a copy named like an archive is compared by its own bytes, not by
+// the archiver's listing of it.
 std::string HostFileOf(PathName* copy, Ref<LocalFile>& keep) {
-  keep.Reset(ArchiveFile(copy));
+  Ref<PathName> bytes(WithType(copy, "TEXT"));
+  keep.Reset(ArchiveFile(bytes.get()));
   if (!keep) return std::string();
   std::optional<std::string> host = dos::ToHostPath(keep->path);
   return host ? *host : std::string();
