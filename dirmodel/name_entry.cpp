@@ -174,12 +174,12 @@ int HasFileVersion(const NameEntry* entry) { return HasVersionOfKind(entry, fals
 
 char* EntryNameCopy(const NameEntry* entry) { return CopyName(entry->name); }
 
-NameEntry* InternNameEntry(NameEntry* entry) {
+NameEntry* InternNameEntry(Ref<NameEntry> entry) {
   int hash = (entry->name != nullptr ? ByteSum(entry->name) : 0) + entry->versions->hash;
   uint32_t wide = MixWideHash(
       entry->name != nullptr ? WideHashOf(entry->name, std::strlen(entry->name)) : 0,
       entry->versions->WideHash());
-  return MInternUHashItem(entry, uint16_t(hash) & 0x7FFF, wide);
+  return MInternUHashItem(entry.Take(), uint16_t(hash) & 0x7FFF, wide);
 }
 
 int CompareNames(Item* x, Item* y) {

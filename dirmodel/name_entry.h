@@ -59,7 +59,7 @@ struct EntryNames {
   bool hostUnknown = false;
 };
 
-// A new entry; the name is copied; null versions stand for the empty collection (taken over).
+// A new entry; the name is copied; null versions stand for the empty collection.
 // The host name is the name itself.
 NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind);
 // The same with all its names (copied into one block).
@@ -81,9 +81,9 @@ int HasDirectoryVersion(const NameEntry* entry);
 int HasFileVersion(const NameEntry* entry);
 // A new heap copy of the name (FreeBlock when done).
 char* EntryNameCopy(const NameEntry* entry);
-// The one shared entry equal to `entry` (taken over), interned under the byte sum of its name
-// plus the hash value of its versions; the end names of a multitree browse are kept so.
-NameEntry* InternNameEntry(NameEntry* entry);
+// The one shared entry equal to `entry`, interned under the byte sum of its name plus the
+// hash value of its versions; the end names of a multitree browse are kept so.
+NameEntry* InternNameEntry(Ref<NameEntry> entry);
 // The order of the 8.3 view: kind first, then the own aliases as unsigned bytes, then the host
 // names (equal when either is unknown). -1, 0 or +1.
 int CompareNames(Item* a, Item* b);

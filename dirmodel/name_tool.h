@@ -37,7 +37,7 @@ NameTool* MakeNameTool(int hostNames = 0);
 
 class FileRowTool : public NameTool {
  public:
-  // Takes over both column tools; the FileDir is borrowed (it holds this tool).
+  // The FileDir is borrowed (it holds this tool).
   FileRowTool(Ref<ColumnTool> fileColumns, Ref<ColumnTool> dirColumns, FileDir* owner);
   ~FileRowTool() override;
   UnequalFunction MGetUnequalPFI() override;

@@ -33,7 +33,7 @@ int CompareTotals(Item* a, Item* b) {
   return ComparePaths(static_cast<PathTotal*>(a)->path.get(), static_cast<PathTotal*>(b)->path.get());
 }
 
-TotalsTool::TotalsTool(FileDir* owner, Tool* principal) : Tool(principal), owner(owner) {
+TotalsTool::TotalsTool(FileDir* owner, Ref<Tool> principal) : Tool(principal.Take()), owner(owner) {
   mode = 1;
 }
 
@@ -62,7 +62,7 @@ void TotalsTool::WriteTotal(Item* item, std::ostream& stream) {
 void TotalsTool::MOutItemToV(Item* item, DFStream& stream) { WriteTotal(item, stream); }
 
 CountingTool::CountingTool(FileDir* owner, Version* version)
-    : TotalsTool(owner, MakePathTool()), version(version) {}
+    : TotalsTool(owner, Adopt<Tool>(MakePathTool())), version(version) {}
 
 CompareFunction CountingTool::MGetSearchPFI() { return LocationAgainstTotal; }
 

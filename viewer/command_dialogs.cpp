@@ -143,8 +143,7 @@ bool IsUsableDestination(const char* path) {
 }
 
 // Makes `next` (may be null) the shown FileDir; 1 when there was one.
-int Install(ListsViewer* viewer, FileDir* handedOver) {
-  Ref<FileDir> next(handedOver);
+int Install(ListsViewer* viewer, Ref<FileDir> next) {
   if (next == nullptr) return 0;
   InstallFileDir(viewer, std::move(next));
   return 1;
@@ -291,13 +290,13 @@ int DialogKey(ListsViewer* viewer) {
       }
       if (Focused(viewer, viewer->pathField) && MatchKey(viewer, keys::kEnter, "Accept new path")) {
         Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, ChangePaths(viewer->fileDir.get(), nullptr, path.get()));
+        done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), nullptr, path.get())));
       }
       break;
     case kExcludeDialog:
       if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Exclude selected path")) {
         if (PathName* path = SelectedPath(viewer->pathList)) {
-          done = Install(viewer, ChangePaths(viewer->fileDir.get(), path, nullptr));
+          done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), path, nullptr)));
         }
       }
       break;
@@ -308,7 +307,7 @@ int DialogKey(ListsViewer* viewer) {
       if (Focused(viewer, viewer->pathField) &&
           MatchKey(viewer, keys::kEnter, "Accept replacement path")) {
         Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, ChangePaths(viewer->fileDir.get(), SelectedPath(viewer->pathList), path.get()));
+        done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), SelectedPath(viewer->pathList), path.get())));
       }
       break;
     case kMaskDialog:

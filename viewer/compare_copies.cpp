@@ -44,10 +44,10 @@ PathName* PickCopy(Collection* copies, const char* title, int hostNames) {
   auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(copies), MakeShownPathTool(hostNames)), title,
                               kStandardFrame);
   list->MRunI();
-  PathName* chosen = list->selected != 0 ? static_cast<PathName*>(CurrentItem(list)) : nullptr;
-  if (chosen != nullptr) Obligate(chosen);
+  // Held past the list that shows it.
+  Ref<PathName> chosen = Obligated(list->selected != 0 ? static_cast<PathName*>(CurrentItem(list)) : nullptr);
   DestroyPane(list);
-  return chosen;
+  return chosen.Take();
 }
 
 // The host path of a copy's bytes (an archive member extracted first); "" after a report.
@@ -87,8 +87,8 @@ void CompareCopies(ListsViewer* viewer, NameEntry* entry) {
   if (copies->count < 2) return;
   Ref<PathName> first, second;
   if (copies->count == 2) {
-    first.Reset(Obligate(static_cast<PathName*>(ItemAt(copies.get(), 0))));
-    second.Reset(Obligate(static_cast<PathName*>(ItemAt(copies.get(), 1))));
+    first = Obligated(static_cast<PathName*>(ItemAt(copies.get(), 0)));
+    second = Obligated(static_cast<PathName*>(ItemAt(copies.get(), 1)));
   } else {
     first.Reset(PickCopy(copies.get(), "Compare: first copy", hostNames));
     if (!first) return;

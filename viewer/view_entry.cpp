@@ -124,16 +124,16 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
           abandoned = true;
           return;
         }
-        next.Reset(Obligate(p));
+        next = Obligated(p);
       } else {
         // The end is the host name the path ends in, whatever alias it has in this tree.
         bool known = false;
         std::string host = HostNameOf(p, &known);
-        end.Reset(InternNameEntry(EntryOfHostName(NameText(p), host, known)));
+        end.Reset(InternNameEntry(Adopt(EntryOfHostName(NameText(p), host, known))));
         next = p->parent;
       }
     } else {
-      end.Reset(InternNameEntry(MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
+      end.Reset(InternNameEntry(Adopt(MakeNameEntry(nullptr, 0, nullptr, kParentEntry))));
       // Each tree's own alias of the row's host name: a sibling may have moved it.
       next.Reset(ChildOrParent(p, AliasIn(p, entry).c_str(), type.c_str()));
       if (!HasVersionIn(entry, p, asDirectory)) next.Reset(MarkAbsent(next.get()));
