@@ -37,7 +37,7 @@ class Version : public HashItem {
   Ref<Collection> locations;  // PathName items in path order
 };
 
-// The versions below take over the caller's user of locations and return one user.
+// The versions below hold the locations given and return one user.
 Version* VersionFromFind(const dos::FindRecord& record, Ref<Collection> locations);
 Version* MakeVersion(DosStamp stamp, int64_t size, Ref<Collection> locations, uint8_t attributes);
 Version* AbsentVersion(Ref<Collection> locations);

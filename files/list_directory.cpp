@@ -1,6 +1,7 @@
 // The disk branch of ListDirectory, and the hand-over of archive paths to the archive branch.
 #include "files/list_directory.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,16 @@ bool IsExistingDirectory(PathName* path) {
   return (found.attributes & dos::kDirectory) != 0;
 }
 
+// The name a mask is matched against: the 8.3 name, or in the host-names view the host name
+// with its letters folded to upper case (kept in `folded`).
+const char* MaskedName(const dos::FindRecord& found, int hostNames, std::string& folded) {
+  if (hostNames == 0 || found.host.empty()) return found.name.c_str();
+  folded = found.host;
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return folded.c_str();
+}
+
 }  // namespace
 
 bool ListingRanOutOfRoom() { return ranOutOfRoom; }
@@ -44,16 +55,18 @@ bool ListingRanOutOfRoom() { return ranOutOfRoom; }
 void NoteListingRanOutOfRoom() { ranOutOfRoom = true; }
 
 
-Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
+Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (IsAbsent(path.get())) return EmptyCollection();
   ranOutOfRoom = false;
-  if (archive) return ListArchiveLevel(std::move(path), directoriesOnly, mask);
+  if (archive) return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames);
 
-  // The search hands the names out in DOS-name order, the listing's order: they are built
-  // into one balanced collection at the end (were they ever out of order, they are inserted
-  // one by one).
+  // The search hands the names out in DOS-name order, mostly the listing's order: they are
+  // built into one balanced collection at the end (if the tool's order ever disagrees, they
+  // are inserted one by one).
+  Ref<NameTool> tool(MakeNameTool(hostNames));
+  const CompareFunction order = tool->MGetOrderPFI();
   std::vector<Item*> entries;  // one user of each, let go of if the reading stops
   struct LetGo {
     std::vector<Item*>& held;
@@ -62,6 +75,7 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
     }
   } letGo{entries};
   bool inOrder = true;
+  std::string folded;
   dos::FindData found;
   int r = dos::FindFirst(DosPathOf(path.get(), "*.*"),
                          dos::kEveryEntry, found);
@@ -71,6 +85,7 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
     return EmptyItem();
   }
   int sinceRoomCheck = 0;
+  const bool everyName = mask == nullptr || std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
   for (; r == 0; r = dos::FindNext(found)) {
     // Abandoned by the user: no listing at all rather than part of one.
     if (!StepCurrentWork()) return EmptyItem();
@@ -81,21 +96,21 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
         return EmptyItem();
       }
     }
-    if (!MatchName(mask, found.name.c_str())) continue;
+    if (!everyName && !MatchName(mask, MaskedName(found, hostNames, folded))) continue;
     if ((found.attributes & dos::kDirectory) != 0) {
       if (found.name[0] == '.') continue;
     } else if (directoriesOnly != 0) {
       continue;
     }
     Item* entry = NameEntryFromFind(found, path.get());
-    if (!entries.empty() && CompareNames(entries.back(), entry) >= 0) inOrder = false;
+    if (!entries.empty() && order(entries.back(), entry) >= 0) inOrder = false;
     entries.push_back(entry);
   }
   if (entries.empty() && !IsExistingDirectory(path.get())) return EmptyItem();
   std::vector<Item*> taken;
   taken.swap(entries);  // handed over below
   if (inOrder) return CollectionOfItems(taken.data(), taken.size());
-  CollectionCursor result(EmptyCollection(), MakeNameTool());
+  CollectionCursor result(EmptyCollection(), tool.Take());
   for (Item* entry : taken) result.Insert(entry, 1);
   return result.Result();
 }

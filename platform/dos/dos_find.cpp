@@ -182,7 +182,8 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
     if (fstatat(fd, host, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
     Describe(rec, st, fd, host, readOnlyFs);
     if (!Wanted(rec.attributes, attributeMask)) continue;
-    found.push_back(FindData::Pending{rec.size, std::uint32_t(i), rec.time, rec.date, rec.attributes, rec.link});
+    found.push_back(FindData::Pending{rec.size, std::uint32_t(i), rec.time, rec.date, rec.attributes, rec.link,
+                                      !names83::IsOwnAlias(host, alias)});
   }
   std::optional<FindRecord> temporary;
   if (tempAtRoot && MaskMatches(upperMask, maskTemplate, detail::kTempName) && (attributeMask & kDirectory) &&
@@ -248,6 +249,7 @@ int ReadDirectory(int directory, bool describe, std::vector<FindRecord>& entries
     if (!describe && host[0] == '.') rec.attributes |= kHidden;
     rec.name = table.Alias(i);
     rec.host = table.Host(i);
+    rec.clashed = !names83::IsOwnAlias(rec.host, rec.name);
     entries.push_back(std::move(rec));
   }
   std::sort(entries.begin(), entries.end(), [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });
@@ -287,6 +289,7 @@ int FindNext(FindData& data) {
   data.date = p.date;
   data.size = p.size;
   data.link = p.link;
+  data.clashed = p.clashed;
   if (data.pending.empty() && !data.temporary) {
     // The last record is out: the vector and the names go back now, not when the search
     // state goes out of scope.

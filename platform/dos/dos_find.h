@@ -43,6 +43,8 @@ struct FindRecord {
   std::uint16_t date = 0;    // DOS date word
   std::uint64_t size = 0;    // 0 for directories
   bool link = false;         // the host entry is a symbolic link (attributes are its target's)
+  bool clashed = false;      // `name` is not the host name's own alias: a sibling took that
+                             // one first, so other trees may show this host name otherwise
 };
 
 namespace detail {
@@ -59,6 +61,7 @@ struct FindData : FindRecord {
     std::uint16_t time, date;
     std::uint8_t attributes;
     bool link;
+    bool clashed;
   };
   std::shared_ptr<const detail::AliasTable> names;
   std::vector<Pending> pending;          // further records of `names`, last one first
