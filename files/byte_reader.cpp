@@ -45,6 +45,22 @@ void ByteReader::Seek(int64_t offset) {
   first = last = current = nullptr;
 }
 
+void ByteReader::Restrict(int64_t lowBound, int64_t highBound) {
+  lowBound = std::clamp(lowBound, low, high);
+  highBound = std::clamp(highBound, lowBound, high);
+  low = lowBound;
+  high = highBound;
+  const FileBlock* b = block.get();
+  if (b == nullptr || low < b->offset || low >= b->end) {
+    DropWindow(low);
+    return;
+  }
+  windowStart = low;
+  windowEnd = std::min(b->end, high);
+  first = current = b->data + (low - b->offset);
+  last = b->data + (windowEnd - b->offset);
+}
+
 bool ByteReader::Load(int64_t offset, int64_t at) {
   if (failed != 0) return false;
   block = nullptr;
