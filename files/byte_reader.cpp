@@ -111,10 +111,8 @@ void ByteReader::DropWindow(int64_t offset) {
 
 int64_t ByteReader::ReadDirect(int64_t from, uint8_t* buffer, std::size_t count) {
   // Positioned for every chunk: a repaint between two chunks may read the same file.
-  if (dos::Seek(owner->handle, from, dos::kSeekSet) == from) {
-    int64_t n = dos::Read(owner->handle, buffer, count);
-    if (n >= 0) return n;
-  }
+  int64_t n = dos::ReadAt(owner->handle, buffer, count, from);
+  if (n >= 0) return n;
   failed = 1;
   MReportErrorI("read()", dos::LastError());
   return -1;
