@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -74,7 +75,8 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   AssignDosNames(members);
 
   if (command->list) {
-    std::string listing = FormatListing(dialect, command->archive, members);
+    const char* stored = std::getenv(kStoredNamesVariable);
+    std::string listing = FormatListing(dialect, command->archive, members, stored != nullptr && stored[0] != 0);
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : Fail(dialect, kMemberFailed, "cannot write the listing");
   }

@@ -35,6 +35,23 @@ std::string Word(std::string text) {
   return text;
 }
 
+// The stored name as the end of an entry's last line: a tab, then the name with the bytes that
+// would end or split the line escaped.
+std::string StoredField(const Member& m) {
+  std::string out = "\t";
+  for (unsigned char c : m.hostPath) {
+    if (c < 0x20 || c == 0x7F || c == '\\') {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
 std::string Number(long long n) { return std::to_string(n); }
 
 std::string Packed(const Member& m) { return m.packed < 0 ? "-" : Number(m.packed); }
@@ -63,6 +80,11 @@ std::string Format(const char* format, auto... args) {
   return out;
 }
 
+bool withStoredNames = false;
+
+// The end of an entry's last line: its stored name when asked for, then the line end.
+std::string LineEnd(const Member& m) { return withStoredNames ? StoredField(m) + "\n" : "\n"; }
+
 struct Totals {
   unsigned long long files = 0, length = 0, packed = 0;
   bool packedKnown = true;
@@ -82,9 +104,10 @@ std::string Arc(const std::string& archive, const std::vector<const Member*>& me
   Totals totals;
   for (const Member* m : members) {
     Stamp s = LocalStamp(m->mtime);
-    out += Format("%-12s  %10llu   %-8s %8s   %4s   %02d-%02d-%02d  %02d:%02d   %s\n", Word(m->shownName).c_str(),
+    out += Format("%-12s  %10llu   %-8s %8s   %4s   %02d-%02d-%02d  %02d:%02d   %s", Word(m->shownName).c_str(),
                   static_cast<unsigned long long>(m->length), Word(m->method).c_str(), Packed(*m).c_str(),
-                  Ratio(*m).c_str(), s.month, s.day, s.year % 100, s.hour, s.minute, Crc(*m, 4).c_str());
+                  Ratio(*m).c_str(), s.month, s.day, s.year % 100, s.hour, s.minute, Crc(*m, 4).c_str()) +
+           LineEnd(*m);
     totals.Add(*m);
   }
   out += "--------        ------              ----   -----\n";
@@ -101,9 +124,10 @@ std::string Lzh(const std::string& archive, const std::vector<const Member*>& me
     Stamp s = LocalStamp(m->mtime);
     std::string attr = std::string("a") + (m->hidden ? 'h' : '-') + (m->system ? 's' : '-') + (m->readOnly ? 'r' : 'w');
     out += "  " + Word(m->shownName) + "\n";
-    out += Format("              %10llu  %8s %6s %02d-%02d-%02d %02d:%02d:%02d %s %-5s %s\n",
+    out += Format("              %10llu  %8s %6s %02d-%02d-%02d %02d:%02d:%02d %s %-5s %s",
                   static_cast<unsigned long long>(m->length), Packed(*m).c_str(), Ratio(*m).c_str(), s.year % 100,
-                  s.month, s.day, s.hour, s.minute, s.second, attr.c_str(), Word(m->method).c_str(), Crc(*m, 4).c_str());
+                  s.month, s.day, s.hour, s.minute, s.second, attr.c_str(), Word(m->method).c_str(), Crc(*m, 4).c_str()) +
+           LineEnd(*m);
     totals.Add(*m);
   }
   out += "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n";
@@ -119,10 +143,11 @@ std::string Zip(const std::string& archive, const std::vector<const Member*>& me
   for (const Member* m : members) {
     Stamp s = LocalStamp(m->mtime);
     std::string attr = std::string() + (m->hidden ? 'h' : '-') + (m->system ? 's' : '-') + (m->readOnly ? 'r' : 'w') + '-';
-    out += Format("%7llu  %-7s %7s  %4s  %02d-%02d-%02d  %02d:%02d  %8s  %s  %s\n",
+    out += Format("%7llu  %-7s %7s  %4s  %02d-%02d-%02d  %02d:%02d  %8s  %s  %s",
                   static_cast<unsigned long long>(m->length), Word(m->method).c_str(), Packed(*m).c_str(),
                   Ratio(*m).c_str(), s.month, s.day, s.year % 100, s.hour, s.minute, Crc(*m, 8).c_str(), attr.c_str(),
-                  Word(m->shownName).c_str());
+                  Word(m->shownName).c_str()) +
+           LineEnd(*m);
     totals.Add(*m);
   }
   out += " ------          ------  ---                                  -------\n";
@@ -140,9 +165,10 @@ std::string Zoo(const std::string& archive, const std::vector<const Member*>& me
   Totals totals;
   for (const Member* m : members) {
     Stamp s = LocalStamp(m->mtime);
-    out += Format("%8llu  %3s %8s  %2d %s %02d %02d:%02d:%02d   %s\n", static_cast<unsigned long long>(m->length),
+    out += Format("%8llu  %3s %8s  %2d %s %02d %02d:%02d:%02d   %s", static_cast<unsigned long long>(m->length),
                   Ratio(*m).c_str(), Packed(*m).c_str(), s.day, kMonths[s.month - 1], s.year % 100, s.hour, s.minute,
-                  s.second, Word(m->shownName).c_str());
+                  s.second, Word(m->shownName).c_str()) +
+           LineEnd(*m);
     totals.Add(*m);
   }
   out += "--------  --- --------  --------- --------\n";
@@ -153,7 +179,9 @@ std::string Zoo(const std::string& archive, const std::vector<const Member*>& me
 
 }  // namespace
 
-std::string FormatListing(Dialect dialect, const std::string& archiveName, const std::vector<Member>& members) {
+std::string FormatListing(Dialect dialect, const std::string& archiveName, const std::vector<Member>& members,
+                          bool storedNames) {
+  withStoredNames = storedNames;
   std::vector<const Member*> shown;
   for (const Member& m : members)
     if (!m.directory) shown.push_back(&m);

@@ -8,6 +8,10 @@
 //   LZH  name / length size ratio YY-MM-DD HH:MM:SS attr method crc   (two lines)
 //   ZIP  length method size ratio MM-DD-YY HH:MM crc attr name
 //   ZOO  length cf size DD Mon YY HH:MM:SS name
+// Asked for stored names (storedNames true: the environment variable DOSARC_STORED_NAMES is
+// set), each entry's last line ends in a tab and the member's stored name, "/" between its
+// components, each byte below 32, 127 and "\" written as "\xNN": the table's words stand as
+// before (no word holds a tab), and a name with blanks stays one field to the line's end.
 // Two-digit years are printed as the originals did; the program reads 80-99 as 1980-1999 and
 // 00-79 as 2000-2079, so stamps are clamped to 1980-01-01 … 2079-12-31 before printing.
 #pragma once
@@ -21,6 +25,10 @@ namespace dosarc {
 
 // The whole listing of `members` (directory entries are left out) for the archive named
 // `archiveName` as it was given on the command line.
-std::string FormatListing(Dialect dialect, const std::string& archiveName, const std::vector<Member>& members);
+std::string FormatListing(Dialect dialect, const std::string& archiveName, const std::vector<Member>& members,
+                          bool storedNames = false);
+
+// The environment variable that asks for stored names.
+inline constexpr char kStoredNamesVariable[] = "DOSARC_STORED_NAMES";
 
 }  // namespace dosarc

@@ -18,7 +18,7 @@ class Version;
 
 class ColumnTool : public Tool {
  public:
-  // Takes over keyList; the FileDir is borrowed.
+  // The FileDir is borrowed.
   ColumnTool(Ref<Collection> keyList, FileDir* owner, int isDirColumn);
   ~ColumnTool() override;
   UnequalFunction MGetUnequalPFI() override;

@@ -12,12 +12,13 @@ namespace {
 int KeysUnequal(Item* x, Item* y) {
   DirKey* a = static_cast<DirKey*>(x);
   DirKey* b = static_cast<DirKey*>(y);
-  return !(a->paths == b->paths && a->mask == b->mask && a->pickerFlag == b->pickerFlag);
+  return !(a->paths == b->paths && a->mask == b->mask && a->pickerFlag == b->pickerFlag &&
+           a->hostNames == b->hostNames);
 }
 }  // namespace
 
-DirKey::DirKey(Ref<Collection> keyPaths, int16_t pickerFlag, Ref<TextItem> keyMask)
-    : paths(std::move(keyPaths)), pickerFlag(pickerFlag), mask(std::move(keyMask)) {}
+DirKey::DirKey(Ref<Collection> keyPaths, int16_t pickerFlag, Ref<TextItem> keyMask, int16_t hostNames)
+    : paths(std::move(keyPaths)), pickerFlag(pickerFlag), mask(std::move(keyMask)), hostNames(hostNames) {}
 
 DirKey::~DirKey() {
   if (IsEntered()) MDeleteV(this);
@@ -25,13 +26,13 @@ DirKey::~DirKey() {
 
 UnequalFunction DirKey::MGetUnequalPFI() { return KeysUnequal; }
 
-DirKey* MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask) {
+DirKey* MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask, int hostNames) {
   if (paths == nullptr) paths = Adopt(EmptyCollection());
   if (mask == nullptr) mask = Adopt(InternText("*.*"));
-  int hash = paths->hash + pickerFlag + mask->hash;
-  uint32_t wide = MixWideHash(MixWideHash(paths->WideHash(), uint32_t(pickerFlag)),
+  int hash = paths->hash + pickerFlag + mask->hash + 2 * hostNames;
+  uint32_t wide = MixWideHash(MixWideHash(paths->WideHash(), uint32_t(pickerFlag + 2 * hostNames)),
                               mask->WideHash());
-  return MInternUHashItem(new DirKey(std::move(paths), int16_t(pickerFlag), std::move(mask)),
+  return MInternUHashItem(new DirKey(std::move(paths), int16_t(pickerFlag), std::move(mask), int16_t(hostNames)),
                           uint16_t(hash) & 0x7FFF, wide);
 }
 
@@ -47,5 +48,5 @@ DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
       cursor.Insert(Obligate(add), 1);
     }
   }
-  return MakeDirKey(Adopt(cursor.Result()), key->pickerFlag, key->mask);
+  return MakeDirKey(Adopt(cursor.Result()), key->pickerFlag, key->mask, key->hostNames);
 }

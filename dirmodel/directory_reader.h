@@ -15,8 +15,9 @@ class DirectoryReader {
  public:
   virtual ~DirectoryReader() = default;
   // A collection of NameEntry items in name order, or EmptyItem() when the path cannot be
-  // read. With directoriesOnly non-zero only subdirectories are taken.
-  virtual Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) = 0;
+  // read. With directoriesOnly non-zero only subdirectories are taken. With hostNames non-zero
+  // the listing is in the host-names order and the mask matches host names.
+  virtual Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) = 0;
   // Forgets the cached open files, archive listings and members at or below the DOS path, and
   // marks the subtree digests kept there to be read again.
   virtual void MForgetFilesUnderV(const char* dosPath) = 0;

@@ -2,12 +2,14 @@
 // changes on disk.
 #include "dirmodel/file_dir.h"
 
+#include <string>
 
 #include <vector>
 
 #include "dirmodel/column_tool.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/directory_reader.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/key_list.h"
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/name_entry.h"
@@ -42,19 +44,19 @@ int ArchiveModeOfPaths(Collection* paths) {
 // An empty FileDir for the key's flag and mask, with its tools.
 FileDir* NewFileDir(DirKey* key) {
   FileDir* f = new FileDir();
-  f->key.Reset(MakeDirKey(nullptr, key->pickerFlag, key->mask));
+  f->key.Reset(MakeDirKey(nullptr, key->pickerFlag, key->mask, key->hostNames));
   f->names.Reset(EmptyCollection());
   f->totals.Reset(EmptyCollection());
   f->keyList.Reset(EmptyCollection());
   f->keyRowTool.Reset(new KeyRowTool(f));
-  f->nameTool.Reset(MakeNameTool());
+  f->nameTool.Reset(MakeNameTool(key->hostNames));
   f->fileRowTool.Reset(RemakeFileRowTool(nullptr, f));
   return f;
 }
 
 // Puts an entry into a listing at its sorted place unless one of its kind is there.
-Collection* WithEntry(Collection* listing, NameEntry* entry) {
-  CollectionCursor cursor(listing, MakeNameTool());
+Collection* WithEntry(Collection* listing, NameEntry* entry, int hostNames) {
+  CollectionCursor cursor(listing, MakeNameTool(hostNames));
   cursor.Insert(entry, 1);
   return cursor.Result();
 }
@@ -107,12 +109,17 @@ FileDir* FileDirFor(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask) {
 
 FileDir* WithMask(FileDir* d, Ref<TextItem> mask) {
   return FileDir::MTryUFileDir(
-      Adopt(MakeDirKey(d->key->paths, d->key->pickerFlag, std::move(mask))), nullptr, 0);
+      Adopt(MakeDirKey(d->key->paths, d->key->pickerFlag, std::move(mask), d->key->hostNames)), nullptr, 0);
 }
 
 FileDir* WithPaths(FileDir* d, Ref<Collection> paths) {
-  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask)),
+  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, d->key->hostNames)),
                                nullptr, 0);
+}
+
+FileDir* WithHostNames(FileDir* d, int hostNames) {
+  return FileDir::MTryUFileDir(Adopt(MakeDirKey(d->key->paths, d->key->pickerFlag, d->key->mask, hostNames)), nullptr,
+                               0);
 }
 
 FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add) {
@@ -166,7 +173,8 @@ int ReadPathInto(FileDir* f, PathName* path) {
   if (!key) return 1;
   WorkProgress progress("Reading and sorting directory.", DisplayPath(path));
   progress.SetUnit("entries read");
-  Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligated(path), key->pickerFlag, key->mask->Text()));
+  Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligated(path), key->pickerFlag, key->mask->Text(),
+                                                        key->hostNames));
   if (progress.Abandoned()) return kReadAbandoned;
   // Merging takes about this much room per entry beside the listing: bench_file_dir counts
   // about 300 heap bytes per merged name entry, about half of which the listing holds.
@@ -185,10 +193,10 @@ int ReadPathInto(FileDir* f, PathName* path) {
   }
   Ref<Collection> entries(static_cast<Collection*>(listing.Take()));
   if (key->pickerFlag != 0) {
-    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry)));
+    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry), key->hostNames));
   }
   if (path->parent != nullptr) {
-    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
+    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kParentEntry), key->hostNames));
   }
   f->key = std::move(key);
   {
@@ -199,6 +207,7 @@ int ReadPathInto(FileDir* f, PathName* path) {
   RebuildKeyList(f);
   progress.SetUnit("entries merged");
   f->names.Reset(MergeCollectionInto(f->fileRowTool.get(), entries.Take(), f->names.Take(), 1));
+  NoteLongestName(f);
   // Abandoned while merging: f is counted half-way and its builder drops it.
   return progress.Abandoned() ? kReadAbandoned : 0;
 }
@@ -219,11 +228,15 @@ void InvalidateUnder(PathName* path) {
   TheDirectoryReader().MForgetFilesUnderV(DosPath(path).c_str());
 }
 
-void ForgetFile(PathName* filePath) {
+void ForgetFile(PathName* filePath, const char* host) {
   if (filePath->parent == nullptr) return;
-  Ref<NameEntry> entry(MakeNameEntry(
-      NameText(filePath), 0, Adopt(Single(AbsentVersion(Adopt(Single(filePath->parent.Share()))))),
-      kFileEntry));
+  // The row is the file's host name, which its alias in this directory need not show.
+  bool known = host != nullptr;
+  std::string hostName = known ? std::string(host) : HostNameOf(filePath, &known);
+  Ref<NameEntry> key(EntryOfHostName(NameText(filePath), hostName, known));
+  Ref<NameEntry> entry(MakeNameEntry(NamesOf(key.get()), 0,
+                                     Adopt(Single(AbsentVersion(Adopt(Single(filePath->parent.Share()))))),
+                                     kFileEntry));
   // Hold every live FileDir while its names change: nothing may leave the chain meanwhile.
   std::vector<Ref<FileDir>> live;
   for (HashItem* item = TheDirPackage().head; item != nullptr; item = item->chain) {
@@ -234,6 +247,9 @@ void ForgetFile(PathName* filePath) {
     f->names.Reset(RemoveLocation(entry.get(), before, f.get()));
     bool changed = f->names.get() != before.get();
     before = nullptr;
-    if (changed) RebuildKeyList(f.get());
+    if (changed) {
+      RebuildKeyList(f.get());
+      NoteLongestName(f.get());
+    }
   }
 }

@@ -68,6 +68,8 @@ FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add);
 // The FileDir for d's paths with another mask, or for other paths.
 FileDir* WithMask(FileDir* d, Ref<TextItem> mask);
 FileDir* WithPaths(FileDir* d, Ref<Collection> paths);
+// The FileDir for d's paths and mask in the other view (1: host names, 0: 8.3 names).
+FileDir* WithHostNames(FileDir* d, int hostNames);
 // A new FileDir of the key's paths (borrowed key), or null on the first unreadable path or
 // when the reading was abandoned; `outcome` (if given) gets ReadPathInto's result.
 FileDir* BuildFileDir(DirKey* key, int* outcome = nullptr);
@@ -80,5 +82,6 @@ constexpr int kReadAbandoned = 2;
 int ReadPathInto(FileDir* f, PathName* path);
 // Forgets the cached FileDir of every key with a path at or below path (borrowed).
 void InvalidateUnder(PathName* path);
-// Takes a deleted file (borrowed) out of every live FileDir, without reading the disk.
-void ForgetFile(PathName* filePath);
+// Takes a deleted file (borrowed) out of every live FileDir, without reading the disk. `host`
+// is the file's host name (null: the one its path names now).
+void ForgetFile(PathName* filePath, const char* host = nullptr);

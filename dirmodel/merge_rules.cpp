@@ -1,6 +1,8 @@
 // Merging entries, versions and locations, and removing a location.
 #include "dirmodel/merge_rules.h"
 
+#include <cstring>
+
 #include "dirmodel/column_tool.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
@@ -33,16 +35,38 @@ Collection* MergeChildren(Tool* tool, Collection* incomingChildren, Ref<Item> ex
 
 }  // namespace
 
+namespace {
+
+// The names of a row that merges two entries of one host name. A host name that one tree gave
+// is kept over an archive's alias-only member; the alias shown is one a sibling moved the name
+// to, when any tree did, since its own alias then names another entry in that tree.
+EntryNames MergedNames(NameEntry* incoming, NameEntry* existing) {
+  EntryNames in = NamesOf(incoming);
+  if (existing == nullptr || existing->name == nullptr) return in;
+  EntryNames kept = NamesOf(existing);
+  EntryNames out = in.hostUnknown && !kept.hostUnknown ? kept : in;
+  bool keptMoved = std::strcmp(kept.alias, kept.ownAlias) != 0;
+  bool inMoved = std::strcmp(in.alias, in.ownAlias) != 0;
+  if (keptMoved && !inMoved) out.alias = kept.alias;
+  if (!keptMoved && inMoved) out.alias = in.alias;
+  if (out.hostUnknown) out.ownAlias = out.alias;
+  return out;
+}
+
+}  // namespace
+
 NameEntry* MergeEntries(FileRowTool* tool, NameEntry* incoming, NameEntry* existing, int sign) {
+  // The names are made before the merge releases the existing entry.
+  Ref<NameEntry> named(existing != nullptr ? Obligate(existing) : nullptr);
   // The rows that are no file ("{ Parent }") stay even without versions.
   Ref<NameEntry> held(incoming);
   Ref<Collection> versions(MergeChildren(tool->fileColumns.get(), incoming->versions.get(),
                                          Adopt<Item>(existing),
                                          existing != nullptr ? existing->versions.get() : nullptr,
                                          sign, incoming->kind != kFileEntry));
-  return versions != nullptr
-             ? MakeNameEntry(incoming->name, incoming->attributes, std::move(versions), incoming->kind)
-             : nullptr;
+  return versions != nullptr ? MakeNameEntry(MergedNames(incoming, named.get()), incoming->attributes,
+                                             std::move(versions), incoming->kind)
+                             : nullptr;
 }
 
 Version* MergeVersions(ColumnTool* tool, Version* incoming, Version* existing, int sign) {
@@ -71,7 +95,8 @@ PathName* MergeLocation(LocationTool* tool, PathName* incoming, PathName* existi
 Collection* RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fileDir) {
   Version* first = static_cast<Version*>(ItemAt(entry->versions.get(), 0));
   PathName* d = static_cast<PathName*>(ItemAt(first->locations.get(), 0));
-  CollectionCursor cursor(names.Take(), MakeNameTool());
+  // Looked up in the FileDir's own order: the view's.
+  CollectionCursor cursor(names.Take(), Obligate<Tool>(fileDir->nameTool.get()));
   NameEntry* found = static_cast<NameEntry*>(cursor.Find(entry, 1));
   if (found == nullptr) return cursor.Result();
   Ref<Collection> versions = found->versions;
@@ -96,7 +121,7 @@ Collection* RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fil
   if (!changed) return cursor.Result();
   NameEntry* replacement =
       kept->IsEmpty() ? nullptr
-                      : MakeNameEntry(found->name, found->attributes, std::move(kept), found->kind);
+                      : MakeNameEntry(NamesOf(found), found->attributes, std::move(kept), found->kind);
   cursor.Edit(found, replacement, 1);
   return cursor.Result();
 }

@@ -2,8 +2,15 @@
 //
 // Kind 2 is a file or directory name found in any shown directory; kinds 0 and 1 are the
 // "{ Parent }" and "{ Pick-Present-PATH }" rows, which sort before every name. A file and a
-// directory of the same name are one entry: attributes take no part in the order. Names are
-// compared as unsigned bytes, a shorter name before a longer one with the same beginning.
+// directory of the same name are one entry: attributes take no part in the order.
+//
+// An entry is its host name: two entries are one row only when their host names are equal
+// byte for byte. Beside the host name it keeps the 8.3 alias it shows as (`name`) and, when a
+// sibling took the name's own alias first, that own alias: the order of the 8.3 view is the
+// own alias, then the host name, so the same host name meets itself in every tree whatever
+// aliases its siblings moved it to. Archive listings give aliases only (`hostUnknown`): such
+// an entry is one row with any entry of its alias. The host-names view orders by the host
+// name with ASCII letters folded, then byte for byte.
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -28,14 +35,41 @@ class NameEntry : public HashItem {
   void MOutToV(std::ostream& stream) override;
   using Item::MOutToV;
 
+  // Bits of `form`: what the name block holds after the alias.
+  static constexpr uint8_t kHostStored = 1;    // the host name follows (else it is the alias)
+  static constexpr uint8_t kOwnAliasStored = 2;  // the own alias follows the host name
+  static constexpr uint8_t kHostUnknown = 4;   // an archive member listed by its alias only
+
   uint8_t kind = kFileEntry;
   uint8_t attributes = 0;       // DOS attribute byte; 0x10 marks a directory; 255 in search keys
-  char* name = nullptr;         // heap text, upper case; null for kinds 0 and 1
+  uint8_t form = 0;             // kHostStored | kOwnAliasStored | kHostUnknown
+  uint8_t hostAt = 0;           // where the host name begins in the block (0: after the alias)
+  // One heap block: the 8.3 alias (upper case), then as `form` says the host name and the own
+  // alias, each zero-terminated; null for kinds 0 and 1. Owned by the entry.
+  char* name = nullptr;
   Ref<Collection> versions;     // Version items, newest first
 };
 
-// A new entry; the name is copied; null versions stand for the empty collection (taken over).
+// The names of an entry: its alias, its host name (null: the alias) and its own alias (null:
+// the alias).
+struct EntryNames {
+  const char* alias = nullptr;
+  const char* host = nullptr;
+  const char* ownAlias = nullptr;
+  bool hostUnknown = false;
+};
+
+// A new entry; the name is copied; null versions stand for the empty collection.
+// The host name is the name itself.
 NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind);
+// The same with all its names (copied into one block).
+NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collection> versions, int kind);
+// What an entry's name block holds (pointers into it; null for kinds 0 and 1).
+EntryNames NamesOf(const NameEntry* entry);
+// The host name: byte for byte as on disk (the alias for archive members and search keys).
+const char* EntryHost(const NameEntry* entry);
+// The alias the 8.3 view orders by: the host name's own alias.
+const char* OwnAlias(const NameEntry* entry);
 // The entry of one directory entry found on disk: its name, attributes and one version
 // located in `directory` (borrowed).
 NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory);
@@ -47,8 +81,12 @@ int HasDirectoryVersion(const NameEntry* entry);
 int HasFileVersion(const NameEntry* entry);
 // A new heap copy of the name (FreeBlock when done).
 char* EntryNameCopy(const NameEntry* entry);
-// The one shared entry equal to `entry` (taken over), interned under the byte sum of its name
-// plus the hash value of its versions; the end names of a multitree browse are kept so.
-NameEntry* InternNameEntry(NameEntry* entry);
-// Kind first, then the names as unsigned bytes. -1, 0 or +1.
+// The one shared entry equal to `entry`, interned under the byte sum of its name plus the
+// hash value of its versions; the end names of a multitree browse are kept so.
+NameEntry* InternNameEntry(Ref<NameEntry> entry);
+// The order of the 8.3 view: kind first, then the own aliases as unsigned bytes, then the host
+// names (equal when either is unknown). -1, 0 or +1.
 int CompareNames(Item* a, Item* b);
+// The order of the host-names view: kind, then the host names with ASCII letters folded to
+// upper case, then byte for byte (equal when either is unknown).
+int CompareHostNames(Item* a, Item* b);

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 #include "dirmodel/column_tool.h"
+#include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/version.h"
@@ -33,7 +36,7 @@ char UpperByte(char c) {
 
 }  // namespace
 
-CompareFunction NameTool::MGetOrderPFI() { return CompareNames; }
+CompareFunction NameTool::MGetOrderPFI() { return hostNames != 0 ? CompareHostNames : CompareNames; }
 
 Item* NameTool::MMatchUHashItem(Item* item, const char* typed) {
   NameEntry* entry = static_cast<NameEntry*>(item);
@@ -44,10 +47,11 @@ Item* NameTool::MMatchUHashItem(Item* item, const char* typed) {
   // The typed text is the caller's zero-terminated buffer; it takes the name's characters.
   char* text = const_cast<char*>(typed);
   int n = int(std::strlen(text));
-  const char* name = entry->name;
+  // The host-names view matches the host name with its letters folded: what it shows.
+  const char* name = hostNames != 0 ? EntryHost(entry) : entry->name;
   for (int i = 0; i < n; ++i) {
     uint8_t t = uint8_t(UpperByte(text[i]));
-    uint8_t c = uint8_t(name[i]);
+    uint8_t c = uint8_t(hostNames != 0 ? UpperByte(name[i]) : name[i]);
     if (c == 0) return nullptr;
     if (t != 255 && c != 255 && t != c) return nullptr;
   }
@@ -80,12 +84,50 @@ void WriteNameColumn(Item* item, DFStream& stream) {
   stream.MoveTo(std::max(stream.Column(), kVersionColumn), -1);
 }
 
-void NameTool::MOutItemToV(Item* item, DFStream& stream) { WriteNameColumn(item, stream); }
+void WriteHostNameColumn(Item* item, DFStream& stream, int width) {
+  if (IsEmptyItem(item)) {
+    stream << "FILE-NAME";
+    for (int i = 9; i <= width; ++i) stream << '-';
+    return;
+  }
+  NameEntry* entry = static_cast<NameEntry*>(item);
+  if (entry->kind != kFileEntry) {
+    WriteNameColumn(item, stream);
+    return;
+  }
+  std::string shown = ScreenText(EntryHost(entry), width);
+  stream << shown << ' ';
+  for (int i = int(shown.size()) + 1; i <= width; ++i) stream << '-';
+  stream << ' ';
+  stream.MoveTo(std::max(stream.Column(), width + 2), -1);
+}
 
-NameTool* MakeNameTool() { return new NameTool(); }
+void NameTool::MOutItemToV(Item* item, DFStream& stream) {
+  if (hostNames != 0) {
+    // A listing's own rows: each name as wide as it needs within the box.
+    int own = IsEmptyItem(item) || static_cast<NameEntry*>(item)->kind != kFileEntry
+                  ? 12 : ScreenWidth(EntryHost(static_cast<NameEntry*>(item)));
+    WriteHostNameColumn(item, stream, std::max(12, std::min(own, stream.BoxWidth() - 2)));
+  } else {
+    WriteNameColumn(item, stream);
+  }
+}
+
+int FileRowTool::NameWidth(DFStream& stream) const {
+  // The versions need their columns: the keys (with more than one path), size, date, time
+  // (seconds unless archive mode) and attributes.
+  int keys = KeyCount(owner);
+  int versions = (keys > 1 ? keys + 1 : 0) + (fileColumns->archiveMode ? 32 : 35);
+  return std::max(12, std::min(longestName, stream.BoxWidth() - versions - 2));
+}
+
+NameTool* MakeNameTool(int hostNames) { return new NameTool(hostNames); }
 
 FileRowTool::FileRowTool(Ref<ColumnTool> forFiles, Ref<ColumnTool> forDirectories, FileDir* owner)
-    : fileColumns(std::move(forFiles)), dirColumns(std::move(forDirectories)), owner(owner) {}
+    : NameTool(owner != nullptr && owner->key != nullptr ? owner->key->hostNames : 0),
+      fileColumns(std::move(forFiles)),
+      dirColumns(std::move(forDirectories)),
+      owner(owner) {}
 
 FileRowTool::~FileRowTool() = default;
 
@@ -98,7 +140,11 @@ Item* FileRowTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
 }
 
 void FileRowTool::MOutItemToV(Item* item, DFStream& stream) {
-  WriteNameColumn(item, stream);
+  if (hostNames != 0) {
+    WriteHostNameColumn(item, stream, NameWidth(stream));
+  } else {
+    WriteNameColumn(item, stream);
+  }
   if (IsEmptyItem(item)) {
     stream << ' ';
     WriteVersionColumns(fileColumns.get(), item, stream, '-');
@@ -118,6 +164,18 @@ void FileRowTool::MOutItemToV(Item* item, DFStream& stream) {
     WriteVersionColumns(columns, version, stream, first ? '-' : ' ');
     first = false;
   });
+}
+
+int KeyCount(FileDir* owner) { return owner != nullptr && owner->keyList != nullptr ? int(owner->keyList->count) : 0; }
+
+void NoteLongestName(FileDir* owner) {
+  if (owner->key->hostNames == 0) return;
+  int longest = 12;
+  ForEachItem(owner->names, [&](Item* item) {
+    auto* entry = static_cast<NameEntry*>(item);
+    if (entry->kind == kFileEntry) longest = std::max(longest, ScreenWidth(EntryHost(entry)));
+  });
+  owner->fileRowTool->longestName = longest;
 }
 
 FileRowTool* RemakeFileRowTool(FileRowTool* old, FileDir* owner) {

@@ -17,8 +17,9 @@ class FileDir;
 
 class NameTool : public Tool {
  public:
-  NameTool() { mode = 1; }
-  CompareFunction MGetOrderPFI() override;  // CompareNames
+  explicit NameTool(int hostNames = 0) : hostNames(int16_t(hostNames)) { mode = 1; }
+  // CompareNames; CompareHostNames in the host-names view.
+  CompareFunction MGetOrderPFI() override;
   // Matches when the typed characters begin the name (255 on either side matches any);
   // the typed text then takes the name's characters. Result: XY(typed length, 0).
   Item* MMatchUHashItem(Item* item, const char* typed) override;
@@ -26,12 +27,17 @@ class NameTool : public Tool {
   Item* MMakeSearchUHashItem(const char* typed) override;
   using Tool::MOutItemToV;
   void MOutItemToV(Item* item, DFStream& stream) override;  // the name column
+
+  int16_t hostNames;  // 1: the host-names view (its order, search and name column)
+  // In the host-names view: the cells the longest host name of the list takes (at least 12),
+  // for the file rows. Set once the names are merged, before any row is drawn with this tool.
+  int longestName = 12;
 };
-NameTool* MakeNameTool();
+NameTool* MakeNameTool(int hostNames = 0);
 
 class FileRowTool : public NameTool {
  public:
-  // Takes over both column tools; the FileDir is borrowed (it holds this tool).
+  // The FileDir is borrowed (it holds this tool).
   FileRowTool(Ref<ColumnTool> fileColumns, Ref<ColumnTool> dirColumns, FileDir* owner);
   ~FileRowTool() override;
   UnequalFunction MGetUnequalPFI() override;
@@ -39,10 +45,19 @@ class FileRowTool : public NameTool {
   using Tool::MOutItemToV;
   void MOutItemToV(Item* item, DFStream& stream) override;  // the whole row
 
+  // The host-names view's name column: as wide as the longest name within the box, less
+  // the version columns.
+  int NameWidth(DFStream& stream) const;
+
   Ref<ColumnTool> fileColumns;
   Ref<ColumnTool> dirColumns;
   FileDir* owner;
 };
+
+// The number of paths of the FileDir's key list (0 without one).
+int KeyCount(FileDir* owner);
+// In the host-names view, notes the longest host name of the FileDir's names in its tools.
+void NoteLongestName(FileDir* owner);
 
 // The file-row tool of a FileDir for its current key list: from `old` when given (borrowed),
 // else from scratch. One user.
@@ -51,3 +66,7 @@ FileRowTool* RemakeFileRowTool(FileRowTool* old, FileDir* owner);
 // Writes the name column: "FILE-NAME----" for EmptyItem, "{ Parent }", "{ Pick-Present-PATH }",
 // or the name, a blank, dashes to 13 characters and a blank, then moves to column 14.
 void WriteNameColumn(Item* item, DFStream& stream);
+// The host-names view's name column of `width` cells: "FILE-NAME" and dashes, or the host name
+// as the screen shows it (cut with a mark), a blank, dashes to width + 1 and a blank; then
+// moves to column width + 2.
+void WriteHostNameColumn(Item* item, DFStream& stream, int width);

@@ -6,6 +6,7 @@
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
@@ -32,7 +33,7 @@ int CompareTotals(Item* a, Item* b) {
   return ComparePaths(static_cast<PathTotal*>(a)->path.get(), static_cast<PathTotal*>(b)->path.get());
 }
 
-TotalsTool::TotalsTool(FileDir* owner, Tool* principal) : Tool(principal), owner(owner) {
+TotalsTool::TotalsTool(FileDir* owner, Ref<Tool> principal) : Tool(principal.Take()), owner(owner) {
   mode = 1;
 }
 
@@ -47,7 +48,13 @@ void TotalsTool::WriteTotal(Item* item, std::ostream& stream) {
   char fill = stream.fill(' ');
   stream << std::setw(10) << total->bytes << ' ' << std::setw(6) << total->files << ' ';
   stream.fill(fill);
-  total->path->MOutToV(stream);
+  if (owner != nullptr && owner->key != nullptr && owner->key->hostNames != 0) {
+    // The host-names view shows the path the host knows, as the screen can show it.
+    stream << ScreenText(HostPathText(total->path.get()));
+    if (IsAbsent(total->path.get())) stream << " [DOES NOT EXIST]";
+  } else {
+    total->path->MOutToV(stream);
+  }
   stream << ' ';
   if (owner != nullptr && owner->key != nullptr) stream << owner->key->mask->Text();
 }
@@ -55,7 +62,7 @@ void TotalsTool::WriteTotal(Item* item, std::ostream& stream) {
 void TotalsTool::MOutItemToV(Item* item, DFStream& stream) { WriteTotal(item, stream); }
 
 CountingTool::CountingTool(FileDir* owner, Version* version)
-    : TotalsTool(owner, MakePathTool()), version(version) {}
+    : TotalsTool(owner, Adopt<Tool>(MakePathTool())), version(version) {}
 
 CompareFunction CountingTool::MGetSearchPFI() { return LocationAgainstTotal; }
 

@@ -37,7 +37,7 @@ int CompareTotals(Item* a, Item* b);
 // heading "-----BYTES -FILES PATH FILE-MASK" for EmptyItem.
 class TotalsTool : public Tool {
  public:
-  explicit TotalsTool(FileDir* owner, Tool* principal = nullptr);
+  explicit TotalsTool(FileDir* owner, Ref<Tool> principal = nullptr);
   CompareFunction MGetOrderPFI() override;
   using Tool::MOutItemToV;
   void MOutItemToV(Item* item, DFStream& stream) override;
@@ -59,5 +59,5 @@ class CountingTool : public TotalsTool {
 };
 
 // Adds (sign > 0) or subtracts one file and the version's size to the total of `location`
-// in the FileDir's totals. Takes over location; borrows the FileDir and the version.
+// in the FileDir's totals. Borrows the FileDir and the version.
 void CountLocation(FileDir* fileDir, Version* version, Ref<PathName> location, int sign);

@@ -35,7 +35,7 @@ class Version : public HashItem {
   uint8_t attributes;
 };
 
-// The versions below take over the caller's user of locations and return one user.
+// The versions below hold the locations given and return one user.
 Version* VersionFromFind(const dos::FindRecord& record, Ref<Collection> locations);
 Version* MakeVersion(DosStamp stamp, int64_t size, Ref<Collection> locations, uint8_t attributes);
 Version* AbsentVersion(Ref<Collection> locations);

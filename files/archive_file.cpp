@@ -63,6 +63,9 @@ LocalFile* ListArchive(const ArchiveType& type, LocalFile* source) {
   Ref<LocalFile> capture(NewTempFile());
   if (capture == nullptr) return nullptr;
   std::string command = std::string(type.listCommand) + " " + source->path;
+  // The stand-in archivers then end each entry with its stored name (a tab before it), which
+  // the table's words leave alone: members pair with the disk's entries by host name.
+  dos::SetChildVariable("DOSARC_STORED_NAMES", "1");
   RunAndReport(command.c_str(), capture->path, nullptr);
   // Stopped half way: never cached as the archive's listing.
   if (WorkAbandoned()) return nullptr;

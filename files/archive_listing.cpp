@@ -2,6 +2,7 @@
 // the archive type's column table.
 #include "files/archive_listing.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <set>
@@ -22,6 +23,7 @@
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
+#include "platform/names83/names83.h"
 
 namespace {
 
@@ -194,9 +196,51 @@ class ListingReader {
   ByteReader reader_;
 };
 
+// The stored name of a listing's last field: "\xNN" escapes undone.
+std::string StoredName(const std::string& field) {
+  std::string name;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] == 'x') {
+      int value = 0;
+      bool ok = true;
+      for (std::size_t k = i + 2; k < i + 4; ++k) {
+        char c = field[k];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) ok = false;
+        value = value * 16 + digit;
+      }
+      if (ok) {
+        name += char(value);
+        i += 3;
+        continue;
+      }
+    }
+    if (field[i] == '\r' || field[i] == '\n') continue;  // the line's end
+    name += field[i];
+  }
+  return name;
+}
+
+// The number of "\"-separated components of an inner prefix ("SUB\DEEP\" has 2).
+std::size_t ComponentCount(const std::string& prefix) {
+  return std::size_t(std::count(prefix.begin(), prefix.end(), '\\'));
+}
+
+// Component `n` (from 0) of a "/"-separated stored name, or "" when it has fewer.
+std::string StoredComponent(const std::string& stored, std::size_t n) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    start = stored.find('/', start);
+    if (start == std::string::npos) return std::string();
+    ++start;
+  }
+  std::size_t end = stored.find('/', start);
+  return stored.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 }  // namespace
 
-Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask) {
+Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (!archive) return EmptyItem();
@@ -221,7 +265,7 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask) {
   }
 
   bool valid = inner.empty();
-  CollectionCursor result(EmptyCollection(), MakeNameTool());
+  CollectionCursor result(EmptyCollection(), MakeNameTool(hostNames));
   std::set<std::string> taken;
   std::string prefix = inner.empty() ? std::string() : inner + "\\";
   for (;;) {
@@ -236,6 +280,9 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask) {
       if (!reader.Next(line)) return EmptyItem();  // cut off inside an entry
       words.AddLine(line);
     }
+    // The stand-in archivers end an entry's last line with a tab and the stored name.
+    std::size_t tab = line.find('\t');
+    std::string stored = tab != std::string::npos ? StoredName(line.substr(tab + 1)) : std::string();
     std::string name = words.Word(type->nameWord);
     for (char& c : name) c = c == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(c)));
     // A member that is a directory itself ("SUB/") names that directory.
@@ -272,7 +319,23 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask) {
     }
     Ref<Collection> locations(Single(path.Share()));
     Version* version = MakeVersion(stamp, length, std::move(locations), attributes);
-    result.Insert(MakeNameEntry(relative.c_str(), attributes, Adopt(Single(version)), kFileEntry), 1);
+    // The entry's host name is the stored name's component at this level; a listing that
+    // names members by their aliases only gives an entry that is one row with the entry of its
+    // alias in any tree.
+    EntryNames names;
+    names.alias = relative.c_str();
+    std::string host = StoredComponent(stored, prefix.empty() ? 0 : ComponentCount(prefix));
+    std::string own;
+    if (host.empty()) {
+      names.hostUnknown = true;
+    } else {
+      names.host = host.c_str();
+      if (!names83::IsOwnAlias(host, relative)) {
+        own = names83::Alias(host);
+        names.ownAlias = own.c_str();
+      }
+    }
+    result.Insert(MakeNameEntry(names, attributes, Adopt(Single(version)), kFileEntry), 1);
     // An archive of more members than the heap can hold is unreadable, never the end of the
     // program: the room is looked at every so many entries, as a disk listing does.
     if (taken.size() % 256 == 0 && !HeapHasRoomFor(0)) {

@@ -17,5 +17,5 @@
 // inside it): a collection of NameEntry items in name order, with a NameTool, or EmptyItem()
 // when the listing cannot be had or parsed, or when no member lies below the inner path.
 // With pickerFlag non-zero only subdirectory entries are taken; mask filters the relative
-// names (MatchName rules).
-Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask);
+// names (MatchName rules). hostNames: the host-names view's order.
+Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames = 0);

@@ -99,7 +99,7 @@ int DeleteEntries(int handle, PathName* directory, const std::vector<dos::FindRe
       if (found.link) InvalidateUnder(entry.get());  // it may have been shown as a directory
       if (dos::DeleteEntry(handle, found.host) != 0) return 1;  // a read-only file: the caller tells
     }
-    ForgetFile(entry.get());
+    ForgetFile(entry.get(), found.host.c_str());
     ++deleted;
     if (!StepCurrentWork()) return 1;  // Esc: what went is gone, the rest stays
   }

@@ -10,8 +10,8 @@ namespace {
 
 class FileServicesReader : public DirectoryReader {
  public:
-  Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) override {
-    return ListDirectory(std::move(path), directoriesOnly, mask);
+  Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) override {
+    return ListDirectory(std::move(path), directoriesOnly, mask, hostNames);
   }
   void MForgetFilesUnderV(const char* dosPath) override {
     InvalidateUnder(dosPath);

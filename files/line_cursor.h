@@ -48,7 +48,7 @@ class LineCursor : public Cursor {
   ByteReader reader_;
 };
 
-// A line cursor on the first line of the file (takes over file). A null tool is replaced
+// A line cursor on the first line of the file. A null tool is replaced
 // by JunkFilterTool("NO HEADING", 0).
 LineCursor* MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool);
 

@@ -24,6 +24,6 @@ class LineSpan : public HashItem {
   int64_t end;
 };
 
-// The one shared span of the file named `name` (interned; taken over) from start to end,
+// The one shared span of the file named `name` (interned) from start to end,
 // hashed by a mix of start + end.
 LineSpan* MakeLineSpan(Ref<TextItem> name, int64_t start, int64_t end);

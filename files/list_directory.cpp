@@ -1,6 +1,7 @@
 // The disk branch of ListDirectory, and the hand-over of archive paths to the archive branch.
 #include "files/list_directory.h"
 
+#include <cstring>
 #include <string>
 
 #include "dirmodel/name_entry.h"
@@ -36,6 +37,16 @@ bool IsExistingDirectory(PathName* path) {
   return (found.attributes & dos::kDirectory) != 0;
 }
 
+// The name a mask is matched against: the 8.3 name, or in the host-names view the host name
+// with its letters folded to upper case (kept in `folded`).
+const char* MaskedName(const dos::FindRecord& found, int hostNames, std::string& folded) {
+  if (hostNames == 0 || found.host.empty()) return found.name.c_str();
+  folded = found.host;
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return folded.c_str();
+}
+
 }  // namespace
 
 bool ListingRanOutOfRoom() { return ranOutOfRoom; }
@@ -43,14 +54,15 @@ bool ListingRanOutOfRoom() { return ranOutOfRoom; }
 void NoteListingRanOutOfRoom() { ranOutOfRoom = true; }
 
 
-Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
+Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (IsAbsent(path.get())) return EmptyCollection();
   ranOutOfRoom = false;
-  if (archive) return ListArchiveLevel(std::move(path), directoriesOnly, mask);
+  if (archive) return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames);
 
-  CollectionCursor result(EmptyCollection(), MakeNameTool());
+  CollectionCursor result(EmptyCollection(), MakeNameTool(hostNames));
+  std::string folded;
   dos::FindData found;
   int r = dos::FindFirst(DosPathOf(path.get(), "*.*"),
                          dos::kEveryEntry, found);
@@ -60,6 +72,7 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
     return EmptyItem();
   }
   int sinceRoomCheck = 0;
+  const bool everyName = mask == nullptr || std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
   for (; r == 0; r = dos::FindNext(found)) {
     // Abandoned by the user: no listing at all rather than part of one.
     if (!StepCurrentWork()) return EmptyItem();
@@ -70,7 +83,7 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask) {
         return EmptyItem();
       }
     }
-    if (!MatchName(mask, found.name.c_str())) continue;
+    if (!everyName && !MatchName(mask, MaskedName(found, hostNames, folded))) continue;
     if ((found.attributes & dos::kDirectory) != 0) {
       if (found.name[0] == '.') continue;
     } else if (directoriesOnly != 0) {

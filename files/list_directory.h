@@ -20,8 +20,10 @@
 #include "foundation/ref.h"
 
 // A collection of NameEntry items in name order, or EmptyItem(). With directoriesOnly
-// non-zero only subdirectories are taken.
-Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask);
+// non-zero only subdirectories are taken. With hostNames non-zero (the host-names view) the
+// entries stand in that view's order and the mask matches the host names, letters folded to
+// upper case.
+Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames = 0);
 
 // Whether the last ListDirectory stopped because the heap was short of room.
 bool ListingRanOutOfRoom();

@@ -38,6 +38,7 @@ class DFStreamBuffer : public std::streambuf {
   bool Overflowed() const { return overflow_; }
   int Column() const;  // the current column in the current row
   int Row() const { return row_; }
+  int BoxWidth() const { return boxWidth_; }
 
  protected:
   int_type overflow(int_type c) override;
@@ -93,6 +94,8 @@ class DFStream : private dfstream_detail::BufferHolder, public std::ostream {
 
   const CharGrid& Grid() { flush(); return buffer.Grid(); }
   int Column() const { return buffer.Column(); }
+  // The width of the box the text is fitted into.
+  int BoxWidth() const { return buffer.BoxWidth(); }
   bool Overflowed() const { return buffer.Overflowed(); }
 };
 

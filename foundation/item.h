@@ -12,12 +12,13 @@
 // objects (memo entries, collection nodes, rectangles) override MDisposeV to keep the object
 // in a pool instead of freeing it.
 //
-// Ownership rule (the same as foundation/ref.h's): a function that creates or returns an
+// Ownership rule (foundation/ref.h states the same): a function that creates or returns an
 // item hands one user to its caller as a plain pointer; a parameter that takes over a user is
-// a Ref<T> (foundation/ref.h), passed by value or by &&; a plain T* parameter is borrowed.
-// The core's primitives below the Ref type (collection, cursor, tool, memo and XY functions,
-// and the virtual members of the item classes they serve) still take plain pointers over
-// where their headers say so; callers hand them a user with Ref::Take or Ref::Share.
+// a Ref<T> (foundation/ref.h), passed by value or by &&; a plain T* parameter is borrowed;
+// a field that holds a user is a Ref. The core below the Ref type (the collection, cursor,
+// tool, memo, hash and XY functions of foundation/, and the item classes' virtual members
+// such as MMergeUHashItem) still takes plain pointers over where its headers say so; callers
+// hand it a user with Ref::Take, Ref::Share or Obligate.
 //
 // The names of the virtual members say what they return, by a suffix after the verb, the way
 // the whole program names them:

@@ -1,15 +1,18 @@
 // Ref<T>: one user of an item, held.
 //
 // The program's ownership model is user counting; Ref only makes a forgotten Release
-// impossible without changing a single count. The rule it carries (the same as
-// foundation/item.h's): a parameter that takes over a user is a Ref<T>, passed by value or
-// by &&; a plain T* parameter is always borrowed; a function result hands one user over as a
-// plain pointer, which the caller wraps at once.
+// impossible without changing a single count. The rule it carries (foundation/item.h states
+// the same): a parameter that takes over a user is a Ref<T>, passed by value or by &&; a
+// plain T* parameter is borrowed; a function result hands one user over as a plain pointer,
+// which the caller wraps at once. Fields that hold a user are Refs too.
 //
 // Building a Ref from a pointer (or Adopt) takes over the user that pointer carried;
-// Obligated adds a user instead. Moving hands the user on. Take() gives the user back to a
-// plain pointer and Share() makes a new one, both only for the core's primitives that still
-// take plain pointers over (foundation/collection.h, cursor.h, tool.h, memo.h, xy.h).
+// Obligated adds a user instead. Passing a Ref by copy adds a user, std::move hands it on.
+// The core below this type (the collection, cursor, tool, memo, hash and XY functions of
+// foundation/, and the item classes' virtual members such as MMergeUHashItem) still takes
+// plain pointers over where its headers say so. Those are the only places a count is written
+// by hand: a caller gives the core a user with Take(), Share() or Obligate(borrowed), and a
+// function handing over a user of an item it only borrowed returns Obligate(borrowed).
 //
 //   Ref<TextItem> name(InternText("README.TXT"));  // takes the user InternText handed over
 //   Consume(std::move(name));                      // hands it on: void Consume(Ref<Item>)

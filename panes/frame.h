@@ -49,8 +49,8 @@ class Frame : public Pane {
 
 // The content's area for a frame of the given outer size: 4 less each way, at least 0.
 XY* InnerSize(Frame* frame, int outerWidth, int outerHeight);
-// The larger of the title's and the legend's best widths within the maximum (consumed),
-// less 2, at least 0, as (width, 0).
+// The larger of the title's and the legend's best widths within the maximum, less 2, at
+// least 0, as (width, 0).
 XY* MinInnerWidth(Frame* frame, Ref<XY> maximum);
 // Opens the menu of the frame's content just under (or above) the frame's bottom line and
 // runs it; a command chosen there travels back in the frame's job. The menu loop's result.

@@ -102,6 +102,7 @@ void DestroyPane(Pane* pane) {
   if (auto* container = dynamic_cast<ContainerPane*>(pane->parent)) {
     if (HoldsChild(container, pane)) RemoveChild(container, pane);
   }
+  // The builder's user: a pane comes from new with one user and goes here (panes/pane.h).
   Release(pane);
 }
 

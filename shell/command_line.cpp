@@ -10,6 +10,9 @@ const char kUsageText[] =
     "\n"
     "  -h, --help   show this text and leave\n"
     "  --version    show the program's version and leave\n"
+    "  -l, --long-names\n"
+    "               show the names as they are on disk, not in their 8.3 form\n"
+    "               (Alt-H switches between the two)\n"
     "  --heap SIZE  the most memory for what TEV reads (512M, 2G; also TEV_HEAP); by\n"
     "               default a quarter of the machine's memory, at most 4G\n"
     "  --           what follows are paths, even when they begin with \"-\"\n"
@@ -36,6 +39,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       } else if (std::strcmp(a, "--heap") == 0) {
         line.heapGiven = true;
         line.heap = i + 1 < argc ? argv[++i] : "";
+      } else if (std::strcmp(a, "-l") == 0 || std::strcmp(a, "--long-names") == 0) {
+        line.longNames = true;
       } else if (std::strcmp(a, "--version") == 0) {
         line.action = CommandLine::kVersion;
         return line;

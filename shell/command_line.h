@@ -1,6 +1,6 @@
 // The command line: options first, then the paths to show.
 //
-//   tev [-h | --help] [--version] [--heap SIZE | --heap=SIZE] [--] [PATH...]
+//   tev [-h | --help] [--version] [-l | --long-names] [--heap SIZE | --heap=SIZE] [--] [PATH...]
 //
 // "--" ends the options, so a path may begin with "-"; a lone "-" is a path too.
 #pragma once
@@ -12,6 +12,7 @@ struct CommandLine {
   Action action = kShow;
   std::vector<std::string> paths;  // as typed; none: the current directory
   std::string badOption;           // for kBadOption
+  bool longNames = false;          // -l, --long-names: start in the host-names view
   bool heapGiven = false;          // --heap: the block heap's limit ("512M", "2G")
   std::string heap;
 };

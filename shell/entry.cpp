@@ -86,6 +86,7 @@ int RunTev(int argc, char** argv) {
   {
     auto* viewer = new ListsViewer(nullptr, 0);
     FillParent(viewer);
+    if (line.longNames) ShowHostNames(viewer, 1);
     int added = 1;
     if (!line.paths.empty()) {
       // The paths one by one; the first that cannot be added ends the list.

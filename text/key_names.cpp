@@ -26,7 +26,8 @@ constexpr KeyNameEntry kKeyNames[] = {
     {0x2D00, "Alt-X"},
     {0x1400, "Alt-T"},      {0x3000, "Alt-B"},
     // Keys of this port's own commands (the line editor's Delete).
-    {0x5300, "Delete"},     {0, nullptr},
+    {0x5300, "Delete"},
+    {0x2300, "Alt-H"},      {0, nullptr},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dirmodel/changed_directory.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
@@ -73,16 +74,22 @@ void BringUpToDate(ListsViewer* viewer, NameEntry* entry) {
   std::vector<Target> targets = TargetsOf(viewer, entry, newest);
   if (targets.empty()) return;
   auto* source = static_cast<PathName*>(ItemAt(newest->locations, 0));
+  // Each file as the view names it: the DOS path, or the host path in the host-names view.
+  const int hostNames = viewer->fileDir->key->hostNames;
+  auto shown = [&](PathName* directory) {
+    return hostNames != 0 ? ShownPath(directory, 1) + "/" + ScreenText(EntryHost(entry))
+                          : DosPathOf(directory, AliasIn(directory, entry));
+  };
   std::string list;
-  for (const Target& t : targets) {
-    list += "\n  " + DosPathOf(t.path, entry->name) + (t.replaced ? "  (replaced)" : "  (created)");
-  }
-  const std::string from = DosPathOf(source, entry->name);
+  for (const Target& t : targets) list += "\n  " + shown(t.path) + (t.replaced ? "  (replaced)" : "  (created)");
+  // The source's own alias of the row's host name names exactly that file there.
+  const std::string alias = AliasIn(source, entry);
+  const std::string from = shown(source);
   if (AskYesNo("The newest copy, ", from.c_str(), (" goes to:" + list).c_str()) != 0) return;
   Ref<NameEntry> held = Ref<NameEntry>::Obligated(entry);
   bool failed = false;
   for (const Target& t : targets) {
-    if (CopyTree(source, t.path, entry->name, 1) != 0) failed = true;
+    if (CopyTree(source, t.path, alias.c_str(), 1) != 0) failed = true;
     InvalidateUnder(t.path);
     InvalidateWhereverShown(t.path, nullptr);
     if (failed) break;

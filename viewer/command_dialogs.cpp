@@ -9,14 +9,17 @@
 // another try.
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/path_text.h"
+#include "dirmodel/version.h"
 #include "files/copy_tree.h"
 #include "files/default_directory.h"
 #include "files/delete_tree.h"
@@ -41,7 +44,8 @@ int ShownPathCount(ListsViewer* viewer) { return viewer->fileDir->key->paths->co
 
 // A list of the shown paths, written as their display paths, standing on the first.
 BoxedList* PathListControl(Pane* dialog, ListsViewer* viewer, const char* title) {
-  auto* cursor = new CollectionCursor(viewer->fileDir->key->paths.Share(), MakePathTool());
+  auto* cursor = new CollectionCursor(viewer->fileDir->key->paths.Share(),
+                                      MakeShownPathTool(viewer->fileDir->key->hostNames));
   cursor->Forward(1);
   // A plain frame: the title and Esc only, so Tab and unknown keys reach the dialog.
   return new BoxedList(dialog, cursor, title, kPlainFrame);
@@ -67,6 +71,32 @@ std::string UpperCase(const char* text) {
   std::string upper(text);
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
   return upper;
+}
+
+// Whether one of the row's versions lies in the directory.
+bool RowIsIn(NameEntry* row, PathName* directory) {
+  bool found = false;
+  ForEachItem(row->versions.get(), [&](Item* version) {
+    ForEachItem(static_cast<Version*>(version)->locations.get(), [&](Item* p) { found = found || p == directory; });
+  });
+  return found;
+}
+
+// A mask left as it came filled in (the row's 8.3 name) names the row's file, whose name there
+// is its own alias in the chosen directory: another file may show under the same 8.3 name where
+// a sibling moved the row's. Nothing (after telling the user) where the directory does not
+// hold the row's name. Any other mask is taken as typed.
+std::optional<std::string> RowMask(ListsViewer* viewer, PathName* directory, const char* typed) {
+  NameEntry* row = viewer->dialogRow.get();
+  if (row == nullptr || row->kind != kFileEntry || row->name == nullptr || UpperCase(typed) != row->name ||
+      (row->form & NameEntry::kHostUnknown) != 0 || IsInArchive(directory)) {
+    return std::string(typed);
+  }
+  if (!RowIsIn(row, directory)) {
+    ShowMessage("No files specified by file mask.");
+    return std::nullopt;
+  }
+  return AliasIn(directory, row);
 }
 
 void Focus(Dialog* dialog, Pane* gadget) {
@@ -113,8 +143,7 @@ bool IsUsableDestination(const char* path) {
 }
 
 // Makes `next` (may be null) the shown FileDir; 1 when there was one.
-int Install(ListsViewer* viewer, FileDir* handedOver) {
-  Ref<FileDir> next(handedOver);
+int Install(ListsViewer* viewer, Ref<FileDir> next) {
   if (next == nullptr) return 0;
   InstallFileDir(viewer, std::move(next));
   return 1;
@@ -174,6 +203,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       focus = viewer->maskField;
       break;
     case kDeleteDialog:
+      viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
       viewer->maskField =
           new LineEditor(dialog, InitialText(viewer, "*.*").c_str(), "Mask of files to delete");
       viewer->pathList = PathListControl(dialog, viewer, "Path from which to delete");
@@ -181,6 +211,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       focus = shown > 1 ? static_cast<Pane*>(viewer->pathList) : viewer->maskField;
       break;
     case kCopyDialog:
+      viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
       viewer->pathField = PathField(dialog, nullptr, "Destination Path");
       viewer->templateList = PathListControl(dialog, viewer, "Destination Path Templates");
       viewer->pathList = PathListControl(dialog, viewer, "Source Path");
@@ -195,6 +226,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       }
       break;
     case kRenameDialog: {
+      viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
       viewer->newNameField = PathField(dialog, nullptr, "New name");
       std::string oldName = InitialText(viewer, "");
       viewer->maskField = new LineEditor(dialog, oldName.c_str(), "Old name");
@@ -236,6 +268,7 @@ void CloseCommandDialog(ListsViewer* viewer, int succeeded) {
   viewer->pathList = nullptr;
   viewer->templateList = nullptr;
   viewer->pathField = nullptr;
+  viewer->dialogRow = nullptr;
   viewer->maskField = nullptr;
   viewer->newNameField = nullptr;
   viewer->dialog = nullptr;
@@ -257,13 +290,13 @@ int DialogKey(ListsViewer* viewer) {
       }
       if (Focused(viewer, viewer->pathField) && MatchKey(viewer, keys::kEnter, "Accept new path")) {
         Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, ChangePaths(viewer->fileDir.get(), nullptr, path.get()));
+        done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), nullptr, path.get())));
       }
       break;
     case kExcludeDialog:
       if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Exclude selected path")) {
         if (PathName* path = SelectedPath(viewer->pathList)) {
-          done = Install(viewer, ChangePaths(viewer->fileDir.get(), path, nullptr));
+          done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), path, nullptr)));
         }
       }
       break;
@@ -274,7 +307,7 @@ int DialogKey(ListsViewer* viewer) {
       if (Focused(viewer, viewer->pathField) &&
           MatchKey(viewer, keys::kEnter, "Accept replacement path")) {
         Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, ChangePaths(viewer->fileDir.get(), SelectedPath(viewer->pathList), path.get()));
+        done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), SelectedPath(viewer->pathList), path.get())));
       }
       break;
     case kMaskDialog:
@@ -291,7 +324,9 @@ int DialogKey(ListsViewer* viewer) {
       if (MatchKey(viewer, keys::kEnter, "Delete specified file(s)")) {
         PathName* directory = SelectedPath(viewer->pathList);
         if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
-          done = DeleteFiles(viewer, directory, viewer->maskField->buffer) == 0;
+          if (std::optional<std::string> mask = RowMask(viewer, directory, viewer->maskField->buffer)) {
+            done = DeleteFiles(viewer, directory, mask->c_str()) == 0;
+          }
         }
       }
       break;
@@ -314,7 +349,9 @@ int DialogKey(ListsViewer* viewer) {
           } else if (EnsureDirectory(destination.get()) == 0) {
             // Made now, the directory has its DOS form (an alias for a name with blanks).
             destination.Reset(TypedPath(viewer->pathField));
-            done = CopyFiles(viewer, source, destination.get(), viewer->maskField->buffer) == 0;
+            if (std::optional<std::string> mask = RowMask(viewer, source, viewer->maskField->buffer)) {
+              done = CopyFiles(viewer, source, destination.get(), mask->c_str()) == 0;
+            }
           }
         }
       }
@@ -328,10 +365,12 @@ int DialogKey(ListsViewer* viewer) {
           ShowMessage("No new name.");
         } else if (directory != nullptr && IsInArchive(directory)) {
           ShowArchiveMessage(directory);
-        } else if (directory != nullptr && IsUsableMask(viewer->maskField->buffer) &&
-                   RenameEntry(directory, viewer->maskField->buffer, viewer->newNameField->buffer) == 0) {
-          InstallFileDir(viewer, nullptr);
-          done = 1;
+        } else if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
+          std::optional<std::string> oldName = RowMask(viewer, directory, viewer->maskField->buffer);
+          if (oldName && RenameEntry(directory, oldName->c_str(), viewer->newNameField->buffer) == 0) {
+            InstallFileDir(viewer, nullptr);
+            done = 1;
+          }
         }
       }
       break;

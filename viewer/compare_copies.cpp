@@ -17,6 +17,9 @@
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
 #include "panes/message_box.h"
+#include "dirmodel/dir_key.h"
+#include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "platform/dos/dos.h"
 #include "viewer/file_browser.h"
 #include "viewer/lists_viewer.h"
@@ -31,24 +34,28 @@ Collection* CopiesOf(NameEntry* entry) {
     auto* v = static_cast<Version*>(item);
     if (v->size < 0 || (v->attributes & 0x10) != 0 || v->locations->count == 0) return;
     auto* directory = static_cast<PathName*>(ItemAt(v->locations, 0));
-    copies.Insert(ChildOrParent(directory, entry->name, nullptr), 1);
+    copies.Insert(ChildOrParent(directory, AliasIn(directory, entry).c_str(), nullptr), 1);
   });
   return copies.Result();
 }
 
 // One copy picked from the list; null when the list was left without a choice.
-PathName* PickCopy(Collection* copies, const char* title) {
-  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(copies), MakePathTool()), title, kStandardFrame);
+PathName* PickCopy(Collection* copies, const char* title, int hostNames) {
+  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(copies), MakeShownPathTool(hostNames)), title,
+                              kStandardFrame);
   list->MRunI();
-  PathName* chosen = list->selected != 0 ? static_cast<PathName*>(CurrentItem(list)) : nullptr;
-  if (chosen != nullptr) Obligate(chosen);
+  // Held past the list that shows it.
+  Ref<PathName> chosen = Obligated(list->selected != 0 ? static_cast<PathName*>(CurrentItem(list)) : nullptr);
   DestroyPane(list);
-  return chosen;
+  return chosen.Take();
 }
 
 // The host path of a copy's bytes (an archive member extracted first); "" after a report.
+// The copy is read as TEXT: a copy named like an archive is compared by its own bytes, not by
+// the archiver's listing of it.
 std::string HostFileOf(PathName* copy, Ref<LocalFile>& keep) {
-  keep.Reset(ArchiveFile(copy));
+  Ref<PathName> bytes(WithType(copy, "TEXT"));
+  keep.Reset(ArchiveFile(bytes.get()));
   if (!keep) return std::string();
   std::optional<std::string> host = dos::ToHostPath(keep->path);
   return host ? *host : std::string();
@@ -74,17 +81,18 @@ bool CanCompareCopies(NameEntry* entry) {
   return copies->count >= 2;
 }
 
-void CompareCopies(ListsViewer* /*viewer*/, NameEntry* entry) {
+void CompareCopies(ListsViewer* viewer, NameEntry* entry) {
+  const int hostNames = viewer != nullptr && viewer->fileDir != nullptr ? viewer->fileDir->key->hostNames : 0;
   Ref<Collection> copies(CopiesOf(entry));
   if (copies->count < 2) return;
   Ref<PathName> first, second;
   if (copies->count == 2) {
-    first.Reset(Obligate(static_cast<PathName*>(ItemAt(copies.get(), 0))));
-    second.Reset(Obligate(static_cast<PathName*>(ItemAt(copies.get(), 1))));
+    first = Obligated(static_cast<PathName*>(ItemAt(copies.get(), 0)));
+    second = Obligated(static_cast<PathName*>(ItemAt(copies.get(), 1)));
   } else {
-    first.Reset(PickCopy(copies.get(), "Compare: first copy"));
+    first.Reset(PickCopy(copies.get(), "Compare: first copy", hostNames));
     if (!first) return;
-    second.Reset(PickCopy(copies.get(), "Compare: second copy"));
+    second.Reset(PickCopy(copies.get(), "Compare: second copy", hostNames));
     if (!second) return;
     if (first.get() == second.get()) {
       ShowMessage("Pick two different copies to compare.");
@@ -107,10 +115,12 @@ void CompareCopies(ListsViewer* /*viewer*/, NameEntry* entry) {
     return;
   }
   if (code == 0) {
-    ShowMessage(DisplayPath(first.get()).c_str(), "\nand\n", (DisplayPath(second.get()) + "\nhold the same bytes.").c_str());
+    ShowMessage(ShownPath(first.get(), hostNames).c_str(), "\nand\n",
+                (ShownPath(second.get(), hostNames) + "\nhold the same bytes.").c_str());
     return;
   }
-  const std::string heading = "Differences: " + DisplayPath(first.get()) + " and " + DisplayPath(second.get());
+  const std::string heading =
+      "Differences: " + ShownPath(first.get(), hostNames) + " and " + ShownPath(second.get(), hostNames);
   Ref<PathName> shown(ParsePath(capture->path));
   BrowseFile(shown.get(), "Compare two copies", heading.c_str());
 }

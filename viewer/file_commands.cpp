@@ -13,6 +13,7 @@
 #include "dirmodel/changed_directory.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/name_tool.h"
 #include "dirmodel/path_name.h"
 #include "files/copy_tree.h"
@@ -55,6 +56,13 @@ bool IsShown(ListsViewer* viewer, PathName* path) {
   return found;
 }
 
+// What a confirmation shows for the mask in the directory: the DOS path, or in the host-names
+// view the host path of the directory the mask applies in.
+std::string MaskPathText(ListsViewer* viewer, PathName* directory, const std::string& mask) {
+  if (viewer->fileDir->key->hostNames == 0) return DosPathOf(directory, mask);
+  return ShownPath(directory, 1) + "/" + mask;
+}
+
 }  // namespace
 
 int ShowArchiveMessage(PathName* directory) {
@@ -73,7 +81,7 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   }
   const std::string upper = UpperCase(mask);
   if (CountMatches(directory, upper.c_str()) > 1) {
-    if (AskYesNo("Regular AND directory files\n", DosPathOf(directory, upper).c_str(),
+    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, upper).c_str(),
                  "\nwill be destroyed!") != 0) {
       return 1;
     }
@@ -102,7 +110,7 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
   }
   const std::string upper = UpperCase(mask);
   if (CountMatches(destination, upper.c_str()) != 0) {
-    if (AskYesNo("Regular or directory files\n", DosPathOf(destination, upper).c_str(),
+    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, upper).c_str(),
                  "\nwill be overwritten!") != 0) {
       return 1;
     }

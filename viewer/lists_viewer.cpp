@@ -143,6 +143,11 @@ int ListsViewer::HandleCommands() {
       OpenCommandDialog(this, kSubstituteDialog, keys::kAltS, "Substitute Path");
       OpenCommandDialog(this, kExcludeDialog, keys::kAltE, "Exclude Path");
     }
+    const int hostNames = fileDir->key->hostNames;
+    if (MatchKey(this, keys::kAltH, hostNames ? "8.3 names" : "Host names")) {
+      ShowHostNames(this, !hostNames);
+      return 0;
+    }
   }
   if (!anyPath) return 0;
   while (KeyGroup(this, "File Operations")) {
@@ -232,6 +237,14 @@ void InstallFileDir(ListsViewer* viewer, Ref<FileDir> next) {
   viewer->fileDir = std::move(next);
   RefreshLists(viewer);
   if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
+}
+
+void ShowHostNames(ListsViewer* viewer, int hostNames) {
+  if (viewer->fileDir->key->hostNames == hostNames) return;
+  Ref<FileDir> next(WithHostNames(viewer->fileDir.get(), hostNames));
+  if (next == nullptr) return;  // a path could not be read again: the view stays
+  InstallFileDir(viewer, std::move(next));
+  ShowPane(viewer);  // painted once more with the cursor where it now stands
 }
 
 void MoveCursorToItem(ListPane* list, Item* item) {

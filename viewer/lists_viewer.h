@@ -27,6 +27,7 @@ class FileDir;
 class Frame;
 class LineEditor;
 class ListPane;
+class NameEntry;
 struct RowMarks;
 
 class ListsViewer : public BlankPane {
@@ -56,6 +57,9 @@ class ListsViewer : public BlankPane {
   LineEditor* pathField = nullptr;
   LineEditor* maskField = nullptr;
   LineEditor* newNameField = nullptr;
+  // The file-list row under the cursor when a delete, copy or rename dialog opened (or null):
+  // a mask left as it came filled in names that row's file, by host name.
+  Ref<NameEntry> dialogRow;
   // Set when the viewer is left for a directory that is to become the current one; the entry
   // function then tells the shell (standard output, when it is not a terminal).
   std::string exitDirectory;
@@ -70,6 +74,9 @@ int AddPath(ListsViewer* viewer, std::string_view text);
 // Shows the given FileDir, or with null the current key read again; the file list's cursor
 // stays on the same name where it still exists.
 void InstallFileDir(ListsViewer* viewer, Ref<FileDir> fileDir);
+// Switches between the 8.3 view (0) and the host-names view (1): the FileDir of the same
+// paths and mask in that view, the cursor on the same entry.
+void ShowHostNames(ListsViewer* viewer, int hostNames);
 // New cursors over the FileDir's names and key list, a new layout, a repaint.
 void RefreshLists(ListsViewer* viewer);
 // RefreshLists with the file list's cursor kept on the same entry (or the next one shown),

@@ -6,6 +6,7 @@
 #include "dirmodel/archive_type.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
@@ -54,19 +55,31 @@ bool ChooseViewMode(std::string& type) {
 }
 
 // The file behind each of the paths, chosen from "Alternative Files" when there are several.
-void BrowseCopies(Collection* paths) {
+void BrowseCopies(Collection* paths, int hostNames) {
+  auto browse = [&](PathName* path) {
+    std::string shown = hostNames != 0 ? ShownPath(path, hostNames) : std::string();
+    BrowseFile(path, nullptr, hostNames != 0 ? shown.c_str() : nullptr);
+  };
   if (paths->count == 1) {
-    BrowseFile(static_cast<PathName*>(ItemAt(paths, 0)), nullptr, nullptr);
+    browse(static_cast<PathName*>(ItemAt(paths, 0)));
     return;
   }
-  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(paths), MakePathTool()),
+  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(paths), MakeShownPathTool(hostNames)),
                               "Alternative Files", kStandardFrame);
   for (;;) {
     list->selected = 0;
     if (list->MRunI() != 1 || !list->selected) break;
-    if (auto* path = static_cast<PathName*>(CurrentItem(list))) BrowseFile(path, nullptr, nullptr);
+    if (auto* path = static_cast<PathName*>(CurrentItem(list))) browse(path);
   }
   DestroyPane(list);
+}
+
+// Whether two paths end in the same name: the same host name, or, where a tree cannot tell the
+// host name (a path that does not exist, an archive member), the same own alias.
+bool SameEnd(NameEntry* a, NameEntry* b) {
+  if (a == b) return true;
+  if (((a->form | b->form) & NameEntry::kHostUnknown) == 0) return false;
+  return std::strcmp(OwnAlias(a), OwnAlias(b)) == 0;
 }
 
 }  // namespace
@@ -111,24 +124,32 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
           abandoned = true;
           return;
         }
-        next.Reset(Obligate(p));
+        next = Obligated(p);
       } else {
-        end.Reset(InternNameEntry(MakeNameEntry(NameText(p), 255, nullptr, kFileEntry)));
+        // The end is the host name the path ends in, whatever alias it has in this tree.
+        bool known = false;
+        std::string host = HostNameOf(p, &known);
+        end.Reset(InternNameEntry(Adopt(EntryOfHostName(NameText(p), host, known))));
         next = p->parent;
       }
     } else {
-      end.Reset(InternNameEntry(MakeNameEntry(nullptr, 0, nullptr, kParentEntry)));
-      next.Reset(ChildOrParent(p, entry->name, type.c_str()));
+      end.Reset(InternNameEntry(Adopt(MakeNameEntry(nullptr, 0, nullptr, kParentEntry))));
+      // Each tree's own alias of the row's host name: a sibling may have moved it.
+      next.Reset(ChildOrParent(p, AliasIn(p, entry).c_str(), type.c_str()));
       if (!HasVersionIn(entry, p, asDirectory)) next.Reset(MarkAbsent(next.get()));
     }
     if (end) {
       if (!firstEnd) {
         firstEnd = end;
-      } else if (end.get() != firstEnd.get()) {
+      } else if (!SameEnd(end.get(), firstEnd.get())) {
         if (ShowMessage("Paths ends are not identical.\n\nMultitree browse synchronization will be lost.") != 0) {
           abandoned = true;
           return;
         }
+      }
+      // The cursor goes to the row of a host name when some tree knows it.
+      if ((firstEnd->form & NameEntry::kHostUnknown) != 0 && (end->form & NameEntry::kHostUnknown) == 0) {
+        firstEnd = end;
       }
     }
     moved.Insert(next.Take(), 1);
@@ -144,7 +165,7 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
     });
     Ref<Collection> copies(present.Result());
     if (copies->count == 0) FatalError("No files!");
-    BrowseCopies(copies.get());
+    BrowseCopies(copies.get(), viewer->fileDir->key->hostNames);
     return 0;
   }
 

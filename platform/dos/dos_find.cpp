@@ -181,6 +181,7 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
     if (!Wanted(rec.attributes, attributeMask)) continue;
     rec.name = alias;
     rec.host = host;
+    rec.clashed = !names83::IsOwnAlias(host, alias);
     found.push_back(std::move(rec));
   }
   if (tempAtRoot && MaskMatches(upperMask, maskTemplate, detail::kTempName) && (attributeMask & kDirectory) &&
@@ -243,6 +244,7 @@ int ReadDirectory(int directory, bool describe, std::vector<FindRecord>& entries
       rec.attributes = type == DT_DIR ? kDirectory : type == DT_REG ? kArchive : kSystem;
     }
     if (!describe && host[0] == '.') rec.attributes |= kHidden;
+    rec.clashed = !names83::IsOwnAlias(hosts[i], aliases[i]);
     rec.name = std::move(aliases[i]);
     rec.host = std::move(hosts[i]);
     entries.push_back(std::move(rec));

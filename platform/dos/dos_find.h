@@ -41,6 +41,8 @@ struct FindRecord {
   std::uint16_t date = 0;    // DOS date word
   std::uint64_t size = 0;    // 0 for directories
   bool link = false;         // the host entry is a symbolic link (attributes are its target's)
+  bool clashed = false;      // `name` is not the host name's own alias: a sibling took that
+                             // one first, so other trees may show this host name otherwise
 };
 
 // The search state and the current record.

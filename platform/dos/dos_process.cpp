@@ -162,3 +162,5 @@ int Spawn(const std::vector<std::string>& argv, const std::function<bool()>& kee
 }
 
 }  // namespace dos
+
+void dos::SetChildVariable(const char* name, const char* value) { setenv(name, value, 1); }

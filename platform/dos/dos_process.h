@@ -33,4 +33,7 @@ std::optional<std::string> FindProgram(std::string_view name);
 // false the child is asked to stop (SIGTERM) and waited for, so long work can be abandoned.
 int Spawn(const std::vector<std::string>& argv, const std::function<bool()>& keepWaiting = {});
 
+// Sets a variable of the environment the children get from now on.
+void SetChildVariable(const char* name, const char* value);
+
 }  // namespace dos

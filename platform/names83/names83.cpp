@@ -15,7 +15,10 @@ namespace {
 constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
 // Steps per form before the alias trades a prefix character for one more hash digit.
 constexpr unsigned kStepsPerForm = 32;
-constexpr unsigned kLastForm = 4;  // no prefix, 7 digits
+// The first form: three characters of the stem and four digits (20 bits of hash), so that two
+// different names of one prefix and extension meet in one in about a million.
+constexpr unsigned kFirstDigits = 4;
+constexpr unsigned kLastForm = 3;  // no prefix, 7 digits
 
 std::uint64_t HashName(std::string_view name) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a, then a final mix so low bits spread
@@ -107,7 +110,7 @@ class AliasSteps {
       stem = rest.substr(0, dot);
       ext = rest.substr(dot + 1);
     }
-    AppendDosChars(stem_, stem, 4);
+    AppendDosChars(stem_, stem, 8 - 1 - kFirstDigits);
     if (!ext.empty()) {
       ext_ = '.';
       AppendDosChars(ext_, ext, 3);
@@ -123,8 +126,8 @@ class AliasSteps {
       return valid_.size();
     }
     unsigned form = std::min(step / kStepsPerForm, kLastForm);
-    unsigned digits = 3 + form;
-    std::size_t prefix = std::min<std::size_t>(4 - form, stem_.size());
+    unsigned digits = kFirstDigits + form;
+    std::size_t prefix = std::min<std::size_t>(8 - 1 - digits, stem_.size());
     std::uint64_t mask = (std::uint64_t{1} << (5 * digits)) - 1;
     std::uint64_t value = (hash_ + step) & mask;
     std::size_t n = 0;
@@ -139,7 +142,7 @@ class AliasSteps {
  private:
   std::uint64_t hash_;
   std::string valid_;  // the name itself when it is valid 8.3 upper-cased
-  std::string stem_;   // up to 4 DOS characters of the stem
+  std::string stem_;   // up to 3 DOS characters of the stem
   std::string ext_;    // "." and up to 3 DOS characters of the extension, or nothing
 };
 
@@ -189,6 +192,13 @@ std::string Alias(std::string_view hostName, unsigned step) {
   return std::string(alias, n);
 }
 
+bool IsOwnAlias(std::string_view hostName, std::string_view alias) {
+  // A settled alias other than step 0 is always of the hashed form, which holds "~".
+  if (alias.find('~') == std::string_view::npos) return true;
+  char own[16];
+  std::size_t n = AliasSteps(hostName).Write(0, own);
+  return alias == std::string_view(own, n);
+}
 
 bool AliasSortedNames(const std::vector<std::string_view>& sortedNames, std::vector<std::string>& aliases,
                       bool (*keepGoing)(std::size_t settled)) {

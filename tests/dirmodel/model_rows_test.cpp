@@ -200,9 +200,9 @@ TEST_F(RowsTest, IncrementalSearchMatchesTheStartOfTheName) {
 }
 
 TEST(NameEntryInterning, EqualEntriesAreOneObject) {
-  Ref<NameEntry> a(InternNameEntry(MakeNameEntry("X.TXT", 0x20, nullptr, kFileEntry)));
-  Ref<NameEntry> b(InternNameEntry(MakeNameEntry("X.TXT", 0x20, nullptr, kFileEntry)));
-  Ref<NameEntry> dir(InternNameEntry(MakeNameEntry("X.TXT", 0x10, nullptr, kFileEntry)));
+  Ref<NameEntry> a(InternNameEntry(Adopt(MakeNameEntry("X.TXT", 0x20, nullptr, kFileEntry))));
+  Ref<NameEntry> b(InternNameEntry(Adopt(MakeNameEntry("X.TXT", 0x20, nullptr, kFileEntry))));
+  Ref<NameEntry> dir(InternNameEntry(Adopt(MakeNameEntry("X.TXT", 0x10, nullptr, kFileEntry))));
   EXPECT_EQ(a.get(), b.get());
   EXPECT_NE(a.get(), dir.get());
   EXPECT_EQ(CompareNames(a.get(), dir.get()), 0) << "attributes take no part in the order";

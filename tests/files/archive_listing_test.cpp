@@ -93,6 +93,41 @@ TEST_F(ArchiveTest, ZipSubdirectoryFoldsAndListsItsOwnLevel) {
   EXPECT_EQ(log_.entries[1].text.rfind("Running:\nPKUNZIP.EXE -e -o ", 0), 0u) << log_.entries[1].text;
 }
 
+// Asked for stored names, the archivers end each entry with its stored name; the listing's
+// words parse as before, and each member is its stored name (blanks, case twins, UTF-8), with
+// the alias the same tree on disk shows: a tree and its archived copy pair by host name.
+TEST_F(ArchiveTest, MembersCarryTheirStoredNamesAndTheDisksAliases) {
+  MakeDir("T");
+  MakeDir("T/My Documents");
+  MakeFile("T/My Documents/in  two blanks.txt", "in\n");
+  MakeFile("T/foo.c", "lower\n");
+  MakeFile("T/Foo.c", "upper\n");
+  // The disk's own rows: (alias, host name) of each level.
+  auto rows = [&](const std::string& path) {
+    std::vector<std::string> out;
+    Ref<Item> level(ListDirectory(Adopt(ParsePath(path)), 0, "*.*"));
+    if (IsEmptyItem(level.get())) return std::vector<std::string>{"<unreadable>"};
+    ForEachItem(static_cast<Collection*>(level.get()), [&](Item* item) {
+      auto* entry = static_cast<NameEntry*>(item);
+      out.push_back(std::string(entry->name) + " " + EntryHost(entry) +
+                    ((entry->form & NameEntry::kHostUnknown) != 0 ? " (alias only)" : ""));
+    });
+    return out;
+  };
+  const std::string documents = names83::Alias("My Documents");
+  // LZH names are read in the code pages of its own (lzh_code_page.h): UTF-8 names only in ZIP.
+  for (const char* archive : {"T.LZH", "T.ZIP"}) {
+    SCOPED_TRACE(archive);
+    if (archive[2] == 'Z') MakeFile("T/r\xC3\xA9sum\xC3\xA9.txt", "cv\n");
+    const std::vector<std::string> top = rows("D:\\T");
+    const std::vector<std::string> inner = rows("D:\\T\\" + documents);
+    ASSERT_EQ(top.size(), archive[2] == 'Z' ? 4u : 3u);
+    Shell(std::string("cd T && ") + (archive[2] == 'Z' ? "zip -qr ../T.ZIP ." : "lha aq ../T.LZH *"));
+    EXPECT_EQ(rows(std::string("D:\\") + archive), top);
+    EXPECT_EQ(rows(std::string("D:\\") + archive + "\\" + documents), inner);
+  }
+}
+
 TEST_F(ArchiveTest, TheListingIsMadeOnceAndRemadeWhenTheArchiveChanges) {
   MakeFile("A.TXT", "a\n");
   Shell("zip -q L.ZIP A.TXT");

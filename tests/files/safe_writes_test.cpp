@@ -467,17 +467,17 @@ TEST_F(SafeWrites, RenameMakesTheNameAsTypedAndNeverReplaces) {
 // ----- Shifting aliases -----
 
 TEST_F(SafeWrites, ADeleteAmongClashingLongNamesTakesExactlyWhatWasCounted) {
-  // 10,000 files, 5,000 with long names of one prefix and extension: hundreds of aliases are
-  // settled by clashes and shift as their siblings go.
-  for (int i = 0; i < 5000; ++i) {
+  // 16,000 files, 15,000 with long names of one prefix and extension: about a hundred aliases
+  // are settled by clashes of their 20-bit hashes and shift as their siblings go.
+  for (int i = 0; i < 15000; ++i) {
     MakeFile("file4-" + std::to_string(i * 7) + "-long-name.txt", "");
-    MakeFile("S" + std::to_string(i) + ".DAT", "");
+    if (i < 1000) MakeFile("S" + std::to_string(i) + ".DAT", "");
   }
   dos::FindData found;
   std::set<std::string> spared;
   int clashes = 0;
   // The mask picks aliases by their hash digits: it spares part of every clashing family.
-  const char* mask = "FILE~[0-9A-H]*.TXT";
+  const char* mask = "FIL~[0-9A-H]*.TXT";
   std::set<std::string> expectedGone;
   for (int r = dos::FindFirst("D:\\*.*", dos::kEveryEntry, found); r == 0; r = dos::FindNext(found)) {
     if (found.name != names83::Alias(found.host)) ++clashes;

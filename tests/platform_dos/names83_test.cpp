@@ -65,17 +65,17 @@ TEST(Names83, AliasForm) {
   const Case cases[] = {
       {"readme.txt", "README.TXT"},          // valid when upper-cased: kept
       {"Makefile", "MAKEFILE"},
-      {"longfilename.txt", "LONG~###.TXT"},
-      {"My Documents", "MY_D~###"},
-      {".bashrc", "BASH~###"},               // leading dot dropped
-      {".config.old", "CONF~###.OLD"},
-      {"archive.tar.gz", "ARCH~###.GZ"},     // last extension only
+      {"longfilename.txt", "LON~####.TXT"},  // 20 bits of hash: four digits
+      {"My Documents", "MY_~####"},
+      {".bashrc", "BAS~####"},               // leading dot dropped
+      {".config.old", "CON~####.OLD"},
+      {"archive.tar.gz", "ARC~####.GZ"},     // last extension only
       {"a.b", "A.B"},
-      {"x.html", "X~###.HTM"},
-      {"caf\xC3\xA9.txt", "CAF_~###.TXT"},   // one "_" per UTF-8 sequence
-      {"\x1B[31mred", "__31~###"},            // escape sequence: the control byte becomes "_"
-      {"bad\xFF\xFE", "BAD_~###"},            // invalid UTF-8
-      {"...", "~###"},
+      {"x.html", "X~####.HTM"},
+      {"\xC3\xA9t\xC3\xA9.txt", "_T_~####.TXT"},  // one "_" per UTF-8 sequence
+      {"\x1B[31mred", "__3~####"},            // escape sequence: the control byte becomes "_"
+      {"b\xFF\xFE", "B__~####"},             // invalid UTF-8: a "_" per stray byte
+      {"...", "~####"},
   };
   for (const Case& c : cases) {
     std::string alias = names83::Alias(c.host);
@@ -113,7 +113,7 @@ TEST(Names83, CaseTwinsAndOddNamesStayDistinct) {
   EXPECT_EQ(table[0].second, "README");
   for (const auto& [host, alias] : table)
     if (host == "readme") {
-      EXPECT_EQ(Form(alias), "READ~###");
+      EXPECT_EQ(Form(alias), "REA~####");
     }
 }
 
@@ -129,7 +129,7 @@ TEST(Names83, ClashTakesTheNextHashValue) {
 }
 
 TEST(Names83, ManyNamesOfOnePrefixStayDistinct) {
-  // More names than the 15-bit hash can tell apart under one prefix and extension.
+  // Many names of one prefix and extension, crowding the hash values of the first form.
   std::vector<std::string> hosts;
   for (int i = 0; i < 40000; ++i) hosts.push_back("samefile" + std::to_string(i) + ".txt");
   auto table = names83::AliasDirectory(hosts);
@@ -138,6 +138,18 @@ TEST(Names83, ManyNamesOfOnePrefixStayDistinct) {
     ASSERT_TRUE(names83::IsValid83(alias)) << alias;
     ASSERT_TRUE(seen.insert(alias).second) << alias;
   }
+}
+
+// A name keeps its own alias unless a sibling took it first; with names of one prefix and
+// extension that happens by hash alone, and the alias holds enough hash (20 bits) that
+// 5000 such names leave nearly all (expected 12 moved; a 15-bit hash would move about 380)
+// on their own alias: the same name then shows the same alias in trees whose siblings differ.
+TEST(Names83, FewNamesOfOnePrefixLeaveTheirOwnAlias) {
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 5000; ++i) hosts.push_back("file4" + std::to_string(i * 7919) + ".txt");
+  int moved = 0;
+  for (const auto& [host, alias] : names83::AliasDirectory(hosts)) moved += alias != names83::Alias(host);
+  EXPECT_LT(moved, 60);
 }
 
 // The settlement of a directory gives exactly the aliases of the one-name function: each

@@ -136,7 +136,8 @@ class Attack : public ::testing::Test {
     return tev.WaitUntil([&](const std::vector<std::string>& rows) { return FindContaining(rows, text) < 0; });
   }
   // Follows a started copy to its end: questions get Y, messages Enter, an archiver's
-  // complaint Esc, and the copy dialog, still open after a failed copy, Esc. True once the
+  // complaint Esc, the copy dialog, still open after a failed copy, Esc, and a quit question
+  // Esc (it stays). True once the
   // screen is still with none of them left; false when the program ended or never settled.
   bool FinishCopy(tevtest::TmuxSession& tev) {
     for (int step = 0; step < 40; ++step) {
@@ -144,6 +145,10 @@ class Attack : public ::testing::Test {
       std::vector<std::string> rows = tev.Screen();
       if (FindContaining(rows, "(Y/N)") >= 0) {
         tev.Type("y");
+      } else if (FindContaining(rows, "Quitting program.") >= 0) {
+        // An Esc that reached the file list (a box closed on its own first, or a loaded
+        // terminal parted an Alt key): keep the run, the copy's outcome is checked after.
+        tev.Keys({"Escape"});
       } else if (FindContaining(rows, kEnterPrompt) >= 0) {
         tev.Keys({"Enter"});
       } else if (FindContaining(rows, "Error returned from program.") >= 0 ||
@@ -248,7 +253,17 @@ TEST_F(Attack, HostileArchivesAreListedAndCopiedOutInsideTheirTargetOnly) {
     for (const char* shown : {"ESC", "TEVAT", "\xe2\x86\x90"})
       EXPECT_LT(FindContaining(tev->Screen(), shown), 0) << shown << Dump(*tev);
     // Copy everything out into a new directory.
-    tev->Keys({"M-c"});
+    // Alt-C, once more should a loaded terminal part its Esc from its letter (the Esc then
+    // asks to quit, and Esc again stays).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      tev->Keys({"M-c"});
+      tev->WaitUntil([](const std::vector<std::string>& rows) {
+        return FindContaining(rows, "Destination Path") >= 0 || FindContaining(rows, "Quitting program.") >= 0;
+      });
+      if (FindContaining(tev->Screen(), "Quitting program.") < 0) break;
+      tev->Keys({"Escape"});
+      WaitGone(*tev, "Quitting program.");
+    }
     ASSERT_TRUE(tev->WaitFor("Destination Path")) << Dump(*tev);
     for (int i = 0; i < 12; ++i) tev->Keys({"BSpace"});
     std::string out = "OUT" + std::to_string(n);

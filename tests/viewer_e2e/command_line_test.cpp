@@ -52,6 +52,8 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
       {"--long-nonsense .", 2, "", "tev: unknown option --long-nonsense (tev --help lists the options; -- ends them)\n"},
       {"--heap=1x .", 2, "", "tev: --heap needs a heap size such as 512M or 2G, not \"1x\"\n"},
       {"--heap 2G --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
+      {"-l --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
+      {"--long-names --help", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
   };
   for (const Case& c : cases) {
     TevRun r = RunTevWith(c.args);

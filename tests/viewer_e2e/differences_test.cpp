@@ -100,6 +100,9 @@ TEST(CompareCopies, TheDiffOfTwoCopiesAndWhereBinaryCopiesFirstDiffer) {
   tree.TextFile("d/B/notes.txt", "one\nTWO\nthree\n", "1995-01-01 00:00:00");
   tree.TextFile("d/A/data.bin", std::string("\0\1\2abc", 6), "1999-05-05 05:05:06");
   tree.TextFile("d/B/data.bin", std::string("\0\1\3abc", 6), "1995-01-01 00:00:00");
+  // Two archives whose members differ: compared as the files they are, never as listings.
+  tree.Zip("d/A/pack.zip", {{"M.TXT", "first", "1994-05-01 12:30:44"}}, "1999-05-05 05:05:06");
+  tree.Zip("d/B/pack.zip", {{"M.TXT", "other", "1994-05-01 12:30:44"}}, "1995-01-01 00:00:00");
   auto tev = StartTev(tree, {"A", "B"}, "d");
   ASSERT_TRUE(tev->Started()) << tev->Error();
   ASSERT_TRUE(MoveCursorTo(*tev, "DATA.BIN")) << Dump(*tev);
@@ -114,6 +117,13 @@ TEST(CompareCopies, TheDiffOfTwoCopiesAndWhereBinaryCopiesFirstDiffer) {
   for (const char* line : {"--- D:\\A\\NOTES.TXT", "+++ D:\\B\\NOTES.TXT", " -two", " +TWO"}) {
     EXPECT_NE(FindContaining(tev->Screen(), line), -1) << line << Dump(*tev);
   }
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "Differences:")) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, "PACK.ZIP")) << Dump(*tev);
+  tev->Keys({"M-w"});
+  ASSERT_TRUE(tev->WaitFor("Differences: D:\\A\\PACK.ZIP and D:\\B\\PACK.ZIP")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor(" differ: byte ")) << Dump(*tev);
+  EXPECT_EQ(FindContaining(tev->Screen(), "Searching ZIP"), -1) << Dump(*tev);
   tev->Keys({"Escape"});
   ASSERT_TRUE(WaitGone(*tev, "Differences:")) << Dump(*tev);
   ExpectCleanEnd(tev.get());

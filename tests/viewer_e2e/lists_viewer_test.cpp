@@ -164,7 +164,7 @@ TEST_F(ListsViewer, HiddenAndReadOnlyFilesShowTheirAttributes) {
   int y = FindContaining(rows, "3 1994-05-01 12:30:44 A-H-");
   ASSERT_GE(y, 0) << Dump(*tev);
   std::string hidden = Inner(rows[y]);
-  EXPECT_EQ(hidden.rfind("SECR", 0), 0u) << hidden;
+  EXPECT_EQ(hidden.rfind("SEC", 0), 0u) << hidden;
   EXPECT_NE(hidden.substr(0, 12).find('~'), std::string::npos) << hidden;
 }
 

@@ -1,0 +1,172 @@
+// Host names on a real terminal: rows pair by the names on disk in the 8.3 view, and the
+// host-names view (Alt-H, -l) shows, searches and masks those names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/names83/names83.h"
+#include "tests/support/tmux_harness.h"
+#include "tests/support/tree_fixture.h"
+#include "viewer_screen.h"
+
+namespace viewertest {
+namespace {
+
+const std::string kStamp = "1994-05-01 12:30:44";
+const std::string kFileHeading = "FILE-NAME---- ** ------SIZE DATE------ TIME---- ATTR";
+
+// A file row of the 8.3 view or of a host-names view whose name column is `width` cells: the
+// name, a blank, dashes to width + 1, a blank, then the version columns.
+std::string Row(const std::string& name, const std::string& versions, int width = 12, int cells = -1) {
+  if (cells < 0) cells = int(name.size());
+  std::string row = name + " ";
+  for (int i = cells + 1; i <= width; ++i) row += '-';
+  return row + " " + versions;
+}
+
+class HostNames : public ::testing::Test {
+ protected:
+  void TearDown() override { ExpectCleanEnd(tev.get()); }
+  void Start(const std::vector<std::string>& args) {
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    tev = StartTev(tree, args, "d");
+    ASSERT_TRUE(tev->Started()) << tev->Error();
+  }
+
+  tevtest::TreeFixture tree{"hostnames"};
+  std::unique_ptr<tevtest::TmuxSession> tev;
+};
+
+// x holds foo.c; y holds Foo.c and foo.c, so y's foo.c has another alias than x's. The 8.3
+// view pairs x's foo.c with y's foo.c, never with Foo.c; Alt-H shows the host names and keeps
+// the cursor on the entry it stood on, both ways.
+TEST_F(HostNames, CaseTwinsPairByHostNameAndTheViewSwitchesOnTheSameEntry) {
+  tree.File("d/X/foo.c", 1, kStamp);
+  tree.File("d/Y/Foo.c", 2, kStamp);
+  tree.File("d/Y/foo.c", 1, kStamp);
+  ASSERT_NO_FATAL_FAILURE(Start({"X", "Y"}));
+  const std::string moved = names83::Alias("foo.c", 1);  // Foo.c sorts first and keeps FOO.C
+  const std::string twin = Row("FOO.C", "-2 -------- 2 " + kStamp + " A---");
+  const std::string pair = Row(moved, "12 -------- 1 " + kStamp + " A---");
+  ASSERT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }", twin, pair})) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, moved)) << Dump(*tev);
+
+  tev->Keys({"M-h"});
+  EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }", Row("Foo.c", "-2 -------- 2 " + kStamp + " A---"),
+                                 Row("foo.c", "12 -------- 1 " + kStamp + " A---")}))
+      << Dump(*tev);
+  EXPECT_TRUE(WaitForCursor(*tev, Row("foo.c", "12 -------- 1 " + kStamp + " A---"))) << Dump(*tev);
+  EXPECT_GE(FindContaining(tev->Screen(), tree.Host("d/X") + " *.*"), 0) << "host paths in the path list\n"
+                                                                         << Dump(*tev);
+
+  tev->Keys({"M-h"});
+  EXPECT_TRUE(WaitForCursor(*tev, pair)) << Dump(*tev);
+  EXPECT_GE(FindContaining(tev->Screen(), "D:\\X *.*"), 0) << Dump(*tev);
+}
+
+// Delete with the mask as it came filled in takes the row's own file in the chosen path: on the
+// row of x's foo.c (shown under y's alias for it) in x, x's foo.c; on y's Foo.c (FOO.C) in x,
+// where FOO.C is foo.c, nothing.
+TEST_F(HostNames, ADeleteOfARowTakesThatRowsFileOnly) {
+  tree.File("d/X/foo.c", 1, kStamp);
+  tree.File("d/Y/Foo.c", 2, kStamp);
+  tree.File("d/Y/foo.c", 1, kStamp);
+  ASSERT_NO_FATAL_FAILURE(Start({"X", "Y"}));
+  const std::string moved = names83::Alias("foo.c", 1);
+  ASSERT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, "FOO.C ")) << Dump(*tev);
+  tev->Keys({"M-d"});
+  ASSERT_TRUE(tev->WaitFor("Path from which to delete")) << Dump(*tev);
+  tev->Keys({"Enter"});  // the first path, D:\X
+  ASSERT_TRUE(tev->WaitFor("No files specified by file mask.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "No files specified by file mask.")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "Path from which to delete")) << Dump(*tev);
+  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d/X")), (std::vector<std::string>{"foo.c"}));
+
+  ASSERT_TRUE(MoveCursorTo(*tev, moved)) << Dump(*tev);
+  tev->Keys({"M-d"});
+  ASSERT_TRUE(tev->WaitFor("Path from which to delete")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "Path from which to delete")) << Dump(*tev);
+  EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }", Row("FOO.C", "-2 -------- 2 " + kStamp + " A---"),
+                                 Row(moved, "-2 -------- 1 " + kStamp + " A---")}))
+      << Dump(*tev);
+  EXPECT_TRUE(tevtest::TreeFixture::Entries(tree.Host("d/X")).empty());
+  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d/Y")), (std::vector<std::string>{"Foo.c", "foo.c"}));
+}
+
+// A directory that a sibling moves to another alias in one tree: Enter walks into it in both
+// trees, each by its own alias, and neither is marked as not existing.
+TEST_F(HostNames, WalkingDownEntersTheDirectoryOfThatHostNameInEveryTree) {
+  tree.Dir("d/X/DOCS", kStamp);
+  tree.Dir("d/X/Docs", kStamp);
+  tree.File("d/X/Docs/in.txt", 3, kStamp);
+  tree.Dir("d/Y/Docs", kStamp);
+  tree.File("d/Y/Docs/in.txt", 3, kStamp);
+  ASSERT_NO_FATAL_FAILURE(Start({"X", "Y"}));
+  const std::string moved = names83::Alias("Docs", 1);  // DOCS is X's own entry of that name
+  ASSERT_TRUE(MoveCursorTo(*tev, moved)) << Dump(*tev);
+  tev->Keys({"Enter"});
+  EXPECT_TRUE(WaitForBlock(*tev, {"KEY -----BYTES -FILES PATH FILE-MASK", "  1          3      1 D:\\X\\" + moved + " *.*",
+                                  "  2          3      1 D:\\Y\\DOCS *.*"}))
+      << Dump(*tev);
+  EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }", Row("IN.TXT", "12 -------- 3 " + kStamp + " A---")}))
+      << Dump(*tev);
+  // And back up: both trees end in the same host name, so no warning, the cursor on it.
+  tev->Keys({"Enter"});
+  EXPECT_TRUE(WaitForCursor(*tev, Row(moved, "12 <+++DIR++> " + kStamp + " ----"))) << Dump(*tev);
+}
+
+// -l starts in the host-names view: UTF-8 names in the screen's glyphs (a stand-in where it
+// has none), blanks, an escape byte that never reaches the terminal, and a name longer than the
+// screen cut with a mark; the name column as wide as the longest name allows.
+TEST_F(HostNames, TheHostNamesViewShowsEveryNameAsTheScreenCan) {
+  const std::string longName = "a name with blanks that goes on and on well past the edge of the screen.txt";
+  tree.File("d/H/" + longName, 1, kStamp);
+  tree.File("d/H/r\xC3\xA9sum\xC3\xA9_\xCE\xA9mega.txt", 2, kStamp);
+  tree.File("d/H/\xE6\x97\xA5\xE6\x9C\xAC.txt", 3, kStamp);
+  tree.File("d/H/esc\x1B[31mred", 4, kStamp);
+  ASSERT_NO_FATAL_FAILURE(Start({"-l", "H"}));
+  // One path: 76 inner columns less 35 for the versions and 2: a column of 39 cells.
+  const int width = 39;
+  std::string heading = "FILE-NAME";
+  while (int(heading.size()) < width + 1) heading += '-';
+  const std::string cut = longName.substr(0, width - 1) + "\xC2\xBB";  // ">>" in its last cell
+  EXPECT_TRUE(WaitForList(*tev, {heading + " ------SIZE DATE------ TIME---- ATTR", "{ Parent }",
+                                 Row(cut, "-------- 1 " + kStamp + " A---", width, width),
+                                 Row("esc?[31mred", "-------- 4 " + kStamp + " A---", width),
+                                 Row("r\xC3\xA9sum\xC3\xA9_\xCE\xA9mega.txt", "-------- 2 " + kStamp + " A---", width, 16),
+                                 Row("??.txt", "-------- 3 " + kStamp + " A---", width)}))
+      << Dump(*tev);
+}
+
+// Typing in the host-names view finds a host name ignoring case; the file mask picks host
+// names by the whole name.
+TEST_F(HostNames, SearchAndMaskMatchHostNames) {
+  tree.File("d/H/apt-archive.zip", 1, kStamp);
+  tree.File("d/H/apt-cache.txt", 2, kStamp);
+  for (int i = 0; i < 3; ++i) tree.File("d/H/file4" + std::to_string(i) + "-report.txt", 5, kStamp);
+  tree.File("d/H/other.txt", 6, kStamp);
+  ASSERT_NO_FATAL_FAILURE(Start({"--long-names", "H"}));
+  ASSERT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+  const int width = 17;  // file40-report.txt
+  tev->Type("APT-A");
+  EXPECT_TRUE(WaitForCursor(*tev, Row("apt-archive.zip", "-------- 1 " + kStamp + " A---", width))) << Dump(*tev);
+
+  tev->Keys({"M-f"});
+  ASSERT_TRUE(tev->WaitFor("New File Mask")) << Dump(*tev);
+  for (int i = 0; i < 5; ++i) tev->Keys({"BSpace"});
+  tev->Type("file4*.*");
+  tev->Keys({"Enter"});
+  EXPECT_TRUE(WaitForList(*tev, {"FILE-NAME--------- ------SIZE DATE------ TIME---- ATTR", "{ Parent }",
+                                 Row("file40-report.txt", "-------- 5 " + kStamp + " A---", width),
+                                 Row("file41-report.txt", "-------- 5 " + kStamp + " A---", width),
+                                 Row("file42-report.txt", "-------- 5 " + kStamp + " A---", width)}))
+      << Dump(*tev);
+}
+
+}  // namespace
+}  // namespace viewertest
