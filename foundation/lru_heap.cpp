@@ -57,7 +57,9 @@ void LRUHeap::MTouchV(LRUEntry* entry) {
 
 void LRUHeap::MInsertV(LRUEntry* entry) {
   if (entry->position != 0) FatalError("LRUHeap::MInsertV(), entry already in the heap");
-  if (std::size_t(count_) + 2 > slots_.size()) slots_.resize(std::max<std::size_t>(64, slots_.size() * 2));
+  if (std::size_t(count_) + 2 > slots_.size()) {
+    slots_.resize(std::max<std::size_t>(64, slots_.size() * 2));
+  }
   // The clock's bits choose the path; 16-bit and shifted arithmetically as it always was.
   int bits = int16_t(++insertClock_);
   LRUEntry* carry = entry;
