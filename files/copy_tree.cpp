@@ -75,7 +75,10 @@ struct Level {
 // The destination's entries, read once per level: which host name a source entry lands on.
 class DestinationNames {
  public:
-  DestinationNames(int directory, const std::vector<dos::FindRecord>& sources) {
+  // `sourcesByAlias`: the sources' host names are only their 8.3 forms (members extracted
+  // from an archive), so a destination entry may stand for one under its DOS name.
+  DestinationNames(int directory, const std::vector<dos::FindRecord>& sources, bool sourcesByAlias)
+      : sourcesByAlias_(sourcesByAlias) {
     std::vector<dos::FindRecord> entries;
     if (dos::ReadEntryKinds(directory, entries) != 0) return;  // names are all it needs
     for (dos::FindRecord& e : entries) {
@@ -84,11 +87,14 @@ class DestinationNames {
     }
     for (const dos::FindRecord& s : sources) sourceHosts_[s.host] = 1;
   }
-  // The same host name when the destination has it; else the entry that shows under the same
-  // DOS name (the row the user saw), which keeps its own name, unless another source entry has
-  // exactly that name (case twins are two files, never one); else the source's name.
+  // The same host name when the destination has it, else the source's own name: an entry of
+  // the disk is one row with a destination entry only when their host names are equal, so a
+  // copy never writes over a different name that happens to share the DOS form (foo.c never
+  // replaces Foo.c). A member extracted from an archive has only its 8.3 name: it goes onto the
+  // entry that shows under the same DOS name, which keeps its own name, unless another source
+  // entry has exactly that name (case twins are two files, never one).
   std::string HostFor(const dos::FindRecord& source) const {
-    if (hosts_.count(source.host) != 0) return source.host;
+    if (hosts_.count(source.host) != 0 || !sourcesByAlias_) return source.host;
     auto it = byName_.find(source.name);
     if (it != byName_.end() && sourceHosts_.count(it->second) == 0) return it->second;
     return source.host;
@@ -105,6 +111,7 @@ class DestinationNames {
   std::unordered_map<std::string, std::string> hosts_;   // host name -> DOS name
   std::unordered_map<std::string, std::string> byName_;  // DOS name -> host name
   std::unordered_map<std::string, char> sourceHosts_;    // the host names of the source level
+  bool sourcesByAlias_;
 };
 
 // 0 when neither entry contains the other; else the abort message was shown and 1 returned.
@@ -183,7 +190,7 @@ int ExtractFiles(const Level& level, const char* masks, const std::vector<dos::F
     OpenedDirectory got(dos::OpenSubdirectory(level.to, temp));
     std::vector<dos::FindRecord> files;
     if (got.get() < 0 || dos::ReadEntryKinds(got.get(), files) != 0) failed = 1;
-    DestinationNames names(level.to, files);
+    DestinationNames names(level.to, files, true);
     for (const dos::FindRecord& f : files) {
       if (failed != 0) break;
       if ((f.attributes & dos::kDirectory) != 0) continue;
@@ -307,7 +314,7 @@ int CopyLevel(const Level& level, const char* masks, int32_t* copied) {
     if (level.quiet == 0) ShowMessage("Path ", DisplayPath(level.source).c_str(), " is unreadable.");
     return 1;
   }
-  DestinationNames names(level.to, entries);
+  DestinationNames names(level.to, entries, level.from < 0);
   ReserveFileHandles(3);
   if (level.from < 0) {
     for (const dos::FindRecord& entry : entries) {

@@ -368,7 +368,7 @@ TEST_F(SafeWrites, ACopyKeepsEveryHostNameByteForByte) {
   Link("../a1.txt", "SRC/bash/link to a1");
   SetTime("SRC/a1.txt", 1234567890, 987654321);
   // The old destination: a1.txt and a bash directory to be replaced, and README.TXT, which
-  // shows as the same row as the source's readme.txt and keeps its own name when replaced.
+  // shares the source's readme.txt's DOS name but is another file (another row): it stays.
   MakeFile("SRC/readme.txt", "new readme");
   MakeDir("DST");
   MakeFile("DST/a1.txt", "old");
@@ -377,21 +377,21 @@ TEST_F(SafeWrites, ACopyKeepsEveryHostNameByteForByte) {
   MakeFile("DST/README.TXT", "old readme");
   EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
   std::string source = Snapshot(Host("SRC")), copy = Snapshot(Host("DST"));
-  // Everything but the readme row is the source exactly: names, bytes, stamps, permissions.
-  auto dropReadme = [](std::string s) {
+  // Everything but the old README.TXT is the source exactly: names, bytes, stamps, permissions.
+  auto dropOldReadme = [](std::string s) {
     std::string out;
     std::size_t pos = 0;
     while (pos < s.size()) {
       std::size_t end = s.find('\n', pos);
       std::string line = s.substr(pos, end - pos + 1);
-      if (line.rfind("readme.txt ", 0) != 0 && line.rfind("README.TXT ", 0) != 0) out += line;
+      if (line.rfind("README.TXT ", 0) != 0) out += line;
       pos = end + 1;
     }
     return out;
   };
-  EXPECT_EQ(dropReadme(copy), dropReadme(source));
-  EXPECT_FALSE(Exists("DST/readme.txt"));
-  EXPECT_EQ(ReadHost(Host("DST/README.TXT")), "new readme");
+  EXPECT_EQ(dropOldReadme(copy), dropOldReadme(source));
+  EXPECT_EQ(ReadHost(Host("DST/readme.txt")), "new readme");
+  EXPECT_EQ(ReadHost(Host("DST/README.TXT")), "old readme");
 }
 
 TEST_F(SafeWrites, AFifoInTheSourceIsToldAndSkippedWithoutBlocking) {
@@ -410,6 +410,35 @@ TEST_F(SafeWrites, AFifoInTheSourceIsToldAndSkippedWithoutBlocking) {
   MakeDir("DST");
   EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 1);
   EXPECT_EQ(HostNames("DST"), (Texts{"A.TXT"}));
+}
+
+// A file of the disk never replaces another host name that shares its DOS name: foo.c copied
+// where only Foo.c is makes foo.c beside it, and Foo.c keeps its bytes. A member extracted
+// from an archive, which has only its 8.3 name, still goes onto the file that shows under it.
+TEST_F(SafeWrites, ACopyNeverWritesOverAnotherHostNameOfTheSameDosName) {
+  MakeDir("SRC");
+  MakeFile("SRC/foo.c", "lower");
+  MakeDir("SRC/docs");
+  MakeFile("SRC/docs/new.txt", "new");
+  MakeDir("DST");
+  MakeFile("DST/Foo.c", "upper, another file");
+  MakeDir("DST/DOCS");
+  MakeFile("DST/DOCS/keep.txt", "kept");
+  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_EQ(HostNames("DST"), (Texts{"DOCS", "Foo.c", "docs", "foo.c"}));
+  EXPECT_EQ(ReadHost(Host("DST/Foo.c")), "upper, another file");
+  EXPECT_EQ(ReadHost(Host("DST/foo.c")), "lower");
+  EXPECT_EQ(HostNames("DST/DOCS"), (Texts{"keep.txt"}));
+  EXPECT_EQ(HostNames("DST/docs"), (Texts{"new.txt"}));
+  // From an archive: the member TOP.TXT goes onto top.txt, which keeps its name.
+  MakeDir("PACK");
+  MakeFile("PACK/TOP.TXT", "from the archive");
+  ASSERT_EQ(std::system(("cd '" + Host("PACK") + "' && zip -q ../T.ZIP TOP.TXT").c_str()), 0);
+  MakeDir("OUT");
+  MakeFile("OUT/top.txt", "old");
+  EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_EQ(HostNames("OUT"), (Texts{"top.txt"}));
+  EXPECT_EQ(ReadHost(Host("OUT/top.txt")), "from the archive");
 }
 
 TEST_F(SafeWrites, CaseTwinsStayTwoFiles) {
