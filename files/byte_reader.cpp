@@ -45,6 +45,22 @@ void ByteReader::Seek(int64_t offset) {
   first = last = current = nullptr;
 }
 
+void ByteReader::Restrict(int64_t lowBound, int64_t highBound) {
+  lowBound = std::clamp(lowBound, low, high);
+  highBound = std::clamp(highBound, lowBound, high);
+  low = lowBound;
+  high = highBound;
+  const FileBlock* b = block.get();
+  if (b == nullptr || low < b->offset || low >= b->end) {
+    DropWindow(low);
+    return;
+  }
+  windowStart = low;
+  windowEnd = std::min(b->end, high);
+  first = current = b->data + (low - b->offset);
+  last = b->data + (windowEnd - b->offset);
+}
+
 bool ByteReader::Load(int64_t offset, int64_t at) {
   if (failed != 0) return false;
   block = nullptr;
@@ -95,10 +111,8 @@ void ByteReader::DropWindow(int64_t offset) {
 
 int64_t ByteReader::ReadDirect(int64_t from, uint8_t* buffer, std::size_t count) {
   // Positioned for every chunk: a repaint between two chunks may read the same file.
-  if (dos::Seek(owner->handle, from, dos::kSeekSet) == from) {
-    int64_t n = dos::Read(owner->handle, buffer, count);
-    if (n >= 0) return n;
-  }
+  int64_t n = dos::ReadAt(owner->handle, buffer, count, from);
+  if (n >= 0) return n;
   failed = 1;
   MReportErrorI("read()", dos::LastError());
   return -1;

@@ -37,6 +37,10 @@ class ByteReader {
   // means the file's size. The current offset is low. A null file gives a failed reader.
   void Init(OpenFile* file, int64_t low, int64_t high);
   void Seek(int64_t offset);  // clamped to [low, high]
+  // Reads only [lowBound, highBound) of the same file from now on, standing at lowBound (cut
+  // to the file's bounds). The current block stays when it holds lowBound, so reading a line
+  // the reader has just passed over reads no block again.
+  void Restrict(int64_t lowBound, int64_t highBound);
   int64_t Offset() const { return windowStart + (current - first); }
   // The byte at the current offset, then advance; -1 at high (or at the end of the data).
   int Next();

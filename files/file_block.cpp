@@ -29,9 +29,8 @@ FileBlock* ReadBlock(OpenFile* file, int64_t offset) {
   int64_t start = offset - offset % FileBlock::kSize;
   Ref<MemoEntry2> entry(MemoFindU(&tag, MakeLongItem(start), Obligate(file)));
   if (!entry->HasResult()) {
-    if (dos::Seek(file->handle, start, dos::kSeekSet) != start) return nullptr;
     Ref<FileBlock> block(new FileBlock(Obligated(file), start));
-    std::int64_t n = dos::Read(file->handle, block->data, FileBlock::kSize);
+    std::int64_t n = dos::ReadAt(file->handle, block->data, FileBlock::kSize, start);
     if (n < 0) return nullptr;
     block->end = start + n;
     MSetResultV(entry.get(), block.Take());

@@ -159,8 +159,13 @@ int ReadLine(LineCursor* cursor, char* buffer, int size) {
   buffer[0] = '\0';
   if (cursor->Current() == nullptr) return -1;
   LineSpan* span = cursor->Span();
-  ByteReader reader;
-  reader.Init(cursor->File(), span->start, span->end);
+  // The cursor's reader has just passed over the line, usually in the block that holds it.
+  ByteReader reader = cursor->Reader();
+  if (reader.failed != 0) {
+    reader.Init(cursor->File(), span->start, span->end);  // tries the blocks again
+  } else {
+    reader.Restrict(span->start, span->end);
+  }
   int copied = 0;
   for (int c; (c = reader.Next()) != -1;) {
     if (copied == size - 1) {

@@ -1,19 +1,10 @@
 // LRUHeap: insertion at the root, move to the top, drop of the last position.
 #include "foundation/lru_heap.h"
 
+#include <algorithm>
+
 #include "foundation/fatal_error.h"
 #include "foundation/hash_package.h"
-
-namespace {
-
-// The displaced entry's place in the tree goes to `carry`.
-void TakePlace(LRUEntry* carry, const LRUEntry* displaced) {
-  carry->position = displaced->position;
-  carry->left = displaced->left;
-  carry->right = displaced->right;
-}
-
-}  // namespace
 
 LRUHeap::LRUHeap(HeapPackage* reclaimFrom) : reclaimFrom_(reclaimFrom) {
   CheckReady(TheHashPackage());
@@ -25,19 +16,34 @@ LRUHeap::~LRUHeap() {
   if (reclaimFrom_ != nullptr) reclaimFrom_->SetReclaimSource(nullptr);
 }
 
-// The link cell that holds the entry at `position`: from the root, the bits below the
-// highest set bit, lowest first, choose right (1) or left (0).
-LRUEntry** LRUHeap::CellOf(int32_t position) {
-  LRUEntry** cell = &root_;
-  for (uint32_t bits = uint32_t(position); bits > 1; bits >>= 1) {
-    cell = (bits & 1) ? &(*cell)->right : &(*cell)->left;
+namespace {
+
+// The bit of a position's depth: the highest set bit (1 for the root, 2 for depth 1, ...).
+uint32_t DepthBit(uint32_t position) { return uint32_t(1) << (31 - __builtin_clz(position)); }
+
+}  // namespace
+
+// The children of the entry at position p (depth bit d) are at p + d (left) and p + 2d
+// (right): the bits below the highest one, read from the lowest, choose the way down.
+void LRUHeap::Place(LRUEntry* entry, uint32_t position) {
+  const uint32_t d = DepthBit(position);
+  entry->position = int32_t(position);
+  entry->left = position + d <= uint32_t(count_) ? slots_[position + d] : nullptr;
+  entry->right = position + 2 * d <= uint32_t(count_) ? slots_[position + 2 * d] : nullptr;
+  slots_[position] = entry;
+  if (position == 1) {
+    root_ = entry;
+  } else {
+    // The parent's link: p is its parent's right child when its second-highest bit is set.
+    const bool right = (position & (d >> 1)) != 0;
+    LRUEntry* parent = slots_[right ? position - d : position - (d >> 1)];
+    (right ? parent->right : parent->left) = entry;
   }
-  return cell;
 }
 
 LRUEntry* LRUHeap::EntryAt(int32_t position) const {
   if (position < 1 || position > count_) return nullptr;
-  return *const_cast<LRUHeap*>(this)->CellOf(position);
+  return slots_[std::size_t(position)];
 }
 
 void LRUHeap::MTouchV(LRUEntry* entry) {
@@ -51,57 +57,55 @@ void LRUHeap::MTouchV(LRUEntry* entry) {
 
 void LRUHeap::MInsertV(LRUEntry* entry) {
   if (entry->position != 0) FatalError("LRUHeap::MInsertV(), entry already in the heap");
+  if (std::size_t(count_) + 2 > slots_.size()) {
+    slots_.resize(std::max<std::size_t>(64, slots_.size() * 2));
+  }
   // The clock's bits choose the path; 16-bit and shifted arithmetically as it always was.
   int bits = int16_t(++insertClock_);
   LRUEntry* carry = entry;
-  LRUEntry** cell = &root_;
-  while (*cell != nullptr) {
-    LRUEntry* displaced = *cell;
-    TakePlace(carry, displaced);
-    *cell = carry;
+  // Every entry on the path moves down one level; the one pushed off its end (the path
+  // leaves the occupied positions) fills the new last position.
+  for (uint32_t position = 1, d = 1; position <= uint32_t(count_); d *= 2) {
+    LRUEntry* displaced = slots_[position];
+    Place(carry, position);
     carry = displaced;
-    cell = (bits & 1) ? &(*cell)->right : &(*cell)->left;
+    position += (bits & 1) ? 2 * d : d;
     bits >>= 1;
   }
-  // The entry pushed off the end of the path fills the new last position.
   ++count_;
-  *CellOf(count_) = carry;
-  carry->position = count_;
-  carry->left = nullptr;
-  carry->right = nullptr;
+  Place(carry, uint32_t(count_));
   if (count_ > limit_) RemoveLast()->MReleaseV();
 }
 
 void LRUHeap::MoveToTop(LRUEntry* entry) {
-  const int32_t position = entry->position;
-  LRUEntry* const left = entry->left;
-  LRUEntry* const right = entry->right;
+  const uint32_t position = uint32_t(entry->position);
   int a = int16_t(++touchClock_);
-  uint32_t b = uint32_t(position);
   LRUEntry* carry = entry;
-  LRUEntry** cellA = &root_;  // walks the path the clock chooses, pushing entries down
-  LRUEntry** cellB = &root_;  // walks to the entry's old position
-  while (b != 1) {
-    LRUEntry* displaced = *cellA;
-    TakePlace(carry, displaced);
-    *cellA = carry;
+  // As many entries as the touched one is deep, on the path the clock chooses, move down
+  // one level; the last of them takes the touched entry's old place.
+  uint32_t at = 1, d = 1;
+  for (uint32_t b = position; b != 1; b >>= 1, d *= 2) {
+    LRUEntry* displaced = slots_[at];
+    Place(carry, at);
     carry = displaced;
-    cellA = (a & 1) ? &(*cellA)->right : &(*cellA)->left;
+    at += (a & 1) ? 2 * d : d;
     a >>= 1;
-    cellB = (b & 1) ? &(*cellB)->right : &(*cellB)->left;
-    b >>= 1;
   }
-  // The last entry pushed down takes the touched entry's old place.
-  carry->position = position;
-  carry->left = left;
-  carry->right = right;
-  *cellB = carry;
+  Place(carry, position);
 }
 
 LRUEntry* LRUHeap::RemoveLast() {
-  LRUEntry** cell = CellOf(count_);
-  LRUEntry* entry = *cell;
-  *cell = nullptr;
+  const uint32_t position = uint32_t(count_);
+  LRUEntry* entry = slots_[position];
+  slots_[position] = nullptr;
+  if (position == 1) {
+    root_ = nullptr;
+  } else {
+    const uint32_t d = DepthBit(position);
+    const bool right = (position & (d >> 1)) != 0;
+    LRUEntry* parent = slots_[right ? position - d : position - (d >> 1)];
+    (right ? parent->right : parent->left) = nullptr;
+  }
   entry->position = 0;
   entry->left = nullptr;
   entry->right = nullptr;

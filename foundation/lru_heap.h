@@ -7,7 +7,10 @@
 // balanced. A new or touched entry becomes the root and the entries on a path chosen by a
 // clock move down one level each; dropping always takes the last position. Entries that are
 // pushed down again and again drift to the bottom, which approximates dropping the least
-// recently used one, at the cost of one walk of the tree's depth and no allocation.
+// recently used one, at the cost of one walk of the tree's depth and no allocation per entry.
+// Besides the links in the entries, the heap keeps the entry at each position in one array,
+// so a walk finds the entries on its path by position at once: the links a walk changes are
+// written, but no step waits for the entry above it to be read.
 //
 // The heap gives entries up one at a time: when the block heap runs short (the heap is its
 // reclaim source: the entry count and MDropI), when the limit of 32767 entries is passed,
@@ -18,6 +21,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/global_slot.h"
 #include "foundation/block_heap.h"
@@ -59,13 +63,17 @@ class LRUHeap : public Package, private HeapReclaimSource {
   uint32_t ReclaimCount() override { return uint32_t(count_); }
   int ReclaimDrop() override { return MDropI(); }
 
-  LRUEntry** CellOf(int32_t position);
+  // Puts entry at position: its links to the entries below, and its parent's link to it.
+  void Place(LRUEntry* entry, uint32_t position);
   LRUEntry* RemoveLast();
   void MoveToTop(LRUEntry* entry);
 
   HeapPackage* reclaimFrom_;
   int32_t users_ = 0;
   LRUEntry* root_ = nullptr;
+  // The entry at every position (index 0 unused): a walk down the tree reads its way here
+  // instead of following each entry's links from the one above.
+  std::vector<LRUEntry*> slots_;
   int32_t count_ = 0;
   int32_t limit_ = kLimit;
   uint16_t insertClock_ = 0;

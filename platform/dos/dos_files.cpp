@@ -73,7 +73,11 @@ void SetReadFault(std::int64_t bytes, int hostErrno) {
   readFaultErrno = hostErrno;
 }
 
-std::int64_t Read(int handle, void* buffer, std::size_t count) {
+namespace {
+
+// A positioned read when `at` is 0 or more, else a read at the handle's position; a test's
+// read fault applies to both.
+std::int64_t ReadFrom(int handle, void* buffer, std::size_t count, std::int64_t at) {
   if (readFaultLeft >= 0) {
     if (readFaultLeft == 0) {
       if (readFaultErrno != 0) return Fail(readFaultErrno);
@@ -82,13 +86,24 @@ std::int64_t Read(int handle, void* buffer, std::size_t count) {
     if (static_cast<std::int64_t>(count) > readFaultLeft) count = static_cast<std::size_t>(readFaultLeft);
   }
   for (;;) {
-    ssize_t n = read(handle, buffer, count);
+    ssize_t n = at >= 0 ? pread(handle, buffer, count, off_t(at)) : read(handle, buffer, count);
     if (n >= 0) {
       if (readFaultLeft > 0) readFaultLeft -= n;
       return n;
     }
     if (errno != EINTR) return Fail(errno);
   }
+}
+
+}  // namespace
+
+std::int64_t Read(int handle, void* buffer, std::size_t count) {
+  return ReadFrom(handle, buffer, count, -1);
+}
+
+std::int64_t ReadAt(int handle, void* buffer, std::size_t count, std::int64_t at) {
+  if (at < 0) return Fail(EINVAL);
+  return ReadFrom(handle, buffer, count, at);
 }
 
 std::int64_t CopyRange(int from, int to, std::size_t count) {

@@ -31,6 +31,9 @@ int Create(std::string_view path);
 
 // Reads up to `count` bytes: the number read, 0 at end of file, -1 on failure.
 std::int64_t Read(int handle, void* buffer, std::size_t count);
+// The same from the file offset `at`, leaving the handle's own position where it was (one
+// call of the host instead of a seek and a read).
+std::int64_t ReadAt(int handle, void* buffer, std::size_t count, std::int64_t at);
 
 // Copies up to `count` bytes from one open file to another inside the host (no trip through
 // the program's memory): the number copied, 0 at the end of the source, -1 on failure

@@ -163,6 +163,113 @@ TEST_F(LRUHeapTest, RandomTouchesAndDropsKeepTheTreeWhole) {
   }
 }
 
+// The heap's algorithm as designed, written the plain way: every walk follows the links
+// from the root. The heap finds the entries on a walk by position instead; both must move
+// every entry to the same place.
+struct ModelNode {
+  ModelNode* left = nullptr;
+  ModelNode* right = nullptr;
+  int32_t position = 0;
+};
+
+class ModelHeap {
+ public:
+  ModelNode** CellOf(int32_t position) {
+    ModelNode** cell = &root;
+    for (uint32_t bits = uint32_t(position); bits > 1; bits >>= 1) {
+      cell = (bits & 1) ? &(*cell)->right : &(*cell)->left;
+    }
+    return cell;
+  }
+  static void TakePlace(ModelNode* carry, const ModelNode* displaced) {
+    carry->position = displaced->position;
+    carry->left = displaced->left;
+    carry->right = displaced->right;
+  }
+  void Insert(ModelNode* x) {
+    int bits = int16_t(++insertClock);
+    ModelNode* carry = x;
+    ModelNode** cell = &root;
+    while (*cell != nullptr) {
+      ModelNode* displaced = *cell;
+      TakePlace(carry, displaced);
+      *cell = carry;
+      carry = displaced;
+      cell = (bits & 1) ? &(*cell)->right : &(*cell)->left;
+      bits >>= 1;
+    }
+    ++count;
+    *CellOf(count) = carry;
+    carry->position = count;
+    carry->left = carry->right = nullptr;
+  }
+  void Touch(ModelNode* x) {
+    if (x->position == 0) return Insert(x);
+    const int32_t p = x->position;
+    ModelNode* const left = x->left;
+    ModelNode* const right = x->right;
+    int a = int16_t(++touchClock);
+    uint32_t b = uint32_t(p);
+    ModelNode* carry = x;
+    ModelNode** cellA = &root;
+    ModelNode** cellB = &root;
+    while (b != 1) {
+      ModelNode* displaced = *cellA;
+      TakePlace(carry, displaced);
+      *cellA = carry;
+      carry = displaced;
+      cellA = (a & 1) ? &(*cellA)->right : &(*cellA)->left;
+      a >>= 1;
+      cellB = (b & 1) ? &(*cellB)->right : &(*cellB)->left;
+      b >>= 1;
+    }
+    carry->position = p;
+    carry->left = left;
+    carry->right = right;
+    *cellB = carry;
+  }
+  ModelNode* DropLast() {
+    ModelNode** cell = CellOf(count);
+    ModelNode* x = *cell;
+    *cell = nullptr;
+    x->position = 0;
+    x->left = x->right = nullptr;
+    --count;
+    return x;
+  }
+  ModelNode* root = nullptr;
+  int32_t count = 0;
+  uint16_t insertClock = 0, touchClock = 0;
+};
+
+TEST_F(LRUHeapTest, EveryEntryEndsWhereTheDesignedWalksPutIt) {
+  // Random touches, inserts and drops on a heap some levels deep.
+  std::mt19937 random(77);
+  constexpr int kEntries = 700;
+  std::vector<Ref<Probe>> probes;
+  std::vector<ModelNode> nodes(kEntries);
+  for (int i = 0; i < kEntries; ++i) probes.emplace_back(new Probe('m'));
+  ModelHeap model;
+  for (int step = 0; step < 30000; ++step) {
+    const int action = int(random() % 16);
+    if (action < 13 || heap.Count() == 0) {
+      // Mostly entries already in the heap (touches), sometimes new ones (inserts).
+      const int i = int(random() % kEntries);
+      heap.MTouchV(probes[i].get());
+      model.Touch(&nodes[i]);
+    } else {
+      heap.MDropI();
+      model.DropLast();
+    }
+    ASSERT_EQ(heap.Count(), model.count) << step;
+    for (int i = 0; i < kEntries; ++i) {
+      ASSERT_EQ(probes[i]->position, nodes[i].position) << "entry " << i << ", step " << step;
+    }
+    if (step % 97 == 0) ExpectWellFormed(heap);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 // An entry whose payload lives in a small heap of its own, so filling that heap and asking
 // it for more shows whether it drops our entries to make room.
 class Cached : public LRUEntry {

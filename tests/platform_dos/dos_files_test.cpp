@@ -32,6 +32,26 @@ TEST_F(DosFiles, CreateWriteSeekRead) {
   EXPECT_EQ(ReadHost(Host("lower.txt")), "");
 }
 
+TEST_F(DosFiles, ReadAtReadsFromItsOffsetAndLeavesThePositionAlone) {
+  MakeFile("AT.TXT", "hello world");
+  int h = dos::Open("D:\\AT.TXT");
+  ASSERT_GE(h, 0);
+  char buf[16] = {};
+  EXPECT_EQ(dos::Seek(h, 2, dos::kSeekSet), 2);
+  EXPECT_EQ(dos::ReadAt(h, buf, 5, 6), 5);
+  EXPECT_EQ(std::string(buf, 5), "world");
+  EXPECT_EQ(dos::Tell(h), 2);
+  EXPECT_EQ(dos::ReadAt(h, buf, sizeof buf, 11), 0);  // at the end
+  EXPECT_EQ(dos::ReadAt(h, buf, sizeof buf, -1), -1);
+  // A test's read fault holds for positioned reads too.
+  dos::SetReadFault(3, EIO);
+  EXPECT_EQ(dos::ReadAt(h, buf, 5, 0), 3);
+  EXPECT_EQ(dos::ReadAt(h, buf, 5, 3), -1);
+  EXPECT_EQ(dos::LastError(), 23);
+  dos::SetReadFault(-1, 0);
+  EXPECT_EQ(dos::Close(h), 0);
+}
+
 TEST_F(DosFiles, OpenRefusesAnythingButARegularFile) {
   MakeDir("dir");
   ASSERT_EQ(mkfifo(Host("pipe").c_str(), 0644), 0);
