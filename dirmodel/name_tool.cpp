@@ -139,12 +139,16 @@ Item* FileRowTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
                       sign);
 }
 
-void FileRowTool::MOutItemToV(Item* item, DFStream& stream) {
+void FileRowTool::WriteName(Item* item, DFStream& stream) const {
   if (hostNames != 0) {
     WriteHostNameColumn(item, stream, NameWidth(stream));
   } else {
     WriteNameColumn(item, stream);
   }
+}
+
+void FileRowTool::MOutItemToV(Item* item, DFStream& stream) {
+  WriteName(item, stream);
   if (IsEmptyItem(item)) {
     stream << ' ';
     WriteVersionColumns(fileColumns.get(), item, stream, '-');

@@ -48,6 +48,8 @@ class FileRowTool : public NameTool {
   // The host-names view's name column: as wide as the longest name within the box, less
   // the version columns.
   int NameWidth(DFStream& stream) const;
+  // The name column of this tool's view: the 8.3 name, or the host name as wide as NameWidth.
+  void WriteName(Item* item, DFStream& stream) const;
 
   Ref<ColumnTool> fileColumns;
   Ref<ColumnTool> dirColumns;

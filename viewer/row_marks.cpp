@@ -28,7 +28,9 @@ class MarkedRowTool : public FileRowTool {
  public:
   MarkedRowTool(FileDir* owner, std::shared_ptr<const RowMarks> marks)
       : FileRowTool(owner->fileRowTool->fileColumns, owner->fileRowTool->dirColumns, owner),
-        marks_(std::move(marks)) {}
+        marks_(std::move(marks)) {
+    longestName = owner->fileRowTool->longestName;  // the same name column as the view's
+  }
   // Every view's marks are its own: row images drawn for one are never those of another.
   UnequalFunction MGetUnequalPFI() override { return MarkedToolsUnequal; }
 
@@ -40,7 +42,7 @@ class MarkedRowTool : public FileRowTool {
       return;
     }
     auto* entry = static_cast<NameEntry*>(item);
-    WriteNameColumn(item, stream);
+    WriteName(item, stream);
     stream.MoveTo(stream.Column(), -1);
     bool first = true;
     auto line = [&](Version* version, const std::string& mark) {

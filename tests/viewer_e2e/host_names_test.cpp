@@ -143,6 +143,31 @@ TEST_F(HostNames, TheHostNamesViewShowsEveryNameAsTheScreenCan) {
       << Dump(*tev);
 }
 
+// The subtree marks keep the host-names view: a marked row still shows its host name in the
+// view's name column, as wide as the heading says.
+TEST_F(HostNames, MarkedRowsKeepTheirHostNamesAndTheColumnsWidth) {
+  for (const char* side : {"d/X", "d/Y"}) {
+    tree.Dir(std::string(side) + "/source tree/lib", kStamp);
+    tree.Dir(std::string(side) + "/source tree", kStamp);
+    tree.File(std::string(side) + "/a rather long file name.txt", 1, kStamp);
+  }
+  tree.File("d/X/source tree/lib/only.c", 2, kStamp);
+  tree.Stamp("d/X/source tree/lib", kStamp);
+  tree.Stamp("d/Y/source tree/lib", kStamp);
+  ASSERT_NO_FATAL_FAILURE(Start({"-l", "X", "Y"}));
+  const int width = 27;  // the longest name
+  std::string heading = "FILE-NAME";
+  while (int(heading.size()) < width + 1) heading += '-';
+  heading += " ** ------SIZE DATE------ TIME---- ATTR";
+  const std::string file = Row("a rather long file name.txt", "12 -------- 1 " + kStamp + " A---", width);
+  const std::string dir = Row("source tree", "12 <+++DIR++> " + kStamp + " ----", width);
+  ASSERT_TRUE(WaitForList(*tev, {heading, "{ Parent }", file, dir})) << Dump(*tev);
+  tev->Keys({"M-t"});
+  // The mark follows the row, on the next line when the wide name column leaves no room.
+  ASSERT_TRUE(tev->WaitFor("different below: 12")) << Dump(*tev);
+  for (const std::string& row : {heading, file, dir}) EXPECT_GE(FindContaining(tev->Screen(), row), 0) << row << Dump(*tev);
+}
+
 // Typing in the host-names view finds a host name ignoring case; the file mask picks host
 // names by the whole name.
 TEST_F(HostNames, SearchAndMaskMatchHostNames) {
