@@ -273,6 +273,32 @@ TEST_F(FailedCopies, AFullDiskLeavesTheOldDestination) {
                  "Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|");
 }
 
+// The same with source and destination on one file system, where the host copies the bytes
+// itself (copy_file_range): its "no space" is a write error too, and the old file stays.
+TEST_F(FailedCopies, AFullDiskLeavesTheOldDestinationAlsoWhenTheHostCopiesTheBytes) {
+  MakeDir("DISK");
+  std::string out = InMountNamespace([&] {
+    std::string disk = Host("DISK");
+    if (mount("tevtest", disk.c_str(), "tmpfs", 0, "size=1m") != 0) {
+      std::printf("SKIP tmpfs refused (%s)", std::strerror(errno));
+      return;
+    }
+    MakeDir("DISK/SRC");
+    MakeFile("DISK/SRC/BIG.BIN", Bytes(600000, 3));
+    MakeDir("DISK/DST");
+    MakeFile("DISK/DST/BIG.BIN", "the old big file");
+    const std::string before = Snapshot(Host("DISK/DST"));
+    MessageLog log;
+    int a = CopyTree(Path("D:\\DISK\\SRC").get(), Path("D:\\DISK\\DST").get(), "BIG.BIN", 1);
+    std::printf("%d %s %s|", a, Snapshot(Host("DISK/DST")) == before ? "kept" : "CHANGED",
+                TemporaryLeft(Host("DISK/DST")) ? "TEMPORARY LEFT" : "clean");
+    for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
+    umount(disk.c_str());
+  });
+  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << out;
+  EXPECT_EQ(out, "1 kept clean|Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|");
+}
+
 TEST_F(FailedCopies, AnArchiveMemberThatFailsToExtractLeavesTheOldDestination) {
   MakeDir("PACK");
   MakeFile("PACK/BIG.BIN", Bytes(20000, 3));
