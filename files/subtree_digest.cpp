@@ -124,6 +124,14 @@ struct SubtreeReading::State {
 
   RecordMap& Target() { return fresh ? staged : Memo(); }
 
+  // A record just read, kept under its key; its subdirectories' names count as read.
+  const Record* Keep(const std::string& key, Record&& now) {
+    for (const Subdirectory& sub : now.subdirectories) NamesRead().insert(sub.name);
+    Record& kept = Target()[key];
+    kept = std::move(now);
+    return &kept;
+  }
+
   // The record for the key if the memo's one may be used as it is.
   const Record* Reusable(const std::string& key, const Record& now, bool disk) {
     if (fresh) {
@@ -189,10 +197,7 @@ struct SubtreeReading::State {
         if (stopped) return std::nullopt;
         return UnreadableDigest(where);
       }
-      for (const Subdirectory& sub : now.subdirectories) NamesRead().insert(sub.name);
-      Record& kept = Target()[key];
-      kept = std::move(now);
-      r = &kept;
+      r = Keep(key, std::move(now));
     }
     // The record may move while the subdirectories are entered: work on a copy of the list.
     const digest::Digest own = r->own;
@@ -254,10 +259,7 @@ struct SubtreeReading::State {
         return std::nullopt;
       }
       now.own = s.Value();
-      for (const Subdirectory& sub : now.subdirectories) NamesRead().insert(sub.name);
-      Record& kept = Target()[key];
-      kept = std::move(now);
-      r = &kept;
+      r = Keep(key, std::move(now));
     }
     const digest::Digest own = r->own;
     const std::vector<Subdirectory> subdirectories = r->subdirectories;
