@@ -141,14 +141,18 @@ using PeerVersions = std::vector<PeerVersion>;
 using PeerView = std::map<PeerName, PeerVersions, std::less<>>;
 
 // The merge of the two directories in standard containers: one entry per name, one version
-// per distinct (stamp, size, attributes), the keys of the directories that hold it.
-void PeerMerge(PeerView& view) {
+// per distinct (stamp, size, attributes), the keys of the directories that hold it. The name
+// is the 8.3 name; with `byHost` it is the host name, as the FileDir's rows are (a host name
+// whose alias clashed with a sibling's can have another alias in the other directory, and
+// is still one row).
+void PeerMerge(PeerView& view, bool byHost = false) {
   dos::ForgetNames();
   std::uint8_t key = 0;
   for (const char* search : {"D:\\*.*", "E:\\*.*"}) {
     dos::FindData f;
     for (int r = dos::FindFirst(search, dos::kEveryEntry, f); r == 0; r = dos::FindNext(f)) {
-      PeerVersions& versions = view[PeerName(f.name.begin(), f.name.end())];
+      const std::string& name = byHost && !f.host.empty() ? f.host : f.name;
+      PeerVersions& versions = view[PeerName(name.begin(), name.end())];
       auto same = std::find_if(versions.begin(), versions.end(), [&](const PeerVersion& v) {
         return v.date == f.date && v.time == f.time && v.size == f.size &&
                v.attributes == f.attributes;
@@ -223,17 +227,15 @@ int main() {
     return bench::WrongResult("a child measuring the peak memory failed (%ld kB, %ld kB)", ourPeak, peerPeak);
   }
 
-  // The peer's merge, built once: the names and versions ours must match.
+  // The peer's merge by host name, built once: the names and versions ours must match.
   long peerNames = 0, peerVersions = 0;
   {
     PeerView view;
-    PeerMerge(view);
+    PeerMerge(view, true);
     peerNames = long(view.size());
     for (const auto& [name, versions] : view) peerVersions += long(versions.size());
   }
-  // What the trees hold: D:'s names and E:'s own. (How many versions depends on the aliases:
-  // a clash settled differently in the two directories gives one name two host files, so the
-  // peer's count is the check.)
+  // What the trees hold: D:'s names and E:'s own.
   if (peerNames != kFiles + kFiles / 2) {
     RemoveTrees();
     return bench::WrongResult("the listings hold %ld names, expected %d", peerNames, kFiles + kFiles / 2);
