@@ -9,7 +9,19 @@
 
 #include "foundation/ref.h"
 
+class Item;
 class PathName;
+
+// Where a reading hands its entries one by one, in the order it finds them, so that a large
+// directory is merged as it is read instead of standing whole beside what it is merged into.
+class EntrySink {
+ public:
+  // Takes over one user of the entry (a NameEntry).
+  virtual void MTakeV(Item* entry) = 0;
+
+ protected:
+  ~EntrySink() = default;
+};
 
 class DirectoryReader {
  public:
@@ -18,6 +30,11 @@ class DirectoryReader {
   // read. With directoriesOnly non-zero only subdirectories are taken. With hostNames non-zero
   // the listing is in the host-names order and the mask matches host names.
   virtual Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) = 0;
+  // The same entries handed to the sink as they are read (not necessarily in name order):
+  // 0, or -1 when the path cannot be read, the reading was abandoned or the heap ran short
+  // (the sink may then have taken part of them).
+  virtual int MReadDirectoryI(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames,
+                              EntrySink& sink) = 0;
   // Forgets the cached open files, archive listings and members at or below the DOS path, and
   // marks the subtree digests kept there to be read again.
   virtual void MForgetFilesUnderV(const char* dosPath) = 0;

@@ -11,6 +11,7 @@
 #include "dirmodel/directory_reader.h"
 #include "dirmodel/host_names.h"
 #include "dirmodel/key_list.h"
+#include "dirmodel/listing_merge.h"
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/name_tool.h"
@@ -52,13 +53,6 @@ FileDir* NewFileDir(DirKey* key) {
   f->nameTool.Reset(MakeNameTool(key->hostNames));
   f->fileRowTool.Reset(RemakeFileRowTool(nullptr, f));
   return f;
-}
-
-// Puts an entry into a listing at its sorted place unless one of its kind is there.
-Collection* WithEntry(Collection* listing, NameEntry* entry, int hostNames) {
-  CollectionCursor cursor(listing, MakeNameTool(hostNames));
-  cursor.Insert(entry, 1);
-  return cursor.Result();
 }
 
 }  // namespace
@@ -187,31 +181,10 @@ int ReadPathInto(FileDir* f, PathName* path) {
   if (!key) return 1;
   WorkProgress progress("Reading and sorting directory.", DisplayPath(path));
   progress.SetUnit("entries read");
-  Ref<Item> listing(TheDirectoryReader().MListDirectory(Obligated(path), key->pickerFlag, key->mask->Text(),
-                                                        key->hostNames));
-  if (progress.Abandoned()) return kReadAbandoned;
-  // Merging takes about this much room per entry beside the listing: bench_file_dir counts
-  // about 300 heap bytes per merged name entry, about half of which the listing holds.
-  constexpr std::size_t kMergeBytesPerEntry = 160;
-  bool noRoom = IsEmptyItem(listing.get()) ? TheDirectoryReader().MRanOutOfRoomI() != 0
-                : !HeapHasRoomFor(std::size_t(static_cast<Collection*>(listing.get())->count) *
-                                  kMergeBytesPerEntry);
-  if (noRoom) {
-    ShowMessage("Path ", DisplayPath(path).c_str(),
-                " is unreadable: the heap is full (a larger one: --heap or TEV_HEAP).");
-    return 1;
-  }
-  if (IsEmptyItem(listing.get())) {
-    ShowMessage("Path ", DisplayPath(path).c_str(), " is unreadable.");
-    return 1;
-  }
-  Ref<Collection> entries(static_cast<Collection*>(listing.Take()));
-  if (key->pickerFlag != 0) {
-    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry), key->hostNames));
-  }
-  if (path->parent != nullptr) {
-    entries.Reset(WithEntry(entries.Take(), MakeNameEntry(nullptr, 0, nullptr, kParentEntry), key->hostNames));
-  }
+  // The path's total and key come first: the entries are merged (and counted) as they are read.
+  const int pickerFlag = key->pickerFlag;
+  const int hostNames = key->hostNames;
+  Ref<TextItem> mask = key->mask;
   f->key = std::move(key);
   {
     CollectionCursor totals(f->totals.Take(), new TotalsTool(f));
@@ -219,8 +192,30 @@ int ReadPathInto(FileDir* f, PathName* path) {
     f->totals.Reset(totals.Result());
   }
   RebuildKeyList(f);
-  progress.SetUnit("entries merged");
-  f->names.Reset(MergeCollectionInto(f->fileRowTool.get(), entries.Take(), f->names.Take(), 1));
+  int read = 0;
+  {
+    ListingMerge merge(f->fileRowTool.get(), Adopt(f->names.Take()));
+    // The rows that are no file sort first: "{ Parent }", then "{ Pick-Present-PATH }".
+    if (path->parent != nullptr) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kParentEntry));
+    if (pickerFlag != 0) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry));
+    read = TheDirectoryReader().MReadDirectoryI(Obligated(path), pickerFlag, mask->Text(), hostNames, merge);
+    // Entries gathered for one pass need their nodes beside them: about this much room each.
+    constexpr std::size_t kMergeBytesPerEntry = 80;
+    bool noRoom = read != 0 ? TheDirectoryReader().MRanOutOfRoomI() != 0
+                            : !HeapHasRoomFor(merge.Gathered() * kMergeBytesPerEntry);
+    if (progress.Abandoned()) return kReadAbandoned;
+    if (noRoom) {
+      ShowMessage("Path ", DisplayPath(path).c_str(),
+                  " is unreadable: the heap is full (a larger one: --heap or TEV_HEAP).");
+      return 1;
+    }
+    if (read != 0) {
+      ShowMessage("Path ", DisplayPath(path).c_str(), " is unreadable.");
+      return 1;
+    }
+    progress.SetUnit("entries merged");
+    f->names.Reset(merge.Finish());
+  }
   NoteLongestName(f);
   // Abandoned while merging: f is counted half-way and its builder drops it.
   return progress.Abandoned() ? kReadAbandoned : 0;

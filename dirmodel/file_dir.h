@@ -82,9 +82,10 @@ FileDir* BuildFileDir(DirKey* key, int* outcome = nullptr, const std::vector<Pat
 FileDir* FileDirReadInOrder(Ref<DirKey> key, const std::vector<PathName*>& order);
 // A copy of d sharing what is not counted into, with path (borrowed) read into it; or null.
 FileDir* ExtendFileDir(FileDir* d, PathName* path);
-// Reads path (borrowed) into f: 0, 1 when the path is unreadable or the duplicate message was
-// abandoned, kReadAbandoned when the user abandoned the reading itself (Esc while it showed
-// its progress); f is then half-built and must be dropped.
+// Reads path (borrowed) into f, merging its entries as they are read: 0, 1 when the path is
+// unreadable or the duplicate message was abandoned, kReadAbandoned when the user abandoned
+// the reading itself (Esc while it showed its progress). On anything but 0, f may be
+// half-built and must be dropped.
 constexpr int kReadAbandoned = 2;
 int ReadPathInto(FileDir* f, PathName* path);
 // Forgets the cached FileDir of every key with a path at or below path (borrowed).

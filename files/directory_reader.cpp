@@ -13,6 +13,10 @@ class FileServicesReader : public DirectoryReader {
   Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) override {
     return ListDirectory(std::move(path), directoriesOnly, mask, hostNames);
   }
+  int MReadDirectoryI(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames,
+                      EntrySink& sink) override {
+    return ReadDirectoryInto(std::move(path), directoriesOnly, mask, hostNames, sink);
+  }
   void MForgetFilesUnderV(const char* dosPath) override {
     InvalidateUnder(dosPath);
     ForgetSubtreesUnder(dosPath);  // a write there: subtree status is read again

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dirmodel/directory_reader.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/name_tool.h"
 #include "dirmodel/path_name.h"
@@ -55,26 +56,17 @@ bool ListingRanOutOfRoom() { return ranOutOfRoom; }
 void NoteListingRanOutOfRoom() { ranOutOfRoom = true; }
 
 
-Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) {
+int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames, EntrySink& sink) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
-  if (IsAbsent(path.get())) return EmptyCollection();
+  if (IsAbsent(path.get())) return 0;
   ranOutOfRoom = false;
-  if (archive) return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames);
-
-  // The search hands the names out in DOS-name order, mostly the listing's order: they are
-  // built into one balanced collection at the end (if the tool's order ever disagrees, they
-  // are inserted one by one).
-  Ref<NameTool> tool(MakeNameTool(hostNames));
-  const CompareFunction order = tool->MGetOrderPFI();
-  std::vector<Item*> entries;  // one user of each, let go of if the reading stops
-  struct LetGo {
-    std::vector<Item*>& held;
-    ~LetGo() {
-      for (Item* item : held) Release(item);
-    }
-  } letGo{entries};
-  bool inOrder = true;
+  if (archive) {
+    Ref<Item> level(ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames));
+    if (IsEmptyItem(level.get())) return -1;
+    ConsumeItems(static_cast<Collection*>(level.Take()), [&](Item* entry) { sink.MTakeV(entry); });
+    return 0;
+  }
   std::string folded;
   dos::FindData found;
   int r = dos::FindFirst(DosPathOf(path.get(), "*.*"),
@@ -82,18 +74,19 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, i
   // Nothing found is an empty directory; any other failure (no such directory, no right to
   // read it) makes the path unreadable rather than empty.
   if (r != 0 && dos::LastError() != dos::kFileNotFound && dos::LastError() != dos::kNoMoreFiles) {
-    return EmptyItem();
+    return -1;
   }
   int sinceRoomCheck = 0;
+  bool any = false;
   const bool everyName = mask == nullptr || std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
   for (; r == 0; r = dos::FindNext(found)) {
-    // Abandoned by the user: no listing at all rather than part of one.
-    if (!StepCurrentWork()) return EmptyItem();
+    // Abandoned by the user: the reading fails rather than end early.
+    if (!StepCurrentWork()) return -1;
     if (++sinceRoomCheck == kEntriesPerRoomCheck) {
       sinceRoomCheck = 0;
       if (!HeapHasRoomFor(0)) {
         ranOutOfRoom = true;
-        return EmptyItem();
+        return -1;
       }
     }
     if (!everyName && !MatchName(mask, MaskedName(found, hostNames, folded))) continue;
@@ -102,14 +95,43 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, i
     } else if (directoriesOnly != 0) {
       continue;
     }
-    Item* entry = NameEntryFromFind(found, path.get());
-    if (!entries.empty() && order(entries.back(), entry) >= 0) inOrder = false;
-    entries.push_back(entry);
+    any = true;
+    sink.MTakeV(NameEntryFromFind(found, path.get()));
   }
-  if (entries.empty() && !IsExistingDirectory(path.get())) return EmptyItem();
+  if (!any && !IsExistingDirectory(path.get())) return -1;
+  return 0;
+}
+
+Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(path.get(), inner));
+  if (IsAbsent(path.get())) return EmptyCollection();
+  if (archive) {
+    ranOutOfRoom = false;
+    return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames);
+  }
+  // The search hands the names out in DOS-name order, mostly the listing's order: they are
+  // built into one balanced collection at the end (if the tool's order ever disagrees, they
+  // are inserted one by one).
+  struct Gather : EntrySink {
+    CompareFunction order;
+    std::vector<Item*> entries;  // one user of each, let go of if the reading stops
+    bool inOrder = true;
+    void MTakeV(Item* entry) override {
+      if (!entries.empty() && order(entries.back(), entry) >= 0) inOrder = false;
+      entries.push_back(entry);
+    }
+    ~Gather() {
+      for (Item* item : entries) Release(item);
+    }
+  };
+  Ref<NameTool> tool(MakeNameTool(hostNames));
+  Gather gather;
+  gather.order = tool->MGetOrderPFI();
+  if (ReadDirectoryInto(std::move(path), directoriesOnly, mask, hostNames, gather) != 0) return EmptyItem();
   std::vector<Item*> taken;
-  taken.swap(entries);  // handed over below
-  if (inOrder) return CollectionOfItems(taken.data(), taken.size());
+  taken.swap(gather.entries);  // handed over below
+  if (gather.inOrder) return CollectionOfItems(taken.data(), taken.size());
   CollectionCursor result(EmptyCollection(), tool.Take());
   for (Item* entry : taken) result.Insert(entry, 1);
   return result.Result();

@@ -25,6 +25,14 @@
 // upper case.
 Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames = 0);
 
+class EntrySink;
+
+// The same reading with every entry handed to the sink as it is read (disk directories in
+// DOS-name order, archive levels in their listing's order), for a caller that merges them as
+// they come: 0, or -1 when the path cannot be read, the reading was abandoned or the heap
+// ran short (ListingRanOutOfRoom); the sink may then have taken part of the entries.
+int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames, EntrySink& sink);
+
 // Whether the last ListDirectory stopped because the heap was short of room.
 bool ListingRanOutOfRoom();
 // Said by the archive branch when it stops for want of room.

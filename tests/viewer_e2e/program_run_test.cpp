@@ -83,12 +83,13 @@ TEST_F(ProgramRun, AnUnreadableArgumentIsReportedAndTheProgramEndsWithZero) {
 }
 
 // A directory too large for the heap is an unreadable path with the reason, not the end of
-// the program: 40,000 names do not fit a heap of 16 MiB. A heap size that is not one is
-// refused before the screen opens.
+// the program: 40,000 names, half of them some 200 bytes long, do not fit a heap of 16 MiB.
+// A heap size that is not one is refused before the screen opens.
 TEST_F(ProgramRun, AHeapTooSmallForADirectoryMakesItUnreadableAndABadHeapSizeIsRefused) {
   tree.Dir("d/BIG");
+  const std::string longer(160, 'x');
   for (int i = 0; i < 40000; ++i) {
-    std::string name = i % 2 == 0 ? "holiday photos from the summer " + std::to_string(i) + ".jpeg"
+    std::string name = i % 2 == 0 ? "holiday photos from the summer " + longer + std::to_string(i) + ".jpeg"
                                   : "F" + std::to_string(1000000 + i) + ".TXT";
     std::ofstream(tree.Host("d/BIG/" + name));
   }
