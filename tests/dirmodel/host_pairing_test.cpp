@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "dirmodel/file_dir.h"
 #include "dirmodel/host_names.h"
 #include "dirmodel/name_entry.h"
+#include "dirmodel/name_tool.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
@@ -146,6 +148,67 @@ TEST_F(HostPairing, ForgettingADeletedFileTakesItsHostNamesRow) {
   Ref<PathName> file(ChildOrParent(y.get(), alias.c_str(), nullptr));
   ForgetFile(file.get(), "foo.c");
   EXPECT_EQ(Rows(d.get()), (std::vector<std::string>{"Foo.c: Y=2", "foo.c: X=1"}));
+}
+
+// Directories of many long names of one prefix (their aliases clash, so the DOS search hands
+// them out in another order than either view's) and 8.3 names, read from scratch and by
+// adding the second directory to the first's FileDir: in both views every row stands in the
+// view's order, once, with the versions of both trees.
+TEST_F(HostPairing, ClashingNamesMergeIntoTheViewsOrderWhicheverWayTheyAreRead) {
+  MakeDir(HostD("X"));
+  MakeDir(HostE("Y"));
+  auto nameOf = [](int i) {
+    char text[80];
+    if (i % 2 == 0) {
+      std::snprintf(text, sizeof text, "holiday photos from the summer of %d - copy %d.jpeg", 1990 + i % 7, i);
+    } else {
+      std::snprintf(text, sizeof text, "F%07d.TXT", i);
+    }
+    return std::string(text);
+  };
+  // X holds names 0..59, Y names 30..89; a third of Y's copies are X's (same size and stamp).
+  std::vector<std::string> expected;
+  for (int i = 0; i < 90; ++i) {
+    const long ySize = i % 3 == 0 ? i : i + 1000;
+    if (i < 60) MakeFile(HostD("X/" + nameOf(i)), i, "1994-05-01 12:30:44");
+    if (i >= 30) MakeFile(HostE("Y/" + nameOf(i)), ySize, "1994-05-01 12:30:44");
+    std::string row = nameOf(i) + ":";
+    if (i < 30) row += " X=" + std::to_string(i);
+    else if (i >= 60) row += " Y=" + std::to_string(ySize);
+    else if (ySize == i) row += " XY=" + std::to_string(i);
+    else row += " Y=" + std::to_string(ySize) + " X=" + std::to_string(i);  // the larger first
+    expected.push_back(row);
+  }
+  std::sort(expected.begin(), expected.end());
+  for (int view = 0; view < 2; ++view) {
+    for (int added = 0; added < 2; ++added) {
+      SCOPED_TRACE(std::string(view == 0 ? "8.3 view" : "host-names view") +
+                   (added != 0 ? ", E:\\Y added to D:\\X" : ", both read at once"));
+      Ref<FileDir> d;
+      if (added == 0) {
+        d = Adopt(DirOf({"D:\\X", "E:\\Y"}, view));
+      } else {
+        Ref<FileDir> first(DirOf({"D:\\X"}, view));
+        ASSERT_TRUE(first);
+        Ref<PathName> y(ParsePath("E:\\Y"));
+        d = Adopt(ChangePaths(first.get(), nullptr, y.get()));
+      }
+      ASSERT_TRUE(d);
+      const CompareFunction order = d->nameTool->MGetOrderPFI();
+      Item* previous = nullptr;
+      ForEachItem(d->names, [&](Item* entry) {
+        if (previous != nullptr) {
+          EXPECT_LT(order(previous, entry), 0) << EntryHost(static_cast<NameEntry*>(previous)) << " before "
+                                               << EntryHost(static_cast<NameEntry*>(entry));
+        }
+        previous = entry;
+      });
+      std::vector<std::string> rows = Rows(d.get());
+      std::sort(rows.begin(), rows.end());
+      EXPECT_EQ(rows, expected);
+      DrainCaches();
+    }
+  }
 }
 
 // The host-names order: letters folded, then byte for byte; an alias-only member is equal to
