@@ -1,8 +1,9 @@
 // ListingMerge: a directory's entries merged into a FileDir's names while they are read.
 //
 // A listing is never held whole beside the names it is merged into. Into names that already
-// hold entries each entry is merged at once, at its place (a lookup and one edit); the
-// reading then costs the merged names and no more. Into no names (the first directory of a
+// hold entries each entry is merged at once, at its place (one descent to find it, one path
+// of new nodes to put the merged entry there); the reading then costs the merged names and
+// no more. Into no names (the first directory of a
 // FileDir) the entries are gathered as they come, sorted once if the reading's order is not
 // the names' order, and merged in one pass into a balanced collection built at the end.
 //
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "dirmodel/directory_reader.h"
-#include "foundation/cursor.h"
+#include "foundation/item.h"
 #include "foundation/ref.h"
 
 class Collection;
@@ -37,5 +38,5 @@ class ListingMerge : public EntrySink {
   bool gathering_;                 // the names were empty: entries wait in gathered_
   bool inOrder_ = true;
   std::vector<Item*> gathered_;    // one user each
-  CollectionCursor names_;         // the names edited in place when not gathering
+  Collection* names_;              // one user; null once finished
 };

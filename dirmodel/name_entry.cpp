@@ -36,12 +36,11 @@ int NamesUnequal(Item* x, Item* y) {
 // The next text of a name block.
 const char* After(const char* text) { return text + std::strlen(text) + 1; }
 
+// Unsigned bytes, as strcmp compares them (and fast over the long beginnings that the names
+// of one directory share).
 int CompareBytes(const char* a, const char* b) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-  for (; *p != 0 && *p == *q; ++p, ++q) {
-  }
-  return *p < *q ? -1 : (*p > *q ? 1 : 0);
+  int r = std::strcmp(a, b);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 unsigned char Folded(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
@@ -119,6 +118,7 @@ NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collec
   entry->form = uint8_t((hostBytes != 0 ? NameEntry::kHostStored : 0) | (ownBytes != 0 ? NameEntry::kOwnAliasStored : 0) |
                         (names.hostUnknown ? NameEntry::kHostUnknown : 0));
   entry->hostAt = alias <= 255 ? uint8_t(alias) : 0;  // orders read the host name often
+  entry->ownAt = uint16_t(alias + hostBytes);          // and the own alias
   entry->name = block;
   entry->versions = versions != nullptr ? std::move(versions) : Adopt(EmptyCollection());
   return entry;
@@ -140,7 +140,7 @@ const char* EntryHost(const NameEntry* entry) {
 }
 
 const char* OwnAlias(const NameEntry* entry) {
-  return (entry->form & NameEntry::kOwnAliasStored) != 0 ? After(After(entry->name)) : entry->name;
+  return (entry->form & NameEntry::kOwnAliasStored) != 0 ? entry->name + entry->ownAt : entry->name;
 }
 
 NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory) {

@@ -44,6 +44,7 @@ class NameEntry : public HashItem {
   uint8_t attributes = 0;       // DOS attribute byte; 0x10 marks a directory; 255 in search keys
   uint8_t form = 0;             // kHostStored | kOwnAliasStored | kHostUnknown
   uint8_t hostAt = 0;           // where the host name begins in the block (0: after the alias)
+  uint16_t ownAt = 0;           // where the own alias begins when stored (in what would be padding)
   // One heap block: the 8.3 alias (upper case), then as `form` says the host name and the own
   // alias, each zero-terminated; null for kinds 0 and 1. Owned by the entry.
   char* name = nullptr;
