@@ -77,8 +77,12 @@ int CompareHosts(const NameEntry* a, const NameEntry* b) {
 
 NameEntry::~NameEntry() {
   if (IsEntered()) MDeleteV(this);
-  FreeBlockAndClear(&name);
+  if (name != NameRoomStart()) FreeBlockAndClear(&name);
 }
+
+void* NameEntry::operator new(std::size_t size, NameRoom room) { return AllocObject(size + room.bytes); }
+
+void NameEntry::operator delete(void* block, NameRoom) { FreeBlock(block); }
 
 UnequalFunction NameEntry::MGetUnequalPFI() { return NamesUnequal; }
 
@@ -108,11 +112,11 @@ NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collec
   std::size_t alias = std::strlen(names.alias) + 1;
   std::size_t hostBytes = host != nullptr || own != nullptr ? std::strlen(host != nullptr ? host : names.alias) + 1 : 0;
   std::size_t ownBytes = own != nullptr ? std::strlen(own) + 1 : 0;
-  char* block = static_cast<char*>(AllocText(alias + hostBytes + ownBytes));
+  NameEntry* entry = new (NameEntry::NameRoom{alias + hostBytes + ownBytes}) NameEntry();
+  char* block = entry->NameRoomStart();
   std::memcpy(block, names.alias, alias);
   if (hostBytes != 0) std::memcpy(block + alias, host != nullptr ? host : names.alias, hostBytes);
   if (ownBytes != 0) std::memcpy(block + alias + hostBytes, own, ownBytes);
-  NameEntry* entry = new NameEntry();
   entry->kind = uint8_t(kind);
   entry->attributes = attributes;
   entry->form = uint8_t((hostBytes != 0 ? NameEntry::kHostStored : 0) | (ownBytes != 0 ? NameEntry::kOwnAliasStored : 0) |

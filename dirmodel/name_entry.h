@@ -12,6 +12,7 @@
 // an entry is one row with any entry of its alias. The host-names view orders by the host
 // name with ASCII letters folded, then byte for byte.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
@@ -30,6 +31,18 @@ class NameEntry : public HashItem {
  public:
   ~NameEntry() override;  // leaves the hash package when entered, frees name
 
+  // An entry with room for its name block right behind it: one heap block, exact in size,
+  // for what is one of the commonest objects of a large listing.
+  struct NameRoom {
+    std::size_t bytes;
+  };
+  static void* operator new(std::size_t size, NameRoom room);
+  static void operator delete(void* block, NameRoom room);  // a constructor that throws
+  using Item::operator new;
+  using Item::operator delete;
+  // The name block behind the object (when it was made with NameRoom).
+  char* NameRoomStart() { return reinterpret_cast<char*>(this) + sizeof(NameEntry); }
+
   UnequalFunction MGetUnequalPFI() override;
   // The name in a field of 12, a blank, then the versions.
   void MOutToV(std::ostream& stream) override;
@@ -45,8 +58,9 @@ class NameEntry : public HashItem {
   uint8_t form = 0;             // kHostStored | kOwnAliasStored | kHostUnknown
   uint8_t hostAt = 0;           // where the host name begins in the block (0: after the alias)
   uint16_t ownAt = 0;           // where the own alias begins when stored (in what would be padding)
-  // One heap block: the 8.3 alias (upper case), then as `form` says the host name and the own
-  // alias, each zero-terminated; null for kinds 0 and 1. Owned by the entry.
+  // One heap block (the entry's own, behind it, or one of its own): the 8.3 alias (upper
+  // case), then as `form` says the host name and the own alias, each zero-terminated; null
+  // for kinds 0 and 1. Owned by the entry.
   char* name = nullptr;
   Ref<Collection> versions;     // Version items, newest first
 };

@@ -264,6 +264,9 @@ int ReadEntryKinds(int directory, std::vector<FindRecord>& entries) {
   return ReadDirectory(directory, false, entries);
 }
 
+// A search of at least this many records gives back its room while it is handed out.
+constexpr std::size_t kShrinkingSearch = 8192;
+
 int FindNext(FindData& data) {
   if (!data.dots.empty()) {
     static_cast<FindRecord&>(data) = std::move(data.dots.back());
@@ -293,7 +296,15 @@ int FindNext(FindData& data) {
   if (data.pending.empty() && !data.temporary) {
     // The last record is out: the vector and the names go back now, not when the search
     // state goes out of scope.
+    const std::size_t held = data.pending.capacity();
     std::vector<FindData::Pending>().swap(data.pending);
+    detail::ReturnFreedMemory(held);
+  } else if (data.pending.capacity() >= kShrinkingSearch && data.pending.size() <= data.pending.capacity() / 2) {
+    // Half of a large search is handed out: the records left move to a vector of their size,
+    // so that what the caller builds from the records does not stand beside all of them.
+    const std::size_t held = data.pending.capacity();
+    data.pending.shrink_to_fit();
+    detail::ReturnFreedMemory(held);
   }
   return 0;
 }

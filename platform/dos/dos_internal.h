@@ -79,6 +79,11 @@ struct AliasTable {
 // itself is left where it was.
 int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types);
 
+// After a large directory's names were read (or its search handed out its last record): the
+// freed working memory, which would stay resident in the middle of the C heap, goes back to
+// the host. `entries`: how many names the work held; small ones give nothing back.
+void ReturnFreedMemory(std::size_t entries);
+
 // The alias table of a host directory, from the cache when the directory is unchanged.
 // Null with `hostErrno` set when the directory cannot be read.
 std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int& hostErrno);

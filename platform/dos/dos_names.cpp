@@ -7,6 +7,7 @@
 // time stamps are coarser than the changes that can follow them), so it is read again.
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -203,6 +204,12 @@ std::ptrdiff_t AliasTable::HostUpperCased(std::string_view upper) const {
   return -1;
 }
 
+void ReturnFreedMemory(std::size_t entries) {
+  // Below this the working memory is small beside what the program holds anyway.
+  constexpr std::size_t kLargeDirectory = 4096;
+  if (entries >= kLargeDirectory) malloc_trim(0);
+}
+
 std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int& hostErrno) {
   struct stat st;
   if (stat(hostDir.c_str(), &st) != 0) {
@@ -226,6 +233,7 @@ std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int&
   if (!table) return nullptr;
   if (cache.size() >= kCacheLimit) cache.clear();
   cache[hostDir] = CacheEntry{table, st.st_dev, st.st_ino, st.st_mtim, builtAt};
+  ReturnFreedMemory(table->size());  // the reading's working copies (and a table replaced)
   return table;
 }
 
