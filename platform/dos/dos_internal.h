@@ -46,20 +46,29 @@ constexpr std::string_view kTempName = "TEVTMP.$$$";
 // The names of one host directory: host names sorted bytewise with their aliases. A large
 // directory's table stays cached beside its listing, so it is kept compact: the host names
 // one after another in one text (each ended by a NUL), the aliases in slots of 12
-// characters (an 8.3 name is at most 12), and 32-bit indices.
+// characters (an 8.3 name is at most 12), and 32-bit indices. A cached table's host names are
+// packed (Pack): sorted names share long beginnings, so each name but every kRestart-th keeps
+// only the length of the beginning it shares with the name before it (one byte) and the rest.
 struct AliasTable {
   static constexpr std::size_t kAliasSlot = 12;  // names83::kSlot
+  static constexpr std::size_t kRestart = 16;    // a packed name stored whole every so many
   std::string hostText;                 // every host name followed by a NUL, in order
   std::vector<std::uint32_t> hostAt;    // where host name i begins in hostText
   std::vector<char> aliasText;          // alias i in [i * kAliasSlot, +kAliasSlot), NUL-padded
   std::vector<std::uint32_t> byAlias;   // indices, sorted by alias
+  bool packed = false;
 
   std::size_t size() const { return hostAt.size(); }
-  const char* HostText(std::size_t i) const { return hostText.data() + hostAt[i]; }
+  // Host name i; in a packed table it is unpacked into the table's own buffer, valid until
+  // the next HostText or Host of this table.
+  const char* HostText(std::size_t i) const { return packed ? Unpack(i).data() : hostText.data() + hostAt[i]; }
   std::string_view Host(std::size_t i) const {
+    if (packed) return Unpack(i);
     std::size_t end = i + 1 < hostAt.size() ? hostAt[i + 1] - 1 : hostText.size() - 1;
     return std::string_view(hostText).substr(hostAt[i], end - hostAt[i]);
   }
+  // Packs the host names (once every alias is settled).
+  void Pack();
   std::string_view Alias(std::size_t i) const {
     const char* a = aliasText.data() + i * kAliasSlot;
     std::size_t n = 0;
@@ -71,6 +80,10 @@ struct AliasTable {
   std::ptrdiff_t FindAlias(std::string_view alias) const;
   std::ptrdiff_t FindHost(std::string_view host) const;
   std::ptrdiff_t HostUpperCased(std::string_view upper) const;
+
+ private:
+  std::string_view Unpack(std::size_t i) const;
+  mutable std::string unpacked_;  // the last name unpacked (NUL-ended)
 };
 
 // The names of the open directory fd ("." and ".." left out), sorted bytewise, with their

@@ -174,6 +174,42 @@ int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& type
   return 0;
 }
 
+void AliasTable::Pack() {
+  if (packed || size() == 0) return;
+  std::string text;
+  text.reserve(hostText.size() / 2);
+  std::string_view previous;
+  for (std::size_t i = 0; i < size(); ++i) {
+    std::string_view name = Host(i);
+    std::size_t shared = 0;
+    if (i % kRestart != 0) {
+      const std::size_t most = std::min({previous.size(), name.size(), std::size_t(255)});
+      while (shared < most && previous[shared] == name[shared]) ++shared;
+    }
+    // Offsets stay 32-bit: the packed text is never longer than the plain one.
+    hostAt[i] = std::uint32_t(text.size());
+    if (i % kRestart != 0) text.push_back(static_cast<char>(static_cast<unsigned char>(shared)));
+    text.append(name.substr(shared));
+    text.push_back('\0');
+    previous = name;
+  }
+  // `previous` viewed the plain text, which goes only now.
+  text.shrink_to_fit();
+  hostText.swap(text);
+  packed = true;
+}
+
+std::string_view AliasTable::Unpack(std::size_t i) const {
+  const std::size_t first = i - i % kRestart;
+  unpacked_.assign(hostText.data() + hostAt[first]);
+  for (std::size_t j = first + 1; j <= i; ++j) {
+    const char* record = hostText.data() + hostAt[j];
+    unpacked_.resize(static_cast<unsigned char>(record[0]));
+    unpacked_.append(record + 1);
+  }
+  return unpacked_;
+}
+
 std::ptrdiff_t AliasTable::FindAlias(std::string_view alias) const {
   auto it = std::lower_bound(byAlias.begin(), byAlias.end(), alias,
                              [&](std::uint32_t i, std::string_view a) { return Alias(i) < a; });
@@ -231,6 +267,7 @@ std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int&
   time_t builtAt = Now();
   auto table = ReadTable(hostDir, hostErrno);
   if (!table) return nullptr;
+  table->Pack();  // cached beside the listing: as small as it can be
   if (cache.size() >= kCacheLimit) cache.clear();
   cache[hostDir] = CacheEntry{table, st.st_dev, st.st_ino, st.st_mtim, builtAt};
   ReturnFreedMemory(table->size());  // the reading's working copies (and a table replaced)
