@@ -114,6 +114,32 @@ TEST_F(DosFind, AliasesAreSettledInTheBytewiseOrderOfTheHostNames) {
   EXPECT_EQ(listed, expected);
 }
 
+// A directory's cached table keeps its sorted host names packed against the name before each:
+// names that share long beginnings (up to all but their last byte), names that are beginnings
+// of others, case twins, bytes above 127, over several restart blocks. Every name lists with
+// its host name, its alias reaches it, its host path gives the alias back, and a long name
+// typed in upper case reaches it as a directory.
+TEST_F(DosFind, EveryNameOfAPackedTableReachesItsHostEntry) {
+  const std::string longest(250, 'q');
+  std::vector<std::string> hosts = {"caf", "caf\xC3", "caf\xC3\xA9", "Foo.c", "foo.c", "b", "B.TXT",
+                                    longest, longest + "a", longest + "ab", longest.substr(0, 249) + "r"};
+  for (int i = 0; i < 40; ++i) hosts.push_back("holiday photos from the summer - copy " + std::to_string(i) + ".jpeg");
+  for (const std::string& h : hosts) MakeFile(h, h);
+  MakeDir("a long directory name");
+  MakeFile("a long directory name/inside.txt");
+  std::set<std::string> seen;
+  for (const auto& r : List("D:\\*.*", dos::kEveryEntry)) {
+    SCOPED_TRACE(r.host);
+    seen.insert(r.host);
+    std::vector<dos::FindRecord> one = List("D:\\" + r.name, dos::kEveryEntry);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].host, r.host);
+    EXPECT_EQ(dos::FromHostPath(Host(r.host)), "D:\\" + r.name);
+  }
+  for (const std::string& h : hosts) EXPECT_EQ(seen.count(h), 1u) << h;
+  EXPECT_EQ(Names("D:\\A LONG DIRECTORY NAME\\*.*", 0), (std::vector<std::string>{"INSIDE.TXT"}));
+}
+
 TEST_F(DosFind, OddNamesListAsDistinctPrintableNames) {
   const std::string odd[] = {"two  blanks", "tab\there", "esc\x1B[2Jclear", "bad\xFF\xFEutf", "caf\xC3\xA9",
                              "Case", "case", "CASE", "new\nline", "-dash", "a.b.c.d", "..."};
