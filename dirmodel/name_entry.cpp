@@ -149,6 +149,10 @@ const char* OwnAlias(const NameEntry* entry) {
 
 NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory) {
   Ref<Collection> locations(Single(Obligate(directory)));
+  return NameEntryFromFind(record, locations.get());
+}
+
+NameEntry* NameEntryFromFind(const dos::FindRecord& record, Collection* locations) {
   EntryNames names;
   names.alias = record.name.c_str();
   names.host = record.host.empty() ? nullptr : record.host.c_str();
@@ -157,7 +161,7 @@ NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory)
     own = names83::Alias(record.host);
     names.ownAlias = own.c_str();
   }
-  return MakeNameEntry(names, record.attributes, Adopt(Single(VersionFromFind(record, std::move(locations)))),
+  return MakeNameEntry(names, record.attributes, Adopt(Single(VersionFromFind(record, Obligated(locations)))),
                        kFileEntry);
 }
 

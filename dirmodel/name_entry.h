@@ -88,6 +88,9 @@ const char* OwnAlias(const NameEntry* entry);
 // The entry of one directory entry found on disk: its name, attributes and one version
 // located in `directory` (borrowed).
 NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory);
+// The same with the version's locations given (borrowed): the one-directory collection that a
+// reading makes once for all its entries.
+NameEntry* NameEntryFromFind(const dos::FindRecord& record, Collection* locations);
 inline int IsDirectoryEntry(const NameEntry* entry) { return entry->attributes & 0x10; }
 // Whether one of the entry's versions is a directory, respectively not a directory. A name
 // that is a file in one tree and a directory in another has both; its own attributes are

@@ -78,6 +78,8 @@ int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask,
   }
   int sinceRoomCheck = 0;
   bool any = false;
+  // Every entry's one version lies in this directory: one collection for all of them.
+  Ref<Collection> here(Single(Obligate(path.get())));
   const bool everyName = mask == nullptr || std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
   for (; r == 0; r = dos::FindNext(found)) {
     // Abandoned by the user: the reading fails rather than end early.
@@ -96,7 +98,7 @@ int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask,
       continue;
     }
     any = true;
-    sink.MTakeV(NameEntryFromFind(found, path.get()));
+    sink.MTakeV(NameEntryFromFind(found, here.get()));
   }
   if (!any && !IsExistingDirectory(path.get())) return -1;
   return 0;

@@ -200,12 +200,14 @@ void AliasTable::Pack() {
 }
 
 std::string_view AliasTable::Unpack(std::size_t i) const {
+  // Record j ends with its NUL just before record j + 1 (or the text's end).
+  auto end = [&](std::size_t j) { return j + 1 < size() ? hostAt[j + 1] - 1 : hostText.size() - 1; };
   const std::size_t first = i - i % kRestart;
-  unpacked_.assign(hostText.data() + hostAt[first]);
+  unpacked_.assign(hostText, hostAt[first], end(first) - hostAt[first]);
   for (std::size_t j = first + 1; j <= i; ++j) {
-    const char* record = hostText.data() + hostAt[j];
-    unpacked_.resize(static_cast<unsigned char>(record[0]));
-    unpacked_.append(record + 1);
+    const std::size_t at = hostAt[j];
+    unpacked_.resize(static_cast<unsigned char>(hostText[at]));
+    unpacked_.append(hostText, at + 1, end(j) - at - 1);
   }
   return unpacked_;
 }
