@@ -24,6 +24,9 @@ namespace {
 // A reading looks at the room again after this many entries (it is ample for them).
 constexpr int kEntriesPerRoomCheck = 256;
 
+// What merging an entry takes at most beside the entry (a new entry, version and nodes).
+constexpr std::size_t kMergeRoomPerEntry = 160;
+
 bool ranOutOfRoom = false;
 
 // Whether the path names an existing directory (a drive root: whether the drive exists).
@@ -64,6 +67,11 @@ int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask,
   if (archive) {
     Ref<Item> level(ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames));
     if (IsEmptyItem(level.get())) return -1;
+    // The sink merges what it takes beside the level, which stands whole here: room for that.
+    if (!HeapHasRoomFor(std::size_t(static_cast<Collection*>(level.get())->count) * kMergeRoomPerEntry)) {
+      ranOutOfRoom = true;
+      return -1;
+    }
     ConsumeItems(static_cast<Collection*>(level.Take()), [&](Item* entry) { sink.MTakeV(entry); });
     return 0;
   }

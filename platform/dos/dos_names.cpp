@@ -234,8 +234,22 @@ std::ptrdiff_t AliasTable::FindHost(std::string_view host) const {
 }
 
 std::ptrdiff_t AliasTable::HostUpperCased(std::string_view upper) const {
+  // In order, each packed name made from the one before it rather than unpacked afresh.
+  std::string name;
   for (std::size_t i = 0; i < size(); ++i) {
-    std::string_view h = Host(i);
+    std::string_view h;
+    if (!packed) {
+      h = Host(i);
+    } else {
+      const std::size_t at = hostAt[i], end = i + 1 < size() ? hostAt[i + 1] - 1 : hostText.size() - 1;
+      if (i % kRestart == 0) {
+        name.assign(hostText, at, end - at);
+      } else {
+        name.resize(static_cast<unsigned char>(hostText[at]));
+        name.append(hostText, at + 1, end - at - 1);
+      }
+      h = name;
+    }
     if (h.size() != upper.size()) continue;
     if (names83::UpperCase(h) == upper) return std::ptrdiff_t(i);
   }

@@ -123,10 +123,11 @@ TEST_F(DosFind, EveryNameOfAPackedTableReachesItsHostEntry) {
   const std::string longest(250, 'q');
   std::vector<std::string> hosts = {"caf", "caf\xC3", "caf\xC3\xA9", "Foo.c", "foo.c", "b", "B.TXT",
                                     longest, longest + "a", longest + "ab", longest.substr(0, 249) + "r"};
-  for (int i = 0; i < 40; ++i) hosts.push_back("holiday photos from the summer - copy " + std::to_string(i) + ".jpeg");
+  for (int i = 0; i < 80; ++i) hosts.push_back("holiday photos from the summer - copy " + std::to_string(i) + ".jpeg");
   for (const std::string& h : hosts) MakeFile(h, h);
-  MakeDir("a long directory name");
-  MakeFile("a long directory name/inside.txt");
+  // Packed against "... copy 69.jpeg" before it.
+  MakeDir("holiday photos from the summer - copy 7 album");
+  MakeFile("holiday photos from the summer - copy 7 album/inside.txt");
   std::set<std::string> seen;
   for (const auto& r : List("D:\\*.*", dos::kEveryEntry)) {
     SCOPED_TRACE(r.host);
@@ -137,7 +138,8 @@ TEST_F(DosFind, EveryNameOfAPackedTableReachesItsHostEntry) {
     EXPECT_EQ(dos::FromHostPath(Host(r.host)), "D:\\" + r.name);
   }
   for (const std::string& h : hosts) EXPECT_EQ(seen.count(h), 1u) << h;
-  EXPECT_EQ(Names("D:\\A LONG DIRECTORY NAME\\*.*", 0), (std::vector<std::string>{"INSIDE.TXT"}));
+  EXPECT_EQ(Names("D:\\HOLIDAY PHOTOS FROM THE SUMMER - COPY 7 ALBUM\\*.*", 0),
+            (std::vector<std::string>{"INSIDE.TXT"}));
 }
 
 TEST_F(DosFind, OddNamesListAsDistinctPrintableNames) {
