@@ -26,13 +26,11 @@ class EntrySink {
 class DirectoryReader {
  public:
   virtual ~DirectoryReader() = default;
-  // A collection of NameEntry items in name order, or EmptyItem() when the path cannot be
-  // read. With directoriesOnly non-zero only subdirectories are taken. With hostNames non-zero
-  // the listing is in the host-names order and the mask matches host names.
-  virtual Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) = 0;
-  // The same entries handed to the sink as they are read (not necessarily in name order):
-  // 0, or -1 when the path cannot be read, the reading was abandoned or the heap ran short
-  // (the sink may then have taken part of them).
+  // Reads the directory or archive level of the path, handing each NameEntry to the sink as
+  // it is read (not necessarily in name order): 0, or -1 when the path cannot be read, the
+  // reading was abandoned or the heap ran short (the sink may then have taken part of them).
+  // With directoriesOnly non-zero only subdirectories are taken. With hostNames non-zero the
+  // entries are those of the host-names view and the mask matches host names.
   virtual int MReadDirectoryI(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames,
                               EntrySink& sink) = 0;
   // Forgets the cached open files, archive listings and members at or below the DOS path, and

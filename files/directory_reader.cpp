@@ -10,9 +10,6 @@ namespace {
 
 class FileServicesReader : public DirectoryReader {
  public:
-  Item* MListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) override {
-    return ListDirectory(std::move(path), directoriesOnly, mask, hostNames);
-  }
   int MReadDirectoryI(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames,
                       EntrySink& sink) override {
     return ReadDirectoryInto(std::move(path), directoriesOnly, mask, hostNames, sink);
