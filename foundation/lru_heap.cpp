@@ -41,6 +41,17 @@ void LRUHeap::Place(LRUEntry* entry, uint32_t position) {
   }
 }
 
+// The entries on a walk's path are scattered over the memory of the cache; asking for all
+// of them before the walk writes any lets their loads overlap instead of waiting for each
+// in turn.
+void LRUHeap::PrefetchPath(int bits, uint32_t last, int levels) const {
+  for (uint32_t position = 1, d = 1; position <= last && levels-- != 0; d *= 2) {
+    __builtin_prefetch(slots_[position], 1);
+    position += (bits & 1) ? 2 * d : d;
+    bits >>= 1;
+  }
+}
+
 LRUEntry* LRUHeap::EntryAt(int32_t position) const {
   if (position < 1 || position > count_) return nullptr;
   return slots_[std::size_t(position)];
@@ -62,6 +73,7 @@ void LRUHeap::MInsertV(LRUEntry* entry) {
   }
   // The clock's bits choose the path; 16-bit and shifted arithmetically as it always was.
   int bits = int16_t(++insertClock_);
+  PrefetchPath(bits, uint32_t(count_), -1);
   LRUEntry* carry = entry;
   // Every entry on the path moves down one level; the one pushed off its end (the path
   // leaves the occupied positions) fills the new last position.
@@ -80,6 +92,7 @@ void LRUHeap::MInsertV(LRUEntry* entry) {
 void LRUHeap::MoveToTop(LRUEntry* entry) {
   const uint32_t position = uint32_t(entry->position);
   int a = int16_t(++touchClock_);
+  PrefetchPath(a, uint32_t(count_), 31 - __builtin_clz(position));
   LRUEntry* carry = entry;
   // As many entries as the touched one is deep, on the path the clock chooses, move down
   // one level; the last of them takes the touched entry's old place.
