@@ -164,10 +164,14 @@ uint16_t ByteSumOfValue(uint32_t value) {
 }
 
 uint16_t ByteSumOfAddress(const void* address) {
-  uintptr_t value = reinterpret_cast<uintptr_t>(address);
-  uint16_t sum = 0;
-  for (std::size_t i = 0; i < sizeof value; ++i) sum = uint16_t(sum + uint8_t(value >> (8 * i)));
-  return sum;
+  static_assert(sizeof(uintptr_t) == 8, "the sum adds eight bytes");
+  // The eight bytes added in pairs, the pairs in pairs, ...: no lane can reach the next one
+  // (at most 8 * 255), so the low 16 bits are the sum byte by byte.
+  uint64_t value = reinterpret_cast<uintptr_t>(address);
+  uint64_t sum = (value & 0x00FF00FF00FF00FFull) + ((value >> 8) & 0x00FF00FF00FF00FFull);
+  sum += sum >> 16;
+  sum += sum >> 32;
+  return uint16_t(sum);
 }
 
 uint32_t WideHashOf(const void* bytes, std::size_t n) {
