@@ -1,10 +1,9 @@
 // The archive branch of ListDirectory: one level of an archive, read from its captured listing.
 //
 // An archive is listed by running its archiver once (ArchiveFile); the listing it printed is
-// read line by line through the open-file cache and parsed by the column table of the
-// archive's type: the heading line, the separator under it, then one entry per one or two
-// lines until the end separator. Members below the inner path are taken; deeper members fold
-// into one subdirectory entry per first component.
+// parsed once by the column table of the archive's type (files/archive_listing_index.h), and
+// every level is taken from that parse. Members below the inner path are taken; deeper members
+// fold into one subdirectory entry per first component.
 //
 //   Ref<Item> level(ListArchiveLevel(path.Share(), 0, "*.*"));   // "C:\A.ZIP\SUB"
 //   if (IsEmptyItem(level.get())) ...                             // unreadable
