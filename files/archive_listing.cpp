@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dirmodel/archive_type.h"
 #include "dirmodel/dos_stamp.h"
@@ -57,10 +60,18 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int
   for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
 
   bool valid = inner.empty();
-  CollectionCursor result(EmptyCollection(), MakeNameTool(hostNames));
-  std::set<std::string, std::less<>> taken;
-  std::string lastTaken;  // members of one folder follow each other: most are seen at once
+  Ref<NameTool> tool(MakeNameTool(hostNames));
+  std::vector<Item*> entries;  // in listing order, one user of each, let go of if the reading stops
+  struct LetGo {
+    std::vector<Item*>& held;
+    ~LetGo() {
+      for (Item* item : held) Release(item);
+    }
+  } letGo{entries};
+  std::set<std::string_view> taken;
+  std::string_view lastTaken;  // members of one folder follow each other: most are seen at once
   std::string relativeText;
+  const bool everyName = std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
   const std::string prefix = inner.empty() ? std::string() : inner + "\\";
   const std::size_t level = prefix.empty() ? 0 : ComponentCount(prefix);
   for (const ListedMember& member : index->members) {
@@ -83,10 +94,10 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int
     }
     if (relative == lastTaken) continue;  // taken already
     relativeText.assign(relative);
-    if (!MatchName(mask, relativeText.c_str())) continue;
+    if (!everyName && !MatchName(mask, relativeText.c_str())) continue;
     if (pickerFlag != 0 && !directory) continue;
-    if (!taken.insert(relativeText).second) continue;
-    lastTaken = relativeText;
+    if (!taken.insert(relative).second) continue;
+    lastTaken = relative;
 
     DosStamp stamp;
     int64_t length = 0;
@@ -114,7 +125,7 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int
         names.ownAlias = own.c_str();
       }
     }
-    result.Insert(MakeNameEntry(names, attributes, Adopt(Single(version)), kFileEntry), 1);
+    entries.push_back(MakeNameEntry(names, attributes, Adopt(Single(version)), kFileEntry));
     // An archive of more members than the heap can hold is unreadable, never the end of the
     // program: the room is looked at every so many entries, as a disk listing does.
     if (taken.size() % 256 == 0 && !HeapHasRoomFor(0)) {
@@ -123,5 +134,17 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int
     }
   }
   if (!valid) return EmptyItem();
+  // Built balanced in one pass when the tool's order sorts the entries strictly; otherwise
+  // (entries the order calls equal) inserted one by one in listing order.
+  std::vector<Item*> listed;
+  listed.swap(entries);  // handed over below
+  const CompareFunction order = tool->MGetOrderPFI();
+  std::vector<Item*> sorted(listed);
+  std::stable_sort(sorted.begin(), sorted.end(), [order](Item* a, Item* b) { return order(a, b) < 0; });
+  bool strict = true;
+  for (std::size_t i = 1; i < sorted.size() && strict; ++i) strict = order(sorted[i - 1], sorted[i]) < 0;
+  if (strict) return CollectionOfItems(sorted.data(), sorted.size());
+  CollectionCursor result(EmptyCollection(), tool.Take());
+  for (Item* entry : listed) result.Insert(entry, 1);
   return result.Result();
 }
