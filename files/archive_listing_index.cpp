@@ -20,29 +20,27 @@ constexpr int kMaxWords = 9;  // words of one entry, across its lines
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The words of one entry, numbered from 1; a word past the ones present is empty. Words are
-// kept whole: member paths inside an archive have no length bound on Linux.
+// kept whole (member paths inside an archive have no length bound on Linux), as views into the
+// listing's text.
 struct EntryWords {
-  std::string words[kMaxWords];
+  std::string_view words[kMaxWords];
   int count = 0;
 
   void AddLine(std::string_view line) {
     std::size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && count < kMaxWords) {
       while (i < line.size() && IsBlank(static_cast<unsigned char>(line[i]))) ++i;
       if (i == line.size()) break;
       std::size_t start = i;
       while (i < line.size() && !IsBlank(static_cast<unsigned char>(line[i]))) ++i;
-      if (count < kMaxWords) words[count++].assign(line, start, i - start);
+      words[count++] = line.substr(start, i - start);
     }
   }
-  const std::string& Word(int n) const {
-    static const std::string empty;
-    return (n >= 1 && n <= count) ? words[n - 1] : empty;
-  }
+  std::string_view Word(int n) const { return (n >= 1 && n <= count) ? words[n - 1] : std::string_view(); }
 };
 
 // Reads the decimal numbers of a word that are separated by single non-blank characters.
-int ReadNumbers(const std::string& word, long long* numbers, int most) {
+int ReadNumbers(std::string_view word, long long* numbers, int most) {
   int found = 0;
   std::size_t i = 0;
   while (found < most && i < word.size()) {
@@ -58,13 +56,13 @@ int ReadNumbers(const std::string& word, long long* numbers, int most) {
   return found;
 }
 
-long long WordValue(const std::string& word) {
+long long WordValue(std::string_view word) {
   long long n = 0;
   return ReadNumbers(word, &n, 1) == 1 ? n : 0;
 }
 
 // The month of an English three-letter abbreviation ("Mar" 3), 0 when it is none.
-int MonthOfName(const std::string& word) {
+int MonthOfName(std::string_view word) {
   static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
   if (word.size() < 3) return 0;
   for (int m = 0; m < 12; ++m) {
@@ -120,7 +118,7 @@ DosStamp EntryStamp(const ArchiveType& type, const EntryWords& words) {
   return stamp;
 }
 
-uint8_t AttributesOf(const std::string& letters) {
+uint8_t AttributesOf(std::string_view letters) {
   uint8_t attributes = 0;
   for (char c : letters) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
@@ -137,15 +135,15 @@ uint8_t AttributesOf(const std::string& letters) {
 // Names the program will not take: empty, rooted, with a drive, or with an empty, "." or
 // ".." component (a member must not name anything outside its archive's tree), or holding a
 // NUL byte (the entry's name would end there and name another member).
-bool AcceptableName(const std::string& name) {
-  if (name.empty() || name[0] == '\\' || name.find(':') != std::string::npos) return false;
-  if (name.find('\0') != std::string::npos) return false;
+bool AcceptableName(std::string_view name) {
+  if (name.empty() || name[0] == '\\' || name.find(':') != std::string_view::npos) return false;
+  if (name.find('\0') != std::string_view::npos) return false;
   std::size_t start = 0;
   for (;;) {
     std::size_t end = name.find('\\', start);
-    std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (part.empty() || part == "." || part == "..") return false;
-    if (end == std::string::npos) return true;
+    if (end == std::string_view::npos) return true;
     start = end + 1;
   }
 }
@@ -160,9 +158,8 @@ bool IsEndSeparator(std::string_view line, const char* endSeparator) {
   return line.substr(start, end - start).find(endSeparator) != std::string::npos;
 }
 
-// The stored name of a listing's last field: "\xNN" escapes undone.
-std::string StoredName(std::string_view field) {
-  std::string name;
+// The stored name of a listing's last field, "\xNN" escapes undone, appended to `name`.
+void AppendStoredName(std::string_view field, std::string& name) {
   for (std::size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] == 'x') {
       int value = 0;
@@ -182,7 +179,6 @@ std::string StoredName(std::string_view field) {
     if (field[i] == '\r' || field[i] == '\n') continue;  // the line's end
     name += field[i];
   }
-  return name;
 }
 
 // The lines of a listing's text, each with its line feed; the last one may have none.
@@ -253,8 +249,7 @@ bool ParseListing(std::string_view listing, const ArchiveType& type, ListingInde
     if (line.find(type.separator) != std::string_view::npos) break;
     pending = true;  // the search goes on from this line
   }
-  std::string name;
-  std::string stored;
+  std::string& text = index.text;
   while (lines.Next(line)) {
     if (IsEndSeparator(line, type.endSeparator)) break;
     EntryWords words;
@@ -263,25 +258,29 @@ bool ParseListing(std::string_view listing, const ArchiveType& type, ListingInde
       if (!lines.Next(line)) return false;  // cut off inside an entry
       words.AddLine(line);
     }
-    // The stand-in archivers end an entry's last line with a tab and the stored name.
-    std::size_t tab = line.find('\t');
-    stored = tab != std::string_view::npos ? StoredName(line.substr(tab + 1)) : std::string();
-    name = words.Word(type.nameWord);
-    for (char& c : name) c = c == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(c)));
-    // A member that is a directory itself ("SUB/") names that directory.
     ListedMember m;
-    m.directoryMember = !name.empty() && name.back() == '\\';
-    if (m.directoryMember) name.pop_back();
-    if (!AcceptableName(name)) continue;
+    m.nameAt = uint32_t(text.size());
+    text += words.Word(type.nameWord);
+    for (std::size_t i = m.nameAt; i < text.size(); ++i)
+      text[i] = text[i] == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(text[i])));
+    // A member that is a directory itself ("SUB/") names that directory.
+    m.directoryMember = text.size() > m.nameAt && text.back() == '\\';
+    if (m.directoryMember) text.pop_back();
+    m.nameSize = uint32_t(text.size() - m.nameAt);
+    if (!AcceptableName(std::string_view(text).substr(m.nameAt))) {
+      text.resize(m.nameAt);
+      continue;
+    }
+    // The stand-in archivers end an entry's last line with a tab and the stored name.
+    m.storedAt = uint32_t(text.size());
+    std::size_t tab = line.find('\t');
+    if (tab != std::string_view::npos) AppendStoredName(line.substr(tab + 1), text);
+    m.storedSize = uint32_t(text.size() - m.storedAt);
     m.length = WordValue(words.Word(type.lengthWord));
     m.attributes = type.attributeWord != 0 ? AttributesOf(words.Word(type.attributeWord)) : 0;
     m.stamp = EntryStamp(type, words);
-    m.nameAt = uint32_t(index.text.size());
-    m.nameSize = uint32_t(name.size());
-    index.text += name;
-    m.storedAt = uint32_t(index.text.size());
-    m.storedSize = uint32_t(stored.size());
-    index.text += stored;
+    // Names are found by 32-bit offsets: a listing of more than 4 GiB of names is unreadable.
+    if (text.size() > UINT32_MAX) return false;
     index.members.push_back(m);
   }
   return true;
