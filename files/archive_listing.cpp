@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +68,7 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int
       for (Item* item : held) Release(item);
     }
   } letGo{entries};
-  std::set<std::string_view> taken;
+  std::unordered_set<std::string_view> taken;
   std::string_view lastTaken;  // members of one folder follow each other: most are seen at once
   std::string relativeText;
   const bool everyName = std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
