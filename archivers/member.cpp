@@ -7,33 +7,23 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 #include "platform/names83/names83.h"
 
 namespace dosarc {
 namespace {
 
-// The directory tree of the members' host components. Nodes live in one vector and are
-// found by (parent, component) in one hash table, so entering a member costs one lookup per
-// component and no text is copied: the components are views into the members' own names.
+// The directory tree of the members' host components. Nodes live in one vector and are found
+// by (parent, component) in one open-addressing table of node numbers, so entering a member
+// costs one probe per component and no text is copied: the components are views into the
+// members' own names.
 struct Node {
   std::size_t parent;
-  std::string_view name;     // the host component
-  std::string alias;         // its alias among its siblings
-  std::vector<std::size_t> children;
-};
-
-struct ChildKey {
-  std::size_t parent;
-  std::string_view name;
-  bool operator==(const ChildKey&) const = default;
-};
-
-struct ChildKeyHash {
-  std::size_t operator()(const ChildKey& k) const {
-    return std::hash<std::string_view>()(k.name) ^ (k.parent * 0x9E3779B97F4A7C15ull);
-  }
+  std::string_view name;  // the host component
+  std::size_t hash;       // of (parent, name)
+  std::string alias;      // its alias among its siblings
 };
 
 constexpr std::size_t kRoot = 0;
@@ -42,8 +32,11 @@ constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
 class MemberTree {
  public:
   explicit MemberTree(std::size_t members) {
-    nodes_.push_back(Node{kNoNode, {}, {}, {}});
-    index_.reserve(members);
+    nodes_.reserve(members + 1);
+    nodes_.push_back(Node{kNoNode, {}, 0, {}});
+    std::size_t slots = 16;
+    while (slots < 2 * (members + 1)) slots *= 2;
+    slots_.assign(slots, 0);
   }
 
   // The node of a safe host path ("sub/a.txt", "sub/"), entered with its parents.
@@ -61,21 +54,30 @@ class MemberTree {
 
   // Every directory's children settled as one directory, in host-name order (bytewise).
   void SettleAliases() {
+    // All nodes but the root, by parent and then name: each parent's children are one run.
+    std::vector<std::size_t> order;
+    order.reserve(nodes_.size());
+    for (std::size_t n = 1; n < nodes_.size(); ++n) order.push_back(n);
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      const Node& x = nodes_[a];
+      const Node& y = nodes_[b];
+      return x.parent != y.parent ? x.parent < y.parent : x.name < y.name;
+    });
     std::vector<std::string_view> names;
     std::vector<std::string> aliases;
-    for (Node& node : nodes_) {
-      if (node.children.empty()) continue;
-      std::sort(node.children.begin(), node.children.end(),
-                [this](std::size_t a, std::size_t b) { return nodes_[a].name < nodes_[b].name; });
+    for (std::size_t run = 0; run < order.size();) {
+      std::size_t end = run;
       names.clear();
-      for (std::size_t child : node.children) names.push_back(nodes_[child].name);
+      while (end < order.size() && nodes_[order[end]].parent == nodes_[order[run]].parent)
+        names.push_back(nodes_[order[end++]].name);
       aliases.clear();
       names83::AliasSortedNames(names, aliases);
-      for (std::size_t i = 0; i < node.children.size(); ++i) nodes_[node.children[i]].alias = std::move(aliases[i]);
+      for (std::size_t i = run; i < end; ++i) nodes_[order[i]].alias = std::move(aliases[i - run]);
+      run = end;
     }
   }
 
-  // "SUB\A.TXT": the aliases from the root down to `node`, joined by "\".
+  // "SUB\\A.TXT": the aliases from the root down to `node`, joined by "\\".
   std::string DosPath(std::size_t node) const {
     std::size_t size = 0;
     for (std::size_t n = node; n != kRoot; n = nodes_[n].parent) size += nodes_[n].alias.size() + 1;
@@ -91,17 +93,43 @@ class MemberTree {
   }
 
  private:
+  static std::size_t HashOf(std::size_t parent, std::string_view name) {
+    return std::hash<std::string_view>()(name) ^ ((parent + 1) * 0x9E3779B97F4A7C15ull);
+  }
+
   std::size_t Child(std::size_t parent, std::string_view name) {
-    auto [it, added] = index_.try_emplace(ChildKey{parent, name}, nodes_.size());
-    if (added) {
-      nodes_.push_back(Node{parent, name, {}, {}});
-      nodes_[parent].children.push_back(it->second);
+    std::size_t hash = HashOf(parent, name);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      std::size_t at = slots_[i];
+      if (at == 0) break;
+      const Node& n = nodes_[at];
+      if (n.hash == hash && n.parent == parent && n.name == name) return at;
     }
-    return it->second;
+    std::size_t added = nodes_.size();
+    nodes_.push_back(Node{parent, name, hash, {}});
+    if (2 * nodes_.size() > slots_.size()) {
+      Grow();
+    } else {
+      Place(added);
+    }
+    return added;
+  }
+
+  void Place(std::size_t node) {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = nodes_[node].hash & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = node;
+  }
+
+  void Grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    for (std::size_t n = 1; n < nodes_.size(); ++n) Place(n);
   }
 
   std::vector<Node> nodes_;
-  std::unordered_map<ChildKey, std::size_t, ChildKeyHash> index_;
+  std::vector<std::size_t> slots_;  // node numbers; 0 (the root, never a child) is an empty slot
 };
 
 // A stored name made into one listing word the program skips: bytes that would split the
