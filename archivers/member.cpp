@@ -24,6 +24,7 @@ struct Node {
   std::string_view name;  // the host component
   std::size_t hash;       // of (parent, name)
   std::string alias;      // its alias among its siblings
+  std::vector<std::size_t> children;
 };
 
 constexpr std::size_t kRoot = 0;
@@ -33,7 +34,7 @@ class MemberTree {
  public:
   explicit MemberTree(std::size_t members) {
     nodes_.reserve(members + 1);
-    nodes_.push_back(Node{kNoNode, {}, 0, {}});
+    nodes_.push_back(Node{kNoNode, {}, 0, {}, {}});
     std::size_t slots = 16;
     while (slots < 2 * (members + 1)) slots *= 2;
     slots_.assign(slots, 0);
@@ -54,26 +55,17 @@ class MemberTree {
 
   // Every directory's children settled as one directory, in host-name order (bytewise).
   void SettleAliases() {
-    // All nodes but the root, by parent and then name: each parent's children are one run.
-    std::vector<std::size_t> order;
-    order.reserve(nodes_.size());
-    for (std::size_t n = 1; n < nodes_.size(); ++n) order.push_back(n);
-    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-      const Node& x = nodes_[a];
-      const Node& y = nodes_[b];
-      return x.parent != y.parent ? x.parent < y.parent : x.name < y.name;
-    });
     std::vector<std::string_view> names;
     std::vector<std::string> aliases;
-    for (std::size_t run = 0; run < order.size();) {
-      std::size_t end = run;
+    for (Node& node : nodes_) {
+      if (node.children.empty()) continue;
+      std::sort(node.children.begin(), node.children.end(),
+                [this](std::size_t a, std::size_t b) { return nodes_[a].name < nodes_[b].name; });
       names.clear();
-      while (end < order.size() && nodes_[order[end]].parent == nodes_[order[run]].parent)
-        names.push_back(nodes_[order[end++]].name);
+      for (std::size_t child : node.children) names.push_back(nodes_[child].name);
       aliases.clear();
       names83::AliasSortedNames(names, aliases);
-      for (std::size_t i = run; i < end; ++i) nodes_[order[i]].alias = std::move(aliases[i - run]);
-      run = end;
+      for (std::size_t i = 0; i < node.children.size(); ++i) nodes_[node.children[i]].alias = std::move(aliases[i]);
     }
   }
 
@@ -107,7 +99,8 @@ class MemberTree {
       if (n.hash == hash && n.parent == parent && n.name == name) return at;
     }
     std::size_t added = nodes_.size();
-    nodes_.push_back(Node{parent, name, hash, {}});
+    nodes_.push_back(Node{parent, name, hash, {}, {}});
+    nodes_[parent].children.push_back(added);
     if (2 * nodes_.size() > slots_.size()) {
       Grow();
     } else {
