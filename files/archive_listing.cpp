@@ -56,6 +56,15 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int
   if (type == nullptr) return EmptyItem();
   const ListingIndex* index = IndexOfArchive(archive.get(), *type);
   if (index == nullptr) return EmptyItem();
+  return LevelOfListing(*index, std::move(path), pickerFlag, mask, hostNames);
+}
+
+Item* LevelOfListing(const ListingIndex& listing, Ref<PathName> path, int pickerFlag, const char* mask,
+                     int hostNames) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(path.get(), inner));
+  if (!archive) return EmptyItem();
+  const ListingIndex* index = &listing;
   if (mask == nullptr) mask = "*.*";
   for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
 
