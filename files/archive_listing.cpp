@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <memory>
 #include <unordered_set>
 #include <string>
 #include <string_view>
@@ -59,12 +58,11 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int
   return LevelOfListing(*index, std::move(path), pickerFlag, mask, hostNames);
 }
 
-Item* LevelOfListing(const ListingIndex& listing, Ref<PathName> path, int pickerFlag, const char* mask,
+Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFlag, const char* mask,
                      int hostNames) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (!archive) return EmptyItem();
-  const ListingIndex* index = &listing;
   if (mask == nullptr) mask = "*.*";
   for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
 
@@ -83,8 +81,8 @@ Item* LevelOfListing(const ListingIndex& listing, Ref<PathName> path, int picker
   const bool everyName = std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
   const std::string prefix = inner.empty() ? std::string() : inner + "\\";
   const std::size_t level = prefix.empty() ? 0 : ComponentCount(prefix);
-  for (const ListedMember& member : index->members) {
-    std::string_view name = index->Name(member);
+  for (const ListedMember& member : index.members) {
+    std::string_view name = index.Name(member);
     if (member.directoryMember && name == inner) {
       valid = true;  // the listed directory itself, perhaps empty
       continue;
@@ -123,7 +121,7 @@ Item* LevelOfListing(const ListingIndex& listing, Ref<PathName> path, int picker
     // alias in any tree.
     EntryNames names;
     names.alias = relativeText.c_str();
-    std::string host = StoredComponent(index->Stored(member), level);
+    std::string host = StoredComponent(index.Stored(member), level);
     std::string own;
     if (host.empty()) {
       names.hostUnknown = true;

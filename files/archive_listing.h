@@ -24,5 +24,5 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int
 // The same level taken from an archive's parsed listing (files/archive_listing_index.h); path
 // names the level as above. In listing order, the first member that gives an entry its name
 // decides whether it is a file or a folded subdirectory.
-Item* LevelOfListing(const ListingIndex& listing, Ref<PathName> path, int pickerFlag, const char* mask,
+Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFlag, const char* mask,
                      int hostNames = 0);
