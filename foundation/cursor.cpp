@@ -226,6 +226,6 @@ int CollectionCursor::Edit(Item* old, Item* replacement, int direction) {
     count_ += 1;
     current_ = replacement;
   }
-  Release(saved);
+  ReleaseCollection(saved);
   return 1;
 }

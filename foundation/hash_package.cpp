@@ -62,6 +62,11 @@ void HashPackage::MObligateV() {
   }
 }
 
+HashItem** HashPackage::ChainCellFor(int hashValue, uint32_t wideHash) const {
+  if (table_ == nullptr) return nullptr;
+  return &table_[ChainIn(int16_t(hashValue & 32767), SpreadOf(wideHash), chainCount_)];
+}
+
 HashItem* HashPackage::MInternUHashItem(HashItem* item, int hashValue) {
   // Without a wider hash the 15-bit value is all there is: its mix still tells apart the
   // values that share a designed chain.

@@ -67,6 +67,32 @@ class HashPackage : public Package {
   // Adds an entered item: the table exists while at least one is entered.
   void MObligateV();
 
+  // The chain an item interned with this hash value and wide hash would be looked up in,
+  // without touching it: null while there is no table.
+  HashItem** ChainCellFor(int hashValue, uint32_t wideHash) const;
+  // The cell of the chain an entered item is in (null for an item not entered).
+  HashItem** ChainCellOf(const HashItem* item) const {
+    return table_ != nullptr && item->hash >= 0 ? &table_[ChainOfItem(item)] : nullptr;
+  }
+  // Asks the memory for a chain's cell ahead of an intern or a delete, so that the walks of
+  // several chains an operation will visit overlap instead of each waiting in turn.
+  static void FetchCell(HashItem** cell) {
+    if (cell != nullptr) __builtin_prefetch(cell);
+  }
+  // Asks for the first item of a chain whose cell was fetched before (the cell is read);
+  // returns it.
+  static HashItem* FetchHead(HashItem** cell) {
+    HashItem* head = cell != nullptr ? *cell : nullptr;
+    if (head != nullptr) __builtin_prefetch(head);
+    return head;
+  }
+  // Asks for the item after one fetched before; returns it.
+  static HashItem* FetchNext(HashItem* item) {
+    HashItem* next = item != nullptr ? item->chain : nullptr;
+    if (next != nullptr) __builtin_prefetch(next);
+    return next;
+  }
+
   // The shared "nothing" value, with one more user; recognised by identity.
   HashItem* EmptyItem();
   HashItem* Placeholder() const { return placeholder_; }
