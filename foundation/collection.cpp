@@ -70,8 +70,8 @@ void Open(Collection* node, Collection** left, Item** item, Collection** right) 
 // A node whose sides are within bounds: entered where possible.
 Collection* Enter(Collection* node) {
   if (node->IsEntered() || !node->left->IsEntered() || !node->right->IsEntered()) return node;
-  HashItem* item = dynamic_cast<HashItem*>(node->item);
-  if (item == nullptr || !item->IsEntered()) return node;
+  HashItem* item = AsHashItem(node->item);
+  if (!item->IsEntered()) return node;
   // Equal sequences are one item whatever the shape of their trees: the spread sums the
   // items' shares as the hash value sums their hash values.
   uint32_t wide = uint16_t(node->left->spread + SpreadShare(item) + node->right->spread);
@@ -175,6 +175,7 @@ void FetchPathChains(Collection* c, int32_t i, const HashItem* item, bool removi
   HashItem* items[kFetchedLevels];
   for (int k = levels - 1; k >= 0; --k) HashPackage::FetchCell(cells[k]);
   for (int k = levels - 1; k >= 0; --k) items[k] = HashPackage::FetchHead(cells[k]);
+  for (int k = levels - 1; k >= 0; --k) items[k] = HashPackage::FetchNext(items[k]);
   for (int k = levels - 1; k >= 0; --k) HashPackage::FetchNext(items[k]);
 }
 
@@ -329,13 +330,13 @@ Collection* Balance(Collection* node) {
 }
 
 Collection* InsertAt(Item* item, Collection* c, int32_t i) {
-  if (auto* entered = dynamic_cast<HashItem*>(item)) FetchPathChains(c, i, entered, false);
+  FetchPathChains(c, i, AsHashItem(item), false);
   return InsertInto(item, c, i);
 }
 
 Collection* RemoveAt(Collection* c, int32_t i) {
   if (i < 0 || i >= c->count) FatalError("RemoveAt(), position out of range");
-  if (auto* removed = dynamic_cast<HashItem*>(ItemAt(c, i))) FetchPathChains(c, i, removed, true);
+  FetchPathChains(c, i, AsHashItem(ItemAt(c, i)), true);
   return RemoveFrom(c, i);
 }
 

@@ -78,10 +78,11 @@ HashItem* HashPackage::MInternUHashItem(HashItem* item, int hashValue, uint32_t 
   int16_t h = int16_t(hashValue & 32767);
   uint16_t spread = SpreadOf(wideHash);
   HashItem** head = &table_[ChainIn(h, spread, chainCount_)];
-  UnequalFunction f = item->MGetUnequalPFI();
+  UnequalFunction f = nullptr;  // asked for at the first candidate with the same hash
   for (HashItem** link = head; *link != nullptr; link = &(*link)->chain) {
     HashItem* candidate = *link;
     if (candidate->hash != h || candidate->spread != spread) continue;
+    if (f == nullptr) f = item->MGetUnequalPFI();
     if (candidate->MGetUnequalPFI() != f || f(item, candidate) != 0) continue;
     candidate->MObligateV();
     *link = candidate->chain;  // unlinked here, put back at the head below

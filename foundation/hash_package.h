@@ -49,6 +49,10 @@ class HashItem : public Item {
   HashItem* chain = nullptr;  // next item in the same chain (or private list)
 };
 
+// Every item is a HashItem (Item can be built only as one).
+inline HashItem* AsHashItem(Item* item) { return static_cast<HashItem*>(item); }
+inline const HashItem* AsHashItem(const Item* item) { return static_cast<const HashItem*>(item); }
+
 class HashPackage : public Package {
  public:
   static constexpr int kChains = 512;
