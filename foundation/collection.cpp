@@ -141,23 +141,29 @@ class Walker {
 // less than 54 nodes deep).
 constexpr int kFetchedLevels = 64;
 
-// Fetches ahead the chains in which the new nodes of an edit's path will be entered. Each
-// new node of the path holds the items of the subtree it replaces with one item more (an
-// insertion at i) or less (the removal of the item at i), and an entered collection's hash
-// value and spread are sums over its items, so every node's chain is known before the path
-// is built. Asking for all the chains' cells first, then for their first items, lets these
-// reads overlap instead of each intern waiting for its own in turn. Only a hint: a wrong
-// guess costs a fetch, never a result.
+// Fetches ahead the hash chains an edit at position i of c will visit. Each new node of the
+// path holds the items of the subtree it replaces with one item more (an insertion at i) or
+// less (the removal of the item at i), and an entered collection's hash value and spread are
+// sums over its items, so every new node's chain is known before the path is built. When
+// the caller hands over c's only user, the old path's nodes that nobody else holds go while
+// the path is rebuilt: their chains are wanted too, first (they go on the way down, the new
+// nodes are entered on the way back up). Asking for all the chains' cells first, then for
+// their items, lets these reads overlap instead of each intern or delete waiting for its own
+// in turn. Only a hint: a wrong guess costs a fetch, never a result.
 void FetchPathChains(Collection* c, int32_t i, const HashItem* item, bool removing) {
-  if (!item->IsEntered()) return;
+  if (!item->IsEntered() || !c->IsEntered()) return;
   const HashPackage& package = TheHashPackage();
   const int share = SpreadShare(item);
-  HashItem** cells[kFetchedLevels];
-  int levels = 0;
+  HashItem** going[kFetchedLevels];
+  HashItem** built[kFetchedLevels];
+  int levels = 0, gone = 0;
+  bool goes = c->users == 0;
   for (Collection* node = c; node->count != 0 && node->IsEntered() && levels < kFetchedLevels;) {
     int hash = removing ? node->hash - item->hash : node->hash + item->hash;
     int spread = removing ? node->spread - share : node->spread + share;
-    cells[levels++] = package.ChainCellFor(hash, uint16_t(spread));
+    built[levels++] = package.ChainCellFor(hash, uint16_t(spread));
+    goes = goes && node->users == 0;
+    if (goes) going[gone++] = package.ChainCellOf(node);
     // The same descent as InsertAt's and RemoveAt's.
     int32_t l = node->left->count;
     if (node->count <= (removing ? 2 : 1)) break;
@@ -171,12 +177,16 @@ void FetchPathChains(Collection* c, int32_t i, const HashItem* item, bool removi
       node = node->right;
     }
   }
-  // The path is built from the bottom up: the deepest chains are wanted first.
-  HashItem* items[kFetchedLevels];
-  for (int k = levels - 1; k >= 0; --k) HashPackage::FetchCell(cells[k]);
-  for (int k = levels - 1; k >= 0; --k) items[k] = HashPackage::FetchHead(cells[k]);
-  for (int k = levels - 1; k >= 0; --k) items[k] = HashPackage::FetchNext(items[k]);
-  for (int k = levels - 1; k >= 0; --k) HashPackage::FetchNext(items[k]);
+  // In the order they are wanted: the going nodes from the top, the new ones from the bottom.
+  HashItem** cells[2 * kFetchedLevels];
+  HashItem* items[2 * kFetchedLevels];
+  int n = 0;
+  for (int k = 0; k < gone; ++k) cells[n++] = going[k];
+  for (int k = levels - 1; k >= 0; --k) cells[n++] = built[k];
+  for (int k = 0; k < n; ++k) HashPackage::FetchCell(cells[k]);
+  for (int k = 0; k < n; ++k) items[k] = HashPackage::FetchHead(cells[k]);
+  for (int k = 0; k < n; ++k) items[k] = HashPackage::FetchNext(items[k]);
+  for (int k = 0; k < n; ++k) HashPackage::FetchNext(items[k]);
 }
 
 Collection* InsertInto(Item* item, Collection* c, int32_t i) {

@@ -225,9 +225,10 @@ Collection* InternedInOnePass(const std::vector<int>& values) {
   return CollectionOfItems(items.data(), items.size());
 }
 
-// A seeded random mix of inserts, removals and lookups through one cursor under the plain
-// tool (sorted, no duplicates) against std::set, and through another under the insertion-
-// order tool against std::vector; compared and balance-checked after every step. It runs
+// A seeded random mix of inserts, removals, replacements and lookups through one cursor
+// under the plain tool (sorted, no duplicates) against std::set, and through another under
+// the insertion-order tool against std::vector; compared and balance-checked after every
+// step. It runs
 // with plain items and with interned ones, whose edits enter every new node: then each
 // edited collection is the very object built from its items in one pass, and when the
 // cursors are gone every node has left the hash package and gone back to the pool.
@@ -246,7 +247,7 @@ TEST(CursorOracle, RandomEditsMatchTheStandardContainers) {
 
       for (int step = 0; step < 4000; ++step) {
         int value = int(random() % 500);
-        int action = int(random() % 10);
+        int action = int(random() % 11);
         if (action < 5) {
           int direction = int(random() % 3) - 1;
           int done = sorted.Insert(make(value), direction);
@@ -260,6 +261,19 @@ TEST(CursorOracle, RandomEditsMatchTheStandardContainers) {
             ASSERT_EQ(sorted.RemoveCurrent(int(random() % 3) - 1), 1);
           }
           expectedSorted.erase(value);
+        } else if (action == 10) {
+          // Replacing: fails when the old value is missing or the new one is there already
+          // (then nothing changes); the same value takes its own place.
+          int other = int(random() % 500);
+          Ref<Number> key(MakeNumber(value));
+          int done = sorted.Edit(key.get(), make(other), int(random() % 3) - 1);
+          bool possible = expectedSorted.count(value) == 1 &&
+                          (other == value || expectedSorted.count(other) == 0);
+          ASSERT_EQ(done, possible ? 1 : 0) << "step " << step;
+          if (possible) {
+            expectedSorted.erase(value);
+            expectedSorted.insert(other);
+          }
         } else {
           Ref<Number> key(MakeNumber(value));
           Item* found = sorted.Lookup(key.get(), 1);
