@@ -351,7 +351,7 @@ Collection* RemoveAt(Collection* c, int32_t i) {
 }
 
 void ReleaseCollection(Collection* c) {
-  if (c->users == 0 && c->IsEntered()) {
+  if (c->count != 0 && c->users == 0 && c->IsEntered()) {
     // The nodes that go: c and, under it, every node that only a going node holds.
     const HashPackage& package = TheHashPackage();
     HashItem** cells[kFetchedLevels];
@@ -362,7 +362,9 @@ void ReleaseCollection(Collection* c) {
       Collection* node = pending[--waiting];
       cells[found++] = package.ChainCellOf(node);
       for (Collection* child : {node->left, node->right}) {
-        if (child->users == 0 && child->IsEntered() && waiting < kFetchedLevels) {
+        // (The empty collection counts as entered, but it never leaves the package.)
+        if (child->count != 0 && child->users == 0 && child->IsEntered() &&
+            waiting < kFetchedLevels) {
           pending[waiting++] = child;
         }
       }

@@ -51,7 +51,6 @@ class HashItem : public Item {
 
 // Every item is a HashItem (Item can be built only as one).
 inline HashItem* AsHashItem(Item* item) { return static_cast<HashItem*>(item); }
-inline const HashItem* AsHashItem(const Item* item) { return static_cast<const HashItem*>(item); }
 
 class HashPackage : public Package {
  public:
