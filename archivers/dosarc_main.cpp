@@ -122,10 +122,18 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   return result;
 }
 
+// Without TZ the C library looks at /etc/localtime again on every mktime (libarchive makes
+// two a ZIP member): naming the same file once keeps the same zone without 200,000 stats for
+// a 100,000-member listing. A TZ the user set is left alone.
+void PinTimeZone() {
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "C.UTF-8");  // member names come back from libarchive as UTF-8
+  PinTimeZone();
   std::optional<Dialect> dialect = DialectFromProgramName(argc > 0 ? argv[0] : "");
   if (!dialect) {
     std::fprintf(stderr, "dosarc: start this program as PKUNPAK.EXE, LHA.EXE, PKUNZIP.EXE or ZOO.EXE\n");

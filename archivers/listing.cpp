@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace dosarc {
 namespace {
@@ -16,29 +17,80 @@ struct Stamp {
 };
 
 Stamp LocalStamp(std::time_t t) {
+  // Members packed together share their second: the last conversion is kept.
+  static std::time_t lastTime = 0;
+  static Stamp last{};
+  static bool known = false;
+  if (known && t == lastTime) return last;
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return {1980, 1, 1, 0, 0, 0};
   Stamp s{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
   // A two-digit year can only say 1980-2079.
   if (s.year < 1980) s = {1980, 1, 1, 0, 0, 0};
   if (s.year > 2079) s = {2079, 12, 31, 23, 59, 58};
+  lastTime = t;
+  last = s;
+  known = true;
   return s;
 }
 
-// One listing word: blanks and control bytes would split it, so they become "_".
-std::string Word(std::string text) {
-  if (text.empty()) return "-";
-  for (char& c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u <= ' ' || u == 0x7F) c = '_';
+// The entry lines are nearly all of a listing (100,000 of them for a large archive), so they
+// are appended field by field rather than through a format string; each helper does what the
+// printf conversion named beside it does.
+
+void Pad(std::string& out, std::size_t length, std::size_t width) {
+  if (length < width) out.append(width - length, ' ');
+}
+
+// %*s (right) or %-*s (left) of a text.
+void Field(std::string& out, std::string_view text, std::size_t width, bool left = false) {
+  if (!left) Pad(out, text.size(), width);
+  out += text;
+  if (left) Pad(out, text.size(), width);
+}
+
+// The same of one listing word: blanks and control bytes would split it, so they become "_";
+// an empty text is "-".
+void WordField(std::string& out, std::string_view text, std::size_t width = 0, bool left = false) {
+  if (text.empty()) text = "-";
+  if (!left) Pad(out, text.size(), width);
+  std::size_t start = out.size();
+  out += text;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    unsigned char u = static_cast<unsigned char>(out[i]);
+    if (u <= ' ' || u == 0x7F) out[i] = '_';
   }
-  return text;
+  if (left) Pad(out, text.size(), width);
+}
+
+// %*llu.
+void NumberField(std::string& out, unsigned long long n, std::size_t width) {
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[sizeof digits - ++count] = char('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  Field(out, std::string_view(digits + sizeof digits - count, count), width);
+}
+
+// %02d of a clock or calendar number (0-99).
+void TwoDigits(std::string& out, int n) {
+  out += char('0' + n / 10 % 10);
+  out += char('0' + n % 10);
+}
+
+// One listing word as a string (headings and totals).
+std::string Word(std::string_view text) {
+  std::string out;
+  WordField(out, text);
+  return out;
 }
 
 // The stored name as the end of an entry's last line: a tab, then the name with the bytes that
 // would end or split the line escaped.
-std::string StoredField(const Member& m) {
-  std::string out = "\t";
+void AppendStoredField(std::string& out, const Member& m) {
+  out += '\t';
   for (unsigned char c : m.hostPath) {
     if (c < 0x20 || c == 0x7F || c == '\\') {
       static const char kHex[] = "0123456789ABCDEF";
@@ -49,7 +101,6 @@ std::string StoredField(const Member& m) {
       out += char(c);
     }
   }
-  return out;
 }
 
 std::string Number(long long n) { return std::to_string(n); }
@@ -83,7 +134,10 @@ std::string Format(const char* format, auto... args) {
 bool withStoredNames = false;
 
 // The end of an entry's last line: its stored name when asked for, then the line end.
-std::string LineEnd(const Member& m) { return withStoredNames ? StoredField(m) + "\n" : "\n"; }
+void LineEnd(std::string& out, const Member& m) {
+  if (withStoredNames) AppendStoredField(out, m);
+  out += '\n';
+}
 
 struct Totals {
   unsigned long long files = 0, length = 0, packed = 0;
@@ -104,10 +158,29 @@ std::string Arc(const std::string& archive, const std::vector<const Member*>& me
   Totals totals;
   for (const Member* m : members) {
     Stamp s = LocalStamp(m->mtime);
-    out += Format("%-12s  %10llu   %-8s %8s   %4s   %02d-%02d-%02d  %02d:%02d   %s", Word(m->shownName).c_str(),
-                  static_cast<unsigned long long>(m->length), Word(m->method).c_str(), Packed(*m).c_str(),
-                  Ratio(*m).c_str(), s.month, s.day, s.year % 100, s.hour, s.minute, Crc(*m, 4).c_str()) +
-           LineEnd(*m);
+    // "%-12s  %10llu   %-8s %8s   %4s   %02d-%02d-%02d  %02d:%02d   %s"
+    WordField(out, m->shownName, 12, true);
+    out += "  ";
+    NumberField(out, m->length, 10);
+    out += "   ";
+    WordField(out, m->method, 8, true);
+    out += ' ';
+    Field(out, Packed(*m), 8);
+    out += "   ";
+    Field(out, Ratio(*m), 4);
+    out += "   ";
+    TwoDigits(out, s.month);
+    out += '-';
+    TwoDigits(out, s.day);
+    out += '-';
+    TwoDigits(out, s.year % 100);
+    out += "  ";
+    TwoDigits(out, s.hour);
+    out += ':';
+    TwoDigits(out, s.minute);
+    out += "   ";
+    out += Crc(*m, 4);
+    LineEnd(out, *m);
     totals.Add(*m);
   }
   out += "--------        ------              ----   -----\n";
@@ -123,11 +196,35 @@ std::string Lzh(const std::string& archive, const std::vector<const Member*>& me
   for (const Member* m : members) {
     Stamp s = LocalStamp(m->mtime);
     std::string attr = std::string("a") + (m->hidden ? 'h' : '-') + (m->system ? 's' : '-') + (m->readOnly ? 'r' : 'w');
-    out += "  " + Word(m->shownName) + "\n";
-    out += Format("              %10llu  %8s %6s %02d-%02d-%02d %02d:%02d:%02d %s %-5s %s",
-                  static_cast<unsigned long long>(m->length), Packed(*m).c_str(), Ratio(*m).c_str(), s.year % 100,
-                  s.month, s.day, s.hour, s.minute, s.second, attr.c_str(), Word(m->method).c_str(), Crc(*m, 4).c_str()) +
-           LineEnd(*m);
+    out += "  ";
+    WordField(out, m->shownName);
+    out += '\n';
+    // "              %10llu  %8s %6s %02d-%02d-%02d %02d:%02d:%02d %s %-5s %s"
+    out += "              ";
+    NumberField(out, m->length, 10);
+    out += "  ";
+    Field(out, Packed(*m), 8);
+    out += ' ';
+    Field(out, Ratio(*m), 6);
+    out += ' ';
+    TwoDigits(out, s.year % 100);
+    out += '-';
+    TwoDigits(out, s.month);
+    out += '-';
+    TwoDigits(out, s.day);
+    out += ' ';
+    TwoDigits(out, s.hour);
+    out += ':';
+    TwoDigits(out, s.minute);
+    out += ':';
+    TwoDigits(out, s.second);
+    out += ' ';
+    out += attr;
+    out += ' ';
+    WordField(out, m->method, 5, true);
+    out += ' ';
+    out += Crc(*m, 4);
+    LineEnd(out, *m);
     totals.Add(*m);
   }
   out += "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n";
@@ -143,11 +240,31 @@ std::string Zip(const std::string& archive, const std::vector<const Member*>& me
   for (const Member* m : members) {
     Stamp s = LocalStamp(m->mtime);
     std::string attr = std::string() + (m->hidden ? 'h' : '-') + (m->system ? 's' : '-') + (m->readOnly ? 'r' : 'w') + '-';
-    out += Format("%7llu  %-7s %7s  %4s  %02d-%02d-%02d  %02d:%02d  %8s  %s  %s",
-                  static_cast<unsigned long long>(m->length), Word(m->method).c_str(), Packed(*m).c_str(),
-                  Ratio(*m).c_str(), s.month, s.day, s.year % 100, s.hour, s.minute, Crc(*m, 8).c_str(), attr.c_str(),
-                  Word(m->shownName).c_str()) +
-           LineEnd(*m);
+    // "%7llu  %-7s %7s  %4s  %02d-%02d-%02d  %02d:%02d  %8s  %s  %s"
+    NumberField(out, m->length, 7);
+    out += "  ";
+    WordField(out, m->method, 7, true);
+    out += ' ';
+    Field(out, Packed(*m), 7);
+    out += "  ";
+    Field(out, Ratio(*m), 4);
+    out += "  ";
+    TwoDigits(out, s.month);
+    out += '-';
+    TwoDigits(out, s.day);
+    out += '-';
+    TwoDigits(out, s.year % 100);
+    out += "  ";
+    TwoDigits(out, s.hour);
+    out += ':';
+    TwoDigits(out, s.minute);
+    out += "  ";
+    Field(out, Crc(*m, 8), 8);
+    out += "  ";
+    out += attr;
+    out += "  ";
+    WordField(out, m->shownName);
+    LineEnd(out, *m);
     totals.Add(*m);
   }
   out += " ------          ------  ---                                  -------\n";
@@ -165,10 +282,27 @@ std::string Zoo(const std::string& archive, const std::vector<const Member*>& me
   Totals totals;
   for (const Member* m : members) {
     Stamp s = LocalStamp(m->mtime);
-    out += Format("%8llu  %3s %8s  %2d %s %02d %02d:%02d:%02d   %s", static_cast<unsigned long long>(m->length),
-                  Ratio(*m).c_str(), Packed(*m).c_str(), s.day, kMonths[s.month - 1], s.year % 100, s.hour, s.minute,
-                  s.second, Word(m->shownName).c_str()) +
-           LineEnd(*m);
+    // "%8llu  %3s %8s  %2d %s %02d %02d:%02d:%02d   %s"
+    NumberField(out, m->length, 8);
+    out += "  ";
+    Field(out, Ratio(*m), 3);
+    out += ' ';
+    Field(out, Packed(*m), 8);
+    out += "  ";
+    NumberField(out, static_cast<unsigned long long>(s.day), 2);
+    out += ' ';
+    out += kMonths[s.month - 1];
+    out += ' ';
+    TwoDigits(out, s.year % 100);
+    out += ' ';
+    TwoDigits(out, s.hour);
+    out += ':';
+    TwoDigits(out, s.minute);
+    out += ':';
+    TwoDigits(out, s.second);
+    out += "   ";
+    WordField(out, m->shownName);
+    LineEnd(out, *m);
     totals.Add(*m);
   }
   out += "--------  --- --------  --------- --------\n";
@@ -183,6 +317,7 @@ std::string FormatListing(Dialect dialect, const std::string& archiveName, const
                           bool storedNames) {
   withStoredNames = storedNames;
   std::vector<const Member*> shown;
+  shown.reserve(members.size());
   for (const Member& m : members)
     if (!m.directory) shown.push_back(&m);
   switch (dialect) {

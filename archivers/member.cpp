@@ -5,38 +5,125 @@
 // two distinct aliases, exactly as two such disk directories would.
 #include "archivers/member.h"
 
-#include <map>
-#include <memory>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/names83/names83.h"
 
 namespace dosarc {
 namespace {
 
-std::vector<std::string> SplitComponents(std::string_view path) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string_view::npos) slash = path.size();
-    if (slash > start) parts.emplace_back(path.substr(start, slash - start));
-    start = slash + 1;
-  }
-  return parts;
-}
-
+// The directory tree of the members' host components. Nodes live in one vector and are found
+// by (parent, component) in one open-addressing table of node numbers, so entering a member
+// costs one probe per component and no text is copied: the components are views into the
+// members' own names.
 struct Node {
-  std::map<std::string, std::unique_ptr<Node>> children;  // by host name
-  std::map<std::string, std::string> aliases;              // host name -> alias
+  std::size_t parent;
+  std::string_view name;  // the host component
+  std::size_t hash;       // of (parent, name)
+  std::string alias;      // its alias among its siblings
+  std::vector<std::size_t> children;
 };
 
-void SettleAliases(Node& node) {
-  std::vector<std::string> names;
-  names.reserve(node.children.size());
-  for (auto& [name, child] : node.children) names.push_back(name);
-  for (auto& [host, alias] : names83::AliasDirectory(std::move(names))) node.aliases[host] = alias;
-  for (auto& [name, child] : node.children) SettleAliases(*child);
-}
+constexpr std::size_t kRoot = 0;
+constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
+
+class MemberTree {
+ public:
+  explicit MemberTree(std::size_t members) {
+    nodes_.reserve(members + 1);
+    nodes_.push_back(Node{kNoNode, {}, 0, {}, {}});
+    std::size_t slots = 16;
+    while (slots < 2 * (members + 1)) slots *= 2;
+    slots_.assign(slots, 0);
+  }
+
+  // The node of a safe host path ("sub/a.txt", "sub/"), entered with its parents.
+  std::size_t Enter(std::string_view path) {
+    std::size_t node = kRoot;
+    std::size_t start = 0;
+    while (start < path.size()) {
+      std::size_t slash = path.find('/', start);
+      if (slash == std::string_view::npos) slash = path.size();
+      if (slash > start) node = Child(node, path.substr(start, slash - start));
+      start = slash + 1;
+    }
+    return node;
+  }
+
+  // Every directory's children settled as one directory, in host-name order (bytewise).
+  void SettleAliases() {
+    std::vector<std::string_view> names;
+    std::vector<std::string> aliases;
+    for (Node& node : nodes_) {
+      if (node.children.empty()) continue;
+      std::sort(node.children.begin(), node.children.end(),
+                [this](std::size_t a, std::size_t b) { return nodes_[a].name < nodes_[b].name; });
+      names.clear();
+      for (std::size_t child : node.children) names.push_back(nodes_[child].name);
+      aliases.clear();
+      names83::AliasSortedNames(names, aliases);
+      for (std::size_t i = 0; i < node.children.size(); ++i) nodes_[node.children[i]].alias = std::move(aliases[i]);
+    }
+  }
+
+  // "SUB\\A.TXT": the aliases from the root down to `node`, joined by "\\".
+  std::string DosPath(std::size_t node) const {
+    std::size_t size = 0;
+    for (std::size_t n = node; n != kRoot; n = nodes_[n].parent) size += nodes_[n].alias.size() + 1;
+    std::string dos(size == 0 ? 0 : size - 1, '\\');
+    std::size_t end = dos.size();
+    for (std::size_t n = node; n != kRoot; n = nodes_[n].parent) {
+      const std::string& alias = nodes_[n].alias;
+      end -= alias.size();
+      dos.replace(end, alias.size(), alias);
+      if (end > 0) --end;  // the separator before it
+    }
+    return dos;
+  }
+
+ private:
+  static std::size_t HashOf(std::size_t parent, std::string_view name) {
+    return std::hash<std::string_view>()(name) ^ ((parent + 1) * 0x9E3779B97F4A7C15ull);
+  }
+
+  std::size_t Child(std::size_t parent, std::string_view name) {
+    std::size_t hash = HashOf(parent, name);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      std::size_t at = slots_[i];
+      if (at == 0) break;
+      const Node& n = nodes_[at];
+      if (n.hash == hash && n.parent == parent && n.name == name) return at;
+    }
+    std::size_t added = nodes_.size();
+    nodes_.push_back(Node{parent, name, hash, {}, {}});
+    nodes_[parent].children.push_back(added);
+    if (2 * nodes_.size() > slots_.size()) {
+      Grow();
+    } else {
+      Place(added);
+    }
+    return added;
+  }
+
+  void Place(std::size_t node) {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = nodes_[node].hash & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = node;
+  }
+
+  void Grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    for (std::size_t n = 1; n < nodes_.size(); ++n) Place(n);
+  }
+
+  std::vector<Node> nodes_;
+  std::vector<std::size_t> slots_;  // node numbers; 0 (the root, never a child) is an empty slot
+};
 
 // A stored name made into one listing word the program skips: bytes that would split the
 // word or reach the terminal raw become "_".
@@ -76,32 +163,20 @@ bool IsSafeMemberPath(std::string_view hostPath) {
 }
 
 void AssignDosNames(std::vector<Member>& members) {
-  Node root;
-  for (const Member& m : members) {
-    if (!IsSafeMemberPath(m.hostPath)) continue;
-    Node* node = &root;
-    for (const std::string& part : SplitComponents(m.hostPath)) {
-      auto& child = node->children[part];
-      if (!child) child = std::make_unique<Node>();
-      node = child.get();
-    }
-  }
-  SettleAliases(root);
-  for (Member& m : members) {
-    if (!IsSafeMemberPath(m.hostPath)) {
+  MemberTree tree(members.size());
+  std::vector<std::size_t> nodes(members.size(), kNoNode);
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (IsSafeMemberPath(members[i].hostPath)) nodes[i] = tree.Enter(members[i].hostPath);
+  tree.SettleAliases();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    Member& m = members[i];
+    if (nodes[i] == kNoNode) {
       m.dosPath.clear();
       m.shownName = UnsafeShownName(m.hostPath);
       continue;
     }
-    std::string dos;
-    Node* node = &root;
-    for (const std::string& part : SplitComponents(m.hostPath)) {
-      if (!dos.empty()) dos += '\\';
-      dos += node->aliases[part];
-      node = node->children[part].get();
-    }
-    m.dosPath = dos;
-    m.shownName = dos;
+    m.dosPath = tree.DosPath(nodes[i]);
+    m.shownName = m.dosPath;
   }
 }
 

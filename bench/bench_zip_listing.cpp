@@ -1,5 +1,5 @@
 // Benchmark: listing the whole of a ZIP of 100,000 members through ListDirectory (the
-// archiver's run, the captured listing read line by line and parsed), every level of it (the
+// archiver's run, the captured listing read and parsed), every level of it (the
 // top level with its 20 folders, then each folder), beside `unzip -v` of the same archive in
 // the same run. Half the members have long names with shared prefixes, half 8.3 names. The
 // listing cache is drained before every round, so every round runs the archiver again, and

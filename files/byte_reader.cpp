@@ -103,6 +103,21 @@ int ByteReader::Previous() {
   return *--current;
 }
 
+std::size_t ByteReader::Take(uint8_t* out, std::size_t max) {
+  std::size_t copied = 0;
+  while (copied < max) {
+    if (current == nullptr || current >= last) {
+      const int64_t at = Offset();
+      if (at >= high || !Load(at, at)) break;
+    }
+    const std::size_t n = std::min(max - copied, std::size_t(last - current));
+    std::memcpy(out + copied, current, n);
+    current += n;
+    copied += n;
+  }
+  return copied;
+}
+
 void ByteReader::DropWindow(int64_t offset) {
   block = nullptr;
   windowStart = windowEnd = offset;

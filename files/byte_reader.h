@@ -46,6 +46,10 @@ class ByteReader {
   int Next();
   // Step back, then the byte there; -1 at low.
   int Previous();
+  // Copies the bytes from the current offset on into out, at most max of them, a window
+  // at a time, and advances past them; the number copied (fewer than max at high, at the
+  // end of the data or after a failed read).
+  std::size_t Take(uint8_t* out, std::size_t max);
   // How far a run goes through the cached blocks before it is read in large chunks.
   static constexpr int64_t kCachedReach = 8 * 512;
   static constexpr std::size_t kChunk = 64 * 1024;

@@ -2,7 +2,8 @@
 //
 // Files are never read whole: readers ask for the block that holds an offset, and the memo
 // table keeps recently used blocks (the LRU heap drops the others), so scrolling back and
-// forth reads each block from disk once.
+// forth reads each block from disk once. A block that misses is read with its neighbours,
+// 8 KB at a time, and the neighbours wait in one chunk outside the cache for the next miss.
 //
 //   Ref<FileBlock> b(ReadBlock(file, 1000));   // bytes 512..1023, or fewer at the end
 #pragma once
@@ -26,6 +27,10 @@ class FileBlock : public HashItem {
   int64_t offset;  // a multiple of kSize
   int64_t end;     // offset + the number of bytes read (fewer than kSize at the end)
 };
+
+// Forgets the bytes read ahead, so the next block is read from its file again (the program
+// changed files on disk).
+void ForgetReadAhead();
 
 // The block holding offset (a negative offset reads block 0), one user; null when the read
 // failed (LastError() holds the error). Borrows file.

@@ -1,6 +1,9 @@
 // The line cursor: memoised single-line steps over a file's bytes.
 #include "files/line_cursor.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "files/junk_filter_tool.h"
 #include "files/line_row.h"
 #include "files/line_span.h"
@@ -166,14 +169,11 @@ int ReadLine(LineCursor* cursor, char* buffer, int size) {
   } else {
     reader.Restrict(span->start, span->end);
   }
-  int copied = 0;
-  for (int c; (c = reader.Next()) != -1;) {
-    if (copied == size - 1) {
-      buffer[copied] = '\0';
-      return -1;
-    }
-    buffer[copied++] = char(c);
-  }
+  const std::size_t room = std::size_t(size - 1);
+  const std::size_t copied = reader.Take(reinterpret_cast<uint8_t*>(buffer), room);
   buffer[copied] = '\0';
-  return copied;
+  // A byte beyond the room means the line was cut.
+  uint8_t beyond;
+  if (copied == room && reader.Take(&beyond, 1) == 1) return -1;
+  return int(copied);
 }

@@ -6,6 +6,7 @@
 
 #include "files/archive_file.h"
 #include "files/error_report.h"
+#include "files/file_block.h"
 #include "files/local_file.h"
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
@@ -15,6 +16,7 @@
 namespace {
 
 OpenFile* liveFiles = nullptr;  // every open file, for InvalidateUnder
+uint32_t lastSerial = 0;
 
 int UnequalOpenFiles(Item* a, Item* b) { return a != b; }
 
@@ -28,7 +30,8 @@ bool AtOrBelow(const char* path, const char* prefix) {
 
 }  // namespace
 
-OpenFile::OpenFile(int handle, Ref<LocalFile> localFile) : handle(handle), file(std::move(localFile)) {
+OpenFile::OpenFile(int handle, Ref<LocalFile> localFile)
+    : handle(handle), file(std::move(localFile)), serial(++lastSerial) {
   nextLive = liveFiles;
   if (liveFiles != nullptr) liveFiles->previousLive = this;
   liveFiles = this;
@@ -116,6 +119,7 @@ OpenFile* OpenPathFile(PathName* path) {
 OpenFile* CreateListFile(Ref<LocalFile> file) { return OpenLocalFile(std::move(file), kOpenForWriting); }
 
 void InvalidateUnder(const char* dosPath) {
+  ForgetReadAhead();
   for (OpenFile* f = liveFiles; f != nullptr; f = f->nextLive) {
     if (f->file != nullptr && AtOrBelow(f->file->path, dosPath)) f->stale = 1;
   }

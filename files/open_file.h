@@ -34,6 +34,8 @@ class OpenFile : public HashItem {
   uint16_t time = 0;
   uint16_t date = 0;
   int16_t stale = 0;  // set by InvalidateUnder: the cache no longer hands it out
+  // Tells this open file from every other one, also from one that had its address before.
+  uint32_t serial;
   OpenFile* nextLive = nullptr;
   OpenFile* previousLive = nullptr;
 };

@@ -88,6 +88,9 @@ HashItem* HashPackage::MInternUHashItem(HashItem* item, int hashValue, uint32_t 
     *link = candidate->chain;  // unlinked here, put back at the head below
     item->MDisposeV();         // the new item had exactly one user, its creator's
     --userCount_;
+    // Disposing of the new item may have released items it held, and their leaving may
+    // have shrunk the table: find the chain again.
+    head = &table_[ChainIn(h, spread, chainCount_)];
     candidate->chain = *head;
     *head = candidate;
     return candidate;
@@ -102,8 +105,10 @@ HashItem* HashPackage::MInternUHashItem(HashItem* item, int hashValue, uint32_t 
 
 // Doubles the table and relinks every item into its chain there. With two items per chain
 // on average, the order of recency inside a chain is not worth keeping.
-void HashPackage::Grow() {
-  uint32_t chains = chainCount_ * 2;
+void HashPackage::Grow() { Resize(chainCount_ * 2); }
+
+// Relinks every item into a table of `chains` chains, more than the designed 512.
+void HashPackage::Resize(uint32_t chains) {
   auto** grown = static_cast<HashItem**>(farheap::Allocate(sizeof(HashItem*) * chains));
   if (grown == nullptr) return;  // the host is short: longer chains, still correct
   for (uint32_t i = 0; i < chains; ++i) grown[i] = nullptr;
@@ -138,6 +143,9 @@ void HashPackage::MDeleteV(HashItem* item) {
   item->chain = nullptr;
   item->hash = -1;
   --itemCount_;
+  // A table left sparse by a drained cache halves: its chains would scatter every later
+  // intern over memory the items no longer need.
+  if (chainCount_ > uint32_t(2 * kChains) && itemCount_ < chainCount_ / 8) Resize(chainCount_ / 2);
   if (--userCount_ > 0) return;
   if (userCount_ < 0) FatalError("HashPackage::MDeleteV(), user miscount");
   FreeTable();
@@ -162,10 +170,14 @@ uint16_t ByteSumOfValue(uint32_t value) {
 }
 
 uint16_t ByteSumOfAddress(const void* address) {
-  uintptr_t value = reinterpret_cast<uintptr_t>(address);
-  uint16_t sum = 0;
-  for (std::size_t i = 0; i < sizeof value; ++i) sum = uint16_t(sum + uint8_t(value >> (8 * i)));
-  return sum;
+  static_assert(sizeof(uintptr_t) == 8, "the sum adds eight bytes");
+  // The eight bytes added in pairs, the pairs in pairs, ...: no lane can reach the next one
+  // (at most 8 * 255), so the low 16 bits are the sum byte by byte.
+  uint64_t value = reinterpret_cast<uintptr_t>(address);
+  uint64_t sum = (value & 0x00FF00FF00FF00FFull) + ((value >> 8) & 0x00FF00FF00FF00FFull);
+  sum += sum >> 16;
+  sum += sum >> 32;
+  return uint16_t(sum);
 }
 
 uint32_t WideHashOf(const void* bytes, std::size_t n) {

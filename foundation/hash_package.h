@@ -14,8 +14,9 @@
 // per item). A grown table picks chains by a mix of the 15-bit value and the item's
 // `spread`, 16 bits of a wider hash the maker supplies (the byte sums behind most 15-bit
 // values crowd into a few hundred values, too few for a large table). Makers that have only
-// the 15-bit value get a spread made from it. The table goes back to 512 chains when the
-// last item leaves.
+// the 15-bit value get a spread made from it. The table halves again when fewer than one
+// item in eight chains is left (a drained cache), down to 1024 chains, and goes back to 512
+// chains when the last item leaves.
 //
 // `hash`: -2 never entered (new or copied), 0..32767 entered with that value, -1 removed.
 #pragma once
@@ -123,6 +124,7 @@ class HashPackage : public Package {
     return &table_[ChainIn(item->hash, item->spread, chainCount_)];
   }
   void Grow();
+  void Resize(uint32_t chains);
   void FreeTable();
 
   HashItem* placeholder_ = nullptr;

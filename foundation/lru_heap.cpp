@@ -41,6 +41,17 @@ void LRUHeap::Place(LRUEntry* entry, uint32_t position) {
   }
 }
 
+// The entries on a walk's path are scattered over the memory of the cache; asking for all
+// of them before the walk writes any lets their loads overlap instead of waiting for each
+// in turn.
+void LRUHeap::PrefetchPath(int bits, uint32_t last, int levels) const {
+  for (uint32_t position = 1, d = 1; position <= last && levels-- != 0; d *= 2) {
+    __builtin_prefetch(slots_[position], 1);
+    position += (bits & 1) ? 2 * d : d;
+    bits >>= 1;
+  }
+}
+
 LRUEntry* LRUHeap::EntryAt(int32_t position) const {
   if (position < 1 || position > count_) return nullptr;
   return slots_[std::size_t(position)];
@@ -62,16 +73,10 @@ void LRUHeap::MInsertV(LRUEntry* entry) {
   }
   // The clock's bits choose the path; 16-bit and shifted arithmetically as it always was.
   int bits = int16_t(++insertClock_);
-  LRUEntry* carry = entry;
+  PrefetchPath(bits, uint32_t(count_), -1);
   // Every entry on the path moves down one level; the one pushed off its end (the path
   // leaves the occupied positions) fills the new last position.
-  for (uint32_t position = 1, d = 1; position <= uint32_t(count_); d *= 2) {
-    LRUEntry* displaced = slots_[position];
-    Place(carry, position);
-    carry = displaced;
-    position += (bits & 1) ? 2 * d : d;
-    bits >>= 1;
-  }
+  LRUEntry* carry = PushDownPath(entry, bits, -1);
   ++count_;
   Place(carry, uint32_t(count_));
   if (count_ > limit_) RemoveLast()->MReleaseV();
@@ -79,19 +84,36 @@ void LRUHeap::MInsertV(LRUEntry* entry) {
 
 void LRUHeap::MoveToTop(LRUEntry* entry) {
   const uint32_t position = uint32_t(entry->position);
-  int a = int16_t(++touchClock_);
-  LRUEntry* carry = entry;
+  const int depth = 31 - __builtin_clz(position);
+  const int a = int16_t(++touchClock_);
+  PrefetchPath(a, uint32_t(count_), depth);
   // As many entries as the touched one is deep, on the path the clock chooses, move down
   // one level; the last of them takes the touched entry's old place.
-  uint32_t at = 1, d = 1;
-  for (uint32_t b = position; b != 1; b >>= 1, d *= 2) {
-    LRUEntry* displaced = slots_[at];
-    Place(carry, at);
+  Place(PushDownPath(entry, a, depth), position);
+}
+
+LRUEntry* LRUHeap::PushDownPath(LRUEntry* carry, int bits, int levels) {
+  const uint32_t last = uint32_t(count_);
+  LRUEntry* above = nullptr;  // the entry just placed, and which of its links leads on
+  bool right = false;
+  for (uint32_t position = 1, d = 1; position <= last && levels-- != 0; d *= 2) {
+    LRUEntry* displaced = slots_[position];
+    carry->position = int32_t(position);
+    carry->left = position + d <= last ? slots_[position + d] : nullptr;
+    carry->right = position + 2 * d <= last ? slots_[position + 2 * d] : nullptr;
+    slots_[position] = carry;
+    if (above == nullptr) {
+      root_ = carry;
+    } else {
+      (right ? above->right : above->left) = carry;
+    }
+    above = carry;
+    right = (bits & 1) != 0;
     carry = displaced;
-    at += (a & 1) ? 2 * d : d;
-    a >>= 1;
+    position += right ? 2 * d : d;
+    bits >>= 1;
   }
-  Place(carry, position);
+  return carry;
 }
 
 LRUEntry* LRUHeap::RemoveLast() {

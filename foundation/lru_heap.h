@@ -66,6 +66,14 @@ class LRUHeap : public Package, private HeapReclaimSource {
   // Puts entry at position: its links to the entries below, and its parent's link to it.
   void Place(LRUEntry* entry, uint32_t position);
   LRUEntry* RemoveLast();
+  // Puts carry at the root and moves each entry on the path the clock's bits choose down
+  // one level, for `levels` levels (all of them when negative) or until the path leaves the
+  // occupied positions; the entry pushed off the path's end, whose old place is still
+  // linked, is returned for the caller to place.
+  LRUEntry* PushDownPath(LRUEntry* carry, int bits, int levels);
+  // Asks for the entries on the path the clock's bits choose, down to position `last` and
+  // at most `levels` deep (all of them when negative), ahead of a walk that moves them.
+  void PrefetchPath(int bits, uint32_t last, int levels) const;
   void MoveToTop(LRUEntry* entry);
 
   HeapPackage* reclaimFrom_;

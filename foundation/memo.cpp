@@ -16,11 +16,23 @@ uint16_t ArgumentHash(Item* argument) {
 }
 
 // Entries are equal when their tag and arguments are the same objects: their addresses
-// are the wide hash.
-uint32_t AddressHash(const void* address) {
-  auto value = reinterpret_cast<uintptr_t>(address);
-  return uint32_t(value >> 3) ^ uint32_t(uint64_t(value) >> 32);
+// are the wide hash. Each address is multiplied by a constant of its place, the products
+// summed and the sum mixed once (a multiply and two shifts per entry instead of a mix per
+// argument).
+uint64_t AddressTerm(const void* address, uint64_t factor) {
+  return uint64_t(reinterpret_cast<uintptr_t>(address)) * factor;
 }
+
+uint32_t WideHashOfAddresses(uint64_t sum) {
+  sum ^= sum >> 31;
+  sum *= 0xBF58476D1CE4E5B9ull;
+  sum ^= sum >> 29;
+  return uint32_t(sum >> 32) ^ uint32_t(sum);
+}
+
+constexpr uint64_t kTagFactor = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kArgumentFactors[3] = {0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                          0xD6E8FEB86659FD93ull};
 
 int UnequalMemo1(Item* a, Item* b) {
   auto* x = static_cast<MemoEntry1*>(a);
@@ -151,7 +163,8 @@ MemoEntry1* MemoFindU(const MemoTag* tag, Item* a1) {
   entry->tag = tag;
   entry->a1 = a1;
   uint16_t h = uint16_t(ByteSumOfAddress(tag) + ArgumentHash(a1));
-  uint32_t wide = MixWideHash(AddressHash(tag), AddressHash(a1));
+  uint32_t wide =
+      WideHashOfAddresses(AddressTerm(tag, kTagFactor) + AddressTerm(a1, kArgumentFactors[0]));
   return MInternUHashItem(entry, h, wide);  // an equal entry found sends this one to its pool
 }
 
@@ -161,7 +174,9 @@ MemoEntry2* MemoFindU(const MemoTag* tag, Item* a1, Item* a2) {
   entry->a1 = a1;
   entry->a2 = a2;
   uint16_t h = uint16_t(ByteSumOfAddress(tag) + ArgumentHash(a1) + ArgumentHash(a2));
-  uint32_t wide = MixWideHash(MixWideHash(AddressHash(tag), AddressHash(a1)), AddressHash(a2));
+  uint32_t wide = WideHashOfAddresses(AddressTerm(tag, kTagFactor) +
+                                      AddressTerm(a1, kArgumentFactors[0]) +
+                                      AddressTerm(a2, kArgumentFactors[1]));
   return MInternUHashItem(entry, h, wide);  // an equal entry found sends this one to its pool
 }
 
@@ -173,9 +188,9 @@ MemoEntry3* MemoFindU(const MemoTag* tag, Item* a1, Item* a2, Item* a3) {
   entry->a3 = a3;
   uint16_t h = uint16_t(ByteSumOfAddress(tag) + ArgumentHash(a1) + ArgumentHash(a2) +
                         ArgumentHash(a3));
-  uint32_t wide = MixWideHash(
-      MixWideHash(MixWideHash(AddressHash(tag), AddressHash(a1)), AddressHash(a2)),
-      AddressHash(a3));
+  uint32_t wide = WideHashOfAddresses(
+      AddressTerm(tag, kTagFactor) + AddressTerm(a1, kArgumentFactors[0]) +
+      AddressTerm(a2, kArgumentFactors[1]) + AddressTerm(a3, kArgumentFactors[2]));
   return MInternUHashItem(entry, h, wide);  // an equal entry found sends this one to its pool
 }
 

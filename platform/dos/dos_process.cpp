@@ -6,7 +6,9 @@
 #include <dirent.h>
 #include <signal.h>
 #include <time.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,19 +140,31 @@ int Spawn(const std::vector<std::string>& argv, const std::function<bool()>& kee
 
   int status;
   if (keepWaiting) {
-    // Asked now and then; a no stops the child, which the archivers clean up after.
+    // Asked now and then; a no stops the child, which the archivers clean up after. The
+    // child's end wakes the wait at once (its pidfd turns readable), not at the next 50 ms.
     bool stopped = false;
+    int childEnd = int(syscall(SYS_pidfd_open, pid, 0));
     for (;;) {
       pid_t done = waitpid(pid, &status, WNOHANG);
       if (done == pid) break;
-      if (done < 0 && errno != EINTR) return Fail(errno);
+      if (done < 0 && errno != EINTR) {
+        int why = errno;
+        if (childEnd >= 0) close(childEnd);
+        return Fail(why);
+      }
       if (!stopped && !keepWaiting()) {
         kill(pid, SIGTERM);
         stopped = true;
       }
-      struct timespec pause = {0, 50 * 1000 * 1000};
-      nanosleep(&pause, nullptr);
+      if (childEnd >= 0) {
+        struct pollfd end = {childEnd, POLLIN, 0};
+        poll(&end, 1, 50);
+      } else {
+        struct timespec pause = {0, 50 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+      }
     }
+    if (childEnd >= 0) close(childEnd);
   } else {
     while (waitpid(pid, &status, 0) < 0) {
       if (errno != EINTR) return Fail(errno);

@@ -118,6 +118,53 @@ std::set<std::string> FilesUnder(const std::string& dir) {
   return names;
 }
 
+// The listings of the fixture files (ListingKeepsItsLayoutByteForByte).
+const char kArcLayout[] =
+    "Searching: D:\\A.ARC\n"
+    "\n"
+    "Filename        Length   Method     Size   Ratio   Date      Time    CRC\n"
+    "--------        ------   ------     ----   -----   ----      ----    ---\n"
+    "NUMBERS.TXT         8893   Squeezed     3812    58%   07-01-24  09:30   bb31\tnumbers.txt\n"
+    "README.TXT             6   Stored          6     0%   03-12-94  14:05   5a34\treadme.txt\n"
+    "--------        ------              ----   -----\n"
+    "   2 files          8899                3818\n";
+const char kLzhLayout[] =
+    "Listing of archive : D:\\A.LZH\n"
+    "\n"
+    "  Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC\n"
+    "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n"
+    "  README.TXT\n"
+    "                       6         -      - 94-03-12 14:05:22 a--w -     -\treadme.txt\n"
+    "  NUMBERS.TXT\n"
+    "                    8893         -      - 24-07-01 09:30:00 a--w -     -\tnumbers.txt\n"
+    "  SUB\\A.TXT\n"
+    "                       6         -      - 94-03-12 14:05:22 a--w -     -\tsub/a.txt\n"
+    "  SUB\\B.TXT\n"
+    "                      10         -      - 99-12-31 23:58:00 a--w -     -\tsub/b.txt\n"
+    "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n"
+    "     4 files        8915         -\n";
+const char kZipLayout[] =
+    "Searching ZIP: D:\\A.ZIP\n"
+    "\n"
+    " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name\n"
+    " ------  ------   ----- -----   ----    ----   -------- ----  ----\n"
+    "      6  -             -     -  03-12-94  14:05         -  --w-  README.TXT\treadme.txt\n"
+    "   8893  -             -     -  07-01-24  09:30         -  --w-  NUMBERS.TXT\tnumbers.txt\n"
+    "      6  -             -     -  03-12-94  14:05         -  --w-  SUB\\A.TXT\tsub/a.txt\n"
+    "     10  -             -     -  12-31-99  23:58         -  --w-  SUB\\B.TXT\tsub/b.txt\n"
+    " ------          ------  ---                                  -------\n"
+    "   8915                -                                            4\n";
+const char kZooLayout[] =
+    "Archive D:\\A.ZOO:\n"
+    "Length    CF  Size Now  Date      Time\n"
+    "--------  --- --------  --------- --------\n"
+    "       6   0%        6  12 Mar 94 14:05:22   README.TXT\treadme.txt\n"
+    "    8893   0%     8893   1 Jul 24 09:30:00   NUMBERS.TXT\tnumbers.txt\n"
+    "       6   0%        6  12 Mar 94 14:05:22   SUB\\A.TXT\tsub/a.txt\n"
+    "      10   0%       10  31 Dec 99 23:58:00   SUB\\B.TXT\tsub/b.txt\n"
+    "--------  --- --------  --------- --------\n"
+    "    8915          8915      4 files\n";
+
 class EachDialect : public ::testing::TestWithParam<Dialect> {};
 
 INSTANTIATE_TEST_SUITE_P(Archivers, EachDialect, ::testing::ValuesIn(kDialects),
@@ -179,6 +226,24 @@ TEST_P(EachDialect, DatesAreWrittenInTheArchiversOwnForm) {
     EXPECT_EQ(word(d.row->dateWord), "03-12-94");
     EXPECT_EQ(word(d.row->timeWord), "14:05");
   }
+}
+
+// The whole listing byte for byte, stored names asked for: each archiver's heading, column
+// widths, entry lines (two for LZH) and totals as the originals laid them out.
+TEST_P(EachDialect, ListingKeepsItsLayoutByteForByte) {
+  const Dialect& d = GetParam();
+  Scratch s;
+  BuildArchive(d, s, Files());
+  setenv("DOSARC_STORED_NAMES", "1", 1);
+  RunResult r = RunArchiver(d.row->program, {d.row->listOption, std::string("D:\\A.") + d.extension}, s);
+  unsetenv("DOSARC_STORED_NAMES");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::string label = d.label;
+  const char* expected = label == "Arc"   ? kArcLayout
+                         : label == "Lzh" ? kLzhLayout
+                         : label == "Zip" ? kZipLayout
+                                          : kZooLayout;
+  EXPECT_EQ(r.output, expected);
 }
 
 // Named members land flat in the current directory with their time stamps; nothing else is written.

@@ -140,6 +140,26 @@ TEST_F(ArchiveTest, TheListingIsMadeOnceAndRemadeWhenTheArchiveChanges) {
   EXPECT_EQ(Level("D:\\L.ZIP").size(), 2u);
 }
 
+// Levels are answered from one parse of an archive's listing: each archive's levels come from
+// its own listing, and a changed archive's levels from its new one.
+TEST_F(ArchiveTest, EveryLevelComesFromItsArchivesCurrentListing) {
+  MakeDir("SUB");
+  MakeFile("SUB/X.TXT", "x\n");
+  MakeFile("SUB/Y.TXT", "yy\n");
+  MakeFile("SUB/Z.TXT", "zzz\n");
+  Shell("touch -d '2020-01-02 03:04' SUB/*.TXT && zip -q -X A.ZIP SUB/X.TXT && zip -q -X B.ZIP SUB/Y.TXT");
+  const std::vector<std::string> x{"X.TXT 0 2 2020-01-02 03:04"};
+  const std::vector<std::string> y{"Y.TXT 0 3 2020-01-02 03:04"};
+  EXPECT_EQ(Level("D:\\A.ZIP\\SUB"), x);
+  EXPECT_EQ(Level("D:\\B.ZIP\\SUB"), y);
+  EXPECT_EQ(Level("D:\\A.ZIP\\SUB"), x);
+  EXPECT_EQ(Level("D:\\A.ZIP"), (std::vector<std::string>{"SUB 16 0 1980-00-00 00:00"}));
+  Shell("zip -q -X A.ZIP SUB/Z.TXT && touch -d '2021-01-01' A.ZIP");
+  EXPECT_EQ(Level("D:\\A.ZIP\\SUB"),
+            (std::vector<std::string>{"X.TXT 0 2 2020-01-02 03:04", "Z.TXT 0 4 2020-01-02 03:04"}));
+  EXPECT_EQ(Level("D:\\B.ZIP\\SUB"), y);
+}
+
 TEST_F(ArchiveTest, InvalidatingADirectoryRereadsTheArchivesBelowIt) {
   // A rewrite that keeps the archive's size and time stamp is seen only after the
   // directory model is told that the directory changed.

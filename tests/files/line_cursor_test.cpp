@@ -171,6 +171,40 @@ TEST_F(LineCursorTest, ChangedFileIsReadAgain) {
   EXPECT_NE(forgotten.get(), changed.get());
 }
 
+// Blocks are read a chunk at a time and the rest of the chunk waits for the next miss: a
+// file opened after another was closed (its object may take the closed one's place) or after
+// a change the program made must be read from disk, not from the chunk of the old one.
+TEST_F(LineCursorTest, ChunkReadAheadNeverOutlivesItsFile) {
+  auto lines = [](char fill) {
+    std::string content;
+    for (int i = 0; i < 200; ++i) content += std::string(40, fill) + "\n";  // several blocks
+    return content;
+  };
+  auto secondBlockLine = [](OpenFile* file) {
+    std::unique_ptr<LineCursor> cursor(MakeLineCursor(Ref<OpenFile>::Obligated(file), nullptr));
+    cursor->Forward(20);  // past the first block
+    return CurrentLine(cursor.get());
+  };
+  // Each file is closed before the next is opened, so an open file may take the place of
+  // one closed before.
+  for (char fill : {'a', 'b', 'c', 'd'}) {
+    MakeFile("A.TXT", lines(fill));
+    Ref<OpenFile> file(OpenLocalPath("D:\\A.TXT"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(secondBlockLine(file.get()), std::string(40, fill) + "\n");
+    file.Reset(nullptr);
+    DrainCaches();
+  }
+  // The same open file, its blocks dropped, after a change the program announces.
+  Ref<OpenFile> held(OpenLocalPath("D:\\A.TXT"));
+  EXPECT_EQ(secondBlockLine(held.get()), std::string(40, 'd') + "\n");
+  DrainCaches();
+  MakeFile("A.TXT", lines('g'));
+  InvalidateUnder("D:\\A.TXT");
+  EXPECT_EQ(secondBlockLine(held.get()), std::string(40, 'g') + "\n");
+  EXPECT_TRUE(log_.entries.empty());
+}
+
 TEST_F(LineCursorTest, MissingFileIsReportedAsOpenFailure) {
   EXPECT_FALSE(OpenLocalPath("D:\\NONE.TXT"));
   ASSERT_EQ(log_.entries.size(), 1u);

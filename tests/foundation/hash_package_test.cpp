@@ -159,6 +159,72 @@ TEST(HashPackage, NarrowHashValuesSpreadOverAGrownTable) {
   EXPECT_EQ(again.get(), held[12345].get());
 }
 
+// A pair entered by its key, holding a user of another entered item (an item of content
+// made of other items).
+class LocalPair : public HashItem {
+ public:
+  LocalPair(HashPackage& package, int key, HashItem* part) : package(package), key(key), part(part) {}
+  ~LocalPair() override {
+    if (hash >= 0) package.MDeleteV(this);
+    part->MReleaseV();
+  }
+  static int Unequal(Item* a, Item* b) {
+    return static_cast<LocalPair*>(a)->key != static_cast<LocalPair*>(b)->key;
+  }
+  UnequalFunction MGetUnequalPFI() override { return Unequal; }
+  HashPackage& package;
+  int key;
+  HashItem* part;
+};
+
+// A cache drained after a large reading leaves a few items in a large table: the table
+// halves as they leave, so the items that stay are found in a few chains. It may halve while
+// an equal item is being found (the new item's parts leave with it): the item found stays
+// entered at the head of its chain.
+TEST(HashPackage, ASparseTableHalvesAndItsItemsStayFound) {
+  HashPackage package;
+  auto enter = [&](int v) {
+    return package.MInternUHashItem(new LocalValue(package, v), v & 32767,
+                                    WideHashOf(&v, sizeof v));
+  };
+  std::vector<HashItem*> held;
+  for (int v = 0; v < 100000; ++v) held.push_back(enter(v));
+  EXPECT_GE(package.ChainCount(), 50000u);
+  HashItem* pair = package.MInternUHashItem(new LocalPair(package, 7, enter(-1)), 7);
+  // Items leave until the table has halved once; then until one more leaving halves it.
+  const uint32_t grown = package.ChainCount();
+  while (package.ChainCount() == grown) {
+    held.back()->MReleaseV();
+    held.pop_back();
+  }
+  const uint32_t chains = package.ChainCount();
+  while (package.ItemCount() > chains / 8) {
+    held.back()->MReleaseV();
+    held.pop_back();
+  }
+  // The new pair's part is the item whose leaving halves the table.
+  HashItem* part = enter(-2);
+  held.back()->MReleaseV();
+  held.pop_back();
+  ASSERT_EQ(package.ChainCount(), chains);
+  HashItem* found = package.MInternUHashItem(new LocalPair(package, 7, part), 7);
+  EXPECT_EQ(found, pair);
+  EXPECT_EQ(package.ChainCount(), chains / 2);
+  EXPECT_EQ(package.ChainHead(int(package.ChainOfItem(pair))), pair);
+  found->MReleaseV();
+  // Every item left is found again; the last to leave gives the table back.
+  for (std::size_t i = 0; i < held.size(); i += 97) {
+    const int v = static_cast<LocalValue*>(held[i])->value;
+    HashItem* again = enter(v);
+    EXPECT_EQ(again, held[i]) << v;
+    again->MReleaseV();
+  }
+  for (HashItem* item : held) item->MReleaseV();
+  EXPECT_LE(package.ChainCount(), uint32_t(2 * HashPackage::kChains));
+  pair->MReleaseV();
+  EXPECT_FALSE(package.HasTable());
+}
+
 TEST(HashPackage, ItemsNeverEnteredOrRemovedLeaveThePackageAlone) {
   int32_t before = TheHashPackage().UserCount();
   Ref<ValueA> a(new ValueA(1));

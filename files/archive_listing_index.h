@@ -1,0 +1,52 @@
+// ListingIndex: an archiver's captured listing parsed once, for every level of the archive.
+//
+// A large archive is browsed level by level, and every level is answered from the whole
+// listing. The listing is parsed here by the column table of the archive's type (the
+// heading line, the separator under it, then one entry per one or two lines until the end
+// separator) into one record per member, and the last parse is kept with the captured
+// listing it came from. A capture is a temporary file whose name is never given out twice in
+// a run, so the same capture name with the same size and stamp is the same listing; an
+// archive whose size or stamp changed gets a new capture (files/archive_file.h), and so a new
+// parse.
+//
+//   const ListingIndex* index = IndexOfArchive(archive.get(), *type);   // null: unreadable
+//   for (const ListedMember& m : index->members) ... index->Name(m) ...
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dirmodel/dos_stamp.h"
+
+class ArchiveType;
+class PathName;
+
+// One acceptable member of a listing (names the program will not take are left out).
+struct ListedMember {
+  uint32_t nameAt = 0, nameSize = 0;      // in ListingIndex::text
+  uint32_t storedAt = 0, storedSize = 0;  // the stored name, "" when the listing gives none
+  int64_t length = 0;                     // the length word's value
+  DosStamp stamp;                         // from the date and time words
+  uint8_t attributes = 0;                 // from the attribute word (0 when the type has none)
+  bool directoryMember = false;           // listed as a directory itself ("SUB/")
+};
+
+struct ListingIndex {
+  std::vector<ListedMember> members;  // in listing order
+  std::string text;                   // the members' names, one after another
+
+  // The member's name: upper case, "\" between components, a directory's trailing "\" removed.
+  std::string_view Name(const ListedMember& m) const { return {text.data() + m.nameAt, m.nameSize}; }
+  // The stored name ("/" between components), "" when the listing gives none.
+  std::string_view Stored(const ListedMember& m) const { return {text.data() + m.storedAt, m.storedSize}; }
+};
+
+// The parsed listing of `archive` (an archive file's path), captured through its archiver if
+// need be; null when the listing cannot be had, read or parsed. Borrowed: valid until the next
+// call.
+const ListingIndex* IndexOfArchive(PathName* archive, const ArchiveType& type);
+
+// Parses a listing's text by the type's column table; false when it holds no heading with
+// its separator or ends inside an entry.
+bool ParseListing(std::string_view listing, const ArchiveType& type, ListingIndex& index);
