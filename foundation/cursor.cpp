@@ -1,8 +1,9 @@
 // Cursors: positions, bisection search and edits that build new collections.
 //
-// An edit either happens completely or not at all: the cursor keeps the collection it
-// started from until the edit has succeeded, so a failed insertion after a removal puts
-// the old collection, position and count back.
+// An edit either happens completely or not at all. A lone insertion or removal makes every
+// check before it changes anything; a replacement keeps the collection it started from
+// until it has succeeded, so a failed insertion after the removal puts the old collection,
+// position and count back.
 #include "foundation/cursor.h"
 
 #include "foundation/collection.h"
