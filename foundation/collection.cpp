@@ -70,8 +70,8 @@ void Open(Collection* node, Collection** left, Item** item, Collection** right) 
 // A node whose sides are within bounds: entered where possible.
 Collection* Enter(Collection* node) {
   if (node->IsEntered() || !node->left->IsEntered() || !node->right->IsEntered()) return node;
-  HashItem* item = dynamic_cast<HashItem*>(node->item);
-  if (item == nullptr || !item->IsEntered()) return node;
+  HashItem* item = AsHashItem(node->item);
+  if (!item->IsEntered()) return node;
   // Equal sequences are one item whatever the shape of their trees: the spread sums the
   // items' shares as the hash value sums their hash values.
   uint32_t wide = uint16_t(node->left->spread + SpreadShare(item) + node->right->spread);
@@ -136,6 +136,108 @@ class Walker {
   }
   std::vector<Collection*> stack_;
 };
+
+// The deepest path whose chains are fetched ahead (a weight-balanced tree of 2^31 items is
+// less than 54 nodes deep).
+constexpr int kFetchedLevels = 64;
+
+// Fetches ahead the hash chains an edit at position i of c will visit. Each new node of the
+// path holds the items of the subtree it replaces with one item more (an insertion at i) or
+// less (the removal of the item at i), and an entered collection's hash value and spread are
+// sums over its items, so every new node's chain is known before the path is built. When
+// the caller hands over c's only user, the old path's nodes that nobody else holds go while
+// the path is rebuilt: their chains are wanted too, first (they go on the way down, the new
+// nodes are entered on the way back up). Asking for all the chains' cells first, then for
+// their items, lets these reads overlap instead of each intern or delete waiting for its own
+// in turn. Only a hint: a wrong guess costs a fetch, never a result.
+void FetchPathChains(Collection* c, int32_t i, const HashItem* item, bool removing) {
+  if (!item->IsEntered() || !c->IsEntered()) return;
+  const HashPackage& package = TheHashPackage();
+  const int share = SpreadShare(item);
+  HashItem** going[kFetchedLevels];
+  HashItem** built[kFetchedLevels];
+  int levels = 0, gone = 0;
+  bool goes = c->users == 0;
+  for (Collection* node = c; node->count != 0 && node->IsEntered() && levels < kFetchedLevels;) {
+    int hash = removing ? node->hash - item->hash : node->hash + item->hash;
+    int spread = removing ? node->spread - share : node->spread + share;
+    built[levels++] = package.ChainCellFor(hash, uint16_t(spread));
+    goes = goes && node->users == 0;
+    if (goes) going[gone++] = package.ChainCellOf(node);
+    // The same descent as InsertAt's and RemoveAt's.
+    int32_t l = node->left->count;
+    if (node->count <= (removing ? 2 : 1)) break;
+    if (i < l || (!removing && i == l)) {
+      node = node->left;
+    } else if (i > l) {
+      i -= l + 1;
+      node = node->right;
+    } else {
+      i = 0;  // a removal at the node: the right side's first item takes its place
+      node = node->right;
+    }
+  }
+  // In the order they are wanted: the going nodes from the top, the new ones from the bottom.
+  HashItem** cells[2 * kFetchedLevels];
+  HashItem* items[2 * kFetchedLevels];
+  int n = 0;
+  for (int k = 0; k < gone; ++k) cells[n++] = going[k];
+  for (int k = levels - 1; k >= 0; --k) cells[n++] = built[k];
+  for (int k = 0; k < n; ++k) HashPackage::FetchCell(cells[k]);
+  for (int k = 0; k < n; ++k) items[k] = HashPackage::FetchHead(cells[k]);
+  for (int k = 0; k < n; ++k) items[k] = HashPackage::FetchNext(items[k]);
+  for (int k = 0; k < n; ++k) HashPackage::FetchNext(items[k]);
+}
+
+Collection* InsertInto(Item* item, Collection* c, int32_t i) {
+  if (c->count == 0) return MakeNodeEntered(c, item, EmptyCollection());
+  if (c->count == 1) {
+    if (i > 0) return MakeNodeEntered(c, item, EmptyCollection());
+    return MakeNodeEntered(EmptyCollection(), item, c);
+  }
+  int32_t l = c->left->count;
+  Collection *left, *right;
+  Item* own;
+  Open(c, &left, &own, &right);
+  if (i > l) return Balance(MakeNode(left, own, InsertInto(item, right, i - l - 1)));
+  return Balance(MakeNode(InsertInto(item, left, i), own, right));
+}
+
+Collection* RemoveFrom(Collection* c, int32_t i) {
+  if (c->count == 1) {
+    Release(c);
+    return EmptyCollection();
+  }
+  int32_t l = c->left->count;
+  Collection *left, *right;
+  Item* own;
+  Open(c, &left, &own, &right);
+  if (left->count + right->count == 1) {
+    if (i == l) {
+      // The node's own item goes: what is left is the non-empty child.
+      Release(own);
+      if (left->count == 0) {
+        Release(left);
+        return right;
+      }
+      Release(right);
+      return left;
+    }
+    Release(left);
+    Release(right);
+    return Single(own);
+  }
+  if (i < l) return Balance(MakeNode(RemoveFrom(left, i), own, right));
+  if (i > l) return Balance(MakeNode(left, own, RemoveFrom(right, i - l - 1)));
+  // The node's own item goes; the first item of the right side takes its place.
+  Release(own);
+  if (right->count == 0) {
+    Release(right);
+    return left;
+  }
+  Item* next = Obligate(ItemAt(right, 0));
+  return Balance(MakeNode(left, next, RemoveFrom(right, 0)));
+}
 
 }  // namespace
 
@@ -238,54 +340,39 @@ Collection* Balance(Collection* node) {
 }
 
 Collection* InsertAt(Item* item, Collection* c, int32_t i) {
-  if (c->count == 0) return MakeNodeEntered(c, item, EmptyCollection());
-  if (c->count == 1) {
-    if (i > 0) return MakeNodeEntered(c, item, EmptyCollection());
-    return MakeNodeEntered(EmptyCollection(), item, c);
-  }
-  int32_t l = c->left->count;
-  Collection *left, *right;
-  Item* own;
-  Open(c, &left, &own, &right);
-  if (i > l) return Balance(MakeNode(left, own, InsertAt(item, right, i - l - 1)));
-  return Balance(MakeNode(InsertAt(item, left, i), own, right));
+  FetchPathChains(c, i, AsHashItem(item), false);
+  return InsertInto(item, c, i);
 }
 
 Collection* RemoveAt(Collection* c, int32_t i) {
   if (i < 0 || i >= c->count) FatalError("RemoveAt(), position out of range");
-  if (c->count == 1) {
-    Release(c);
-    return EmptyCollection();
-  }
-  int32_t l = c->left->count;
-  Collection *left, *right;
-  Item* own;
-  Open(c, &left, &own, &right);
-  if (left->count + right->count == 1) {
-    if (i == l) {
-      // The node's own item goes: what is left is the non-empty child.
-      Release(own);
-      if (left->count == 0) {
-        Release(left);
-        return right;
+  FetchPathChains(c, i, AsHashItem(ItemAt(c, i)), true);
+  return RemoveFrom(c, i);
+}
+
+void ReleaseCollection(Collection* c) {
+  if (c->count != 0 && c->users == 0 && c->IsEntered()) {
+    // The nodes that go: c and, under it, every node that only a going node holds.
+    const HashPackage& package = TheHashPackage();
+    HashItem** cells[kFetchedLevels];
+    Collection* pending[kFetchedLevels];
+    int found = 0, waiting = 0;
+    pending[waiting++] = c;
+    while (waiting > 0 && found < kFetchedLevels) {
+      Collection* node = pending[--waiting];
+      cells[found++] = package.ChainCellOf(node);
+      for (Collection* child : {node->left, node->right}) {
+        // (The empty collection counts as entered, but it never leaves the package.)
+        if (child->count != 0 && child->users == 0 && child->IsEntered() &&
+            waiting < kFetchedLevels) {
+          pending[waiting++] = child;
+        }
       }
-      Release(right);
-      return left;
     }
-    Release(left);
-    Release(right);
-    return Single(own);
+    for (int k = 0; k < found; ++k) HashPackage::FetchCell(cells[k]);
+    for (int k = 0; k < found; ++k) HashPackage::FetchHead(cells[k]);
   }
-  if (i < l) return Balance(MakeNode(RemoveAt(left, i), own, right));
-  if (i > l) return Balance(MakeNode(left, own, RemoveAt(right, i - l - 1)));
-  // The node's own item goes; the first item of the right side takes its place.
-  Release(own);
-  if (right->count == 0) {
-    Release(right);
-    return left;
-  }
-  Item* next = Obligate(ItemAt(right, 0));
-  return Balance(MakeNode(left, next, RemoveAt(right, 0)));
+  Release(c);
 }
 
 Item* ItemAt(Collection* c, int32_t i) {

@@ -81,6 +81,9 @@ Collection* Balance(Collection* node);
 Collection* InsertAt(Item* item, Collection* c, int32_t i);
 // The collection without the item at position i (0 <= i < count).
 Collection* RemoveAt(Collection* c, int32_t i);
+// Lets go of one user of c. When that frees nodes, the hash chains they leave are fetched
+// ahead first, so their deletes overlap: for the old collection of an edit, whose path goes.
+void ReleaseCollection(Collection* c);
 // The item at position i (0 <= i < count). Borrows c and adds no user.
 Item* ItemAt(Collection* c, int32_t i);
 // A one-item collection.

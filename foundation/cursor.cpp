@@ -1,8 +1,9 @@
 // Cursors: positions, bisection search and edits that build new collections.
 //
-// An edit either happens completely or not at all: the cursor keeps the collection it
-// started from until the edit has succeeded, so a failed insertion after a removal puts
-// the old collection, position and count back.
+// An edit either happens completely or not at all. A lone insertion or removal makes every
+// check before it changes anything; a replacement keeps the collection it started from
+// until it has succeeded, so a failed insertion after the removal puts the old collection,
+// position and count back.
 #include "foundation/cursor.h"
 
 #include "foundation/collection.h"
@@ -165,16 +166,22 @@ Item* CollectionCursor::Search(Item* key, CompareFunction compare, int direction
 }
 
 void CollectionCursor::Restore(Collection* saved, int32_t position, int32_t count) {
-  Collection* edited = collection_;
-  collection_ = saved;
-  Release(edited);
+  if (saved != nullptr) {
+    Collection* edited = collection_;
+    collection_ = saved;
+    Release(edited);
+  }
   position_ = position;
   count_ = count;
   current_ = nullptr;
 }
 
 int CollectionCursor::Edit(Item* old, Item* replacement, int direction) {
-  Collection* saved = Obligate(collection_);
+  // Only a replacement can fail after the removal: then the old collection is kept until
+  // the edit has succeeded. Otherwise every check comes before the collection changes, and
+  // the edit hands the collection's own user over, so the nodes it replaces go while the
+  // new ones are built (and their blocks are reused at once).
+  Collection* saved = old != nullptr && replacement != nullptr ? Obligate(collection_) : nullptr;
   int32_t savedPosition = position_;
   int32_t savedCount = count_;
   auto fail = [&] {
@@ -226,6 +233,6 @@ int CollectionCursor::Edit(Item* old, Item* replacement, int direction) {
     count_ += 1;
     current_ = replacement;
   }
-  Release(saved);
+  if (saved != nullptr) ReleaseCollection(saved);
   return 1;
 }

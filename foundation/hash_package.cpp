@@ -62,6 +62,11 @@ void HashPackage::MObligateV() {
   }
 }
 
+HashItem** HashPackage::ChainCellFor(int hashValue, uint32_t wideHash) const {
+  if (table_ == nullptr) return nullptr;
+  return &table_[ChainIn(int16_t(hashValue & 32767), SpreadOf(wideHash), chainCount_)];
+}
+
 HashItem* HashPackage::MInternUHashItem(HashItem* item, int hashValue) {
   // Without a wider hash the 15-bit value is all there is: its mix still tells apart the
   // values that share a designed chain.
@@ -73,10 +78,11 @@ HashItem* HashPackage::MInternUHashItem(HashItem* item, int hashValue, uint32_t 
   int16_t h = int16_t(hashValue & 32767);
   uint16_t spread = SpreadOf(wideHash);
   HashItem** head = &table_[ChainIn(h, spread, chainCount_)];
-  UnequalFunction f = item->MGetUnequalPFI();
+  UnequalFunction f = nullptr;  // asked for at the first candidate with the same hash
   for (HashItem** link = head; *link != nullptr; link = &(*link)->chain) {
     HashItem* candidate = *link;
     if (candidate->hash != h || candidate->spread != spread) continue;
+    if (f == nullptr) f = item->MGetUnequalPFI();
     if (candidate->MGetUnequalPFI() != f || f(item, candidate) != 0) continue;
     candidate->MObligateV();
     *link = candidate->chain;  // unlinked here, put back at the head below

@@ -50,6 +50,9 @@ class HashItem : public Item {
   HashItem* chain = nullptr;  // next item in the same chain (or private list)
 };
 
+// Every item is a HashItem (Item can be built only as one).
+inline HashItem* AsHashItem(Item* item) { return static_cast<HashItem*>(item); }
+
 class HashPackage : public Package {
  public:
   static constexpr int kChains = 512;
@@ -67,6 +70,32 @@ class HashPackage : public Package {
   void MDeleteV(HashItem* item);
   // Adds an entered item: the table exists while at least one is entered.
   void MObligateV();
+
+  // The chain an item interned with this hash value and wide hash would be looked up in,
+  // without touching it: null while there is no table.
+  HashItem** ChainCellFor(int hashValue, uint32_t wideHash) const;
+  // The cell of the chain an entered item is in (null for an item not entered).
+  HashItem** ChainCellOf(const HashItem* item) const {
+    return table_ != nullptr && item->hash >= 0 ? &table_[ChainOfItem(item)] : nullptr;
+  }
+  // Asks the memory for a chain's cell ahead of an intern or a delete, so that the walks of
+  // several chains an operation will visit overlap instead of each waiting in turn.
+  static void FetchCell(HashItem** cell) {
+    if (cell != nullptr) __builtin_prefetch(cell);
+  }
+  // Asks for the first item of a chain whose cell was fetched before (the cell is read);
+  // returns it.
+  static HashItem* FetchHead(HashItem** cell) {
+    HashItem* head = cell != nullptr ? *cell : nullptr;
+    if (head != nullptr) __builtin_prefetch(head);
+    return head;
+  }
+  // Asks for the item after one fetched before; returns it.
+  static HashItem* FetchNext(HashItem* item) {
+    HashItem* next = item != nullptr ? item->chain : nullptr;
+    if (next != nullptr) __builtin_prefetch(next);
+    return next;
+  }
 
   // The shared "nothing" value, with one more user; recognised by identity.
   HashItem* EmptyItem();

@@ -44,8 +44,12 @@ using UnequalFunction = int (*)(Item* a, Item* b);
 using CompareFunction = int (*)(Item* a, Item* b);
 
 class Item {
- public:
+  // Every item is a HashItem, the one class built on Item directly: code that meets an Item
+  // may take it as a HashItem (AsHashItem) without asking its type.
   Item() = default;
+  friend class HashItem;
+
+ public:
   Item(const Item&) = delete;
   Item& operator=(const Item&) = delete;
   virtual ~Item();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/collection.h"
+#include "foundation/hash_package.h"
 #include "foundation/ref.h"
 #include "foundation/tool.h"
 #include "tests/foundation/collection_checks.h"
@@ -216,61 +217,102 @@ TEST(Cursor, InsertAllAppendsInOrderAfterTheCursor) {
   EXPECT_EQ(Values(cursor), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
-// A seeded random mix of inserts, removals and lookups through one cursor under the plain
-// tool (sorted, no duplicates) against std::set, and through another under the insertion-
-// order tool against std::vector; compared and balance-checked after every step.
+// The collection of the values built in one pass from interned items: with hash-consing,
+// every collection of those items in that order is this one object.
+Collection* InternedInOnePass(const std::vector<int>& values) {
+  std::vector<Item*> items;
+  for (int v : values) items.push_back(InternNumber(v));
+  return CollectionOfItems(items.data(), items.size());
+}
+
+// A seeded random mix of inserts, removals, replacements and lookups through one cursor
+// under the plain tool (sorted, no duplicates) against std::set, and through another under
+// the insertion-order tool against std::vector; compared and balance-checked after every
+// step. It runs
+// with plain items and with interned ones, whose edits enter every new node: then each
+// edited collection is the very object built from its items in one pass, and when the
+// cursors are gone every node has left the hash package and gone back to the pool.
 TEST(CursorOracle, RandomEditsMatchTheStandardContainers) {
-  std::mt19937 random(20240611);
-  CollectionCursor sorted(EmptyCollection(), PlainTool());
-  std::set<int> expectedSorted;
-  CollectionCursor ordered(EmptyCollection(), Obligate(&TheInsertionOrderTool()));
-  std::vector<int> expectedOrdered;
+  for (Number* (*make)(int) : {MakeNumber, InternNumber}) {
+    const bool entered = make == InternNumber;
+    SCOPED_TRACE(entered ? "interned items" : "plain items");
+    const uint32_t itemsBefore = TheHashPackage().ItemCount();
+    const int32_t nodesBefore = TheCollectionPackage().nodePool.LiveCount();
+    {
+      std::mt19937 random(20240611);
+      CollectionCursor sorted(EmptyCollection(), PlainTool());
+      std::set<int> expectedSorted;
+      CollectionCursor ordered(EmptyCollection(), Obligate(&TheInsertionOrderTool()));
+      std::vector<int> expectedOrdered;
 
-  for (int step = 0; step < 4000; ++step) {
-    int value = int(random() % 500);
-    int action = int(random() % 10);
-    if (action < 5) {
-      int direction = int(random() % 3) - 1;
-      int done = sorted.Insert(MakeNumber(value), direction);
-      bool isNew = expectedSorted.insert(value).second;
-      ASSERT_EQ(done, isNew ? 1 : 0) << "step " << step;
-    } else if (action < 8) {
-      Ref<Number> key(MakeNumber(value));
-      Item* found = sorted.Find(key.get(), 1);
-      ASSERT_EQ(found != nullptr, expectedSorted.count(value) == 1) << "step " << step;
-      if (found != nullptr) {
-        ASSERT_EQ(sorted.RemoveCurrent(int(random() % 3) - 1), 1);
+      for (int step = 0; step < 4000; ++step) {
+        int value = int(random() % 500);
+        int action = int(random() % 11);
+        if (action < 5) {
+          int direction = int(random() % 3) - 1;
+          int done = sorted.Insert(make(value), direction);
+          bool isNew = expectedSorted.insert(value).second;
+          ASSERT_EQ(done, isNew ? 1 : 0) << "step " << step;
+        } else if (action < 8) {
+          Ref<Number> key(MakeNumber(value));
+          Item* found = sorted.Find(key.get(), 1);
+          ASSERT_EQ(found != nullptr, expectedSorted.count(value) == 1) << "step " << step;
+          if (found != nullptr) {
+            ASSERT_EQ(sorted.RemoveCurrent(int(random() % 3) - 1), 1);
+          }
+          expectedSorted.erase(value);
+        } else if (action == 10) {
+          // Replacing: fails when the old value is missing or the new one is there already
+          // (then nothing changes); the same value takes its own place.
+          int other = int(random() % 500);
+          Ref<Number> key(MakeNumber(value));
+          int done = sorted.Edit(key.get(), make(other), int(random() % 3) - 1);
+          bool possible = expectedSorted.count(value) == 1 &&
+                          (other == value || expectedSorted.count(other) == 0);
+          ASSERT_EQ(done, possible ? 1 : 0) << "step " << step;
+          if (possible) {
+            expectedSorted.erase(value);
+            expectedSorted.insert(other);
+          }
+        } else {
+          Ref<Number> key(MakeNumber(value));
+          Item* found = sorted.Lookup(key.get(), 1);
+          auto at = expectedSorted.lower_bound(value);
+          int64_t index = std::distance(expectedSorted.begin(), at);
+          ASSERT_EQ(sorted.Position(), found != nullptr ? index : index - 1) << "step " << step;
+        }
+
+        // The insertion-order cursor: insert or remove at a random place.
+        int32_t count = int32_t(expectedOrdered.size());
+        int32_t place = count == 0 ? 0 : int32_t(random() % uint32_t(count));
+        ordered.Reset(1);
+        ordered.Forward(place + 1);
+        if (random() % 3 != 0 || count == 0) {
+          ASSERT_EQ(ordered.Insert(make(value), 0), 1);
+          expectedOrdered.insert(expectedOrdered.begin() + std::min(place, count), value);
+        } else {
+          ASSERT_EQ(ordered.RemoveCurrent(1), 1);
+          expectedOrdered.erase(expectedOrdered.begin() + place);
+        }
+
+        Ref<Collection> s(sorted.Result());
+        ASSERT_TRUE(IsBalanced(s.get())) << "step " << step;
+        const std::vector<int> sortedValues(expectedSorted.begin(), expectedSorted.end());
+        ASSERT_EQ(Values(s.get()), sortedValues) << "step " << step;
+        Ref<Collection> o(ordered.Result());
+        ASSERT_TRUE(IsBalanced(o.get())) << "step " << step;
+        ASSERT_EQ(Values(o.get()), expectedOrdered) << "step " << step;
+        ASSERT_EQ(sorted.Count(), int32_t(expectedSorted.size()));
+        if (entered && step % 16 == 0) {
+          Ref<Collection> sortedAgain(InternedInOnePass(sortedValues));
+          ASSERT_EQ(s.get(), sortedAgain.get()) << "step " << step;
+          Ref<Collection> orderedAgain(InternedInOnePass(expectedOrdered));
+          ASSERT_EQ(o.get(), orderedAgain.get()) << "step " << step;
+        }
       }
-      expectedSorted.erase(value);
-    } else {
-      Ref<Number> key(MakeNumber(value));
-      Item* found = sorted.Lookup(key.get(), 1);
-      auto at = expectedSorted.lower_bound(value);
-      int64_t index = std::distance(expectedSorted.begin(), at);
-      ASSERT_EQ(sorted.Position(), found != nullptr ? index : index - 1) << "step " << step;
     }
-
-    // The insertion-order cursor: insert or remove at a random place.
-    int32_t count = int32_t(expectedOrdered.size());
-    int32_t place = count == 0 ? 0 : int32_t(random() % uint32_t(count));
-    ordered.Reset(1);
-    ordered.Forward(place + 1);
-    if (random() % 3 != 0 || count == 0) {
-      ASSERT_EQ(ordered.Insert(MakeNumber(value), 0), 1);
-      expectedOrdered.insert(expectedOrdered.begin() + std::min(place, count), value);
-    } else {
-      ASSERT_EQ(ordered.RemoveCurrent(1), 1);
-      expectedOrdered.erase(expectedOrdered.begin() + place);
-    }
-
-    Ref<Collection> s(sorted.Result());
-    ASSERT_TRUE(IsBalanced(s.get())) << "step " << step;
-    ASSERT_EQ(Values(s.get()), std::vector<int>(expectedSorted.begin(), expectedSorted.end()))
-        << "step " << step;
-    Ref<Collection> o(ordered.Result());
-    ASSERT_TRUE(IsBalanced(o.get())) << "step " << step;
-    ASSERT_EQ(Values(o.get()), expectedOrdered) << "step " << step;
-    ASSERT_EQ(sorted.Count(), int32_t(expectedSorted.size()));
+    EXPECT_EQ(TheHashPackage().ItemCount(), itemsBefore);
+    EXPECT_EQ(TheCollectionPackage().nodePool.LiveCount(), nodesBefore);
   }
 }
 
