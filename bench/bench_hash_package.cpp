@@ -11,7 +11,8 @@
 // Two targets: at a million items, an operation costs at most 1.5x of the standard set's;
 // and going from ten thousand to a million items slows it down at most 1.5x as much as it
 // slows down the standard set (the caches of the machine slow down both; longer chains
-// would slow down only ours).
+// would slow down only ours). The whole measurement runs five times in turn and the medians
+// are compared.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kBatch = 10000;
 constexpr int kRounds = 9;
+constexpr int kPasses = 5;
 
 std::string NameOf(int i) {
   char buffer[80];
@@ -94,16 +96,32 @@ Timing MeasureStd(int held) {
 
 int main(int argc, char** argv) {
   int held = argc > 1 ? std::atoi(argv[1]) : 1000000;  // a smaller size to compare by hand
-  Timing small = Measure(10000);
-  Timing large = Measure(held);
-  Timing stdSmall = MeasureStd(10000);
-  Timing stdLarge = MeasureStd(held);
-  if (!small.right || !large.right) {
-    return bench::WrongResult("an equal text did not give back the held item");
+  // The four measurements run in turn several times and the medians are compared: a single
+  // pass swings several times over with the machine's state (where the big tables land in
+  // memory), on both sides.
+  std::vector<double> ourSmall, ourLarge, stdSmallRuns, stdLargeRuns;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    Timing small = Measure(10000);
+    Timing large = Measure(held);
+    Timing stdSmall = MeasureStd(10000);
+    Timing stdLarge = MeasureStd(held);
+    if (!small.right || !large.right) {
+      return bench::WrongResult("an equal text did not give back the held item");
+    }
+    if (!stdSmall.right || !stdLarge.right) {
+      return bench::WrongResult("the standard set lost or doubled a name");
+    }
+    ourSmall.push_back(small.nanosPerOp);
+    ourLarge.push_back(large.nanosPerOp);
+    stdSmallRuns.push_back(stdSmall.nanosPerOp);
+    stdLargeRuns.push_back(stdLarge.nanosPerOp);
+    if (std::getenv("TEV_BENCH_DETAIL") != nullptr) {
+      std::printf("  pass %d: ours %.1f / %.1f ns, the standard set's %.1f / %.1f ns\n", pass,
+                  small.nanosPerOp, large.nanosPerOp, stdSmall.nanosPerOp, stdLarge.nanosPerOp);
+    }
   }
-  if (!stdSmall.right || !stdLarge.right) {
-    return bench::WrongResult("the standard set lost or doubled a name");
-  }
+  Timing small{bench::Median(ourSmall), true}, large{bench::Median(ourLarge), true};
+  Timing stdSmall{bench::Median(stdSmallRuns), true}, stdLarge{bench::Median(stdLargeRuns), true};
   std::printf("intern + delete: %.1f ns per operation at 10,000 items, %.1f ns at %d\n",
               small.nanosPerOp, large.nanosPerOp, held);
   std::printf("std::unordered_set insert + erase: %.1f ns at 10,000, %.1f ns at %d\n",
