@@ -16,9 +16,7 @@ work=$(mktemp -d)
 socket="tevnames$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-now() { date +%s%N; }
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-screen() { tmux -L "$socket" capture-pane -p 2>/dev/null || true; }
+source "$(dirname "$0")/lib/tmux_rounds.sh"
 
 for d in a b; do
   mkdir -p "$work/$d"
@@ -34,15 +32,15 @@ tev_round() {
   if [ -n "$option" ]; then first="$work/a \*\.\*"; second="$work/b \*\.\*"; else first='D:\\A \*\.\*'; second='D:\\B \*\.\*'; fi
   rm -f "$work/status"
   start=$(now)
-  tmux -L "$socket" new-session -d -x 120 -y 40 \
-    "DOSDRIVES='D=$work' '$build/tev' $option 'D:\\A' 'D:\\B'; echo \$? >'$work/status'; tmux -L '$socket' wait-for -S done"
+  new_session 120 40 \
+    "DOSDRIVES='D=$work' '$build/tev' $option 'D:\\A' 'D:\\B'; echo \$? >'$work/status'$(end_mark)"
   until rows=$(screen) && grep -q 'Esc-Quit F10-Menu' <<<"$rows" && grep -q "$first" <<<"$rows" &&
     grep -q "$second" <<<"$rows"; do sleep 0.005; done
   end=$(now)
   tmux -L "$socket" send-keys Escape
   until screen | grep -q 'Quitting program.'; do sleep 0.005; done
   tmux -L "$socket" send-keys Enter
-  tmux -L "$socket" wait-for done
+  wait_ended
   tmux -L "$socket" kill-server 2>/dev/null || true
   if ! grep -qE " $n $first" <<<"$rows" || ! grep -qE " $n $second" <<<"$rows"; then
     echo "wrong result: the path rows do not count $n files each:" >&2

@@ -37,14 +37,7 @@ for peer in mc vifm; do
   fi
 done
 
-now() { date +%s%N; }
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-screen() { tmux -L "$socket" capture-pane -p 2>/dev/null || true; }
-# A session of its own for each round; the server of the round before may still be ending.
-new_session() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  until tmux -L "$socket" new-session -d -x 120 -y 40 "$1" 2>/dev/null; do sleep 0.1; done
-}
+source "$(dirname "$0")/lib/tmux_rounds.sh"
 
 # N files in each of a and b: half "holiday photos from the summer of 1997 - NNN.jpeg"
 # and the like (shared prefixes, an alias each), half "FNNNNNNN.TXT".
@@ -65,14 +58,14 @@ tev_round() {
   local n=$1 start end rows
   rm -f "$work/status" "$work/rss"
   start=$(now)
-  new_session \
-    "DOSDRIVES='D=$work' /usr/bin/time -f %M -o '$work/rss' '$build/tev' 'D:\\A' 'D:\\B'; echo \$? >'$work/status'; tmux -L '$socket' wait-for -S done"
+  new_session 120 40 \
+    "DOSDRIVES='D=$work' /usr/bin/time -f %M -o '$work/rss' '$build/tev' 'D:\\A' 'D:\\B'; echo \$? >'$work/status'$(end_mark)"
   until screen | grep -q 'Esc-Quit F10-Menu' && screen | grep -q 'D:\\B \*\.\*'; do sleep 0.005; done
   rows=$(screen)
   tmux -L "$socket" send-keys Escape
   until screen | grep -q 'Quitting program.'; do sleep 0.005; done
   tmux -L "$socket" send-keys Enter
-  tmux -L "$socket" wait-for done
+  wait_ended
   end=$(now)
   tmux -L "$socket" kill-server 2>/dev/null || true
   for d in A B; do
@@ -94,11 +87,11 @@ mc_round() {
   rm -f "$work/rss"
   mkdir -p "$work/home"
   start=$(now)
-  new_session \
-    "HOME='$work/home' /usr/bin/time -f %M -o '$work/rss' mc -u -a '$work/a' '$work/b'; tmux -L '$socket' wait-for -S done"
+  new_session 120 40 \
+    "HOME='$work/home' /usr/bin/time -f %M -o '$work/rss' mc -u -a '$work/a' '$work/b'$(end_mark)"
   until screen | grep -q "$work/a" && screen | grep -q "$work/b"; do sleep 0.005; done
   tmux -L "$socket" send-keys F10
-  tmux -L "$socket" wait-for done
+  wait_ended
   end=$(now)
   tmux -L "$socket" kill-server 2>/dev/null || true
   echo "$(((end - start) / 1000)) $(tail -1 "$work/rss")"
@@ -109,11 +102,11 @@ vifm_round() {
   rm -f "$work/rss"
   mkdir -p "$work/vifmhome"
   start=$(now)
-  new_session \
-    "HOME='$work/vifmhome' /usr/bin/time -f %M -o '$work/rss' vifm '$work/a' '$work/b'; tmux -L '$socket' wait-for -S done"
+  new_session 120 40 \
+    "HOME='$work/vifmhome' /usr/bin/time -f %M -o '$work/rss' vifm '$work/a' '$work/b'$(end_mark)"
   until screen | grep -q "$work/a .*$work/b" && screen | grep -qE " 1/$((n + 1))\$"; do sleep 0.005; done
   tmux -L "$socket" send-keys ':q' Enter
-  tmux -L "$socket" wait-for done
+  wait_ended
   end=$(now)
   tmux -L "$socket" kill-server 2>/dev/null || true
   echo "$(((end - start) / 1000)) $(tail -1 "$work/rss")"

@@ -24,19 +24,13 @@ mkdir -p "$work/m" "$work/z"
   find . -type f -printf '%P\n' | zip -q -@ "$work/z/ARCH.ZIP")
 rm -rf "$work/m"
 
-now() { date +%s%N; }
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-screen() { tmux -L "$socket" capture-pane -p 2>/dev/null || true; }
-new_session() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  until tmux -L "$socket" new-session -d -x 120 -y 40 "$1" 2>/dev/null; do sleep 0.1; done
-}
+source "$(dirname "$0")/lib/tmux_rounds.sh"
 
 tev_round() {
   local start end rows
   rm -f "$work/status"
   start=$(now)
-  new_session "DOSDRIVES='D=$work/z' '$build/tev' 'D:\\ARCH.ZIP'; echo \$? >'$work/status'; tmux -L '$socket' wait-for -S done"
+  new_session 120 40 "DOSDRIVES='D=$work/z' '$build/tev' 'D:\\ARCH.ZIP'; echo \$? >'$work/status'$(end_mark)"
   # Complete: the legend and the path row with its count (a progress box names the archive
   # while it is read).
   until screen | grep -q 'Esc-Quit F10-Menu' && screen | grep -qE ' [0-9]+ D:\\ARCH\.ZIP \*\.\*'; do
@@ -46,7 +40,7 @@ tev_round() {
   tmux -L "$socket" send-keys Escape
   until screen | grep -q 'Quitting program.'; do sleep 0.005; done
   tmux -L "$socket" send-keys Enter
-  tmux -L "$socket" wait-for done
+  wait_ended
   end=$(now)
   if ! grep -qE " $members D:\\\\ARCH\\.ZIP" <<<"$rows"; then
     echo "wrong result: the path row does not count $members members:" >&2
@@ -63,8 +57,8 @@ tev_round() {
 unzip_round() {
   local start end
   start=$(now)
-  new_session "unzip -v '$work/z/ARCH.ZIP'; tmux -L '$socket' wait-for -S done"
-  tmux -L "$socket" wait-for done
+  new_session 120 40 "unzip -v '$work/z/ARCH.ZIP'$(end_mark)"
+  wait_ended
   end=$(now)
   echo $(((end - start) / 1000))
 }
