@@ -80,6 +80,31 @@ void TwoDigits(std::string& out, int n) {
   out += char('0' + n % 10);
 }
 
+// "%02d:%02d" of the stamp's hour and minute.
+void HourMinute(std::string& out, const Stamp& s) {
+  TwoDigits(out, s.hour);
+  out += ':';
+  TwoDigits(out, s.minute);
+}
+
+// "%02d:%02d:%02d" of the stamp's hour, minute and second: the time of LZH and ZOO lines.
+void HourMinuteSecond(std::string& out, const Stamp& s) {
+  HourMinute(out, s);
+  out += ':';
+  TwoDigits(out, s.second);
+}
+
+// "%02d-%02d-%02d  %02d:%02d" of month, day, year and time: the stamp of ARC and ZIP lines.
+void MonthDayYearAndTime(std::string& out, const Stamp& s) {
+  TwoDigits(out, s.month);
+  out += '-';
+  TwoDigits(out, s.day);
+  out += '-';
+  TwoDigits(out, s.year % 100);
+  out += "  ";
+  HourMinute(out, s);
+}
+
 // One listing word as a string (headings and totals).
 std::string Word(std::string_view text) {
   std::string out;
@@ -169,15 +194,7 @@ std::string Arc(const std::string& archive, const std::vector<const Member*>& me
     out += "   ";
     Field(out, Ratio(*m), 4);
     out += "   ";
-    TwoDigits(out, s.month);
-    out += '-';
-    TwoDigits(out, s.day);
-    out += '-';
-    TwoDigits(out, s.year % 100);
-    out += "  ";
-    TwoDigits(out, s.hour);
-    out += ':';
-    TwoDigits(out, s.minute);
+    MonthDayYearAndTime(out, s);
     out += "   ";
     out += Crc(*m, 4);
     LineEnd(out, *m);
@@ -213,11 +230,7 @@ std::string Lzh(const std::string& archive, const std::vector<const Member*>& me
     out += '-';
     TwoDigits(out, s.day);
     out += ' ';
-    TwoDigits(out, s.hour);
-    out += ':';
-    TwoDigits(out, s.minute);
-    out += ':';
-    TwoDigits(out, s.second);
+    HourMinuteSecond(out, s);
     out += ' ';
     out += attr;
     out += ' ';
@@ -249,15 +262,7 @@ std::string Zip(const std::string& archive, const std::vector<const Member*>& me
     out += "  ";
     Field(out, Ratio(*m), 4);
     out += "  ";
-    TwoDigits(out, s.month);
-    out += '-';
-    TwoDigits(out, s.day);
-    out += '-';
-    TwoDigits(out, s.year % 100);
-    out += "  ";
-    TwoDigits(out, s.hour);
-    out += ':';
-    TwoDigits(out, s.minute);
+    MonthDayYearAndTime(out, s);
     out += "  ";
     Field(out, Crc(*m, 8), 8);
     out += "  ";
@@ -295,11 +300,7 @@ std::string Zoo(const std::string& archive, const std::vector<const Member*>& me
     out += ' ';
     TwoDigits(out, s.year % 100);
     out += ' ';
-    TwoDigits(out, s.hour);
-    out += ':';
-    TwoDigits(out, s.minute);
-    out += ':';
-    TwoDigits(out, s.second);
+    HourMinuteSecond(out, s);
     out += "   ";
     WordField(out, m->shownName);
     LineEnd(out, *m);
