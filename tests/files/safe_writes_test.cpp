@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <csignal>
 #include <cstdio>
@@ -544,6 +545,42 @@ TEST_F(SafeWrites, ADeleteAmongClashingLongNamesTakesExactlyWhatWasCounted) {
   EXPECT_EQ(CountMatches(Path("D:\\").get(), mask), static_cast<int>(expectedGone.size()));
   EXPECT_EQ(DeleteTree(Path("D:\\").get(), mask, 1), 0);
   EXPECT_EQ(HostNames(""), Texts(spared.begin(), spared.end()));
+}
+
+TEST_F(SafeWrites, WritesThroughAPackedNameTableReachExactlyTheirDirectory) {
+  // A directory's cached names are packed, each against the name before it (whole every 16th
+  // name): a copy and a delete into subdirectories reached by their aliases, inside such a
+  // block and beside a case twin, change exactly those two subdirectories.
+  MakeDir("TREE");
+  std::vector<std::string> subs;
+  for (int i = 0; i < 40; ++i) subs.push_back("project backup 2024-" + std::to_string(100 + i) + "x");
+  subs.push_back("project backup 2024-121X");  // the twin of ...121x but for the case
+  for (std::size_t i = 0; i < subs.size(); ++i) {
+    MakeDir("TREE/" + subs[i]);
+    MakeFile("TREE/" + subs[i] + "/data.bin", Bytes(3000 + i, unsigned(i)));
+  }
+  MakeDir("SRC");
+  MakeFile("SRC/NEW.TXT", "new bytes");
+  std::vector<std::string> before;
+  for (const std::string& sub : subs) before.push_back(Snapshot(Host("TREE/" + sub)));
+  std::map<std::string, std::string> aliasOf;
+  dos::FindData found;
+  for (int r = dos::FindFirst("D:\\TREE\\*.*", dos::kEveryEntry, found); r == 0; r = dos::FindNext(found)) {
+    aliasOf[found.host] = found.name;
+  }
+  const std::string copiedInto = "project backup 2024-121X", emptied = "project backup 2024-137x";
+  ASSERT_EQ(aliasOf.count(copiedInto) + aliasOf.count(emptied), 2u);
+  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\TREE\\" + aliasOf[copiedInto]).get(), "*.*", 1), 0);
+  EXPECT_EQ(DeleteTree(Path("D:\\TREE\\" + aliasOf[emptied]).get(), "*.*", 1), 0);
+  for (std::size_t i = 0; i < subs.size(); ++i) {
+    if (subs[i] == copiedInto || subs[i] == emptied) continue;
+    EXPECT_EQ(Snapshot(Host("TREE/" + subs[i])), before[i]) << subs[i];
+  }
+  EXPECT_EQ(HostNames("TREE/" + copiedInto), (Texts{"NEW.TXT", "data.bin"}));
+  EXPECT_EQ(ReadHost(Host("TREE/" + copiedInto + "/NEW.TXT")), "new bytes");
+  EXPECT_EQ(ReadHost(Host("TREE/" + copiedInto + "/data.bin")), Bytes(3000 + 40, 40u));
+  EXPECT_EQ(HostNames("TREE/" + emptied), Texts{});
+  EXPECT_EQ(HostNames("TREE").size(), subs.size());
 }
 
 // ----- Long work: Esc stops a copy or a delete between two entries -----
