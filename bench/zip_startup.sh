@@ -47,10 +47,7 @@ tev_round() {
     echo "$rows" >&2
     return 1
   fi
-  if [ "$(cat "$work/status" 2>/dev/null)" != 0 ]; then
-    echo "wrong result: tev ended with status $(cat "$work/status" 2>/dev/null || echo '(none)')" >&2
-    return 1
-  fi
+  ended_well || return 1
   echo $(((end - start) / 1000))
 }
 

@@ -22,3 +22,10 @@ new_session() {
   rm -f "$work/ended"
   until tmux -L "$socket" new-session -d -x "$width" -y "$height" "$command" 2>/dev/null; do sleep 0.1; done
 }
+
+# Whether the round's program wrote status 0 to $work/status; else says so, as a wrong result.
+ended_well() {
+  [ "$(cat "$work/status" 2>/dev/null)" = 0 ] && return 0
+  echo "wrong result: tev ended with status $(cat "$work/status" 2>/dev/null || echo '(none)')" >&2
+  return 1
+}
