@@ -23,7 +23,9 @@
 #include "dirmodel/archive_type.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
+#include "files/copy_archive_level.h"
 #include "files/copy_tree.h"
+#include "files/destination_names.h"
 #include "files/error_report.h"
 #include "files/extract_members.h"
 #include "files/list_directory.h"
@@ -72,48 +74,6 @@ struct Level {
   bool destinationAboveSource() const { return from >= 0 && InChain(sourceChain, dos::DirectoryId(to)); }
 };
 
-// The destination's entries, read once per level: which host name a source entry lands on.
-class DestinationNames {
- public:
-  // `sourcesByAlias`: the sources' host names are only their 8.3 forms (members extracted
-  // from an archive), so a destination entry may stand for one under its DOS name.
-  DestinationNames(int directory, const std::vector<dos::FindRecord>& sources, bool sourcesByAlias)
-      : sourcesByAlias_(sourcesByAlias) {
-    std::vector<dos::FindRecord> entries;
-    if (dos::ReadEntryKinds(directory, entries) != 0) return;  // names are all it needs
-    for (dos::FindRecord& e : entries) {
-      hosts_[e.host] = e.name;
-      byName_[e.name] = e.host;
-    }
-    for (const dos::FindRecord& s : sources) sourceHosts_[s.host] = 1;
-  }
-  // The same host name when the destination has it, else the source's own name: an entry of
-  // the disk is one row with a destination entry only when their host names are equal, so a
-  // copy never writes over a different name that happens to share the DOS form (foo.c never
-  // replaces Foo.c). A member extracted from an archive has only its 8.3 name: it goes onto the
-  // entry that shows under the same DOS name, which keeps its own name, unless another source
-  // entry has exactly that name (case twins are two files, never one).
-  std::string HostFor(const dos::FindRecord& source) const {
-    if (hosts_.count(source.host) != 0 || !sourcesByAlias_) return source.host;
-    auto it = byName_.find(source.name);
-    if (it != byName_.end() && sourceHosts_.count(it->second) == 0) return it->second;
-    return source.host;
-  }
-  // Whether the destination held an entry of that host name when the level began.
-  bool Holds(const std::string& host) const { return hosts_.count(host) != 0; }
-  // The DOS name the entry shows under in the destination.
-  std::string NameFor(const dos::FindRecord& source) const {
-    auto it = hosts_.find(HostFor(source));
-    return it != hosts_.end() ? it->second : source.name;
-  }
-
- private:
-  std::unordered_map<std::string, std::string> hosts_;   // host name -> DOS name
-  std::unordered_map<std::string, std::string> byName_;  // DOS name -> host name
-  std::unordered_map<std::string, char> sourceHosts_;    // the host names of the source level
-  bool sourcesByAlias_;
-};
-
 // 0 when neither entry contains the other; else the abort message was shown and 1 returned.
 int CheckContainment(const Level& level, const dos::FindRecord& entry, const std::string& toHost) {
   if (level.from < 0) return 0;  // an archive member is nowhere on the disk
@@ -146,65 +106,7 @@ bool ReadSource(const Level& level, const char* masks, std::vector<dos::FindReco
     }
     return true;
   }
-  if (IsNameMask(masks) == 0) return true;  // a mask with a path names nothing
-  Ref<Item> listed(ListDirectory(Obligated(level.source), 0, masks));
-  if (IsEmptyItem(listed.get())) return false;
-  ForEachItem(static_cast<Collection*>(listed.get()), [&](Item* item) {
-    auto* entry = static_cast<NameEntry*>(item);
-    dos::FindRecord r;
-    r.name = entry->name;
-    r.host = entry->name;  // members extract under their listed names
-    r.attributes = entry->attributes;
-    entries.push_back(std::move(r));
-  });
-  return true;
-}
-
-// Extracts the files of an archive level into a temporary directory beside the destination's
-// entries, then moves each over its destination; counts the files extracted.
-int ExtractFiles(const Level& level, const char* masks, const std::vector<dos::FindRecord>& entries,
-                 int32_t* copied) {
-  std::string inner;
-  Ref<PathName> archive(SplitAtArchive(level.source, inner));
-  const ArchiveType* type = archive ? FindArchiveType(archive->type->Text()) : nullptr;
-  if (type == nullptr) return 1;
-  bool anyFile = false;
-  for (const dos::FindRecord& e : entries) anyFile = anyFile || (e.attributes & dos::kDirectory) == 0;
-  if (!anyFile) return 0;
-  std::string temp;
-  if (dos::MakeTemporaryDirectory(level.to, temp) != 0) {
-    ReportFailure(dos::LastError(), "Unable to create destination directory\n", DosPath(level.destination).c_str());
-    return 1;
-  }
-  std::string tempPath = dos::DosPathOfEntry(level.to, temp);
-  Ref<Item> listed(ListDirectory(Obligated(level.source), 0, masks));
-  int failed = 1;
-  int32_t extracted = 0;
-  if (!IsEmptyItem(listed.get())) {
-    CollectionCursor cursor(static_cast<Collection*>(listed.Share()));
-    cursor.Forward(1);
-    failed = ExtractMembers(*type, archive.get(), inner.c_str(), &cursor, tempPath.c_str(), level.quiet,
-                            &extracted) != 0;
-  }
-  if (failed == 0) {
-    OpenedDirectory got(dos::OpenSubdirectory(level.to, temp));
-    std::vector<dos::FindRecord> files;
-    if (got.get() < 0 || dos::ReadEntryKinds(got.get(), files) != 0) failed = 1;
-    DestinationNames names(level.to, files, true);
-    for (const dos::FindRecord& f : files) {
-      if (failed != 0) break;
-      if ((f.attributes & dos::kDirectory) != 0) continue;
-      std::string to = names.HostFor(f);
-      if (dos::MoveEntryOver(got.get(), f.host, level.to, to) != 0) {
-        std::string shown = DosPathOf(level.destination, f.name);
-        ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", shown.c_str());
-        failed = 1;
-      }
-    }
-  }
-  dos::DiscardTemporary(level.to, temp);
-  if (failed == 0) *copied += extracted;
-  return failed;
+  return ReadArchiveLevel(level.source, masks, entries);
 }
 
 // Whether the destination entry may be replaced: what DOS could not delete (a read-only file,
@@ -320,7 +222,8 @@ int CopyLevel(const Level& level, const char* masks, int32_t* copied) {
     for (const dos::FindRecord& entry : entries) {
       if (CheckContainment(level, entry, names.HostFor(entry)) != 0) return 1;
     }
-    if (ExtractFiles(level, masks, entries, copied) != 0) return 1;
+    if (ExtractArchiveFiles(level.source, level.destination, level.to, masks, entries, level.quiet, copied) != 0)
+      return 1;
   } else {
     // In the listing's order: every entry is checked, then copied unless it is a subdirectory.
     const bool above = level.destinationAboveSource();

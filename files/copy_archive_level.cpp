@@ -1,0 +1,84 @@
+// The copy of one archive level: its members as search records, and their extraction into a
+// temporary directory beside the destination, from which each replaces its destination.
+#include "files/copy_archive_level.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dirmodel/archive_type.h"
+#include "dirmodel/name_entry.h"
+#include "dirmodel/path_name.h"
+#include "files/destination_names.h"
+#include "files/error_report.h"
+#include "files/extract_members.h"
+#include "files/list_directory.h"
+#include "files/name_match.h"
+#include "files/opened_directory.h"
+#include "foundation/collection.h"
+#include "foundation/cursor.h"
+#include "foundation/hash_package.h"
+#include "foundation/ref.h"
+#include "platform/dos/dos.h"
+
+bool ReadArchiveLevel(PathName* source, const char* masks, std::vector<dos::FindRecord>& entries) {
+  entries.clear();
+  if (IsNameMask(masks) == 0) return true;  // a mask with a path names nothing
+  Ref<Item> listed(ListDirectory(Obligated(source), 0, masks));
+  if (IsEmptyItem(listed.get())) return false;
+  ForEachItem(static_cast<Collection*>(listed.get()), [&](Item* item) {
+    auto* entry = static_cast<NameEntry*>(item);
+    dos::FindRecord r;
+    r.name = entry->name;
+    r.host = entry->name;  // members extract under their listed names
+    r.attributes = entry->attributes;
+    entries.push_back(std::move(r));
+  });
+  return true;
+}
+
+// Extracts the files of an archive level into a temporary directory beside the destination's
+// entries, then moves each over its destination; counts the files extracted.
+int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const char* masks,
+                        const std::vector<dos::FindRecord>& entries, int quiet, int32_t* copied) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(source, inner));
+  const ArchiveType* type = archive ? FindArchiveType(archive->type->Text()) : nullptr;
+  if (type == nullptr) return 1;
+  bool anyFile = false;
+  for (const dos::FindRecord& e : entries) anyFile = anyFile || (e.attributes & dos::kDirectory) == 0;
+  if (!anyFile) return 0;
+  std::string temp;
+  if (dos::MakeTemporaryDirectory(to, temp) != 0) {
+    ReportFailure(dos::LastError(), "Unable to create destination directory\n", DosPath(destination).c_str());
+    return 1;
+  }
+  std::string tempPath = dos::DosPathOfEntry(to, temp);
+  Ref<Item> listed(ListDirectory(Obligated(source), 0, masks));
+  int failed = 1;
+  int32_t extracted = 0;
+  if (!IsEmptyItem(listed.get())) {
+    CollectionCursor cursor(static_cast<Collection*>(listed.Share()));
+    cursor.Forward(1);
+    failed = ExtractMembers(*type, archive.get(), inner.c_str(), &cursor, tempPath.c_str(), quiet,
+                            &extracted) != 0;
+  }
+  if (failed == 0) {
+    OpenedDirectory got(dos::OpenSubdirectory(to, temp));
+    std::vector<dos::FindRecord> files;
+    if (got.get() < 0 || dos::ReadEntryKinds(got.get(), files) != 0) failed = 1;
+    DestinationNames names(to, files, true);
+    for (const dos::FindRecord& f : files) {
+      if (failed != 0) break;
+      if ((f.attributes & dos::kDirectory) != 0) continue;
+      if (dos::MoveEntryOver(got.get(), f.host, to, names.HostFor(f)) != 0) {
+        std::string shown = DosPathOf(destination, f.name);
+        ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", shown.c_str());
+        failed = 1;
+      }
+    }
+  }
+  dos::DiscardTemporary(to, temp);
+  if (failed == 0) *copied += extracted;
+  return failed;
+}

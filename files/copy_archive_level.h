@@ -1,0 +1,25 @@
+// Copying out of an archive: a source level inside an archive is read from the archive's
+// listing and its files are extracted, never read from the disk.
+//
+//   std::vector<dos::FindRecord> members;
+//   if (ReadArchiveLevel(source, "*.*", members))
+//     ExtractArchiveFiles(source, destination, to, "*.*", members, 0, &copied);
+//
+// Every PathName argument is borrowed.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+class PathName;
+
+// The members of the archive level `source` that the masks name, as search records: false
+// when the level cannot be read.
+bool ReadArchiveLevel(PathName* source, const char* masks, std::vector<dos::FindRecord>& entries);
+
+// Extracts the files among `entries` of the archive level `source` into a temporary directory
+// of the open destination directory `to` (shown as `destination`), then moves each over its
+// destination; counts the files extracted. 0, or 1 after a report.
+int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const char* masks,
+                        const std::vector<dos::FindRecord>& entries, int quiet, int32_t* copied);
