@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -10,7 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "../support/child_process.h"
@@ -99,17 +103,61 @@ void TreeOpsTest::MakeHostFile(const std::string& hostPath, const std::string& c
 
 namespace {
 
-void SnapshotInto(const std::string& hostPath, const std::string& shown, std::ostringstream& out) {
+// Every extended attribute of the entry itself (ACLs among them), sorted by name.
+std::string XattrsOf(const std::string& path) {
+  char names[65536];
+  ssize_t n = llistxattr(path.c_str(), names, sizeof names);
+  if (n <= 0) return std::string();
+  std::map<std::string, std::string> all;
+  for (const char* name = names; name < names + n; name += std::strlen(name) + 1) {
+    char value[65536];
+    ssize_t v = lgetxattr(path.c_str(), name, value, sizeof value);
+    all[name] = v < 0 ? std::string("?") : std::string(value, std::size_t(v));
+  }
+  std::string text;
+  for (const auto& [name, value] : all) {
+    text += " xattr:" + name + "=";
+    for (unsigned char c : value) {
+      static const char kHex[] = "0123456789abcdef";
+      text += kHex[c >> 4];
+      text += kHex[c & 15];
+    }
+  }
+  return text;
+}
+
+struct SnapshotState {
+  std::ostringstream out;
+  // Hard-link groups: each inode with several names gets a number at its first name.
+  std::map<std::pair<dev_t, ino_t>, int> groups;
+};
+
+void SnapshotInto(const std::string& hostPath, const std::string& shown, SnapshotState& state) {
+  std::ostringstream& out = state.out;
   for (const std::string& name : TreeOpsTest::HostNamesAt(hostPath)) {
     std::string path = hostPath + "/" + name;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) continue;
-    out << shown << name << " mode=" << std::oct << (st.st_mode & 07777) << std::dec;
+    out << shown << name << " mode=" << std::oct << (st.st_mode & 07777) << std::dec << " owner=" << st.st_uid
+        << ":" << st.st_gid << XattrsOf(path);
+    if (!S_ISDIR(st.st_mode) && st.st_nlink > 1) {
+      auto key = std::make_pair(st.st_dev, st.st_ino);
+      auto it = state.groups.find(key);
+      if (it == state.groups.end()) it = state.groups.emplace(key, int(state.groups.size()) + 1).first;
+      out << " hardlink#" << it->second;
+    }
     if (S_ISLNK(st.st_mode)) {
       out << " link->" << TreeOpsTest::LinkTarget(path) << "\n";
     } else if (S_ISDIR(st.st_mode)) {
       out << " dir\n";
-      SnapshotInto(path, shown + name + "/", out);
+      SnapshotInto(path, shown + name + "/", state);
+    } else if (S_ISFIFO(st.st_mode)) {
+      out << " fifo\n";
+    } else if (S_ISSOCK(st.st_mode)) {
+      out << " socket\n";
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+      out << (S_ISCHR(st.st_mode) ? " chardev=" : " blockdev=") << major(st.st_rdev) << "," << minor(st.st_rdev)
+          << "\n";
     } else {
       std::ifstream in(path, std::ios::binary);
       std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -117,6 +165,8 @@ void SnapshotInto(const std::string& hostPath, const std::string& shown, std::os
       unsigned long long sum = 1469598103934665603ull;
       for (unsigned char c : bytes) sum = (sum ^ c) * 1099511628211ull;
       out << " size=" << st.st_size << " mtime=" << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec;
+      // A file with fewer blocks than its size needs has holes (a sparse file).
+      if (static_cast<long long>(st.st_blocks) * 512 < static_cast<long long>(st.st_size)) out << " sparse";
       if (bytes.size() <= 64) out << " bytes=" << bytes; else out << " fnv=" << sum;
       out << "\n";
     }
@@ -126,7 +176,7 @@ void SnapshotInto(const std::string& hostPath, const std::string& shown, std::os
 }  // namespace
 
 std::string TreeOpsTest::Snapshot(const std::string& hostPath) {
-  std::ostringstream out;
-  SnapshotInto(hostPath, "", out);
-  return out.str();
+  SnapshotState state;
+  SnapshotInto(hostPath, "", state);
+  return state.out.str();
 }

@@ -30,9 +30,11 @@ class TreeOpsTest : public FilesTest {
   static std::vector<std::string> HostNamesAt(const std::string& hostPath);
   static std::string LinkTarget(const std::string& hostPath);
   static void MakeHostFile(const std::string& hostPath, const std::string& content);
-  // Everything a tree holds, as text: each entry's path, kind, permissions, size, time stamp
-  // to the nanosecond, and its bytes (a file) or target (a link). Two equal snapshots mean
-  // nothing was lost, changed or added.
+  // Everything a tree holds, as text: each entry's path, kind (FIFOs, sockets and device
+  // numbers too), permissions with the setuid, setgid and sticky bits, owner and group,
+  // extended attributes (ACLs among them), hard-link groups, size, time stamp to the
+  // nanosecond, whether a file has holes, and its bytes (a file) or target (a link). Two
+  // equal snapshots mean nothing was lost, changed or added.
   static std::string Snapshot(const std::string& hostPath);
 
  protected:
