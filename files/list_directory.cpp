@@ -42,16 +42,6 @@ bool IsExistingDirectory(PathName* path) {
   return (found.attributes & dos::kDirectory) != 0;
 }
 
-// The name a mask is matched against: the 8.3 name, or in the host-names view the host name
-// with its letters folded to upper case (kept in `folded`).
-const char* MaskedName(const dos::FindRecord& found, int hostNames, std::string& folded) {
-  if (hostNames == 0 || found.host.empty()) return found.name.c_str();
-  folded = found.host;
-  for (char& c : folded)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return folded.c_str();
-}
-
 }  // namespace
 
 bool ListingRanOutOfRoom() { return ranOutOfRoom; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "text/deferred_errors.h"
 
 namespace {
@@ -133,3 +134,16 @@ int IsNameMask(const char* mask) {
 }
 
 int MaskNames(const char* mask, const char* name) { return IsNameMask(mask) && MatchName(mask, name); }
+
+const char* MaskedName(const dos::FindRecord& entry, int hostNames, std::string& folded) {
+  if (hostNames == 0 || entry.host.empty()) return entry.name.c_str();
+  folded = entry.host;
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return folded.c_str();
+}
+
+int MaskNamesEntry(const char* mask, const dos::FindRecord& entry, int hostNames) {
+  std::string folded;
+  return MaskNames(mask, MaskedName(entry, hostNames, folded));
+}

@@ -8,6 +8,11 @@
 //   MatchName("*.*", "README")   // non-zero
 //   MatchName("[~A]*", "ABC")    // 0
 #pragma once
+#include <string>
+
+namespace dos {
+struct FindRecord;
+}
 
 // Non-zero when the whole name matches the whole pattern (characters compared exactly). A
 // "[" without its "]" writes "missing ]\n" to the deferred error stream and fails.
@@ -20,3 +25,11 @@ int IsNameMask(const char* mask);
 // The rule that decides what a mask names for the list count, the copy and the delete: a
 // name mask that MatchName accepts.
 int MaskNames(const char* mask, const char* name);
+
+// The name a mask is matched against in the view the user is in: the 8.3 name, or in the
+// host-names view (hostNames non-zero) the host name with its letters folded to upper case
+// (kept in `folded`). The file list, the counts and every write command go by it, so a mask
+// names the same entries in all of them.
+const char* MaskedName(const dos::FindRecord& entry, int hostNames, std::string& folded);
+// MaskNames on the entry's name in that view.
+int MaskNamesEntry(const char* mask, const dos::FindRecord& entry, int hostNames);
