@@ -49,6 +49,29 @@ NameEntry* CurrentEntry(ListsViewer* viewer) {
   return static_cast<NameEntry*>(CurrentItem(viewer->filePane));
 }
 
+// The list's cursor on the item equal to `item` in the list's order, or on the row after the
+// place where it would stand; nothing is painted.
+void PutCursorOn(ListPane* list, Item* item) {
+  if (FindItem(list, item, 1) == nullptr) {
+    // No equal row: the lookup stopped just before where it would be; the next row follows.
+    MoveCursor(list, 1);
+    if (CurrentItem(list) == nullptr) MoveCursor(list, -1);
+  }
+  PlaceCursorRow(list);
+}
+
+// New cursors over the FileDir's names and key list, the file list's cursor on `keep` (null:
+// the first row), then one repaint. The cursor is placed before anything is painted, so the
+// highlighted row is always the one the next command acts on.
+void ShowListsAt(ListsViewer* viewer, Item* keep) {
+  viewer->marks = MarksOfView(viewer->fileDir.get());
+  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly, viewer->marks));
+  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir.get()));
+  if (keep != nullptr) PutCursorOn(viewer->filePane, keep);
+  viewer->layoutDirty = 1;
+  ShowPane(viewer);
+}
+
 }  // namespace
 
 ListsViewer::ListsViewer(Pane* parentPane, int picker) : BlankPane(parentPane), pickerMode(int16_t(picker)) {
@@ -258,8 +281,7 @@ void InstallFileDir(ListsViewer* viewer, Ref<FileDir> next) {
   }
   Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
   viewer->fileDir = std::move(next);
-  RefreshLists(viewer);
-  if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
+  ShowListsAt(viewer, remembered.get());
 }
 
 void ShowHostNames(ListsViewer* viewer, int hostNames) {
@@ -267,29 +289,17 @@ void ShowHostNames(ListsViewer* viewer, int hostNames) {
   Ref<FileDir> next(WithHostNames(viewer->fileDir.get(), hostNames));
   if (next == nullptr) return;  // a path could not be read again: the view stays
   InstallFileDir(viewer, std::move(next));
-  ShowPane(viewer);  // painted once more with the cursor where it now stands
 }
 
 void MoveCursorToItem(ListPane* list, Item* item) {
-  if (FindItem(list, item, 1) == nullptr) {
-    // No equal row: the lookup stopped just before where it would be; the next row follows.
-    MoveCursor(list, 1);
-    if (CurrentItem(list) == nullptr) MoveCursor(list, -1);
-  }
-  PlaceCursorRow(list);
+  PutCursorOn(list, item);
+  // The highlight goes where the cursor now stands: the next command acts on that row.
+  if (list->state == kPaneShown) ShowPane(list);
 }
 
 void RefreshListsKeepingCursor(ListsViewer* viewer) {
   Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
-  RefreshLists(viewer);
-  if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
-  ShowPane(viewer);  // painted once more with the cursor where it now stands
+  ShowListsAt(viewer, remembered.get());
 }
 
-void RefreshLists(ListsViewer* viewer) {
-  viewer->marks = MarksOfView(viewer->fileDir.get());
-  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly, viewer->marks));
-  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir.get()));
-  viewer->layoutDirty = 1;
-  ShowPane(viewer);
-}
+void RefreshLists(ListsViewer* viewer) { ShowListsAt(viewer, nullptr); }

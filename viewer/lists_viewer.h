@@ -83,11 +83,14 @@ void InstallFileDir(ListsViewer* viewer, Ref<FileDir> fileDir);
 // Switches between the 8.3 view (0) and the host-names view (1): the FileDir of the same
 // paths and mask in that view, the cursor on the same entry.
 void ShowHostNames(ListsViewer* viewer, int hostNames);
-// New cursors over the FileDir's names and key list, a new layout, a repaint.
+// New cursors over the FileDir's names and key list (the file list's on its first row), a new
+// layout, a repaint. Every refresh places the cursor before it paints, so the highlighted row
+// is the one the next command acts on.
 void RefreshLists(ListsViewer* viewer);
 // RefreshLists with the file list's cursor kept on the same entry (or the next one shown),
 // after the rows' marks changed.
 void RefreshListsKeepingCursor(ListsViewer* viewer);
 // Puts the list's cursor on the item equal to `item` (borrowed) in the list's order, or on
-// the row after the place where it would stand.
+// the row after the place where it would stand, and repaints the list when it is shown, so
+// the highlight follows the cursor.
 void MoveCursorToItem(ListPane* list, Item* item);
