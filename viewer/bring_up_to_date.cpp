@@ -1,6 +1,11 @@
-// BringUpToDate: the targets of the newest copy, the question, the safe copies.
+// BringUpToDate: the copies of the row as they are on disk, the newest by host stamp, the
+// conflict of equal stamps, the question, the safe copies.
 #include "viewer/bring_up_to_date.h"
 
+#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,13 +16,20 @@
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
+#include "files/content_digest.h"
 #include "files/copy_tree.h"
+#include "files/opened_directory.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "panes/message_box.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_tree.h"
 #include "viewer/lists_viewer.h"
+#include "viewer/row_marks.h"
 
 namespace {
+
+// --- what the list says: whether the command is offered ---
 
 // The newest version of the entry that is a file, or null.
 Version* NewestFile(NameEntry* entry) {
@@ -36,65 +48,250 @@ bool Holds(Collection* locations, PathName* path) {
   return found;
 }
 
-// Whether the entry has any version in the path.
-bool HasVersionIn(NameEntry* entry, PathName* path) {
-  bool found = false;
-  ForEachItem(entry->versions, [&](Item* item) {
-    found = found || Holds(static_cast<Version*>(item)->locations.get(), path);
-  });
-  return found;
-}
-
-struct Target {
-  PathName* path;  // borrowed from the shown paths
-  bool replaced;
-};
-
-// The shown paths the newest copy goes to.
-std::vector<Target> TargetsOf(ListsViewer* viewer, NameEntry* entry, Version* newest) {
-  std::vector<Target> targets;
+// The paths that take part: shown, existing, on disk.
+std::vector<PathName*> PathsOnDisk(ListsViewer* viewer) {
+  std::vector<PathName*> paths;
   ForEachItem(viewer->fileDir->key->paths, [&](Item* item) {
     auto* path = static_cast<PathName*>(item);
-    if (Holds(newest->locations.get(), path) || IsAbsent(path) || IsInArchive(path)) return;
-    targets.push_back(Target{path, HasVersionIn(entry, path)});
+    if (!IsAbsent(path) && !IsInArchive(path)) paths.push_back(path);
   });
-  return targets;
+  return paths;
+}
+
+// Whether content identity found copies of the row whose bytes differ within one version.
+bool MarkedSplit(ListsViewer* viewer, NameEntry* entry) {
+  const EntryMarks* marks = viewer->marks ? viewer->marks->Find(entry) : nullptr;
+  if (marks == nullptr) return false;
+  for (const ContentLine& line : marks->content) {
+    if (line.mark.rfind("split", 0) == 0) return true;
+  }
+  return false;
+}
+
+// --- what the disk says: each path's entry of the row's host name ---
+
+enum class CopyKind { kMissing, kRegular, kOther, kUnreadable };
+
+struct Copy {
+  PathName* path = nullptr;  // borrowed from the shown paths
+  std::string shown;         // the file as the question names it
+  CopyKind kind = CopyKind::kMissing;
+  dos::EntryStamp stamp;
+};
+
+// What a copy that is not a regular file is, for the question.
+const char* OtherKindText(const dos::EntryState& state) {
+  if (state.link) return "a link";
+  if (state.directory) return "a directory";
+  return "not a regular file";
+}
+
+// The entry `host` in the directory as it is now.
+Copy LookCopy(PathName* path, const std::string& host, std::string shown) {
+  Copy copy;
+  copy.path = path;
+  copy.shown = std::move(shown);
+  OpenedDirectory directory(dos::OpenDirectory(DosPath(path)));
+  if (directory.get() < 0) {
+    copy.kind = CopyKind::kUnreadable;
+  } else if (dos::LookEntryStamp(directory.get(), host, copy.stamp) != 0) {
+    copy.kind = dos::LastError() == dos::kFileNotFound ? CopyKind::kMissing : CopyKind::kUnreadable;
+  } else {
+    copy.kind = copy.stamp.state.regular ? CopyKind::kRegular : CopyKind::kOther;
+  }
+  return copy;
+}
+
+// Whether the entry is still what the question showed.
+bool Unchanged(const Copy& before, const std::string& host) {
+  Copy now = LookCopy(before.path, host, before.shown);
+  if (now.kind != before.kind) return false;
+  if (now.kind != CopyKind::kRegular) return true;
+  return now.stamp.state.id == before.stamp.state.id && now.stamp.size == before.stamp.size &&
+         now.stamp.modified.tv_sec == before.stamp.modified.tv_sec &&
+         now.stamp.modified.tv_nsec == before.stamp.modified.tv_nsec;
+}
+
+int CompareStamps(const struct timespec& a, const struct timespec& b) {
+  if (a.tv_sec != b.tv_sec) return a.tv_sec < b.tv_sec ? -1 : 1;
+  if (a.tv_nsec != b.tv_nsec) return a.tv_nsec < b.tv_nsec ? -1 : 1;
+  return 0;
+}
+
+// A host stamp in local time to the nanosecond: "1999-05-05 05:05:06.123456789".
+std::string StampText(const struct timespec& t) {
+  struct tm local {};
+  const time_t seconds = t.tv_sec;
+  localtime_r(&seconds, &local);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%09ld", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, long(t.tv_nsec));
+  return text;
+}
+
+std::string StampAndSize(const Copy& copy) {
+  return StampText(copy.stamp.modified) + ", " + std::to_string(copy.stamp.size) + " bytes";
+}
+
+// Copies of the newest stamp grouped by their bytes (equal sizes compared by digest), in path
+// order. False when a copy could not be read or the reading was stopped.
+bool GroupByContent(NameEntry* entry, const std::vector<Copy*>& newest,
+                    std::vector<std::vector<Copy*>>& groups) {
+  auto digestOf = [&](Copy* copy, digest::Digest& out) {
+    const std::string alias = AliasIn(copy->path, entry);
+    Ref<PathName> file(ChildOrParent(copy->path, alias.c_str(), "DATA"));
+    bool stopped = false;
+    return DigestOfCopy(file.get(), out, stopped);
+  };
+  std::vector<std::vector<digest::Digest>> groupDigest;  // a group's digest once known
+  for (Copy* copy : newest) {
+    bool placed = false;
+    std::vector<digest::Digest> mine;
+    for (std::size_t g = 0; g < groups.size() && !placed; ++g) {
+      Copy* first = groups[g].front();
+      if (first->stamp.size != copy->stamp.size) continue;
+      if (groupDigest[g].empty()) {
+        digest::Digest d;
+        if (!digestOf(first, d)) return false;
+        groupDigest[g].push_back(d);
+      }
+      if (mine.empty()) {
+        digest::Digest d;
+        if (!digestOf(copy, d)) return false;
+        mine.push_back(d);
+      }
+      if (mine.front() == groupDigest[g].front()) {
+        groups[g].push_back(copy);
+        placed = true;
+      }
+    }
+    if (!placed) {
+      groups.push_back({copy});
+      groupDigest.push_back(mine);
+    }
+  }
+  return true;
+}
+
+// The conflict of equal stamps: the user picks the copy that wins, one question per content,
+// or none (every answer no). The chosen group, or -1.
+int AskWhichWins(const std::string& host, const std::vector<std::vector<Copy*>>& groups) {
+  std::string list;
+  for (const auto& group : groups) {
+    for (const Copy* copy : group) list += "\n  " + copy->shown + "  " + std::to_string(copy->stamp.size) + " bytes";
+  }
+  const std::string head = ScreenText(host) + ": the newest copies have one time stamp,\n" +
+                           StampText(groups.front().front()->stamp.modified) + ", but other bytes:" + list;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::string ask = "\n\nShall " + groups[g].front()->shown + " win?\n(No to every copy: none wins, nothing is written.)";
+    if (AskYesNo(head.c_str(), ask.c_str()) == 0) return int(g);
+  }
+  return -1;
 }
 
 }  // namespace
 
 bool CanBringUpToDate(ListsViewer* viewer, NameEntry* entry) {
   Version* newest = entry != nullptr ? NewestFile(entry) : nullptr;
-  return newest != nullptr && newest->locations->count > 0 && !TargetsOf(viewer, entry, newest).empty();
+  if (newest == nullptr || newest->locations->count == 0) return false;
+  if (MarkedSplit(viewer, entry)) return true;
+  for (PathName* path : PathsOnDisk(viewer)) {
+    if (!Holds(newest->locations.get(), path)) return true;
+  }
+  return false;
 }
 
 void BringUpToDate(ListsViewer* viewer, NameEntry* entry) {
-  Version* newest = NewestFile(entry);
-  if (newest == nullptr) return;
-  std::vector<Target> targets = TargetsOf(viewer, entry, newest);
-  if (targets.empty()) return;
-  auto* source = static_cast<PathName*>(ItemAt(newest->locations, 0));
-  // Each file as the view names it: the DOS path, or the host path in the host-names view.
+  if (NewestFile(entry) == nullptr) return;
+  const std::string host = EntryHost(entry);
+  // Each file named by the row's host name in its directory, in either view: an entry of the
+  // same alias under another host name is another file.
   const int hostNames = viewer->fileDir->key->hostNames;
   auto shown = [&](PathName* directory) {
-    return hostNames != 0 ? ShownPath(directory, 1) + "/" + ScreenText(EntryHost(entry))
-                          : DosPathOf(directory, AliasIn(directory, entry));
+    return hostNames != 0 ? ShownPath(directory, 1) + "/" + ScreenText(host) : DisplayPath(directory) + "\\" + ScreenText(host);
   };
+  std::vector<Copy> copies;
+  for (PathName* path : PathsOnDisk(viewer)) copies.push_back(LookCopy(path, host, shown(path)));
+
+  // The newest regular copies by host stamp; only a regular file is a version of a file.
+  std::vector<Copy*> newest;
+  for (Copy& copy : copies) {
+    if (copy.kind != CopyKind::kRegular) continue;
+    const int order = newest.empty() ? 1 : CompareStamps(copy.stamp.modified, newest.front()->stamp.modified);
+    if (order > 0) newest.clear();
+    if (order >= 0) newest.push_back(&copy);
+  }
+  std::string leftAlone;
+  for (const Copy& copy : copies) {
+    if (copy.kind == CopyKind::kOther) {
+      leftAlone += "\n  " + copy.shown + "  (" + OtherKindText(copy.stamp.state) + ")";
+    } else if (copy.kind == CopyKind::kUnreadable) {
+      leftAlone += "\n  " + copy.shown + "  (can not be looked at)";
+    }
+  }
+  if (!leftAlone.empty()) leftAlone = "\nLeft alone, not a regular file here:" + leftAlone;
+  if (newest.empty()) {
+    ShowMessage("No shown path holds ", ScreenText(host).c_str(), (" as a regular file." + leftAlone).c_str());
+    return;
+  }
+
+  std::vector<std::vector<Copy*>> groups;
+  if (!GroupByContent(entry, newest, groups)) return;
+  int winner = 0;
+  if (groups.size() > 1) {
+    winner = AskWhichWins(host, groups);
+    if (winner < 0) return;
+  }
+  Copy* source = groups[std::size_t(winner)].front();
+  auto isWinner = [&](const Copy& copy) {
+    for (const Copy* same : groups[std::size_t(winner)]) {
+      if (same == &copy) return true;
+    }
+    return false;
+  };
+
+  // Every path without the file, and every regular copy that is older or lost the conflict.
+  std::vector<Copy*> targets;
   std::string list;
-  for (const Target& t : targets) list += "\n  " + shown(t.path) + (t.replaced ? "  (replaced)" : "  (created)");
-  // The source's own alias of the row's host name names exactly that file there.
-  const std::string alias = AliasIn(source, entry);
-  const std::string from = shown(source);
-  if (AskYesNo("The newest copy, ", from.c_str(), (" goes to:" + list).c_str()) != 0) return;
-  Ref<NameEntry> held = Ref<NameEntry>::Obligated(entry);
+  for (Copy& copy : copies) {
+    if (copy.kind == CopyKind::kMissing) {
+      targets.push_back(&copy);
+      list += "\n  " + copy.shown + "  (created)";
+    } else if (copy.kind == CopyKind::kRegular && !isWinner(copy)) {
+      targets.push_back(&copy);
+      list += "\n  " + copy.shown + "  (replaced: " + StampAndSize(copy) + ")";
+    }
+  }
+  if (targets.empty()) {
+    ShowMessage("Every regular copy of ", ScreenText(host).c_str(), (" is up to date." + leftAlone).c_str());
+    return;
+  }
+  const std::string from =
+      (groups.size() > 1 ? "The copy chosen, " : "The newest copy, ") + source->shown + "\nof " + StampAndSize(*source);
+  if (AskYesNo(from.c_str(), (", goes to:" + list).c_str(), leftAlone.c_str()) != 0) return;
+
+  // What the question showed is what is written, or nothing is.
+  bool changed = !Unchanged(*source, host);
+  for (const Copy* target : targets) changed = changed || !Unchanged(*target, host);
+  if (changed) {
+    ShowMessage(ScreenText(host).c_str(), " changed while the question was open: nothing was written.");
+    InstallFileDir(viewer, nullptr);
+    return;
+  }
   bool failed = false;
-  for (const Target& t : targets) {
-    if (CopyTree(source, t.path, alias.c_str(), 1) != 0) failed = true;
-    InvalidateUnder(t.path);
-    InvalidateWhereverShown(t.path, nullptr);
-    if (failed) break;
+  {
+    OpenedDirectory from(dos::OpenDirectory(DosPath(source->path)));
+    for (const Copy* target : targets) {
+      OpenedDirectory to(dos::OpenDirectory(DosPath(target->path)));
+      if (from.get() < 0 || to.get() < 0 ||
+          CopyFileAt(from.get(), host, source->shown.c_str(), to.get(), host, target->shown.c_str()) != 0) {
+        failed = true;
+      }
+      InvalidateUnder(target->path);
+      InvalidateWhereverShown(target->path, nullptr);
+      if (failed) break;
+    }
   }
   if (failed) ShowMessage("Bring up to date failed.");
   InstallFileDir(viewer, nullptr);
-  MoveCursorToItem(viewer->filePane, held.get());
 }

@@ -1,17 +1,25 @@
-// Bring up to date: the newest version of a file copied to every shown path that lacks the
-// file or holds another version of it.
+// Bring up to date: the newest copy of a file copied to every shown path that lacks the file
+// or holds an older copy of it.
 //
-// The user sees first which paths will be written, each with "replaced" or "created"; the
-// copies are the safe ones of the tree copy (written beside and renamed into place, host
-// names kept), and every changed path is read again afterwards. Paths inside an archive, and
-// paths that do not exist, are left as they are.
+// The list's versions only say whether the command is offered. At the moment of the command
+// each shown path's entry of the row's host name is looked at on disk, and age is judged on
+// those host stamps to the nanosecond, never on size: a copy of another host name is another
+// file, and a copy that is not a regular file (a link, a directory ...) is neither a source
+// nor a target; the question names such paths as left alone. Copies of the newest stamp that
+// hold different bytes are a conflict the user decides, copy by copy, or leaves as it is.
+// The user sees which paths will be written, with the stamps and sizes, before anything is
+// written; what the question showed is looked at again after the answer, and a change in
+// between writes nothing. The copies are the safe ones of the file copy (written beside and
+// renamed into place, the row's host name kept), and every changed path is read again.
+// Paths inside an archive, and paths that do not exist, take no part.
 #pragma once
 
 class ListsViewer;
 class NameEntry;
 
-// Whether the entry is a file with a newest version that some shown path lacks.
+// Whether the entry is a file that some shown path lacks or holds in another version, or
+// whose copies content identity found to differ.
 bool CanBringUpToDate(ListsViewer* viewer, NameEntry* entry);
 
-// Asks, copies, and shows the result. The entry is borrowed.
+// Looks, asks, copies, and shows the result. The entry is borrowed.
 void BringUpToDate(ListsViewer* viewer, NameEntry* entry);

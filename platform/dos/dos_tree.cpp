@@ -82,16 +82,10 @@ int CloseDirectory(int directory) {
 }
 
 int LookEntry(int directory, std::string_view host, EntryState& state) {
-  state = EntryState{};
-  std::string name(host);
-  struct stat st;
-  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
-  state.directory = S_ISDIR(st.st_mode);
-  state.link = S_ISLNK(st.st_mode);
-  state.regular = S_ISREG(st.st_mode);
-  state.readOnly = state.regular && !detail::WritableByUser(st);
-  state.id = IdOf(st);
-  return 0;
+  EntryStamp stamp;
+  const int result = LookEntryStamp(directory, host, stamp);
+  state = stamp.state;
+  return result;
 }
 
 EntryId DirectoryId(int directory) {
@@ -270,6 +264,23 @@ int RenameEntryTo(int directory, std::string_view host, int toDirectory, std::st
   }
   detail::DirectoryChanged(directory);
   detail::DirectoryChanged(toDirectory);
+  return 0;
+}
+
+// --- entry stamps ---
+
+int LookEntryStamp(int directory, std::string_view host, EntryStamp& stamp) {
+  stamp = EntryStamp{};
+  std::string name(host);
+  struct stat st;
+  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  stamp.state.directory = S_ISDIR(st.st_mode);
+  stamp.state.link = S_ISLNK(st.st_mode);
+  stamp.state.regular = S_ISREG(st.st_mode);
+  stamp.state.readOnly = stamp.state.regular && !detail::WritableByUser(st);
+  stamp.state.id = IdOf(st);
+  stamp.modified = st.st_mtim;
+  stamp.size = st.st_size;
   return 0;
 }
 

@@ -152,4 +152,17 @@ bool IsValidHostName(std::string_view name);
 // no lock, so it may run from a signal handler.
 void RemovePendingTemporaries();
 
+// --- entry stamps ---
+
+// An entry as a decision of age needs it: what it is (a link is not followed), its host
+// modification time to the nanosecond, and its size in bytes.
+struct EntryStamp {
+  EntryState state;
+  struct timespec modified {};
+  std::int64_t size = 0;
+};
+
+// The stamp of entry `host` of an open directory; error 2 when there is none.
+int LookEntryStamp(int directory, std::string_view host, EntryStamp& stamp);
+
 }  // namespace dos

@@ -81,9 +81,11 @@ TEST(BringUpToDate, TheNewestCopyGoesToEveryPathThatLacksItOrHoldsAnother) {
   ASSERT_TRUE(tev->WaitFor("NOTES.TXT --- 1--")) << Dump(*tev);
   ASSERT_TRUE(MoveCursorTo(*tev, "NOTES.TXT")) << Dump(*tev);
   tev->Keys({"M-u"});
-  ASSERT_TRUE(tev->WaitFor("The newest copy, D:\\A\\NOTES.TXT goes to:")) << Dump(*tev);
-  EXPECT_TRUE(tev->WaitFor("D:\\B\\NOTES.TXT  (replaced)")) << Dump(*tev);
-  EXPECT_TRUE(tev->WaitFor("D:\\C\\NOTES.TXT  (created)")) << Dump(*tev);
+  // Each copy is named by the row's host name, with the stamps and sizes the decision used.
+  ASSERT_TRUE(tev->WaitFor("The newest copy, D:\\A\\notes.txt")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("of 1999-05-05 05:05:06.000000000, 17 bytes, goes to:")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("D:\\B\\notes.txt  (replaced: 1995-01-01 00:00:00.000000000, 4 bytes)")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("D:\\C\\notes.txt  (created)")) << Dump(*tev);
   tev->Type("y");
   ASSERT_TRUE(tev->WaitFor("NOTES.TXT --- 123 ------- 17 1999-05-05 05:05:06 A---")) << Dump(*tev);
   // The copies are the newest one's bytes, under its own host name.

@@ -1,0 +1,183 @@
+// Bring up to date on a real terminal, judged on the copies as they are on disk: the newest by
+// host stamp to the nanosecond (never by size), equal stamps with other bytes decided by the
+// user, links and directories of the row's name left alone, another host name of the same
+// alias taken for another file. Every case compares the whole tree, entry by entry, with what
+// it should hold afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/tmux_harness.h"
+#include "tests/support/tree_fixture.h"
+#include "tree_entries.h"
+#include "viewer_screen.h"
+
+namespace viewertest {
+namespace {
+
+// A file with a stamp to the nanosecond.
+void StampedFile(tevtest::TreeFixture& tree, const std::string& relative, const std::string& content,
+                 const std::string& stamp, long nanoseconds) {
+  tree.TextFile(relative, content, stamp);
+  ASSERT_TRUE(SetStampNs(tree.Host(relative), stamp, nanoseconds)) << relative;
+}
+
+struct Step {
+  std::string question;  // a text the question shows
+  std::string answer;    // "y" or "n"
+};
+
+struct Case {
+  const char* name;
+  std::function<void(tevtest::TreeFixture&)> build;  // the trees below d/
+  std::vector<std::string> paths;
+  std::string row;                    // the start of the row's text
+  std::vector<std::string> shown;     // texts the first question also shows
+  std::vector<Step> steps;            // the questions in order and their answers
+  std::vector<std::pair<std::string, std::string>> copies;  // (to, from): to ends as from was
+};
+
+// Case names in the test output, not bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const std::string kStamp = "2000-01-01 12:00:02";
+
+const Case kCases[] = {
+    {"TheLaterSecondOfOneDosStepWinsOverALargerFile",
+     [](tevtest::TreeFixture& t) {
+       StampedFile(t, "d/A/f.txt", "older and larger\n", "2000-01-01 12:00:02", 0);
+       StampedFile(t, "d/B/f.txt", "newer\n", "2000-01-01 12:00:03", 0);
+     },
+     {"A", "B"},
+     "F.TXT",
+     {"of 2000-01-01 12:00:03.000000000, 6 bytes", "D:\\A\\f.txt  (replaced: 2000-01-01 12:00:02.000000000, 17 bytes)"},
+     {{"The newest copy, D:\\B\\f.txt", "y"}},
+     {{"A/f.txt", "B/f.txt"}}},
+    {"TheLaterNanosecondOfOneSecondWinsOverALargerFile",
+     [](tevtest::TreeFixture& t) {
+       StampedFile(t, "d/A/f.txt", "older and larger\n", kStamp, 100000000);
+       StampedFile(t, "d/B/f.txt", "newer\n", kStamp, 900000000);
+     },
+     {"A", "B"},
+     "F.TXT",
+     {"D:\\A\\f.txt  (replaced: 2000-01-01 12:00:02.100000000, 17 bytes)"},
+     {{"The newest copy, D:\\B\\f.txt", "y"}},
+     {{"A/f.txt", "B/f.txt"}}},
+    // Equal stamps, other bytes: one question per copy, which wins; no to each leaves all.
+    {"EqualStampsOtherBytesTheFirstCopyChosen",
+     [](tevtest::TreeFixture& t) {
+       StampedFile(t, "d/A/f.txt", "mine\n", kStamp, 500000000);
+       StampedFile(t, "d/B/f.txt", "theirs\n", kStamp, 500000000);
+       t.Dir("d/C");
+     },
+     {"A", "B", "C"},
+     "F.TXT",
+     {"f.txt: the newest copies have one time stamp,", "2000-01-01 12:00:02.500000000, but other bytes:",
+      "D:\\A\\f.txt  5 bytes", "D:\\B\\f.txt  7 bytes"},
+     {{"Shall D:\\A\\f.txt win?", "y"}, {"The copy chosen, D:\\A\\f.txt", "y"}},
+     {{"B/f.txt", "A/f.txt"}, {"C/f.txt", "A/f.txt"}}},
+    {"EqualStampsOtherBytesTheSecondCopyChosen",
+     [](tevtest::TreeFixture& t) {
+       StampedFile(t, "d/A/f.txt", "mine\n", kStamp, 500000000);
+       StampedFile(t, "d/B/f.txt", "theirs\n", kStamp, 500000000);
+       t.Dir("d/C");
+     },
+     {"A", "B", "C"},
+     "F.TXT",
+     {"D:\\A\\f.txt  5 bytes", "D:\\B\\f.txt  7 bytes"},
+     {{"Shall D:\\A\\f.txt win?", "n"}, {"Shall D:\\B\\f.txt win?", "y"}, {"The copy chosen, D:\\B\\f.txt", "y"}},
+     {{"A/f.txt", "B/f.txt"}, {"C/f.txt", "B/f.txt"}}},
+    {"EqualStampsOtherBytesNeitherChosen",
+     [](tevtest::TreeFixture& t) {
+       StampedFile(t, "d/A/f.txt", "mine\n", kStamp, 500000000);
+       StampedFile(t, "d/B/f.txt", "theirs\n", kStamp, 500000000);
+       t.Dir("d/C");
+     },
+     {"A", "B", "C"},
+     "F.TXT",
+     {"(No to every copy: none wins, nothing is written.)"},
+     {{"Shall D:\\A\\f.txt win?", "n"}, {"Shall D:\\B\\f.txt win?", "n"}},
+     {}},
+    // A link whose target is newer and larger than every file is no copy of the file: it is
+    // neither the newest copy nor replaced.
+    {"ALinkNewerThanTheFilesIsLeftAlone",
+     [](tevtest::TreeFixture& t) {
+       StampedFile(t, "d/A/f.txt", "old\n", "1995-01-01 00:00:00", 0);
+       StampedFile(t, "d/B/f.txt", "newest file\n", "1999-05-05 05:05:06", 0);
+       StampedFile(t, "d/T/big.txt", "the link's target, larger and newer\n", "2005-01-01 00:00:00", 0);
+       t.Dir("d/C");
+       ASSERT_EQ(symlink("../T/big.txt", t.Host("d/C/f.txt").c_str()), 0);
+       ASSERT_TRUE(SetStampNs(t.Host("d/C/f.txt"), "2006-01-01 00:00:00", 0));
+     },
+     {"A", "B", "C"},
+     "F.TXT",
+     {"D:\\A\\f.txt  (replaced: 1995-01-01 00:00:00.000000000, 4 bytes)", "Left alone, not a regular file here:",
+      "D:\\C\\f.txt  (a link)"},
+     {{"The newest copy, D:\\B\\f.txt", "y"}},
+     {{"A/f.txt", "B/f.txt"}}},
+    {"ADirectoryOfTheSameNameIsLeftAlone",
+     [](tevtest::TreeFixture& t) {
+       StampedFile(t, "d/A/f.txt", "the file\n", "1999-05-05 05:05:06", 0);
+       t.TextFile("d/B/f.txt/inside.txt", "kept\n", "1995-01-01 00:00:00");
+       t.Stamp("d/B/f.txt", "2005-01-01 00:00:00");
+       t.Dir("d/C");
+     },
+     {"A", "B", "C"},
+     "F.TXT",
+     {"D:\\C\\f.txt  (created)", "D:\\B\\f.txt  (a directory)"},
+     {{"The newest copy, D:\\A\\f.txt", "y"}},
+     {{"C/f.txt", "A/f.txt"}}},
+    // foo.txt and FOO.TXT show under one alias but are two files: the row's copy goes beside
+    // the other one, named by the row's host name.
+    {"AnotherHostNameOfTheSameAliasIsAnotherFile",
+     [](tevtest::TreeFixture& t) {
+       StampedFile(t, "d/A/foo.txt", "the row's file\n", "1999-05-05 05:05:06", 0);
+       StampedFile(t, "d/B/FOO.TXT", "another file\n", "1995-01-01 00:00:00", 0);
+     },
+     {"A", "B"},
+     "FOO.TXT ----- 1-",
+     {"D:\\B\\foo.txt  (created)"},
+     {{"The newest copy, D:\\A\\foo.txt", "y"}},
+     {{"B/foo.txt", "A/foo.txt"}}},
+};
+
+class BringUpToDateCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BringUpToDateCases, WritesOnlyOlderRegularCopiesWithTheWinnersBytes) {
+  const Case& c = GetParam();
+  tevtest::TreeFixture tree("uptodate");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  ASSERT_NO_FATAL_FAILURE(c.build(tree));
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  const TreeEntries before = EntriesOf(tree.Host("d"));
+  auto tev = StartTev(tree, c.paths, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("FILE-NAME")) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, c.row)) << Dump(*tev);
+  tev->Keys({"M-u"});
+  ASSERT_FALSE(c.steps.empty());
+  ASSERT_TRUE(tev->WaitFor(c.steps.front().question)) << Dump(*tev);
+  for (const std::string& text : c.shown) EXPECT_NE(FindContaining(tev->Screen(), text), -1) << text << Dump(*tev);
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    ASSERT_TRUE(tev->WaitFor(c.steps[i].question)) << c.steps[i].question << Dump(*tev);
+    tev->Type(c.steps[i].answer);
+    ASSERT_TRUE(WaitGone(*tev, c.steps[i].question)) << Dump(*tev);
+  }
+  ASSERT_TRUE(WaitGone(*tev, "Confirmation")) << Dump(*tev);
+  ASSERT_TRUE(StillRunning(*tev)) << Dump(*tev);
+  TreeEntries expected = before;
+  for (const auto& [to, from] : c.copies) expected[to] = before.at(from);
+  EXPECT_EQ(EntriesOf(tree.Host("d")), expected);
+  ExpectCleanEnd(tev.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(BringUpToDate, BringUpToDateCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace viewertest
