@@ -112,8 +112,13 @@ TEST_F(SubtreeStatus, AWriteBelowRenewsTheMark) {
   ASSERT_TRUE(tev->WaitFor(f)) << Dump(*tev);
   tev->Keys({"Down"});
   ASSERT_TRUE(WaitForCursor(*tev, f)) << Dump(*tev);
-  // The newest copy (B's, one byte longer) goes to A: the trees are the same again.
+  // The copies have one stamp and other bytes: B's is chosen to win and goes to A, so the
+  // trees are the same again.
   tev->Keys({"M-u"});
+  ASSERT_TRUE(tev->WaitFor("Shall D:\\A\\DEEP\\L1\\L2\\F.TXT win?")) << Dump(*tev);
+  tev->Type("n");
+  ASSERT_TRUE(tev->WaitFor("Shall D:\\B\\DEEP\\L1\\L2\\F.TXT win?")) << Dump(*tev);
+  tev->Type("y");
   ASSERT_TRUE(tev->WaitFor("goes to:")) << Dump(*tev);
   tev->Type("y");
   ASSERT_TRUE(tev->WaitFor("F.TXT ------- 12 -------- 5 1998-01-01 00:00:00 A---")) << Dump(*tev);
