@@ -203,6 +203,11 @@ bool CanBringUpToDate(ListsViewer* viewer, NameEntry* entry) {
 
 void BringUpToDate(ListsViewer* viewer, NameEntry* entry) {
   if (NewestFile(entry) == nullptr) return;
+  // A row known by its 8.3 name only (an archive member's) names no entry on disk exactly.
+  if ((entry->form & NameEntry::kHostUnknown) != 0) {
+    ShowMessage("Bring up to date needs the file's own name; this row has its 8.3 name only.");
+    return;
+  }
   const std::string host = EntryHost(entry);
   // Each file named by the row's host name in its directory, in either view: an entry of the
   // same alias under another host name is another file.
