@@ -179,5 +179,27 @@ TEST_P(BringUpToDateCases, WritesOnlyOlderRegularCopiesWithTheWinnersBytes) {
 INSTANTIATE_TEST_SUITE_P(BringUpToDate, BringUpToDateCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The question was answered on what it showed: a copy changed while it was open (here a newer
+// file put where the older one stood, as another program saves) is never overwritten.
+TEST(BringUpToDate, ACopyChangedWhileTheQuestionIsOpenWritesNothing) {
+  tevtest::TreeFixture tree("uptodate-race");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  ASSERT_NO_FATAL_FAILURE(StampedFile(tree, "d/A/f.txt", "newest when asked\n", "1999-05-05 05:05:06", 0));
+  ASSERT_NO_FATAL_FAILURE(StampedFile(tree, "d/B/f.txt", "old\n", "1995-01-01 00:00:00", 0));
+  auto tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(MoveCursorTo(*tev, "F.TXT")) << Dump(*tev);
+  tev->Keys({"M-u"});
+  ASSERT_TRUE(tev->WaitFor("D:\\B\\f.txt  (replaced: 1995-01-01 00:00:00.000000000, 4 bytes)")) << Dump(*tev);
+  ASSERT_NO_FATAL_FAILURE(StampedFile(tree, "d/B/f.txt", "saved meanwhile, newer\n", "2005-01-01 00:00:00", 0));
+  const TreeEntries changed = EntriesOf(tree.Host("d"));
+  tev->Type("y");
+  ASSERT_TRUE(tev->WaitFor("f.txt changed while the question was open: nothing was written.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "Confirmation")) << Dump(*tev);
+  EXPECT_EQ(EntriesOf(tree.Host("d")), changed);
+  ExpectCleanEnd(tev.get());
+}
+
 }  // namespace
 }  // namespace viewertest
