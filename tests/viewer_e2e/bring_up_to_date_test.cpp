@@ -201,5 +201,34 @@ TEST(BringUpToDate, ACopyChangedWhileTheQuestionIsOpenWritesNothing) {
   ExpectCleanEnd(tev.get());
 }
 
+// Equal size and stamp, other bytes: one version in the list until content identity splits
+// the row; then bring up to date is offered on it and asks which copy wins.
+TEST(BringUpToDate, ARowSplitByContentIdentityAsksWhichCopyWins) {
+  tevtest::TreeFixture tree("uptodate-split");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/SPLIT.TXT", "aaaa\n", "1997-01-01 00:00:00");
+  tree.TextFile("d/B/SPLIT.TXT", "bbbb\n", "1997-01-01 00:00:00");
+  const TreeEntries before = EntriesOf(tree.Host("d"));
+  auto tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(MoveCursorTo(*tev, "SPLIT.TXT --- 12")) << Dump(*tev);
+  tev->Keys({"M-b"});
+  ASSERT_TRUE(tev->WaitFor("split: bytes differ")) << Dump(*tev);
+  tev->Keys({"M-u"});
+  ASSERT_TRUE(tev->WaitFor("Shall D:\\A\\SPLIT.TXT win?")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), "1997-01-01 00:00:00.000000000, but other bytes:"), -1) << Dump(*tev);
+  tev->Type("n");
+  ASSERT_TRUE(tev->WaitFor("Shall D:\\B\\SPLIT.TXT win?")) << Dump(*tev);
+  tev->Type("y");
+  ASSERT_TRUE(tev->WaitFor("D:\\A\\SPLIT.TXT  (replaced: 1997-01-01 00:00:00.000000000, 5 bytes)")) << Dump(*tev);
+  tev->Type("y");
+  ASSERT_TRUE(WaitGone(*tev, "Confirmation")) << Dump(*tev);
+  ASSERT_TRUE(StillRunning(*tev)) << Dump(*tev);
+  TreeEntries expected = before;
+  expected["A/SPLIT.TXT"] = before.at("B/SPLIT.TXT");
+  EXPECT_EQ(EntriesOf(tree.Host("d")), expected);
+  ExpectCleanEnd(tev.get());
+}
+
 }  // namespace
 }  // namespace viewertest
