@@ -18,6 +18,7 @@
 #include "dirmodel/version.h"
 #include "files/content_digest.h"
 #include "files/copy_tree.h"
+#include "files/error_report.h"
 #include "files/opened_directory.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
@@ -189,6 +190,51 @@ int AskWhichWins(const std::string& host, const std::vector<std::vector<Copy*>>&
   return -1;
 }
 
+// The regular copies of the latest host stamp; only a regular file is a version of a file.
+std::vector<Copy*> NewestRegularCopies(std::vector<Copy>& copies) {
+  std::vector<Copy*> newest;
+  for (Copy& copy : copies) {
+    if (copy.kind != CopyKind::kRegular) continue;
+    const int order = newest.empty() ? 1 : CompareStamps(copy.stamp.modified, newest.front()->stamp.modified);
+    if (order > 0) newest.clear();
+    if (order >= 0) newest.push_back(&copy);
+  }
+  return newest;
+}
+
+// The lines of the question that name the paths left alone and why ("" for none).
+std::string LeftAloneText(const std::vector<Copy>& copies) {
+  std::string text;
+  for (const Copy& copy : copies) {
+    if (copy.kind == CopyKind::kOther) {
+      text += "\n  " + copy.shown + "  (" + OtherKindText(copy.stamp.state) + ")";
+    } else if (copy.kind == CopyKind::kUnreadable) {
+      text += "\n  " + copy.shown + "  (can not be looked at)";
+    }
+  }
+  return text.empty() ? text : "\nLeft alone, not a regular file here:" + text;
+}
+
+// The source copied over each target by host name, the safe file copy; every written path
+// is read again. False after the first failure (reported by the copy).
+bool WriteCopies(const std::string& host, const Copy& source, const std::vector<Copy*>& targets) {
+  OpenedDirectory from(dos::OpenDirectory(DosPath(source.path)));
+  if (from.get() < 0) {
+    ReportFailure(dos::LastError(), "opening the directory of", source.shown.c_str());
+    return false;
+  }
+  for (const Copy* target : targets) {
+    OpenedDirectory to(dos::OpenDirectory(DosPath(target->path)));
+    if (to.get() < 0) ReportFailure(dos::LastError(), "opening the directory of", target->shown.c_str());
+    const bool failed =
+        to.get() < 0 || CopyFileAt(from.get(), host, source.shown.c_str(), to.get(), host, target->shown.c_str()) != 0;
+    InvalidateUnder(target->path);
+    InvalidateWhereverShown(target->path, nullptr);
+    if (failed) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CanBringUpToDate(ListsViewer* viewer, NameEntry* entry) {
@@ -218,23 +264,8 @@ void BringUpToDate(ListsViewer* viewer, NameEntry* entry) {
   std::vector<Copy> copies;
   for (PathName* path : PathsOnDisk(viewer)) copies.push_back(LookCopy(path, host, shown(path)));
 
-  // The newest regular copies by host stamp; only a regular file is a version of a file.
-  std::vector<Copy*> newest;
-  for (Copy& copy : copies) {
-    if (copy.kind != CopyKind::kRegular) continue;
-    const int order = newest.empty() ? 1 : CompareStamps(copy.stamp.modified, newest.front()->stamp.modified);
-    if (order > 0) newest.clear();
-    if (order >= 0) newest.push_back(&copy);
-  }
-  std::string leftAlone;
-  for (const Copy& copy : copies) {
-    if (copy.kind == CopyKind::kOther) {
-      leftAlone += "\n  " + copy.shown + "  (" + OtherKindText(copy.stamp.state) + ")";
-    } else if (copy.kind == CopyKind::kUnreadable) {
-      leftAlone += "\n  " + copy.shown + "  (can not be looked at)";
-    }
-  }
-  if (!leftAlone.empty()) leftAlone = "\nLeft alone, not a regular file here:" + leftAlone;
+  std::vector<Copy*> newest = NewestRegularCopies(copies);
+  const std::string leftAlone = LeftAloneText(copies);
   if (newest.empty()) {
     ShowMessage("No shown path holds ", ScreenText(host).c_str(), (" as a regular file." + leftAlone).c_str());
     return;
@@ -283,20 +314,6 @@ void BringUpToDate(ListsViewer* viewer, NameEntry* entry) {
     InstallFileDir(viewer, nullptr);
     return;
   }
-  bool failed = false;
-  {
-    OpenedDirectory from(dos::OpenDirectory(DosPath(source->path)));
-    for (const Copy* target : targets) {
-      OpenedDirectory to(dos::OpenDirectory(DosPath(target->path)));
-      if (from.get() < 0 || to.get() < 0 ||
-          CopyFileAt(from.get(), host, source->shown.c_str(), to.get(), host, target->shown.c_str()) != 0) {
-        failed = true;
-      }
-      InvalidateUnder(target->path);
-      InvalidateWhereverShown(target->path, nullptr);
-      if (failed) break;
-    }
-  }
-  if (failed) ShowMessage("Bring up to date failed.");
+  if (!WriteCopies(host, *source, targets)) ShowMessage("Bring up to date failed.");
   InstallFileDir(viewer, nullptr);
 }
