@@ -27,7 +27,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (options && a[0] == '-' && a[1] != '\0') {
+    // A lone "-" is no path either (it would read as "standard input" elsewhere): refused
+    // like any other argument that looks like an option.
+    if (options && a[0] == '-') {
       if (std::strcmp(a, "--") == 0) {
         options = false;
       } else if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {
