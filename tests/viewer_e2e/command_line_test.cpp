@@ -64,7 +64,10 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << c.args << ": " << r.out;
     EXPECT_EQ(r.err, c.errText) << c.args;
   }
-  EXPECT_NE(RunTevWith("--help").out.find("tevcd() { local d; d=$(tev \"$@\")"), std::string::npos);
+  const std::string help = RunTevWith("--help").out;
+  EXPECT_NE(help.find("tevcd() { local d; d=$(tev \"$@\")"), std::string::npos);
+  // The directory is printed only where a shell can take it.
+  EXPECT_NE(help.find("when standard output is not a\nterminal, prints the directory"), std::string::npos) << help;
 }
 
 // A heap size outside what the heap can be is used at the nearest end, and standard error
