@@ -84,7 +84,8 @@ TEST(CommandLine, AHeapSizeRaisedOrCappedIsToldOnStandardError) {
       {{"--heap=1K", "A"}, nullptr, "tev: --heap 1K is less than the smallest heap: the heap is 16M\n"},
       {{"--heap", "100G", "A"}, nullptr, "tev: --heap 100G is more than the largest heap: the heap is 4G\n"},
       {{"A"}, "TEV_HEAP=0", "tev: TEV_HEAP 0 is less than the smallest heap: the heap is 16M\n"},
-      {{"A"}, "TEV_HEAP=99999999999999999999", "tev: TEV_HEAP 99999999999999999999 is more than the largest heap: the heap is 4G\n"},
+      {{"--heap=99999999999999999999", "A"}, nullptr,
+       "tev: --heap 99999999999999999999 is more than the largest heap: the heap is 4G\n"},
       {{"--heap=4G", "A"}, nullptr, ""},
       {{"--heap=16M", "A"}, "TEV_HEAP=1K", ""},  // --heap wins, and is within the bounds
   };
