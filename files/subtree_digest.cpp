@@ -17,6 +17,7 @@
 #include "panes/long_work.h"
 #include "panes/work_progress.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_test_stall.h"
 
 namespace {
 
@@ -180,6 +181,17 @@ struct SubtreeReading::State {
     return true;
   }
 
+  // A test's stall (platform/dos/dos_test_stall.h), in a fresh reading only: the walk waits,
+  // its box up and the keyboard looked at, until it is stopped; false then. True at once
+  // without a progress.
+  bool StallUntilStopped() {
+    WorkProgress* progress = WorkProgress::Current();
+    if (progress == nullptr) return true;
+    while (progress->Report()) dos::StallAMoment();
+    stopped = true;
+    return false;
+  }
+
   // The subtree digest of an open disk directory; null when the walk stopped.
   std::optional<digest::Digest> Disk(int handle, const std::string& where) {
     Record now;
@@ -206,6 +218,7 @@ struct SubtreeReading::State {
     s.AddDigest(own);
     for (const Subdirectory& sub : subdirectories) {
       const std::string subWhere = where + "\\" + sub.name;
+      if (fresh && dos::StallsAt(sub.host) && !StallUntilStopped()) return std::nullopt;
       digest::Digest d;
       int child = dos::OpenSubdirectory(handle, sub.host);
       if (child < 0) {

@@ -57,12 +57,15 @@ std::size_t ProbeLargestFarBlock(std::size_t limit) {
   return result;
 }
 
-std::size_t HeapPackage::ParseLimit(const char* text) {
+std::size_t HeapPackage::ParseLimit(const char* text, int* adjusted) {
+  constexpr std::size_t kFourGiB = std::size_t(1) << 32;
+  constexpr std::size_t kTooBig = std::size_t(1) << 33;  // times 1G still fits 64 bits
+  if (adjusted != nullptr) *adjusted = 0;
   if (text == nullptr || *text < '0' || *text > '9') return 0;
   std::size_t value = 0;
   for (; *text >= '0' && *text <= '9'; ++text) {
     value = value * 10 + std::size_t(*text - '0');
-    if (value > kMaxArena) value = kMaxArena + 1;  // far too big: capped below
+    if (value > kTooBig) value = kTooBig;  // far too big: capped below
   }
   int shift = 0;
   switch (*text) {
@@ -72,9 +75,15 @@ std::size_t HeapPackage::ParseLimit(const char* text) {
     default: break;
   }
   if (*text != '\0') return 0;
-  if (value > (kMaxArena >> shift)) return kMaxArena;
+  if (value > (kMaxArena >> shift)) {
+    // 4G itself is the largest heap less the 16 bytes the arena's offsets cannot reach.
+    if (adjusted != nullptr && (value << shift) > kFourGiB) *adjusted = 1;
+    return kMaxArena;
+  }
   value <<= shift;
-  return value < kMinSetting ? kMinSetting : value;
+  if (value >= kMinSetting) return value;
+  if (adjusted != nullptr) *adjusted = -1;
+  return kMinSetting;
 }
 
 std::size_t HeapPackage::DefaultLimit() {

@@ -66,7 +66,9 @@ class HeapPackage : public Package {
 
   // A limit written as a number of bytes, or of KiB, MiB or GiB with K, M or G after it
   // ("512M", "2G"), raised to kMinSetting and capped at kMaxArena; 0 when it is not one.
-  static std::size_t ParseLimit(const char* text);
+  // `adjusted` (when given) tells whether the size written was raised (-1), capped (+1) or
+  // taken as it is (0), so the user can be told.
+  static std::size_t ParseLimit(const char* text, int* adjusted = nullptr);
   // The user's setting (TEV_HEAP) when it is one, else a quarter of the machine's memory,
   // raised to kDefaultLimit and capped at kMaxArena.
   static std::size_t DefaultLimit();

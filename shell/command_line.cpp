@@ -13,13 +13,15 @@ const char kUsageText[] =
     "  -l, --long-names\n"
     "               show the names as they are on disk, not in their 8.3 form\n"
     "               (Alt-H switches between the two)\n"
-    "  --heap SIZE  the most memory for what TEV reads (512M, 2G; also TEV_HEAP); by\n"
-    "               default a quarter of the machine's memory, at most 4G\n"
+    "  --heap SIZE  the most memory for what TEV reads, 16M to 4G (512M, 2G; also\n"
+    "               TEV_HEAP); by default a quarter of the machine's memory, at\n"
+    "               least 256M and at most 4G\n"
     "  --           what follows are paths, even when they begin with \"-\"\n"
     "\n"
     "F10 lists the commands where you are, F1 shows the manual, Esc asks before quitting.\n"
-    "\"Exit to directory\" (Alt-X) prints the directory on standard output; to make it your\n"
-    "shell's current directory, use this function in your shell's start-up file:\n"
+    "\"Exit to directory\" (Alt-X) ends TEV and, when standard output is not a\n"
+    "terminal, prints the directory there; to make it your shell's current directory,\n"
+    "put this function in your shell's start-up file:\n"
     "  tevcd() { local d; d=$(tev \"$@\") && [ -n \"$d\" ] && cd \"$d\"; }\n";
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -27,7 +29,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   bool options = true;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (options && a[0] == '-' && a[1] != '\0') {
+    // A lone "-" is no path either (it would read as "standard input" elsewhere): refused
+    // like any other argument that looks like an option.
+    if (options && a[0] == '-') {
       if (std::strcmp(a, "--") == 0) {
         options = false;
       } else if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {

@@ -2,7 +2,8 @@
 //
 //   tev [-h | --help] [--version] [-l | --long-names] [--heap SIZE | --heap=SIZE] [--] [PATH...]
 //
-// "--" ends the options, so a path may begin with "-"; a lone "-" is a path too.
+// "--" ends the options, so a path may begin with "-"; before it, every argument that begins
+// with "-" (a lone "-" too) is an option, and one not listed is refused.
 #pragma once
 #include <string>
 #include <vector>

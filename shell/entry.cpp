@@ -53,11 +53,19 @@ bool ApplyHeapSetting(const CommandLine& line) {
     from = "--heap";
   }
   if (setting == nullptr) return true;
-  std::size_t limit = HeapPackage::ParseLimit(setting);
+  int adjusted = 0;
+  std::size_t limit = HeapPackage::ParseLimit(setting, &adjusted);
   if (limit == 0) {
     std::fprintf(stderr, "tev: %s needs a heap size such as 512M or 2G, not \"%s\"\n", from,
                  setting);
     return false;
+  }
+  // A size outside what the heap can be is used at the nearest end, and the user is told.
+  if (adjusted < 0) {
+    std::fprintf(stderr, "tev: %s %s is less than the smallest heap: the heap is %zuM\n", from, setting,
+                 HeapPackage::kMinSetting >> 20);
+  } else if (adjusted > 0) {
+    std::fprintf(stderr, "tev: %s %s is more than the largest heap: the heap is 4G\n", from, setting);
   }
   TheHeap().SetLimit(limit);
   return true;

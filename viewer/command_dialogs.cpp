@@ -377,7 +377,12 @@ int DialogKey(ListsViewer* viewer) {
     default:  // kExitDialog
       if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Exit to default path")) {
         if (PathName* path = SelectedPath(viewer->pathList)) {
-          if (SetDefaultDirectory(DisplayPath(path).c_str()) == 0) {
+          if (IsInArchive(path)) {
+            // No directory on disk is there to become the current one; the dialog stays open
+            // for another choice.
+            ShowMessage(ShownPath(path, viewer->fileDir->key->hostNames).c_str(),
+                        " is in an archive.\nTEV can be left only to a directory on disk.");
+          } else if (SetDefaultDirectory(DisplayPath(path).c_str()) == 0) {
             viewer->exitDirectory = DosPath(path);
             done = 1;
             leave = 1;

@@ -61,6 +61,30 @@ std::string HostFileOf(PathName* copy, Ref<LocalFile>& keep) {
   return host ? *host : std::string();
 }
 
+// Whether a copy's bytes read as text, judged by its first 64 KiB: no NUL byte, and at most
+// one byte in 32 a control character that text does not hold (text holds backspace, tab, the
+// line and page breaks, Esc of colour codes and the Ctrl-Z that ends a DOS text). Bytes of
+// 128 and more count as text: a DOS text in its own code page is no UTF-8 and still text.
+// A copy that cannot be read is taken as text, and diff says what it finds.
+bool ReadsAsText(const char* dosPath) {
+  constexpr std::size_t kSample = std::size_t(64) << 10;
+  static std::vector<unsigned char> sample(kSample);
+  int handle = dos::Open(dosPath);
+  if (handle < 0) return true;
+  std::size_t n = 0;
+  for (std::int64_t got; n < kSample && (got = dos::Read(handle, sample.data() + n, kSample - n)) > 0;)
+    n += static_cast<std::size_t>(got);
+  dos::Close(handle);
+  std::size_t controls = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = sample[i];
+    if (c == 0) return false;
+    const bool textControl = (c >= 0x08 && c <= 0x0D) || c == 0x1A || c == 0x1B;
+    if ((c < 0x20 && !textControl) || c == 0x7F) ++controls;
+  }
+  return controls * 32 <= n;
+}
+
 // Whether the output of diff says the copies are not text.
 bool SaysBinary(const char* capture) {
   int handle = dos::Open(capture);
@@ -106,9 +130,15 @@ void CompareCopies(ListsViewer* viewer, NameEntry* entry) {
   Ref<LocalFile> capture(NewTempFile());
   if (!capture) return;
   int error = 0;
-  int code = RunProgramWords({"diff", "-u", "--label", DosPath(first.get()), "--label", DosPath(second.get()), a, b},
-                             capture->path, &error);
-  if (code == 1 && SaysBinary(capture->path)) code = RunProgramWords({"cmp", a, b}, capture->path, &error);
+  int code = 0;
+  if (ReadsAsText(keepA->path) && ReadsAsText(keepB->path)) {
+    code = RunProgramWords({"diff", "-u", "--label", DosPath(first.get()), "--label", DosPath(second.get()), a, b},
+                           capture->path, &error);
+    // diff looks further than the sample: what it finds binary is compared as such.
+    if (code == 1 && SaysBinary(capture->path)) code = RunProgramWords({"cmp", a, b}, capture->path, &error);
+  } else {
+    code = RunProgramWords({"cmp", a, b}, capture->path, &error);
+  }
   if (code < 0 || code > 1) {
     ShowMessage("The copies could not be compared: diff or cmp is missing or failed (",
                 std::to_string(code < 0 ? error : code).c_str(), ").");

@@ -2,10 +2,10 @@
 //
 // From a file row that has two or more versions, the user picks two copies (at once when
 // there are only two) and sees the output of `diff -u` of them, titled with both paths. Two
-// copies whose bytes are not text are compared with `cmp`, which says where they first
-// differ. Both programs run through the program runner with the copies' host paths as
-// words, never through a shell; a copy inside an archive is compared through its extracted
-// file.
+// copies of which one does not read as text (a NUL byte, or many control bytes, near its
+// start) are compared with `cmp`, which says where they first differ. Both programs run
+// through the program runner with the copies' host paths as words, never through a shell; a
+// copy inside an archive is compared through its extracted file.
 #pragma once
 
 class ListsViewer;

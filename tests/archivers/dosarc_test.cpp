@@ -12,6 +12,7 @@
 #include "platform/names83/names83.h"
 #include "tests/archivers/archiver_harness.h"
 #include "tests/support/lzh_writer.h"
+#include "tests/support/mount_fallback.h"
 #include "tests/support/zip_writer.h"
 #include "tests/support/zoo_writer.h"
 
@@ -526,7 +527,7 @@ class SmallDisk {
 TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
   Scratch s;
   SmallDisk disk(s.Path("small"), "4k");
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a 4 KB tmpfs here (needs root): the full-disk case is untested";
+  if (!disk.mounted()) TEV_RUN_WHERE_MOUNTING_IS_ALLOWED("cannot mount a 4 KB tmpfs here: the full-disk case is untested");
   std::string zeros(1 << 20, '\0');
   WriteFile(s.Path("src/zeros.bin"), zeros);
   ASSERT_TRUE(RunTool({"zip", "-q", "-X", s.Path("BIG.ZIP"), "zeros.bin"}, s.Path("src")));

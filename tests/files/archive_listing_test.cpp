@@ -18,6 +18,7 @@
 #include "files/list_directory.h"
 #include "foundation/block_heap.h"
 #include "tests/support/child_process.h"
+#include "tests/support/mount_fallback.h"
 #include "files/line_cursor.h"
 #include "files/local_file.h"
 #include "files/open_file.h"
@@ -273,7 +274,7 @@ class SmallTemporaryDisk {
 TEST_F(ArchiveTest, AMemberTooBigForTheTemporaryDiskSaysSoAndLeavesNothing) {
   Shell("head -c 2000000 /dev/zero > ZEROS.BIN && zip -q BIG.ZIP ZEROS.BIN && rm ZEROS.BIN");
   SmallTemporaryDisk disk(root_ + "-small", "256k");
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a 256 KB tmpfs here (needs root): the full-disk case is untested";
+  if (!disk.mounted()) TEV_RUN_WHERE_MOUNTING_IS_ALLOWED("cannot mount a 256 KB tmpfs here: the full-disk case is untested");
   CapturedOutputBrowser previous = SetCapturedOutputBrowser(RecordBrowser);
   browserCall = {};
   EXPECT_EQ(Contents("D:\\BIG.ZIP\\ZEROS.BIN"), "<none>");

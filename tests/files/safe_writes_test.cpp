@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "../support/child_process.h"
+#include "../support/mount_fallback.h"
 #include "files/copy_tree.h"
 #include "files/delete_tree.h"
 #include "files/name_match.h"
@@ -153,7 +154,7 @@ TEST_F(SafeWrites, ABindMountIntoTheSourceIsContainment) {
     umount(Host("MNT").c_str());
     std::printf("%s", Snapshot(Host("SRC")).c_str());
   });
-  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << out;
+  if (out.rfind("SKIP", 0) == 0) TEV_RUN_WHERE_MOUNTING_IS_ALLOWED(out);
   EXPECT_EQ(out, "1 1|Destination contains source.\n\nCopy aborted.|"
                  "Source contains destination.\n\nCopy aborted.|" + before);
 }
@@ -186,7 +187,7 @@ TEST_F(SafeWrites, AMountInsideTheTreeStopsADeleteAndAReplacement) {
     umount(Host("TREE/MNT").c_str());
     umount(Host("DST/SUB/MNT").c_str());
   });
-  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << out;
+  if (out.rfind("SKIP", 0) == 0) TEV_RUN_WHERE_MOUNTING_IS_ALLOWED(out);
   EXPECT_EQ(out, "1 1|D:\\TREE\\MNT\nis a mount point.  Nothing below it is deleted.|Copying D:\\SRC\\SUB|"
                  "Failure in Unable to create destination directory\n D:\\DST\\SUB.\n\nPermission denied\n\nError code : 5|" +
                  outside);
@@ -269,7 +270,7 @@ TEST_F(FailedCopies, AFullDiskLeavesTheOldDestination) {
     for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
     umount(disk.c_str());
   });
-  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << out;
+  if (out.rfind("SKIP", 0) == 0) TEV_RUN_WHERE_MOUNTING_IS_ALLOWED(out);
   EXPECT_EQ(out, "1 1 kept clean|Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|"
                  "Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|");
 }
@@ -296,7 +297,7 @@ TEST_F(FailedCopies, AFullDiskLeavesTheOldDestinationAlsoWhenTheHostCopiesTheByt
     for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
     umount(disk.c_str());
   });
-  if (out.rfind("SKIP", 0) == 0) GTEST_SKIP() << out;
+  if (out.rfind("SKIP", 0) == 0) TEV_RUN_WHERE_MOUNTING_IS_ALLOWED(out);
   EXPECT_EQ(out, "1 kept clean|Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|");
 }
 

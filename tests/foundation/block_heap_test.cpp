@@ -178,11 +178,21 @@ TEST(BlockHeapFatal, ExhaustionOversizeAndUnfreedBlocks) {
 
 TEST(BlockHeapLimit, ParseLimitReadsSizesAndRefusesTheRest) {
   constexpr std::size_t M = std::size_t(1) << 20;
-  struct Case { const char* text; std::size_t limit; };
+  // adjusted: raised to the smallest heap (-1), capped at the largest (+1); 4G itself is the
+  // largest heap, which its offsets leave 16 bytes short, and is taken without a word.
+  struct Case { const char* text; std::size_t limit; int adjusted = 0; };
   for (Case c : {Case{"512M", 512 * M}, {"2g", 2048 * M}, {"65536k", 64 * M},
-                 {"100000000", 100000000}, {"1M", HeapPackage::kMinSetting},
-                 {"64G", HeapPackage::kMaxArena}, {"99999999999999999999", HeapPackage::kMaxArena},
+                 {"100000000", 100000000}, {"1M", HeapPackage::kMinSetting, -1},
+                 {"16383K", HeapPackage::kMinSetting, -1}, {"16M", HeapPackage::kMinSetting},
+                 {"0", HeapPackage::kMinSetting, -1}, {"4G", HeapPackage::kMaxArena},
+                 {"4294967296", HeapPackage::kMaxArena}, {"4294967297", HeapPackage::kMaxArena, 1},
+                 {"4097M", HeapPackage::kMaxArena, 1},
+                 {"64G", HeapPackage::kMaxArena, 1}, {"99999999999999999999", HeapPackage::kMaxArena, 1},
+                 {"99999999999999999999G", HeapPackage::kMaxArena, 1},
                  {"", 0}, {"M", 0}, {"12X", 0}, {"-5M", 0}, {"5MB", 0}, {nullptr, 0}}) {
+    int adjusted = 7;
+    EXPECT_EQ(HeapPackage::ParseLimit(c.text, &adjusted), c.limit) << (c.text ? c.text : "(null)");
+    if (c.limit != 0) EXPECT_EQ(adjusted, c.adjusted) << c.text;
     EXPECT_EQ(HeapPackage::ParseLimit(c.text), c.limit) << (c.text ? c.text : "(null)");
   }
 }

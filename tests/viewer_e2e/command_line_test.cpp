@@ -54,6 +54,9 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
       {"--heap 2G --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
       {"-l --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
       {"--long-names --help", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
+      // A lone "-" looks like an option and is refused as one, before any path is read.
+      {"- .", 2, "", "tev: unknown option - (tev --help lists the options; -- ends them)\n"},
+      {". -", 2, "", "tev: unknown option - (tev --help lists the options; -- ends them)\n"},
   };
   for (const Case& c : cases) {
     TevRun r = RunTevWith(c.args);
@@ -61,7 +64,43 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << c.args << ": " << r.out;
     EXPECT_EQ(r.err, c.errText) << c.args;
   }
-  EXPECT_NE(RunTevWith("--help").out.find("tevcd() { local d; d=$(tev \"$@\")"), std::string::npos);
+  const std::string help = RunTevWith("--help").out;
+  EXPECT_NE(help.find("tevcd() { local d; d=$(tev \"$@\")"), std::string::npos);
+  // The directory is printed only where a shell can take it.
+  EXPECT_NE(help.find("when standard output is not a\nterminal, prints the directory"), std::string::npos) << help;
+}
+
+// A heap size outside what the heap can be is used at the nearest end, and standard error
+// says so; a size within it, 4G included, is taken without a word.
+TEST(CommandLine, AHeapSizeRaisedOrCappedIsToldOnStandardError) {
+  tevtest::TreeFixture tree("heapsize");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/X.TXT", "x\n", "1994-05-01 12:30:44");
+  struct Case {
+    std::vector<std::string> args;
+    const char* env;  // TEV_HEAP, or null
+    const char* err;
+  } cases[] = {
+      {{"--heap=1K", "A"}, nullptr, "tev: --heap 1K is less than the smallest heap: the heap is 16M\n"},
+      {{"--heap", "100G", "A"}, nullptr, "tev: --heap 100G is more than the largest heap: the heap is 4G\n"},
+      {{"A"}, "TEV_HEAP=0", "tev: TEV_HEAP 0 is less than the smallest heap: the heap is 16M\n"},
+      {{"--heap=99999999999999999999", "A"}, nullptr,
+       "tev: --heap 99999999999999999999 is more than the largest heap: the heap is 4G\n"},
+      {{"--heap=4G", "A"}, nullptr, ""},
+      {{"--heap=16M", "A"}, "TEV_HEAP=1K", ""},  // --heap wins, and is within the bounds
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {TEV_BINARY_DIR "/tev"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    tevtest::TmuxOptions options = tevtest::TmuxOptions().Size(kWidth, kHeight).Cwd(tree.Host("d"));
+    if (c.env != nullptr) options.Env(c.env);
+    tevtest::TmuxSession tev(argv, tree.Options(options, {{'D', "d"}}));
+    ASSERT_TRUE(tev.Started()) << tev.Error();
+    ASSERT_TRUE(tev.WaitFor("X.TXT")) << c.err << Dump(tev);
+    ASSERT_TRUE(Quit(tev)) << Dump(tev);
+    EXPECT_EQ(tev.ExitStatus(), 0) << c.err;
+    EXPECT_EQ(tev.Stderr(), c.err);
+  }
 }
 
 TEST(CommandLine, AfterTwoDashesAPathMayBeginWithADash) {

@@ -131,5 +131,41 @@ TEST(CompareCopies, TheDiffOfTwoCopiesAndWhereBinaryCopiesFirstDiffer) {
   ExpectCleanEnd(tev.get());
 }
 
+// Whether copies are text is decided by their bytes: binary copies without a NUL byte say
+// where they first differ, and a DOS text in its own code page (no UTF-8) is still a diff.
+TEST(CompareCopies, TextIsDecidedByTheBytesNotOnlyByNulBytes) {
+  std::string junk;
+  for (int i = 0; i < 600; ++i) junk += char(1 + i % 255);  // every byte but NUL
+  std::string otherJunk = junk;
+  otherJunk[299] = char(otherJunk[299] ^ 0x40);
+  struct Case {
+    const char* name;  // the host name, as the 8.3 row shows it
+    std::string a, b;
+    const char* shown;  // what the compare shows
+  } cases[] = {
+      {"JUNK.BIN", junk, otherJunk, " differ: byte 300, line "},
+      {"DOSTEXT.TXT", "caf\x82 au lait\r\nline two\r\n", "caf\x82 au lait\r\nline 2\r\n", "@@ -1,2 +1,2 @@"},
+      {"MANPAGE.TXT", "N\bNA\bAM\bME\bE\nls - list\n", "N\bNA\bAM\bME\bE\nls - lists\n", "@@ -1,2 +1,2 @@"},
+  };
+  tevtest::TreeFixture tree("comparetext");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  for (const Case& c : cases) {
+    tree.TextFile(std::string("d/A/") + c.name, c.a, "1999-05-05 05:05:06");
+    tree.TextFile(std::string("d/B/") + c.name, c.b, "1995-01-01 00:00:00");
+  }
+  auto tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  for (const Case& c : cases) {
+    tev->Keys({"Home"});
+    ASSERT_TRUE(MoveCursorTo(*tev, c.name)) << c.name << Dump(*tev);
+    tev->Keys({"M-w"});
+    ASSERT_TRUE(tev->WaitFor(std::string("Differences: D:\\A\\") + c.name)) << c.name << Dump(*tev);
+    EXPECT_TRUE(tev->WaitFor(c.shown)) << c.name << Dump(*tev);
+    tev->Keys({"Escape"});
+    ASSERT_TRUE(WaitGone(*tev, "Differences:")) << c.name << Dump(*tev);
+  }
+  ExpectCleanEnd(tev.get());
+}
+
 }  // namespace
 }  // namespace viewertest

@@ -168,6 +168,37 @@ TEST_F(HostNames, MarkedRowsKeepTheirHostNamesAndTheColumnsWidth) {
   for (const std::string& row : {heading, file, dir}) EXPECT_GE(FindContaining(tev->Screen(), row), 0) << row << Dump(*tev);
 }
 
+// A tree and its archived copy pair name by name: the members carry the names stored in the
+// archive, so case twins and a long name meet their own files on disk, one row each with both
+// keys, in the 8.3 view (each under the alias its siblings give it) and in the host-names view.
+TEST_F(HostNames, ATreeAndItsArchivedCopyPairByTheStoredNames) {
+  const std::string stamp = "1994-05-01 12:30:00";  // archives keep no seconds
+  tree.File("d/X/Foo.c", 2, stamp);
+  tree.File("d/X/foo.c", 1, stamp);
+  tree.File("d/X/a long name.txt", 3, stamp);
+  tree.Zip("d/X.ZIP", {{"Foo.c", "22", stamp}, {"foo.c", "1", stamp}, {"a long name.txt", "333", stamp}},
+           "1994-07-01 00:00:00");
+  ASSERT_NO_FATAL_FAILURE(Start({"X", "X.ZIP"}));
+  const std::string moved = names83::Alias("foo.c", 1);  // Foo.c sorts first and keeps FOO.C
+  const std::string longAlias = names83::Alias("a long name.txt", 0);
+  const std::string time = "1994-05-01 12:30";
+  // In archive mode times show no seconds and the rows no A.
+  const std::string columns = " ** ------SIZE DATE------ TIME- ATTR";
+  ASSERT_TRUE(WaitForList(*tev, {"FILE-NAME----" + columns, "{ Parent }", Row(longAlias, "12 -------- 3 " + time + " ----"),
+                                 Row("FOO.C", "12 -------- 2 " + time + " ----"),
+                                 Row(moved, "12 -------- 1 " + time + " ----")}))
+      << Dump(*tev);
+  tev->Keys({"M-h"});
+  const int width = 15;  // a long name.txt
+  std::string heading = "FILE-NAME";
+  while (int(heading.size()) < width + 1) heading += '-';
+  EXPECT_TRUE(WaitForList(*tev, {heading + columns, "{ Parent }",
+                                 Row("a long name.txt", "12 -------- 3 " + time + " ----", width),
+                                 Row("Foo.c", "12 -------- 2 " + time + " ----", width),
+                                 Row("foo.c", "12 -------- 1 " + time + " ----", width)}))
+      << Dump(*tev);
+}
+
 // Typing in the host-names view finds a host name ignoring case; the file mask picks host
 // names by the whole name.
 TEST_F(HostNames, SearchAndMaskMatchHostNames) {

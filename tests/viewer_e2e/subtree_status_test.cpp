@@ -4,10 +4,6 @@
 // too, and Esc stopping a long reading with nothing marked.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -151,15 +147,6 @@ TEST(SubtreeStatusInArchives, MarksTheDirectoriesOfTwoArchives) {
   ExpectCleanEnd(tev.get());
 }
 
-// Many empty files, made quickly.
-void ManyFiles(const std::string& dir, int count) {
-  mkdir(dir.c_str(), 0755);
-  for (int i = 0; i < count; ++i) {
-    int fd = open((dir + "/f" + std::to_string(i) + ".txt").c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd >= 0) close(fd);
-  }
-}
-
 TEST(ThreeTrees, TheMarksNameThePathsThatDifferFromTheRest) {
   tevtest::TreeFixture tree("threetrees");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
@@ -189,34 +176,44 @@ TEST(ThreeTrees, TheMarksNameThePathsThatDifferFromTheRest) {
   ExpectCleanEnd(tev.get());
 }
 
+// The reading waits at A's SECOND\STALL (the test seam TEV_TEST_STALL_AT) until Esc stops it,
+// however fast the disk: FIRST, read in full in both trees before, is not marked either, and
+// the screen is as before.
 TEST(SubtreeStatusStopped, EscStopsALongReadingAndNothingIsMarked) {
   tevtest::TreeFixture tree("subtreeesc");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
   for (const std::string side : {"d/A", "d/B"}) {
-    tree.Dir(side + "/BIG");
-    tree.Dir(side + "/SMALL", "1995-01-01 00:00:00");
-    for (int d = 0; d < 70; ++d) ManyFiles(tree.Host(side + "/BIG/D" + std::to_string(d)), 1000);
-    tree.Stamp(side + "/BIG", "1995-01-01 00:00:00");
+    tree.TextFile(side + "/FIRST/X/F.TXT", "same\n", "1998-01-01 00:00:00");
+    tree.Dir(side + "/SECOND/STALL");
+    for (const char* dir : {"/FIRST/X", "/FIRST", "/SECOND/STALL", "/SECOND"})
+      tree.Stamp(side + dir, "1995-01-01 00:00:00");
   }
-  auto tev = StartTev(tree, {"A", "B"}, "d");
-  ASSERT_TRUE(tev->Started()) << tev->Error();
+  std::vector<std::string> argv = {TEV_BINARY_DIR "/tev", "A", "B"};
+  tevtest::TmuxSession tev(argv, tree.Options(tevtest::TmuxOptions()
+                                                  .Size(kWidth, kHeight)
+                                                  .Cwd(tree.Host("d"))
+                                                  .Env("TEV_TEST_STALL_AT=STALL"),
+                                              {{'D', "d"}}));
+  ASSERT_TRUE(tev.Started()) << tev.Error();
   const std::vector<std::string> rows = {kFileHeading, "{ Parent }",
-                                         "BIG --------- 12 <+++DIR++> 1995-01-01 00:00:00 ----",
-                                         "SMALL ------- 12 <+++DIR++> 1995-01-01 00:00:00 ----"};
-  ASSERT_TRUE(WaitForList(*tev, rows)) << Dump(*tev);
-  tev->Keys({"M-t"});
+                                         "FIRST ------- 12 <+++DIR++> 1995-01-01 00:00:00 ----",
+                                         "SECOND ------ 12 <+++DIR++> 1995-01-01 00:00:00 ----"};
+  ASSERT_TRUE(WaitForList(tev, rows)) << Dump(tev);
+  tev.Keys({"M-t"});
   // Once the reading shows how far it got, Esc stops it.
-  ASSERT_TRUE(tev->WaitFor("entries read", 10000)) << Dump(*tev);
-  tev->Keys({"Escape"});
-  ASSERT_TRUE(WaitGone(*tev, "entries read")) << Dump(*tev);
-  ASSERT_TRUE(tev->WaitStable()) << Dump(*tev);
-  if (FindContaining(tev->Screen(), "Quitting program.") != -1) {
-    GTEST_SKIP() << "the reading ended before the Esc reached it";
-  }
-  // Not even SMALL, read in full before the stop, is marked: the screen is as before.
-  EXPECT_TRUE(WaitForList(*tev, rows)) << Dump(*tev);
-  EXPECT_EQ(FindContaining(tev->Screen(), "below"), -1) << Dump(*tev);
-  ExpectCleanEnd(tev.get());
+  ASSERT_TRUE(tev.WaitFor("entries read", 10000)) << Dump(tev);
+  tev.Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(tev, "entries read")) << Dump(tev);
+  ASSERT_TRUE(tev.WaitStable()) << Dump(tev);
+  EXPECT_EQ(FindContaining(tev.Screen(), "Quitting program."), -1) << Dump(tev);
+  EXPECT_TRUE(WaitForList(tev, rows)) << Dump(tev);
+  EXPECT_EQ(FindContaining(tev.Screen(), "below"), -1) << Dump(tev);
+  // Walking down shows no marks of a reading that never completed.
+  ASSERT_TRUE(MoveCursorTo(tev, "FIRST ")) << Dump(tev);
+  tev.Keys({"Enter"});
+  EXPECT_TRUE(WaitForList(tev, {kFileHeading, "{ Parent }", "X ----------- 12 <+++DIR++> 1995-01-01 00:00:00 ----"}))
+      << Dump(tev);
+  ExpectCleanEnd(&tev);
 }
 
 }  // namespace

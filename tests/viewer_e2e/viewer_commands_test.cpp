@@ -281,6 +281,27 @@ TEST_F(ViewerCommands, ExitToADirectoryThatCannotBeMadeCurrentKeepsTheViewer) {
   ASSERT_TRUE(WaitGone("Directory on exit")) << Dump(*tev);
 }
 
+// A path inside an archive is no directory to leave to: a plain message says so (no failure
+// of the system's), the dialog stays for another choice, and nothing is printed.
+TEST_F(ViewerCommands, ExitToAPathInAnArchiveSaysSoAndKeepsTheDialog) {
+  tree.Zip("d/A/ARCH.ZIP", {{"SUB/M1.TXT", "0123456789", "1994-05-01 12:30:44"}}, "1994-07-01 00:00:00");
+  tree.Dir("d/B");
+  ASSERT_NO_FATAL_FAILURE(Start({"A\\ARCH.ZIP\\SUB", "B"}));
+  ASSERT_TRUE(tev->WaitFor("D:\\B *.*")) << Dump(*tev);
+  tev->Keys({"M-x"});
+  ASSERT_TRUE(tev->WaitFor("Directory on exit")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("D:\\A\\ARCH.ZIP\\SUB is in an archive.")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), "TEV can be left only to a directory on disk."), -1) << Dump(*tev);
+  EXPECT_EQ(FindContaining(tev->Screen(), "setting default directory"), -1) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone("is in an archive.")) << Dump(*tev);
+  EXPECT_TRUE(StillRunning(*tev));
+  EXPECT_NE(FindContaining(tev->Screen(), "Directory on exit"), -1) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone("Directory on exit")) << Dump(*tev);
+}
+
 TEST_F(ViewerCommands, ExitToDirectoryPrintsItsHostPathWithoutAskingToQuit) {
   BuildTwoTrees(tree);
   ASSERT_NO_FATAL_FAILURE(Start({"A", "B"}));
