@@ -284,3 +284,17 @@ TEST_F(ProgramRun, F1ShowsTheManualInstalledBesideTheProgram) {
 
 }  // namespace
 }  // namespace viewertest
+
+// The File Viewer of an 80-column terminal shows 78 columns between its frame: a longer line
+// of the manual wraps in the middle of a sentence.
+TEST(Manual, EveryLineFitsTheViewerOfAnEightyColumnTerminal) {
+  std::ifstream manual(TEV_SOURCE_DIR "/doc/TEV.DOC");
+  ASSERT_TRUE(manual.good());
+  int number = 0;
+  for (std::string line; std::getline(manual, line);) {
+    ++number;
+    std::size_t columns = 0;
+    for (unsigned char c : line) columns += (c & 0xC0) != 0x80;  // one column per UTF-8 character
+    EXPECT_LE(columns, 78u) << "line " << number << ": " << line;
+  }
+}
