@@ -160,6 +160,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
   if (Load(stack.back()) != 0) return -1;
   std::string within;  // the relative DOS path of the directory being walked
   std::size_t open = 0;  // levels below the top with an open handle
+  std::size_t firstOpen = 1;  // the shallowest of them (levels above it have given theirs up)
   int result = 0;
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -200,14 +201,13 @@ int WalkTree(int top, WalkVisitor& visitor) {
       if (!within.empty()) within += '\\';
       within += sub.alias;
       stack.push_back(std::move(sub));
-      // Keep only the deepest levels' handles open.
+      // Keep only the deepest levels' handles open: the levels below the top with a handle
+      // are always the deepest ones, from `firstOpen` on.
       if (++open > kOpenLevels) {
-        for (std::size_t k = 1; k < stack.size(); ++k) {
-          if (stack[k].fd >= 0) {
-            Release(stack[k]);
-            --open;
-            break;
-          }
+        while (firstOpen < stack.size() && stack[firstOpen].fd < 0) ++firstOpen;
+        if (firstOpen < stack.size() - 1) {
+          Release(stack[firstOpen++]);
+          --open;
         }
       }
       continue;
@@ -226,6 +226,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
       }
       parent.fd = up;
       ++open;
+      firstOpen = stack.size() - 2;
     }
     Release(frame);
     --open;
