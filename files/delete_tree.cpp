@@ -155,6 +155,7 @@ struct Deleter : dos::WalkVisitor {
   }
 
   int Unreadable(int, const dos::WalkEntry& e) override {
+    if (!StepCurrentWork(0)) return Fail();  // Esc stopped the reading: no failure to report
     if (quiet == 0) ReportFailure(dos::LastError(), "removing directory", DosText(e).c_str());
     return Fail();
   }
