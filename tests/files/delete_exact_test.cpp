@@ -91,18 +91,21 @@ TEST_F(DeleteExact, ADeleteAtCIsRefusedAndTouchesNothing) {
       std::printf("SKIP chroot refused");
       return;
     }
-    if (dos::InitFromTable("") != 0) _exit(71);
+    // A drive of DOSDRIVES whose root is "/" too.
+    if (dos::InitFromTable("E=/") != 0) _exit(71);
     MessageLog log;
     int a = DeleteTree(Path("C:\\").get(), "*.*", 0);
     int b = DeleteTree(Path("C:\\").get(), "HOME", 0);
-    std::printf("%d %d|", a, b);
+    int c = DeleteTree(Path("E:\\").get(), "*.*", 0);
+    std::printf("%d %d %d|", a, b, c);
     for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
   });
   ASSERT_EQ(r.exitCode, 0) << r.standardError;
   if (r.standardOutput.rfind("SKIP", 0) == 0) GTEST_SKIP() << r.standardOutput;
   EXPECT_EQ(r.standardOutput,
-            "1 1|C:\\ is the host's root directory \"/\".\nNothing in it is ever deleted.|"
-            "C:\\ is the host's root directory \"/\".\nNothing in it is ever deleted.|");
+            "1 1 1|C:\\ is the host's root directory \"/\".\nNothing in it is ever deleted.|"
+            "C:\\ is the host's root directory \"/\".\nNothing in it is ever deleted.|"
+            "E:\\ is the host's root directory \"/\".\nNothing in it is ever deleted.|");
   EXPECT_EQ(Snapshot(root_), before);
 }
 
