@@ -46,7 +46,8 @@ struct Frame {
   std::vector<unsigned char> types;
   std::size_t next = 0;         // the next entry to visit
   std::size_t pathLength = 0;   // length of the relative DOS path of its parent
-  // The entry this directory is in its parent (empty for the top).
+  // The entry this directory is in its parent (empty for the top); the texts of `entry` are
+  // not kept (they would point into moved strings), host and alias are.
   std::string host;
   std::string alias;
   WalkEntry entry;
@@ -194,9 +195,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
         }
         continue;
       }
-      sub.entry = entry;
-      sub.entry.host = sub.host;
-      sub.entry.alias = sub.alias;
+      sub.entry = entry;  // its texts are set again from host and alias when it is left
       sub.pathLength = within.size();
       if (!within.empty()) within += '\\';
       within += sub.alias;
