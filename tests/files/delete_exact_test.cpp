@@ -309,3 +309,33 @@ TEST_F(DeleteExact, AReadOnlyFileFarDownIsFoundWithFewFileHandles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A directory this user cannot look into may hold anything: a copy does not replace the
+// directory around it (it could not remove the old one, whose rest would stay behind under a
+// temporary name), and the old destination stays as it was.
+TEST_F(DeleteExact, ADirectoryThatCannotBeLookedIntoKeepsTheDirectoryAroundIt) {
+  MakeDir("SRC");
+  MakeDir("SRC/SUB");
+  MakeFile("SRC/SUB/NEW.TXT", "new");
+  MakeDir("DST");
+  MakeDir("DST/SUB");
+  MakeDir("DST/SUB/LOCKED");
+  MakeFile("DST/SUB/LOCKED/SECRET.TXT", "kept");
+  std::string out = RunUnprivileged([&] {
+    ASSERT_EQ(chmod(Host("DST/SUB/LOCKED").c_str(), 0), 0);
+    std::string before = Snapshot(Host("DST"));
+    MessageLog log;
+    int r = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 1);
+    bool kept = Snapshot(Host("DST")) == before;
+    chmod(Host("DST/SUB/LOCKED").c_str(), 0755);
+    std::string names;
+    for (const std::string& n : HostNamesAt(Host("DST"))) names += n + " ";
+    for (const std::string& n : HostNamesAt(Host("DST/SUB/LOCKED"))) names += n + " ";
+    std::printf("%d %s|%s", r, kept ? "kept" : "CHANGED", names.c_str());
+  });
+  EXPECT_EQ(out, "1 kept|SUB SECRET.TXT ");
+}
+
+}  // namespace
