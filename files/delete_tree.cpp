@@ -174,15 +174,17 @@ struct Deleter : dos::WalkVisitor {
   void TellWhatStayed() const {
     if (quiet != 0 || (kept == 0 && keptDirectories == 0)) return;
     std::string text;
-    if (kept > 0) text = CountOf(kept, "entry", "entries") + " appeared or changed after the count and " +
-                         (kept == 1 ? "was" : "were") + " not deleted";
-    if (keptDirectories > 0) {
-      text += (text.empty() ? "" : ";\n") + CountOf(keptDirectories, "counted directory", "counted directories") +
-              " that hold" + (keptDirectories == 1 ? "s" : "") + " what is new " +
-              (keptDirectories == 1 ? "stays" : "stay");
+    if (kept > 0) {
+      text = CountOf(kept, "entry", "entries") + " appeared or changed after the count and " +
+             (kept == 1 ? "was" : "were") + " not deleted,\nthe first of them " + firstKept + ".";
+      if (keptDirectories > 0)
+        text += "\n" + CountOf(keptDirectories, "counted directory", "counted directories") + " holding what is new " +
+                (keptDirectories == 1 ? "stays." : "stay.");
+    } else {
+      text = CountOf(keptDirectories, "counted directory", "counted directories") + (keptDirectories == 1 ? " stays" : " stay") +
+             ": entries appeared in it after the count,\nthe first of them " + firstKept + ".";
     }
-    text += ".\nFirst: ";
-    ShowMessage(text.c_str(), firstKept.c_str(), "\nEverything that was counted was deleted.");
+    ShowMessage(text.c_str(), "\nEverything that was counted was deleted.");
   }
 };
 

@@ -228,10 +228,11 @@ TEST_F(DeleteExact, EntriesThatAppearOrChangeAfterTheCountStay) {
     Texts messages;
     for (const std::string& s : Shown())
       if (s.rfind("notice: ", 0) != 0) messages.push_back(s);
-    const std::string directories = c.mask ? "2 counted directories that hold" : "3 counted directories that hold";
+    const std::string directories = c.mask ? "2 counted directories" : "3 counted directories";
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "3 entries appeared or changed after the count and were not deleted;\n" + directories +
-                               " what is new stay.\nFirst: D:\\T\\NEW.TXT\nEverything that was counted was deleted.");
+    EXPECT_EQ(messages[0], "3 entries appeared or changed after the count and were not deleted,\nthe first of them "
+                           "D:\\T\\NEW.TXT.\n" + directories + " holding what is new stay.\n"
+                           "Everything that was counted was deleted.");
     RemoveHostTree(Host("T"));
   }
 }
