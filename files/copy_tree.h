@@ -41,6 +41,6 @@ int ReserveFileHandles(int n);
 // creating it failed, the user declined, or the name is taken by a file.
 int EnsureDirectory(PathName* directory);
 
-// The entries a DOS search for mask in directory finds (hidden, system and directories
-// included) that also pass MatchName: a directory counts 2, a file 1 ("." and ".." too).
-int CountMatches(PathName* directory, const char* mask);
+// The entries of directory (hidden, system and directories included) that the mask names in
+// the view hostNames gives (MaskNamesEntry): a directory counts 2, a file 1 ("." and ".." too).
+int CountMatches(PathName* directory, const char* mask, int hostNames = 0);

@@ -1,17 +1,23 @@
 // DeleteTree: the entries of a directory that a mask names, deleted one by one, subdirectories
-// with all their content; the directory model is told of every entry that went.
+// with all their content; exactly the entries its survey counted.
 //
-// A directory is read once, into the host names of its entries, and every entry is then
-// deleted by the host name it was found under, inside the directory opened once. Aliases
-// settled by clashes shift as siblings go, so a DOS path built from an alias could miss an
-// entry or reach another one; a host name cannot. The mask is matched by MaskNames, the same
-// rule as the count the user confirmed, so nothing beyond what was counted is deleted.
+// The survey (files/delete_survey.h) and the delete walk the tree the same way, by directory
+// handles (dos::WalkTree): every entry is acted on by the host name it was found under,
+// inside its directory's handle, so neither an alias that shifts as siblings go nor the depth
+// of the entry changes what or how fast it is deleted. An entry is deleted only when the
+// survey holds it (the same inode under the same name); what is new stays, and so does the
+// directory around it, which one message at the end names.
 //
-// A link is never descended: a link to a directory lists as a directory, but it is removed
-// as a link and what it points at stays. Nor is a mount point: what lies below it is not in
-// the tree, so the delete stops there. Before a subdirectory is removed, the current
-// directory of its drive is moved up out of it, as DOS cannot remove a current directory.
+// What grows with depth is done once, for the top entries only: the directory model is told
+// of each top entry that went (a view below a deleted top directory is read again when next
+// shown, InvalidateUnder), and the current directory of the drive is moved out of a top
+// directory before its content goes, which moves it out of everything below as well.
+//
+// A link is never descended: a link to a directory is removed as a link and what it points
+// at stays. Nor is a mount point: what lies below it is not in the tree, so the delete stops
+// there.
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +26,9 @@
 #include "dirmodel/path_name.h"
 #include "dirmodel/path_text.h"
 #include "files/default_directory.h"
+#include "files/delete_survey.h"
 #include "files/delete_tree.h"
 #include "files/error_report.h"
-#include "files/name_match.h"
 #include "files/opened_directory.h"
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
@@ -31,6 +37,10 @@
 #include "platform/dos/dos.h"
 
 namespace {
+
+// Directories this close to the top get a notice of their own while their content goes;
+// deeper ones are counted by the progress alone, so a deep tree does not stack notices.
+constexpr int kNoticeDepth = 4;
 
 // The current directory of the drive that holds path, as a path item.
 PathName* CurrentDirectoryNear(PathName* path) {
@@ -54,83 +64,142 @@ void MoveCurrentDirectoryOut(PathName* subdirectory) {
   if (dos::GetDrive() != entryDrive) dos::SelectDrive(entryDrive);
 }
 
-int DeleteEntries(int handle, PathName* directory, const std::vector<dos::FindRecord>& entries,
-                  int quiet, int& deleted);
-
-// Deletes one subdirectory found in the open directory `parent`: its content, then itself (a
-// link: itself only). 0 on success.
-int DeleteSubdirectory(int parent, const dos::FindRecord& found, PathName* subdirectory, int quiet) {
-  if (!found.link && dos::IsMountPoint(parent, found.host)) {
-    // Another file system, or a bind mount of a directory elsewhere: not in the tree.
-    if (quiet == 0) ShowMessage(DosPath(subdirectory).c_str(), "\nis a mount point.  Nothing below it is deleted.");
-    return 1;
+// base\within\alias, without doubling the root's "\".
+std::string JoinDos(const std::string& base, std::string_view within, std::string_view alias) {
+  std::string text = base;
+  for (std::string_view part : {within, alias}) {
+    if (part.empty()) continue;
+    if (text.empty() || text.back() != '\\') text += '\\';
+    text.append(part);
   }
-  InvalidateUnder(subdirectory);
-  std::string notice = "Deleting " + DisplayPath(subdirectory);
-  std::optional<StatusNotice> status;
-  if (quiet == 0) status.emplace(notice.c_str());
-  if (!found.link) {
-    OpenedDirectory sub(dos::OpenSubdirectory(parent, found.host));
-    std::vector<dos::FindRecord> entries;
-    if (sub.get() < 0 || dos::ReadEntryKinds(sub.get(), entries) != 0) {
-      if (quiet == 0) ReportFailure(dos::LastError(), "removing directory", DosPath(subdirectory).c_str());
-      return 1;
-    }
-    int deleted = 0;
-    if (DeleteEntries(sub.get(), subdirectory, entries, quiet, deleted) != 0) return 1;
-  }
-  MoveCurrentDirectoryOut(subdirectory);
-  if (dos::RemoveSubdirectory(parent, found.host) != 0) {
-    if (quiet == 0) ReportFailure(dos::LastError(), "removing directory", DosPath(subdirectory).c_str());
-    return 1;
-  }
-  return 0;
+  return text;
 }
 
-// Deletes the given entries of the open directory, stopping at the first failure.
-int DeleteEntries(int handle, PathName* directory, const std::vector<dos::FindRecord>& entries,
-                  int quiet, int& deleted) {
-  for (const dos::FindRecord& found : entries) {
-    if (found.name.empty() || found.name[0] == '.' || found.host.empty()) continue;
-    Ref<PathName> entry(ChildOrParent(directory, found.name.c_str(), nullptr));
-    if ((found.attributes & dos::kDirectory) != 0) {
-      if (DeleteSubdirectory(handle, found, entry.get(), quiet) != 0) return 1;
-    } else {
-      if (found.link) InvalidateUnder(entry.get());  // it may have been shown as a directory
-      if (dos::DeleteEntry(handle, found.host) != 0) return 1;  // a read-only file: the caller tells
+std::string CountOf(std::uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+struct Deleter : dos::WalkVisitor {
+  const DeleteSurvey& survey;
+  PathName* directory;
+  std::string dosBase;      // DosPath of the directory
+  std::string displayBase;  // DisplayPath of the directory
+  int quiet;
+  bool failed = false;
+  std::uint64_t deleted = 0;
+  std::uint64_t kept = 0;       // entries met that the survey does not hold
+  std::uint64_t keptDirectories = 0;  // counted directories left because they are not empty
+  std::string firstKept;        // the first of those, as a DOS path
+  std::vector<std::unique_ptr<StatusNotice>> notices;  // one per level being deleted, top first
+
+  Deleter(const DeleteSurvey& s, int q)
+      : survey(s), directory(s.directory.get()), dosBase(DosPath(directory)), displayBase(DisplayPath(directory)),
+        quiet(q) {}
+
+  std::string DosText(const dos::WalkEntry& e) const { return JoinDos(dosBase, e.within, e.alias); }
+
+  void Keep(const dos::WalkEntry& e) {
+    if (kept++ == 0 && firstKept.empty()) firstKept = DosText(e);
+  }
+
+  int Fail() {
+    failed = true;
+    return kStop;
+  }
+
+  int Visit(int handle, const dos::WalkEntry& e) override {
+    if (e.depth == 0 && !survey.Names(e)) return kNext;  // not named: not part of this delete
+    if (!survey.Holds(e)) {
+      Keep(e);  // appeared, or replaced a counted entry, after the count
+      return kNext;
     }
-    ForgetFile(entry.get(), found.host.c_str());
+    if (e.directory) {
+      if (e.mountPoint) {
+        // Another file system, or a bind mount of a directory elsewhere: not in the tree.
+        if (quiet == 0) ShowMessage(DosText(e).c_str(), "\nis a mount point.  Nothing below it is deleted.");
+        return Fail();
+      }
+      if (e.depth == 0) {
+        Ref<PathName> entry(ChildOrParent(directory, std::string(e.alias).c_str(), nullptr));
+        InvalidateUnder(entry.get());
+        MoveCurrentDirectoryOut(entry.get());
+      }
+      if (quiet == 0 && e.depth < kNoticeDepth) {
+        notices.resize(std::size_t(e.depth));  // one per level: a level left early has none
+        std::string notice = "Deleting " + JoinDos(displayBase, e.within, e.alias);
+        notices.push_back(std::make_unique<StatusNotice>(notice.c_str()));
+      }
+      return kDescend;
+    }
+    if (e.depth == 0 && e.link) {
+      Ref<PathName> entry(ChildOrParent(directory, std::string(e.alias).c_str(), nullptr));
+      InvalidateUnder(entry.get());  // it may have been shown as a directory
+    }
+    if (dos::DeleteEntry(handle, e.host) != 0) return Fail();  // a read-only file: the caller tells
+    return Went(e);
+  }
+
+  int Leave(int handle, const dos::WalkEntry& e) override {
+    if (notices.size() > std::size_t(e.depth)) notices.resize(std::size_t(e.depth));
+    bool notEmpty = false;
+    if (dos::RemoveEmptySubdirectory(handle, e.host, notEmpty) != 0) {
+      if (notEmpty) {
+        // It holds what appeared after the count: it stays, and the end says so.
+        if (keptDirectories++ == 0 && firstKept.empty()) firstKept = DosText(e);
+        return kNext;
+      }
+      if (quiet == 0) ReportFailure(dos::LastError(), "removing directory", DosText(e).c_str());
+      return Fail();
+    }
+    return Went(e);
+  }
+
+  int Unreadable(int, const dos::WalkEntry& e) override {
+    if (!StepCurrentWork(0)) return Fail();  // Esc stopped the reading: no failure to report
+    if (quiet == 0) ReportFailure(dos::LastError(), "removing directory", DosText(e).c_str());
+    return Fail();
+  }
+
+  int Went(const dos::WalkEntry& e) {
+    if (e.depth == 0) {
+      Ref<PathName> entry(ChildOrParent(directory, std::string(e.alias).c_str(), nullptr));
+      ForgetFile(entry.get(), std::string(e.host).c_str());
+    }
     ++deleted;
-    if (!StepCurrentWork()) return 1;  // Esc: what went is gone, the rest stays
+    if (!StepCurrentWork()) return Fail();  // Esc: what went is gone, the rest stays
+    return kNext;
   }
-  return 0;
-}
+
+  // The one message about what stayed because it was not counted.
+  void TellWhatStayed() const {
+    if (quiet != 0 || (kept == 0 && keptDirectories == 0)) return;
+    std::string text;
+    if (kept > 0) {
+      text = CountOf(kept, "entry", "entries") + " appeared or changed after the count and " +
+             (kept == 1 ? "was" : "were") + " not deleted,\nthe first of them " + firstKept + ".";
+      if (keptDirectories > 0)
+        text += "\n" + CountOf(keptDirectories, "counted directory", "counted directories") + " holding what is new " +
+                (keptDirectories == 1 ? "stays." : "stay.");
+    } else {
+      text = CountOf(keptDirectories, "counted directory", "counted directories") + (keptDirectories == 1 ? " stays" : " stay") +
+             ": entries appeared in it after the count,\nthe first of them " + firstKept + ".";
+    }
+    ShowMessage(text.c_str(), "\nEverything that was counted was deleted.");
+  }
+};
 
 }  // namespace
 
-int DeleteTree(PathName* directory, const char* mask, int quiet) {
-  // With no mask the directory itself goes: it is looked for by its name in its parent, and
-  // only the entry of exactly that name is taken, whatever characters the name holds.
-  bool exactName = mask == nullptr;
-  if (exactName) {
-    if (directory->parent == nullptr) {
-      if (quiet == 0) ShowMessage("Can't delete root directory: ", NameText(directory));
-      return 1;
-    }
-    mask = NameText(directory);
-    directory = directory->parent.get();
-  }
-  // A mask with a path in it names nothing: it must never reach another directory.
-  if (!exactName && !IsNameMask(mask)) return 1;
-
+int DeleteSurveyed(const DeleteSurvey& survey, int quiet) {
+  if (survey.outcome != DeleteSurvey::kSurveyed) return 1;
+  PathName* directory = survey.directory.get();
   // A directory that cannot be opened or read (missing, unreadable) is a failure, not an
   // empty one.
   OpenedDirectory handle(dos::OpenDirectory(DosPath(directory)));
-  std::vector<dos::FindRecord> all;
-  if (handle.get() < 0 || dos::ReadEntryKinds(handle.get(), all) != 0) return 1;
-  std::vector<dos::FindRecord> named;
-  for (dos::FindRecord& found : all) {
-    if (exactName ? found.name == mask : MaskNames(mask, found.name.c_str()) != 0) named.push_back(std::move(found));
+  if (handle.get() < 0) return 1;
+  if (!survey.exactName && dos::IsHostRoot(handle.get())) {  // reached by another path since
+    if (quiet == 0) ShowHostRootRefusal(directory);
+    return 1;
   }
   // A long delete shows how far it got after half a second; Esc stops it between two entries.
   std::optional<WorkProgress> progress;
@@ -138,8 +207,28 @@ int DeleteTree(PathName* directory, const char* mask, int quiet) {
     progress.emplace("Deleting files.", DisplayPath(directory), false);
     progress->SetUnit("entries deleted");
   }
-  int deleted = 0;
-  if (DeleteEntries(handle.get(), directory, named, quiet, deleted) != 0) return 1;
-  if (deleted == 0 && (exactName || std::strcmp(mask, "*.*") != 0)) return 1;
+  Deleter deleter(survey, quiet);
+  int walked = dos::WalkTree(handle.get(), deleter);
+  deleter.notices.clear();
+  if (deleter.failed || walked < 0) return 1;
+  deleter.TellWhatStayed();
+  if (survey.named == 0 && (survey.exactName || survey.mask != "*.*")) return 1;  // nothing matched
   return 0;
+}
+
+int DeleteTree(PathName* directory, const char* mask, int quiet, int hostNames) {
+  // Counted without a progress of its own: Esc stops the delete itself, between two entries.
+  DeleteSurvey survey;
+  switch (SurveyDelete(directory, mask, hostNames, 1, survey)) {
+    case DeleteSurvey::kSurveyed:
+      return DeleteSurveyed(survey, quiet);
+    case DeleteSurvey::kRootDirectory:
+      if (quiet == 0) ShowMessage("Can't delete root directory: ", NameText(directory));
+      return 1;
+    case DeleteSurvey::kHostRoot:
+      if (quiet == 0) ShowHostRootRefusal(mask == nullptr ? directory : survey.directory.get());
+      return 1;
+    default:  // a mask with a path in it names nothing; an unreadable directory; Esc
+      return 1;
+  }
 }

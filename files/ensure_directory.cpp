@@ -32,14 +32,15 @@ int EnsureDirectory(PathName* directory) {
   return 0;
 }
 
-int CountMatches(PathName* directory, const char* mask) {
+int CountMatches(PathName* directory, const char* mask, int hostNames) {
   int count = 0;
   dos::FindData found;
-  // Every entry, then the one rule the copy and the delete go by: a search for the mask
-  // itself would read it by DOS rules, which name other entries than the list shows.
+  // Every entry, then the one rule the list, the copy and the delete go by, on the names of
+  // the view: a search for the mask itself would read it by DOS rules, which name other
+  // entries than the list shows.
   for (int r = dos::FindFirst(DosPathOf(directory, "*.*"), dos::kEveryEntry, found); r == 0;
        r = dos::FindNext(found)) {
-    if (!MaskNames(mask, found.name.c_str())) continue;
+    if (!MaskNamesEntry(mask, found, hostNames)) continue;
     count += (found.attributes & dos::kDirectory) != 0 ? 2 : 1;
   }
   return count;

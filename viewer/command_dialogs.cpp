@@ -67,6 +67,15 @@ std::string InitialText(ListsViewer* viewer, const char* fallback) {
   return fallback;
 }
 
+// The delete and rename dialogs' initial text: the row's name in the view the user is in
+// (its host name in the host-names view), else the default.
+std::string InitialNameInView(ListsViewer* viewer, const char* fallback) {
+  auto* entry = static_cast<NameEntry*>(CurrentItem(viewer->filePane));
+  if (viewer->fileDir->key->hostNames == 0 || entry == nullptr || entry->kind != kFileEntry || entry->name == nullptr)
+    return InitialText(viewer, fallback);
+  return EntryHost(entry);
+}
+
 std::string UpperCase(const char* text) {
   std::string upper(text);
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -205,7 +214,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
     case kDeleteDialog:
       viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
       viewer->maskField =
-          new LineEditor(dialog, InitialText(viewer, "*.*").c_str(), "Mask of files to delete");
+          new LineEditor(dialog, InitialNameInView(viewer, "*.*").c_str(), "Mask of files to delete");
       viewer->pathList = PathListControl(dialog, viewer, "Path from which to delete");
       controls = {viewer->maskField, viewer->pathList};
       focus = shown > 1 ? static_cast<Pane*>(viewer->pathList) : viewer->maskField;
@@ -228,7 +237,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
     case kRenameDialog: {
       viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
       viewer->newNameField = PathField(dialog, nullptr, "New name");
-      std::string oldName = InitialText(viewer, "");
+      std::string oldName = InitialNameInView(viewer, "");
       viewer->maskField = new LineEditor(dialog, oldName.c_str(), "Old name");
       viewer->pathList = PathListControl(dialog, viewer, "Directory");
       controls = {viewer->newNameField, viewer->maskField, viewer->pathList};
@@ -324,7 +333,11 @@ int DialogKey(ListsViewer* viewer) {
       if (MatchKey(viewer, keys::kEnter, "Delete specified file(s)")) {
         PathName* directory = SelectedPath(viewer->pathList);
         if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
-          if (std::optional<std::string> mask = RowMask(viewer, directory, viewer->maskField->buffer)) {
+          // In the host-names view the mask is matched against host names: as typed.
+          std::optional<std::string> mask = viewer->fileDir->key->hostNames != 0
+                                                ? std::optional<std::string>(viewer->maskField->buffer)
+                                                : RowMask(viewer, directory, viewer->maskField->buffer);
+          if (mask) {
             done = DeleteFiles(viewer, directory, mask->c_str()) == 0;
           }
         }
@@ -366,8 +379,12 @@ int DialogKey(ListsViewer* viewer) {
         } else if (directory != nullptr && IsInArchive(directory)) {
           ShowArchiveMessage(directory);
         } else if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
-          std::optional<std::string> oldName = RowMask(viewer, directory, viewer->maskField->buffer);
-          if (oldName && RenameEntry(directory, oldName->c_str(), viewer->newNameField->buffer) == 0) {
+          // In the host-names view the old name is a host name, taken as typed.
+          const int hostNames = viewer->fileDir->key->hostNames;
+          std::optional<std::string> oldName = hostNames != 0
+                                                   ? std::optional<std::string>(viewer->maskField->buffer)
+                                                   : RowMask(viewer, directory, viewer->maskField->buffer);
+          if (oldName && RenameEntry(directory, oldName->c_str(), viewer->newNameField->buffer, hostNames) == 0) {
             InstallFileDir(viewer, nullptr);
             done = 1;
           }

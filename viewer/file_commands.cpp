@@ -17,6 +17,7 @@
 #include "dirmodel/name_tool.h"
 #include "dirmodel/path_name.h"
 #include "files/copy_tree.h"
+#include "files/delete_survey.h"
 #include "files/delete_tree.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
@@ -80,14 +81,29 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
     return 1;
   }
   const std::string upper = UpperCase(mask);
-  if (CountMatches(directory, upper.c_str()) > 1) {
-    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, upper).c_str(),
-                 "\nwill be destroyed!") != 0) {
+  // What will go is found and counted first, in the names of the view; the question states
+  // it, and the delete then takes exactly that. Nothing in the host root is ever deleted.
+  DeleteSurvey survey;
+  switch (SurveyDelete(directory, upper.c_str(), viewer->fileDir->key->hostNames, 0, survey)) {
+    case DeleteSurvey::kSurveyed:
+      break;
+    case DeleteSurvey::kHostRoot:
+      ShowHostRootRefusal(directory);
+      return 1;
+    case DeleteSurvey::kAbandoned:
+      return 1;
+    default:  // unreadable: nothing to count, and nothing deleted
+      return ShowMessage("Delete failed.") != 0 ? 0 : 1;
+  }
+  // A single matching file is deleted without asking (still only if it is the counted one).
+  if (survey.named > 1 || (survey.named == 1 && !survey.namedOneFile)) {
+    std::string last = "\nwill be destroyed!" + SurveyCountText(survey);
+    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, upper).c_str(), last.c_str()) != 0) {
       return 1;
     }
   }
   int result = 0;
-  if (DeleteTree(directory, upper.c_str(), 0) != 0) {
+  if (DeleteSurveyed(survey, 0) != 0) {
     // Continuing past the message keeps the dialog for another try; abandoning ends it.
     result = ShowMessage("Delete failed.") != 0 ? 0 : 1;
   }

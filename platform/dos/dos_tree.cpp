@@ -204,36 +204,16 @@ bool IsMountPoint(int directory, std::string_view host) {
 }
 
 bool HoldsUndeletable(int directory) {
-  int fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return false;
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    close(fd);
-    return false;
-  }
-  rewinddir(dir);
-  bool found = false;
-  while (!found) {
-    struct dirent* e = readdir(dir);
-    if (e == nullptr) break;
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    struct stat st;
-    if (fstatat(dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && !detail::WritableByUser(st)) {
-      found = true;
-    } else if (S_ISDIR(st.st_mode) && detail::IsMountPoint(dirfd(dir), n)) {
-      found = true;
-    } else if (S_ISDIR(st.st_mode)) {
-      int sub = openat(dirfd(dir), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub >= 0) {
-        found = HoldsUndeletable(sub);
-        close(sub);
-      }
+  // A walk by handles: any depth, a few handles. What cannot be looked into counts as
+  // undeletable, since nobody can tell what it holds.
+  struct Finder : WalkVisitor {
+    int Visit(int, const WalkEntry& entry) override {
+      if (entry.readOnly || entry.mountPoint) return kStop;
+      return entry.directory ? kDescend : kNext;
     }
-  }
-  closedir(dir);
-  return found;
+    int Unreadable(int, const WalkEntry&) override { return kStop; }
+  } finder;
+  return WalkTree(directory, finder) != 0;
 }
 
 int RenameEntryTo(int directory, std::string_view host, int toDirectory, std::string_view newName) {

@@ -165,4 +165,65 @@ struct EntryStamp {
 // The stamp of entry `host` of an open directory; error 2 when there is none.
 int LookEntryStamp(int directory, std::string_view host, EntryStamp& stamp);
 
+// --- deletes ---
+
+// True when the open directory is the host's root directory "/", by device and inode: the
+// same whatever drive letter, link or bind mount led to it. Its content is never deleted.
+bool IsHostRoot(int directory);
+// The host root's identity (what IsHostRoot compares with).
+EntryId HostRootId();
+#ifdef TEV_TEST_SEAMS
+// For tests: the host directory that counts as the host root instead of "/" ("": "/" again).
+void SetHostRootForTests(const std::string& hostPath);
+#endif
+
+// An entry met by WalkTree; its texts are valid during the call that hands it over.
+struct WalkEntry {
+  std::string_view host;    // the host name
+  std::string_view alias;   // its 8.3 name in its directory
+  std::string_view within;  // the DOS path of its directory below the walk's top ("" at the top)
+  EntryId id;
+  std::uint64_t size = 0;   // a regular file's size, else 0
+  bool directory = false;   // a real directory (a link is not followed)
+  bool link = false;
+  bool regular = false;
+  bool readOnly = false;    // a regular file this user may not write
+  bool mountPoint = false;  // a directory that is the root of another mount
+  int depth = 0;            // 0: an entry of the top directory
+};
+
+// What a walk does at each entry.
+class WalkVisitor {
+ public:
+  enum { kNext = 0, kDescend = 1, kStop = 2 };
+  virtual ~WalkVisitor() = default;
+  // An entry of the open directory `directory`. kDescend walks into a directory (never a link
+  // or a mount point); kStop ends the walk.
+  virtual int Visit(int directory, const WalkEntry& entry) = 0;
+  // The walk is back from the directory `entry`, which `directory` holds.
+  virtual int Leave(int directory, const WalkEntry& entry) {
+    (void)directory;
+    (void)entry;
+    return kNext;
+  }
+  // The directory `entry` could not be opened or read (LastError() says why).
+  virtual int Unreadable(int directory, const WalkEntry& entry) {
+    (void)directory;
+    (void)entry;
+    return kStop;
+  }
+};
+
+// Walks the tree below the open directory `top` (left open), depth first, each directory's
+// entries in the order of their host names. Whatever the depth, only a few handles are open
+// at a time and the walk is a loop, not a recursion; a directory whose handle was given up is
+// opened again through ".." and must be the one it was. 0 at the end of the walk, 1 when the
+// visitor stopped it, -1 (LastError set) when the top could not be read or a directory moved
+// while it was walked.
+int WalkTree(int top, WalkVisitor& visitor);
+
+// Removes the empty directory `host` (never a link). On failure `notEmpty` tells whether it
+// still held entries.
+int RemoveEmptySubdirectory(int directory, std::string_view host, bool& notEmpty);
+
 }  // namespace dos
