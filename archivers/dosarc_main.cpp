@@ -74,9 +74,10 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   if (!reader->List(members, error)) return Fail(dialect, kBadArchive, command->archive + ": " + error);
   AssignDosNames(members);
 
+  const char* stored = std::getenv(kStoredNamesVariable);
+  const bool storedNames = stored != nullptr && stored[0] != 0;
   if (command->list) {
-    const char* stored = std::getenv(kStoredNamesVariable);
-    std::string listing = FormatListing(dialect, command->archive, members, stored != nullptr && stored[0] != 0);
+    std::string listing = FormatListing(dialect, command->archive, members, storedNames);
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : Fail(dialect, kMemberFailed, "cannot write the listing");
   }
@@ -90,7 +91,7 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   }
   if (requests.empty()) return Fail(dialect, kUsage, "no members named");
 
-  // The last of several members of one name is the one a DOS extraction leaves behind.
+  // Members of one stored name have DOS names of their own (member.h).
   std::map<std::string, const Member*> byName;
   std::map<std::string, const Member*> unsafeByName;
   for (const Member& m : members) {
@@ -113,7 +114,7 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   }
   std::sort(wanted.begin(), wanted.end(), [](const Member* a, const Member* b) { return a->index < b->index; });
 
-  std::unique_ptr<MemberOutput> output = MakeFlatOutput();
+  std::unique_ptr<MemberOutput> output = MakeFlatOutput(storedNames);
   bool extracted = reader->Extract(wanted, *output, error);
   output.reset();  // a member in progress is removed
   if (StopRequested()) return Fail(dialect, kStopped, "stopped before all members were extracted");

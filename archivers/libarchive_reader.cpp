@@ -205,8 +205,8 @@ class LibarchiveReader : public ArchiveReader {
     mode_t type = archive_entry_filetype(entry);
     m.directory = type == AE_IFDIR || (!m.hostPath.empty() && m.hostPath.back() == '/');
     m.system = !m.directory && type != AE_IFREG;
-    m.length = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
-                   ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
+    m.lengthKnown = archive_entry_size_is_set(entry) != 0;
+    m.length = m.lengthKnown && archive_entry_size(entry) > 0 ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
     if (archive_entry_mtime_is_set(entry)) {
       m.mtime = archive_entry_mtime(entry);
       m.mtimeNsec = archive_entry_mtime_nsec(entry);

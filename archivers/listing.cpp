@@ -112,11 +112,12 @@ std::string Word(std::string_view text) {
   return out;
 }
 
-// The stored name as the end of an entry's last line: a tab, then the name with the bytes that
-// would end or split the line escaped.
+// The stored name as the end of an entry's last line: a tab, then the name it lands under (its
+// stored name but for a further member of one name) with the bytes that would end or split
+// the line escaped.
 void AppendStoredField(std::string& out, const Member& m) {
   out += '\t';
-  for (unsigned char c : m.hostPath) {
+  for (unsigned char c : m.landingPath.empty() ? m.hostPath : m.landingPath) {
     if (c < 0x20 || c == 0x7F || c == '\\') {
       static const char kHex[] = "0123456789ABCDEF";
       out += "\\x";

@@ -23,6 +23,10 @@ LocalFile* ArchiveFile(PathName* path);
 // Forgets the memoised results for paths whose DOS path is the text or lies below it.
 void InvalidateArchiveFilesUnder(const char* dosPath);
 
+// Asks the archivers run from now on for stored names: listings end each entry with the name
+// it is stored under, and extractions land members under those names.
+void AskForStoredNames();
+
 // Writes the member names, one a line, into a new temporary list file and closes it; the
 // file, or null after a reported write failure ("list file ofstream").
 LocalFile* WriteListFile(const std::string& names);

@@ -285,6 +285,18 @@ bool ParseListing(std::string_view listing, const ArchiveType& type, ListingInde
   return true;
 }
 
+const ListedMember* FindListedMember(const ListingIndex& index, std::string_view inner) {
+  for (const ListedMember& m : index.members) {
+    std::string_view name = index.Name(m);
+    if (m.directoryMember || name.size() != inner.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i)
+      same = name[i] == std::toupper(static_cast<unsigned char>(inner[i]));
+    if (same) return &m;
+  }
+  return nullptr;
+}
+
 const ListingIndex* IndexOfArchive(PathName* archive, const ArchiveType& type) {
   Ref<OpenFile> file(OpenPathFile(archive));
   if (file == nullptr) return nullptr;

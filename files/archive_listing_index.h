@@ -47,6 +47,10 @@ struct ListingIndex {
 // call.
 const ListingIndex* IndexOfArchive(PathName* archive, const ArchiveType& type);
 
+// The member the inner path names ("SUB\\A.TXT", letters in any case), the first one listed under
+// that name; null when none is.
+const ListedMember* FindListedMember(const ListingIndex& index, std::string_view inner);
+
 // Parses a listing's text by the type's column table; false when it holds no heading with
 // its separator or ends inside an entry.
 bool ParseListing(std::string_view listing, const ArchiveType& type, ListingIndex& index);

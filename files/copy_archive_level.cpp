@@ -1,5 +1,11 @@
 // The copy of one archive level: its members as search records, and their extraction into a
 // temporary directory beside the destination, from which each replaces its destination.
+//
+// A member's record carries the name it is stored under (the listing's stored field) as its
+// host name, and the archiver lands it under that name, so folders and files arrive byte for
+// byte as they were stored, and a member is one entry with the destination's entry of exactly
+// that name, as a file of the disk is. Only a listing without stored names (members known by
+// their aliases alone) lands a member on the entry that shows under its alias.
 #include "files/copy_archive_level.h"
 
 #include <cstdint>
@@ -30,7 +36,7 @@ bool ReadArchiveLevel(PathName* source, const char* masks, std::vector<dos::Find
     auto* entry = static_cast<NameEntry*>(item);
     dos::FindRecord r;
     r.name = entry->name;
-    r.host = entry->name;  // members extract under their listed names
+    r.host = EntryHost(entry);  // the stored name; the alias when the listing gives none
     r.attributes = entry->attributes;
     entries.push_back(std::move(r));
   });
@@ -57,7 +63,11 @@ int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const c
   Ref<Item> listed(ListDirectory(Obligated(source), 0, masks));
   int failed = 1;
   int32_t extracted = 0;
+  bool byAlias = false;  // some member has no stored name
   if (!IsEmptyItem(listed.get())) {
+    ForEachItem(static_cast<Collection*>(listed.get()), [&](Item* item) {
+      byAlias = byAlias || (static_cast<NameEntry*>(item)->form & NameEntry::kHostUnknown) != 0;
+    });
     CollectionCursor cursor(static_cast<Collection*>(listed.Share()));
     cursor.Forward(1);
     failed = ExtractMembers(*type, archive.get(), inner.c_str(), &cursor, tempPath.c_str(), quiet,
@@ -67,7 +77,7 @@ int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const c
     OpenedDirectory got(dos::OpenSubdirectory(to, temp));
     std::vector<dos::FindRecord> files;
     if (got.get() < 0 || dos::ReadEntryKinds(got.get(), files) != 0) failed = 1;
-    DestinationNames names(to, files, true);
+    DestinationNames names(to, files, byAlias);
     for (const dos::FindRecord& f : files) {
       if (failed != 0) break;
       if ((f.attributes & dos::kDirectory) != 0) continue;

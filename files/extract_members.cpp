@@ -41,6 +41,7 @@ int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner
   Ref<LocalFile> capture(NewTempFile());
   if (!capture) return 1;
   if (inner == nullptr) inner = "";
+  AskForStoredNames();
 
   for (;;) {
     std::string command = std::string(type.extractCommand) + " " + source->path;

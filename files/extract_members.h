@@ -4,7 +4,8 @@
 // ZIP) one archiver run takes every member of the level; without one (ZOO) the names go on
 // the command line, in batches that keep each command line within 128 bytes (a deeper name
 // than fits goes alone on a longer line, never left out). The archiver
-// runs with the destination as its current directory, so the members land there.
+// runs with the destination as its current directory, so the members land there, each under
+// the name its listing's stored field gives (the name it is stored under).
 //
 //   int copied = 0;
 //   int failed = ExtractMembers(*type, archive, "SUB", cursor, "D:\\COPY", 0, &copied);

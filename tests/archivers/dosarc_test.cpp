@@ -520,9 +520,9 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
-// A member that does not fit the destination's disk (declared too long, or expanding past
-// what it declares, by libarchive or through unar) stops with a message that says so, and no
-// partial file is left; a member that fits still lands.
+// A member that does not fit the destination's disk (declared too long, by libarchive or
+// through unar; one expanding past what it declares is stopped there first) stops with a
+// message that says so, and no partial file is left; a member that fits still lands.
 TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
   Scratch s;
   SmallDisk disk(s.Path("small"), "4k");
@@ -545,7 +545,7 @@ TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
     const char* message;
   };
   const Case cases[] = {{"BIG.ZIP", "ZEROS.BIN", "bytes do not fit on the disk of D:\\SMALL,"},
-                        {"LIE.ZIP", "ZEROS.BIN", "the disk of D:\\SMALL is full"},
+                        {"LIE.ZIP", "ZEROS.BIN", "holds more than the 1000 bytes its header declares"},
                         {"OLD.ZIP", "ZEROS.BIN", "bytes do not fit on the disk of D:\\SMALL,"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive);
@@ -560,6 +560,50 @@ TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
   RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", "D:\\OLD.ZIP", "@D:\\LIST.TXT"}, s, s.Path("small"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(FilesUnder(s.Path("small")), std::set<std::string>({"small.txt"}));
+}
+
+// The bytes of a ZIP with the uncompressed size of its first member, in the local and the
+// central header, set to `declared`.
+std::string WithDeclaredSize(std::string bytes, std::uint32_t declared) {
+  for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+    std::size_t at = bytes.find(signature) + (signature[2] == '\x03' ? 22 : 24);
+    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char((declared >> (8 * i)) & 0xFF);
+  }
+  return bytes;
+}
+
+// A member whose headers declare fewer bytes than it holds is stopped at the declared size,
+// whether libarchive decodes it or unar does (into its scratch directory, here a disk of
+// 4 KB when one can be mounted, which the 7,000 bytes of the member would overflow: unar
+// unpacks what the header declares and finds the check value wrong), with a message that
+// says so, and nothing of it is kept anywhere.
+TEST(Dosarc, AMemberHoldingMoreThanItDeclaresIsStoppedThere) {
+  Scratch s;
+  WriteFile(s.Path("src/zeros.bin"), std::string(4 << 20, '\0'));
+  ASSERT_TRUE(RunTool({"zip", "-q", "-X", s.Path("BIG.ZIP"), "zeros.bin"}, s.Path("src")));
+  WriteFile(s.Path("LIE.ZIP"), WithDeclaredSize(ReadFile(s.Path("BIG.ZIP")), 1000));
+  ASSERT_TRUE(fixtures::WriteZipArchive(s.Path("OLD.ZIP"), {{"zeros.bin", std::string(7000, 'z'), fixtures::ZipMethod::Shrink},
+                                                            {"small.txt", "fits\n"}}));
+  WriteFile(s.Path("OLDLIE.ZIP"), WithDeclaredSize(ReadFile(s.Path("OLD.ZIP")), 1000));
+  SmallDisk scratchDisk(s.Path("tmp"), "4k");
+  const char* previousTmp = std::getenv("TMPDIR");
+  std::string savedTmp = previousTmp ? previousTmp : "";
+  setenv("TMPDIR", s.Path("tmp").c_str(), 1);
+  fs::create_directories(s.Path("out"));
+  WriteFile(s.Path("LIST.TXT"), "ZEROS.BIN\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"LIE.ZIP", "ZEROS.BIN: holds more than the 1000 bytes its header declares"},
+      {"OLDLIE.ZIP", "ZEROS.BIN: its data do not match its header"}};
+  for (const auto& [archive, message] : cases) {
+    SCOPED_TRACE(archive);
+    RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", std::string("D:\\") + archive, "@D:\\LIST.TXT"}, s, s.Path("out"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+    EXPECT_TRUE(FilesUnder(s.Path("out")).empty());
+    EXPECT_TRUE(FilesUnder(s.Path("tmp")).empty());
+  }
+  if (previousTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 // Stopped by a signal while a big member is being written (by libarchive, or by unar into its

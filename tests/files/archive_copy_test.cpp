@@ -1,0 +1,146 @@
+// Copying out of archives: every folder and member lands under the name it is stored under,
+// byte for byte; a member stored twice under one name is listed, viewed and copied as two
+// members, the list's row being the member that is viewed and copied.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dirmodel/name_entry.h"
+#include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
+#include "files/archive_file.h"
+#include "files/copy_tree.h"
+#include "files/list_directory.h"
+#include "files/local_file.h"
+#include "foundation/collection.h"
+#include "foundation/ref.h"
+#include "platform/dos/dos_paths.h"
+#include "tests/support/lzh_writer.h"
+#include "tests/support/zip_writer.h"
+#include "tests/support/zoo_writer.h"
+#include "tree_ops_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ArchiveCopy = TreeOpsTest;
+using Tree = std::map<std::string, std::string>;  // relative host path -> bytes, "<dir>" for a folder
+
+Tree TreeAt(const std::string& root) {
+  Tree tree;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    std::string relative = fs::relative(e.path(), root).string();
+    if (e.is_directory()) {
+      tree[relative] = "<dir>";
+    } else {
+      std::FILE* f = std::fopen(e.path().c_str(), "rb");
+      std::string bytes;
+      char buffer[4096];
+      for (std::size_t n; f != nullptr && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+      if (f != nullptr) std::fclose(f);
+      tree[relative] = bytes;
+    }
+  }
+  return tree;
+}
+
+// A source tree with long, lower-case and case-twin names at several levels.
+const Tree& SourceTree() {
+  static const Tree tree = {
+      {"pip", "<dir>"},
+      {"pip/__init__.py", "import sys\n"},
+      {"pip/_internal", "<dir>"},
+      {"pip/_internal/main.py", "def main(): pass\n"},
+      {"pkg_resources", "<dir>"},
+      {"pkg_resources/Extern", "<dir>"},
+      {"pkg_resources/Extern/vendored file.txt", "vendored\n"},
+      {"case.txt", "lower\n"},
+      {"CASE.TXT", "UPPER\n"},
+      {"Sub", "<dir>"},
+      {"Sub/a.txt", "twin a\n"},
+      {"Sub/A.TXT", "twin A\n"},
+      {"README", "read me\n"},
+  };
+  return tree;
+}
+
+void Build(const std::string& root, const Tree& tree) {
+  for (const auto& [path, bytes] : tree) {
+    if (bytes == "<dir>") fs::create_directories(root + "/" + path);
+  }
+  for (const auto& [path, bytes] : tree) {
+    if (bytes != "<dir>") TreeOpsTest::MakeHostFile(root + "/" + path, bytes);
+  }
+}
+
+// The files of a tree in the ZOO and LZH writers' form.
+std::vector<fixtures::ZooMember> ZooMembers(const Tree& tree) {
+  std::vector<fixtures::ZooMember> members;
+  for (const auto& [path, bytes] : tree)
+    if (bytes != "<dir>") members.push_back({path, bytes, {2001, 2, 3, 4, 5, 6}});
+  return members;
+}
+
+// The archive made from the source tree by each kind of archiver.
+struct Maker {
+  const char* archive;
+  void (*make)(const std::string& source, const std::string& archive);
+};
+
+const Maker kMakers[] = {
+    {"T.ZIP",
+     [](const std::string& source, const std::string& archive) {
+       ASSERT_EQ(std::system(("cd '" + source + "' && zip -q -r '" + archive + "' .").c_str()), 0);
+     }},
+    {"T.LZH",
+     [](const std::string& source, const std::string& archive) {
+       std::vector<fixtures::LzhMember> members;
+       for (const auto& m : ZooMembers(SourceTree())) members.push_back({m.path, m.data});
+       (void)source;
+       ASSERT_TRUE(fixtures::WriteLzhArchive(archive, members));
+     }},
+    {"T.ZOO",
+     [](const std::string& source, const std::string& archive) {
+       (void)source;
+       ASSERT_TRUE(fixtures::WriteZooArchive(archive, ZooMembers(SourceTree())));
+     }},
+};
+
+TEST_F(ArchiveCopy, EveryFolderAndMemberLandsUnderItsStoredName) {
+  for (const Maker& maker : kMakers) {
+    SCOPED_TRACE(maker.archive);
+    std::string out = std::string("OUT-") + maker.archive;
+    MakeDir("SRC");
+    Build(Host("SRC"), SourceTree());
+    maker.make(Host("SRC"), Host(maker.archive));
+    MakeDir(out);
+    // The destination's DOS name: OUT-T.ZIP and its kin are long names.
+    Ref<PathName> destination(ParsePath(dos::ArgumentToDosPath(Host(out))));
+    EXPECT_EQ(CopyTree(Path(std::string("D:\\") + maker.archive).get(), destination.get(), "*.*", 1), 0);
+    EXPECT_EQ(TreeAt(Host(out)), SourceTree());
+    for (const auto& e : log_.entries)
+      if (e.question != -1) ADD_FAILURE() << e.text;
+    log_.entries.clear();
+    RemoveHostTree(Host("SRC"));
+  }
+}
+
+// Copying one subdirectory level of an archive names its folders by their stored names too.
+TEST_F(ArchiveCopy, AnInnerLevelLandsUnderItsStoredNames) {
+  MakeDir("SRC");
+  Build(Host("SRC"), SourceTree());
+  ASSERT_EQ(std::system(("cd '" + Host("SRC") + "' && zip -q -r ../T.ZIP .").c_str()), 0);
+  MakeDir("OUT");
+  std::string pip = dos::ArgumentToDosPath(Host("T.ZIP")) + "\\PIP";
+  EXPECT_EQ(CopyTree(Path(pip).get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_EQ(TreeAt(Host("OUT")), (Tree{{"__init__.py", "import sys\n"},
+                                      {"_internal", "<dir>"},
+                                      {"_internal/main.py", "def main(): pass\n"}}));
+}
+
+}  // namespace
