@@ -484,6 +484,24 @@ TEST(Dosarc, MethodsOfTheDosYearsExtract) {
   }
 }
 
+// A member of a method libarchive lacks is found in unar's listing by its stored name, not by
+// its number or length alone: with the central directory in another order than the members
+// (unar numbers by the one, libarchive by the other), the stored member of the same length
+// stands at the shrunk member's number in unar's listing.
+TEST(DosarcZip, AnOldMethodMemberIsFoundInUnarsListingByItsName) {
+  Scratch s;
+  ASSERT_TRUE(fixtures::WriteZipArchive(s.Path("A.ZIP"),
+                                        {{"stored.txt", "stored bytes\n"},
+                                         {"shrunk.txt", "shrunk bytes\n", fixtures::ZipMethod::Shrink}},
+                                        {.reversedCentralDirectory = true}));
+  fs::create_directories(s.Path("out"));
+  RunResult r = RunArchiver("PKUNZIP.EXE", ExtractArgs(kDialects[2], s, {"SHRUNK.TXT", "STORED.TXT"}), s, s.Path("out"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadFile(s.Path("out/shrunk.txt")), "shrunk bytes\n");
+  EXPECT_EQ(ReadFile(s.Path("out/stored.txt")), "stored bytes\n");
+  EXPECT_EQ(FilesUnder(s.Path("out")), std::set<std::string>({"shrunk.txt", "stored.txt"}));
+}
+
 // A ZIP whose central directory is lost (a cut download) has no headers libarchive reads;
 // unar reads the local headers, so the whole archive is listed and extracted by unar.
 TEST(DosarcZip, AnArchiveLibarchiveCannotReadGoesWholeToUnar) {
