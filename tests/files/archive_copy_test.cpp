@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/names83/names83.h"
 #include "tests/support/lzh_writer.h"
 #include "tests/support/zip_writer.h"
 #include "tests/support/zoo_writer.h"
@@ -141,6 +143,60 @@ TEST_F(ArchiveCopy, AnInnerLevelLandsUnderItsStoredNames) {
   EXPECT_EQ(TreeAt(Host("OUT")), (Tree{{"__init__.py", "import sys\n"},
                                       {"_internal", "<dir>"},
                                       {"_internal/main.py", "def main(): pass\n"}}));
+}
+
+// What a row shows of a listed level: "ALIAS size host" per entry.
+std::vector<std::string> Rows(const std::string& level) {
+  std::vector<std::string> rows;
+  Ref<Item> listed(ListDirectory(Adopt(ParsePath(level)), 0, "*.*"));
+  if (IsEmptyItem(listed.get())) return {"<unreadable>"};
+  ForEachItem(static_cast<Collection*>(listed.get()), [&](Item* item) {
+    auto* entry = static_cast<NameEntry*>(item);
+    auto* version = static_cast<Version*>(ItemAt(entry->versions, 0));
+    rows.push_back(std::string(entry->name) + " " + std::to_string(version->size) + " " + EntryHost(entry));
+  });
+  return rows;
+}
+
+std::string Viewed(const std::string& member) {
+  Ref<PathName> path(ParsePath(member));
+  Ref<LocalFile> file(ArchiveFile(path.get()));
+  if (!file) return "<none>";
+  std::optional<std::string> host = dos::ToHostPath(file->path);
+  std::FILE* f = host ? std::fopen(host->c_str(), "rb") : nullptr;
+  std::string bytes;
+  char buffer[4096];
+  for (std::size_t n; f != nullptr && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  if (f != nullptr) std::fclose(f);
+  return bytes;
+}
+
+// A ZIP that stores one name twice (at the top and in a folder): the first member is the row
+// of that name, and the second a row of its own under its own alias, as a clash of two names
+// in one directory would be; each row views and copies its own member.
+TEST_F(ArchiveCopy, MembersStoredUnderOneNameAreTwoRowsEachItsOwnMember) {
+  ASSERT_TRUE(fixtures::WriteZipArchive(Host("T.ZIP"), {{"DUP.TXT", "first\n"},
+                                                        {"sub/dup.txt", "inner one\n"},
+                                                        {"DUP.TXT", "second\n"},
+                                                        {"sub/dup.txt", "inner two\n"}}));
+  const std::string second = names83::Alias("DUP.TXT", 1);
+  const std::string innerSecond = names83::Alias("dup.txt", 1);
+  EXPECT_EQ(Rows("D:\\T.ZIP"), (std::vector<std::string>{"DUP.TXT 6 DUP.TXT", second + " 7 " + second, "SUB 0 sub"}));
+  EXPECT_EQ(Rows("D:\\T.ZIP\\SUB"),
+            (std::vector<std::string>{"DUP.TXT 10 dup.txt", innerSecond + " 10 " + innerSecond}));
+  EXPECT_EQ(Viewed("D:\\T.ZIP\\DUP.TXT"), "first\n");
+  EXPECT_EQ(Viewed("D:\\T.ZIP\\" + second), "second\n");
+  EXPECT_EQ(Viewed("D:\\T.ZIP\\SUB\\DUP.TXT"), "inner one\n");
+  EXPECT_EQ(Viewed("D:\\T.ZIP\\SUB\\" + innerSecond), "inner two\n");
+  MakeDir("OUT");
+  EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_EQ(TreeAt(Host("OUT")), (Tree{{"DUP.TXT", "first\n"},
+                                      {second, "second\n"},
+                                      {"sub", "<dir>"},
+                                      {"sub/dup.txt", "inner one\n"},
+                                      {"sub/" + innerSecond, "inner two\n"}}));
+  for (const auto& e : log_.entries)
+    if (e.question != -1) ADD_FAILURE() << e.text;
 }
 
 }  // namespace
