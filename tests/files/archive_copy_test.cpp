@@ -199,4 +199,36 @@ TEST_F(ArchiveCopy, MembersStoredUnderOneNameAreTwoRowsEachItsOwnMember) {
     if (e.question != -1) ADD_FAILURE() << e.text;
 }
 
+// Viewing a member far larger than its archive (100 MiB of zeros in a ZIP of 100 KB) asks
+// first, with the sizes; no extracts nothing, yes extracts it.
+TEST_F(ArchiveCopy, ViewingAMemberFarLargerThanItsArchiveAsksFirst) {
+  MakeDir("SRC");
+  {
+    std::FILE* f = std::fopen(Host("SRC/zeros.bin").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::string block(1 << 20, '\0');
+    for (int i = 0; i < 100; ++i) std::fwrite(block.data(), 1, block.size(), f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(std::system(("cd '" + Host("SRC") + "' && zip -q ../T.ZIP zeros.bin").c_str()), 0);
+  RemoveHostTree(Host("SRC"));
+  const std::size_t archiveSize = fs::file_size(Host("T.ZIP"));
+  const std::string question = "D:\\T.ZIP\\ZEROS.BIN\nholds 104857600 bytes in an archive of " +
+                               std::to_string(archiveSize) + " bytes.\nViewing it first extracts it into the temporary directory";
+  log_.answers.push_back(2);  // no
+  EXPECT_EQ(Viewed("D:\\T.ZIP\\ZEROS.BIN"), "<none>");
+  std::vector<std::string> asked;
+  for (const auto& e : log_.entries) {
+    if (e.question == -1) continue;
+    asked.push_back(e.text);
+    EXPECT_EQ(e.text.rfind(question, 0), 0u) << e.text;
+    EXPECT_NE(e.text.find("Extract it?"), std::string::npos) << e.text;
+  }
+  EXPECT_EQ(asked.size(), 1u);
+  for (const auto& e : log_.entries) EXPECT_EQ(e.text.find("Running:\nPKUNZIP.EXE -e"), std::string::npos) << e.text;
+  log_.entries.clear();
+  log_.answers.push_back(1);  // yes
+  EXPECT_EQ(Viewed("D:\\T.ZIP\\ZEROS.BIN").size(), std::size_t(100) << 20);
+}
+
 }  // namespace
