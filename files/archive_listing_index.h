@@ -35,6 +35,12 @@ struct ListedMember {
 struct ListingIndex {
   std::vector<ListedMember> members;  // in listing order
   std::string text;                   // the members' names, one after another
+  // Members listed but never shown: names that could leave the archive's tree (rooted, with a
+  // drive, "." or ".."), and members hidden behind a file of their folder's name (a member
+  // under a link or under a file of the same name, or a file under a folder's name listed
+  // before it: the first member to give a name decides what it is).
+  uint32_t unsafeNames = 0;
+  uint32_t hiddenByName = 0;
 
   // The member's name: upper case, "\" between components, a directory's trailing "\" removed.
   std::string_view Name(const ListedMember& m) const { return {text.data() + m.nameAt, m.nameSize}; }
@@ -50,6 +56,9 @@ const ListingIndex* IndexOfArchive(PathName* archive, const ArchiveType& type);
 // The member the inner path names ("SUB\\A.TXT", letters in any case), the first one listed under
 // that name; null when none is.
 const ListedMember* FindListedMember(const ListingIndex& index, std::string_view inner);
+
+// The notice of the members an archive's listing left out (none: ""), for the archive `shown`.
+std::string LeftOutNotice(const ListingIndex& index, const std::string& shown);
 
 // Parses a listing's text by the type's column table; false when it holds no heading with
 // its separator or ends inside an entry.
