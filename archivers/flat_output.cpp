@@ -115,6 +115,42 @@ class FlatOutput : public MemberOutput {
     return true;
   }
 
+  bool MakeLink(const Member& member, std::string& error) override {
+    Abort();
+    name_ = member.dosPath;
+    if (!storedNames_) {
+      error = name_ + " is a link to " + member.linkTarget + "; links are not extracted flat";
+      return false;
+    }
+    if (!IsTargetInsideItsFolder(member.linkTarget)) {
+      error = name_ + ": refused, a link to " + member.linkTarget + ", which lies outside the folder it would land in";
+      return false;
+    }
+    std::string lastName(LastComponent(member.landingPath.empty() ? member.hostPath : member.landingPath));
+    if (member.dosPath.empty() || lastName.empty() || lastName == "." || lastName == "..") {
+      error = member.shownName + ": refused, its name would leave the current directory";
+      return false;
+    }
+    if (!StoredTarget(lastName, error)) return false;
+    // Made under a scratch name, then renamed over the target: never half there.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string scratch = "./.dosarc-link-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      if (symlink(member.linkTarget.c_str(), scratch.c_str()) != 0) {
+        if (errno == EEXIST) continue;
+        error = name_ + ": cannot create a link here: " + std::strerror(errno);
+        return false;
+      }
+      if (rename(scratch.c_str(), target_.c_str()) != 0) {
+        error = name_ + ": cannot create " + target_ + ": " + std::strerror(errno);
+        unlink(scratch.c_str());
+        return false;
+      }
+      return true;
+    }
+    error = name_ + ": cannot create a link here";
+    return false;
+  }
+
   void Abort() override {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;

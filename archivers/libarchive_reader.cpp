@@ -226,6 +226,12 @@ class LibarchiveReader : public ArchiveReader {
     mode_t type = archive_entry_filetype(entry);
     m.directory = type == AE_IFDIR || (!m.hostPath.empty() && m.hostPath.back() == '/');
     m.system = !m.directory && type != AE_IFREG;
+    m.link = type == AE_IFLNK;
+    if (m.link) {
+      const char* target = archive_entry_symlink(entry);
+      if (target == nullptr) target = archive_entry_symlink_utf8(entry);
+      if (target != nullptr) m.linkTarget = target;
+    }
     m.lengthKnown = archive_entry_size_is_set(entry) != 0;
     m.length = m.lengthKnown && archive_entry_size(entry) > 0 ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
     if (archive_entry_mtime_is_set(entry)) {
@@ -249,6 +255,17 @@ class LibarchiveReader : public ArchiveReader {
   static bool Copy(archive* a, const Member& m, MemberOutput& output, bool& lacking, std::string& error) {
     if (m.encrypted) {
       error = m.dosPath + " is encrypted; no password can be given here";
+      return false;
+    }
+    if (m.link) {
+      if (m.linkTarget.empty()) {
+        error = m.dosPath + " is a link whose target cannot be read";
+        return false;
+      }
+      return output.MakeLink(m, error);
+    }
+    if (m.system) {
+      error = m.dosPath + " is not a regular file";
       return false;
     }
     if (!output.Begin(m, error)) return false;

@@ -36,6 +36,8 @@ struct Member {
   bool readOnly = false;
   bool hidden = false;           // its last component begins with "."
   bool system = false;           // neither a regular file nor a directory (link, device ...)
+  bool link = false;             // a symbolic link
+  std::string linkTarget;        // its target text as stored; empty when the reader cannot tell
   bool directory = false;        // a directory entry: not listed, never extracted
   bool encrypted = false;
   long index = 0;                // the reader's own number for the member
@@ -47,6 +49,11 @@ bool IsSafeMemberPath(std::string_view hostPath);
 
 // Fills `dosPath` and `shownName` of every member (see the header comment).
 void AssignDosNames(std::vector<Member>& members);
+
+// True when a link's target, taken from the link's own folder, stays inside that folder: a
+// relative path whose ".." components never climb above where it starts. Such a link points
+// inside every tree its folder is copied into.
+bool IsTargetInsideItsFolder(std::string_view target);
 
 // The last component of a "/"-separated host path.
 std::string_view LastComponent(std::string_view hostPath);

@@ -61,6 +61,7 @@ std::string UnarReason(const ChildResult& r) {
     std::size_t end = text->find(')', at);
     if (end != std::string::npos) return text->substr(at, end - at);
   }
+  if (r.exitCode < 0) return "unar ended by a signal";
   return FirstLine(r.errors.empty() ? r.output : r.errors);
 }
 
@@ -156,6 +157,7 @@ class UnarReader : public ArchiveReader {
     m.directory = (isDir && (isDir->boolean || isDir->number != 0)) || (!m.hostPath.empty() && m.hostPath.back() == '/');
     const JsonValue* isLink = item.Find("XADIsLink");
     m.system = isLink && (isLink->boolean || isLink->number != 0);
+    m.link = m.system;  // lsar does not tell the target
     const JsonValue* encrypted = item.Find("XADIsEncrypted");
     m.encrypted = encrypted && (encrypted->boolean || encrypted->number != 0);
     if (auto perms = item.NumberAt("XADPosixPermissions")) m.readOnly = (static_cast<long>(*perms) & 0200) == 0;
@@ -170,7 +172,7 @@ class UnarReader : public ArchiveReader {
       return false;
     }
     if (m.system) {
-      error = m.dosPath + " is not a regular file";
+      error = m.dosPath + (m.link ? " is a link whose target cannot be read" : " is not a regular file");
       return false;
     }
     auto squeezed = squeezed_.find(m.index);
@@ -191,7 +193,8 @@ class UnarReader : public ArchiveReader {
       return false;
     }
     // unar unpacks no more than the member's headers declare and checks the bytes it got, so
-    // a member that holds more stops there, as a wrong check value.
+    // a member that holds more stops there, as a wrong check value (or, for some methods, as
+    // unar's own crash).
     ChildResult r = RunChild({"unar", "-nr", "-f", "-D", "-o", scratch.path(), "-i", "--", hostPath_,
                               std::to_string(m.index)});
     if (!r.started) {

@@ -112,6 +112,14 @@ LocalFile* ExtractMember(const ArchiveType& type, PathName* path, PathName* arch
   std::string landing = NameText(path);
   if (const ListingIndex* index = IndexOfArchive(archive, type)) {
     if (const ListedMember* listed = FindListedMember(*index, inner)) {
+      if (listed->link) {
+        std::string target(index->LinkTarget(*listed));
+        for (char& c : target)
+          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        std::string shown = DosPath(path) + "\nis a link to " + target + ".  A link holds no bytes of its own to view.";
+        ShowMessage(shown.c_str());
+        return nullptr;
+      }
       std::string_view stored = index->Stored(*listed);
       if (!stored.empty()) landing = std::string(stored.substr(stored.rfind('/') + 1));
       if (!MayExtractForViewing(DosPath(path).c_str(), listed->length, source)) return nullptr;

@@ -298,9 +298,17 @@ bool ParseListing(std::string_view listing, const ArchiveType& type, ListingInde
     }
     // The stand-in archivers end an entry's last line with a tab and the stored name.
     m.storedAt = uint32_t(text.size());
+    // A link member's line then ends in one more tab and the link's target.
     std::size_t tab = line.find('\t');
-    if (tab != std::string_view::npos) AppendStoredName(line.substr(tab + 1), text);
+    std::size_t linkTab = tab == std::string_view::npos ? tab : line.find('\t', tab + 1);
+    if (tab != std::string_view::npos) AppendStoredName(line.substr(tab + 1, linkTab - (tab + 1)), text);
     m.storedSize = uint32_t(text.size() - m.storedAt);
+    m.linkAt = uint32_t(text.size());
+    if (linkTab != std::string_view::npos) {
+      AppendStoredName(line.substr(linkTab + 1), text);
+      m.link = true;
+    }
+    m.linkSize = uint32_t(text.size() - m.linkAt);
     m.length = WordValue(words.Word(type.lengthWord));
     m.attributes = type.attributeWord != 0 ? AttributesOf(words.Word(type.attributeWord)) : 0;
     m.stamp = EntryStamp(type, words);

@@ -26,6 +26,8 @@ class PathName;
 struct ListedMember {
   uint32_t nameAt = 0, nameSize = 0;      // in ListingIndex::text
   uint32_t storedAt = 0, storedSize = 0;  // the stored name, "" when the listing gives none
+  uint32_t linkAt = 0, linkSize = 0;      // a link member's target as stored
+  bool link = false;                      // a link member (its target given)
   int64_t length = 0;                     // the length word's value
   DosStamp stamp;                         // from the date and time words
   uint8_t attributes = 0;                 // from the attribute word (0 when the type has none)
@@ -46,6 +48,8 @@ struct ListingIndex {
   std::string_view Name(const ListedMember& m) const { return {text.data() + m.nameAt, m.nameSize}; }
   // The stored name ("/" between components), "" when the listing gives none.
   std::string_view Stored(const ListedMember& m) const { return {text.data() + m.storedAt, m.storedSize}; }
+  // A link member's target ("" for other members).
+  std::string_view LinkTarget(const ListedMember& m) const { return {text.data() + m.linkAt, m.linkSize}; }
 };
 
 // The parsed listing of `archive` (an archive file's path), captured through its archiver if

@@ -10,11 +10,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "dirmodel/archive_type.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
+#include "files/archive_listing_index.h"
 #include "files/destination_names.h"
 #include "files/error_report.h"
 #include "files/extract_members.h"
@@ -25,7 +28,42 @@
 #include "foundation/cursor.h"
 #include "foundation/hash_package.h"
 #include "foundation/ref.h"
+#include "panes/message_box.h"
 #include "platform/dos/dos.h"
+
+namespace {
+
+// Whether a link's target, taken from the link's folder, stays inside it: relative, its ".."
+// components never climbing above where it starts. Such a link points inside every tree its
+// folder is copied into; the archivers refuse any other.
+bool LinkStaysInItsFolder(std::string_view target) {
+  if (target.empty() || target.front() == '/') return false;
+  long depth = 0;
+  for (std::size_t start = 0; start <= target.size();) {
+    std::size_t slash = target.find('/', start);
+    if (slash == std::string_view::npos) slash = target.size();
+    std::string_view part = target.substr(start, slash - start);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = slash + 1;
+  }
+  return true;
+}
+
+// A stored text for a message: control bytes (a line break among them) become "?".
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+}  // namespace
 
 bool ReadArchiveLevel(PathName* source, const char* masks, std::vector<dos::FindRecord>& entries) {
   entries.clear();
@@ -64,14 +102,29 @@ int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const c
   int failed = 1;
   int32_t extracted = 0;
   bool byAlias = false;  // some member has no stored name
+  std::unordered_set<std::string> refused;  // links whose targets lie outside
   if (!IsEmptyItem(listed.get())) {
+    failed = 0;
+    const ListingIndex* index = IndexOfArchive(archive.get(), *type);
     ForEachItem(static_cast<Collection*>(listed.get()), [&](Item* item) {
-      byAlias = byAlias || (static_cast<NameEntry*>(item)->form & NameEntry::kHostUnknown) != 0;
+      auto* entry = static_cast<NameEntry*>(item);
+      byAlias = byAlias || (entry->form & NameEntry::kHostUnknown) != 0;
+      if (failed != 0 || IsDirectoryEntry(entry) || (entry->attributes & dos::kSystem) == 0 || index == nullptr) return;
+      std::string member = inner.empty() ? std::string(entry->name) : inner + "\\" + entry->name;
+      const ListedMember* listedMember = FindListedMember(*index, member);
+      if (listedMember == nullptr || !listedMember->link || LinkStaysInItsFolder(index->LinkTarget(*listedMember)))
+        return;
+      refused.insert(entry->name);
+      std::string shown = DosPathOf(source, entry->name) + "\nis a link to " +
+                          Printable(index->LinkTarget(*listedMember)) +
+                          ", outside the folder it would be copied into.  It is not copied.";
+      if (ShowMessage(shown.c_str()) != 0) failed = 1;
     });
     CollectionCursor cursor(static_cast<Collection*>(listed.Share()));
     cursor.Forward(1);
-    failed = ExtractMembers(*type, archive.get(), inner.c_str(), &cursor, tempPath.c_str(), quiet,
-                            &extracted) != 0;
+    if (failed == 0)
+      failed = ExtractMembers(*type, archive.get(), inner.c_str(), &cursor, tempPath.c_str(), quiet, &extracted,
+                              &refused) != 0;
   }
   if (failed == 0) {
     OpenedDirectory got(dos::OpenSubdirectory(to, temp));
@@ -80,7 +133,7 @@ int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const c
     DestinationNames names(to, files, byAlias);
     for (const dos::FindRecord& f : files) {
       if (failed != 0) break;
-      if ((f.attributes & dos::kDirectory) != 0) continue;
+      if ((f.attributes & dos::kDirectory) != 0 && !f.link) continue;
       if (dos::MoveEntryOver(got.get(), f.host, to, names.HostFor(f)) != 0) {
         std::string shown = DosPathOf(destination, f.name);
         ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", shown.c_str());

@@ -31,7 +31,8 @@ std::string MemberName(const char* inner, const char* name) {
 }  // namespace
 
 int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner, Cursor* entries,
-                   const char* destination, int quiet, int32_t* copied) {
+                   const char* destination, int quiet, int32_t* copied,
+                   const std::unordered_set<std::string>* passOver) {
   (void)quiet;  // failures of the archiver are always shown: they lose the user's files
   int32_t ignored = 0;
   if (copied == nullptr) copied = &ignored;
@@ -49,7 +50,7 @@ int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner
     int32_t members = 0;
     for (Item* item; (item = entries->Current()) != nullptr;) {
       auto* entry = static_cast<NameEntry*>(item);
-      if (entry->name == nullptr || IsDirectoryEntry(entry)) {
+      if (entry->name == nullptr || IsDirectoryEntry(entry) || (passOver != nullptr && passOver->count(entry->name) != 0)) {
         entries->Forward(1);
         continue;
       }

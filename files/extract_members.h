@@ -11,13 +11,17 @@
 //   int failed = ExtractMembers(*type, archive, "SUB", cursor, "D:\\COPY", 0, &copied);
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 class ArchiveType;
 class Cursor;
 class PathName;
 
-// Extracts the file entries (NameEntry items; subdirectory entries are passed over) from the
-// cursor's current position on. Borrows everything; `copied` counts the files of the batches
-// that succeeded. 0 when every batch succeeded, 1 after a reported failure.
+// Extracts the file entries (NameEntry items; subdirectory entries, and those whose names
+// `passOver` holds, are passed over) from the cursor's current position on. Borrows
+// everything; `copied` counts the files of the batches that succeeded. 0 when every batch
+// succeeded, 1 after a reported failure.
 int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner, Cursor* entries,
-                   const char* destination, int quiet, int32_t* copied);
+                   const char* destination, int quiet, int32_t* copied,
+                   const std::unordered_set<std::string>* passOver = nullptr);

@@ -402,6 +402,48 @@ TEST(DosarcZip, MemberNamesLeavingTheDestinationAreRefused) {
   }
 }
 
+// A link member is never written as an empty file. Its listing line ends in its target
+// (asked for stored names); extracted by stored names it lands as that link when the target
+// stays inside its folder, and is refused otherwise, as it is in every flat extraction.
+TEST(DosarcZip, LinkMembersLandAsLinksOrAreRefused) {
+  Scratch s;
+  WriteFile(s.Path("src/f.txt"), "target\n");
+  ASSERT_EQ(symlink("f.txt", s.Path("src/in.txt").c_str()), 0);
+  ASSERT_EQ(symlink("../f.txt", s.Path("src/up.txt").c_str()), 0);
+  ASSERT_TRUE(RunTool({"zip", "-q", "-y", "-X", "-D", s.Path("A.ZIP"), "in.txt", "up.txt", "f.txt"}, s.Path("src")));
+  setenv("DOSARC_STORED_NAMES", "1", 1);
+  RunResult listed = RunArchiver("PKUNZIP.EXE", {"-v", "D:\\A.ZIP"}, s);
+  EXPECT_NE(listed.output.find("  IN.TXT\tin.txt\tf.txt\n"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("  UP.TXT\tup.txt\t../f.txt\n"), std::string::npos) << listed.output;
+  struct Case {
+    const char* member;
+    bool stored;
+    int exitCode;
+    const char* said;  // in the output
+  } cases[] = {{"IN.TXT", true, 0, "Extracting: IN.TXT"},
+               {"UP.TXT", true, 1, "UP.TXT: refused, a link to ../f.txt, which lies outside the folder it would land in"},
+               {"IN.TXT", false, 1, "IN.TXT is a link to f.txt; links are not extracted flat"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + (c.stored ? " by stored names" : " flat"));
+    if (c.stored) setenv("DOSARC_STORED_NAMES", "1", 1);
+    else unsetenv("DOSARC_STORED_NAMES");
+    fs::remove_all(s.Path("out"));
+    fs::create_directories(s.Path("out"));
+    RunResult r = RunArchiver("PKUNZIP.EXE", ExtractArgs(kDialects[2], s, {c.member}), s, s.Path("out"));
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    std::set<std::string> landed = FilesUnder(s.Path("out"));
+    if (c.exitCode == 0) {
+      EXPECT_EQ(landed, std::set<std::string>({"in.txt"}));
+      EXPECT_TRUE(fs::is_symlink(s.Path("out/in.txt")));
+      EXPECT_EQ(fs::read_symlink(s.Path("out/in.txt")).string(), "f.txt");
+    } else {
+      EXPECT_TRUE(landed.empty());
+    }
+  }
+  unsetenv("DOSARC_STORED_NAMES");
+}
+
 // LZH names from DOS and from Japan (raw CP437 or Shift-JIS bytes, no word of which in the
 // header) and from Linux (UTF-8) are read in their code page: they list under the aliases of
 // their real names and extract under those names.
@@ -593,8 +635,8 @@ std::string WithDeclaredSize(std::string bytes, std::uint32_t declared) {
 // A member whose headers declare fewer bytes than it holds is stopped at the declared size,
 // whether libarchive decodes it or unar does (into its scratch directory, here a disk of
 // 4 KB when one can be mounted, which the 7,000 bytes of the member would overflow: unar
-// unpacks what the header declares and finds the check value wrong), with a message that
-// says so, and nothing of it is kept anywhere.
+// unpacks what the header declares, then finds the check value wrong or, now and then,
+// crashes), with a message that says so, and nothing of it is kept anywhere.
 TEST(Dosarc, AMemberHoldingMoreThanItDeclaresIsStoppedThere) {
   Scratch s;
   WriteFile(s.Path("src/zeros.bin"), std::string(4 << 20, '\0'));
@@ -609,14 +651,21 @@ TEST(Dosarc, AMemberHoldingMoreThanItDeclaresIsStoppedThere) {
   setenv("TMPDIR", s.Path("tmp").c_str(), 1);
   fs::create_directories(s.Path("out"));
   WriteFile(s.Path("LIST.TXT"), "ZEROS.BIN\n");
-  const std::pair<const char*, const char*> cases[] = {
-      {"LIE.ZIP", "ZEROS.BIN: holds more than the 1000 bytes its header declares"},
-      {"OLDLIE.ZIP", "ZEROS.BIN: its data do not match its header"}};
-  for (const auto& [archive, message] : cases) {
-    SCOPED_TRACE(archive);
-    RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", std::string("D:\\") + archive, "@D:\\LIST.TXT"}, s, s.Path("out"));
+  struct Case {
+    const char* archive;
+    std::vector<std::string> messages;  // one of them
+  } cases[] = {{"LIE.ZIP", {"ZEROS.BIN: holds more than the 1000 bytes its header declares"}},
+               {"OLDLIE.ZIP",
+                {"ZEROS.BIN: its data do not match its header",
+                 "ZEROS.BIN: the member cannot be unpacked (unar ended by a signal)"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", std::string("D:\\") + c.archive, "@D:\\LIST.TXT"}, s,
+                              s.Path("out"));
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+    bool said = false;
+    for (const std::string& message : c.messages) said = said || r.output.find(message) != std::string::npos;
+    EXPECT_TRUE(said) << r.output;
     EXPECT_TRUE(FilesUnder(s.Path("out")).empty());
     EXPECT_TRUE(FilesUnder(s.Path("tmp")).empty());
   }

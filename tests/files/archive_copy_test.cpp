@@ -231,4 +231,44 @@ TEST_F(ArchiveCopy, ViewingAMemberFarLargerThanItsArchiveAsksFirst) {
   EXPECT_EQ(Viewed("D:\\T.ZIP\\ZEROS.BIN").size(), std::size_t(100) << 20);
 }
 
+// Link members: one whose target stays inside its folder is copied out as that link; one
+// whose target leaves it (climbing out, or absolute) is refused with a message and the rest
+// of the level still lands; nothing is written through or beside a link. Viewing a link says
+// what it is instead of showing an empty file.
+TEST_F(ArchiveCopy, LinkMembersAreCopiedAsLinksOrRefused) {
+  MakeDir("SRC");
+  MakeDir("SRC/d");
+  MakeFile("SRC/d/f.txt", "target\n");
+  MakeFile("SRC/plain.txt", "plain\n");
+  Link("d/f.txt", "SRC/in.txt");
+  Link("d/../d/f.txt", "SRC/d/around.txt");
+  Link("../outside.txt", "SRC/up.txt");
+  Link("/etc/passwd", "SRC/abs.txt");
+  ASSERT_EQ(std::system(("cd '" + Host("SRC") + "' && zip -q -y -r ../T.ZIP .").c_str()), 0);
+  RemoveHostTree(Host("SRC"));
+  MakeDir("OUT");
+  EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_EQ(HostNames("OUT"), (std::vector<std::string>{"d", "in.txt", "plain.txt"}));
+  EXPECT_EQ(HostNames("OUT/d"), (std::vector<std::string>{"around.txt", "f.txt"}));
+  EXPECT_EQ(LinkTarget(Host("OUT/in.txt")), "d/f.txt");
+  EXPECT_EQ(LinkTarget(Host("OUT/d/around.txt")), "d/../d/f.txt");
+  EXPECT_EQ(ReadHost(Host("OUT/in.txt")), "target\n");
+  EXPECT_EQ(ReadHost(Host("OUT/plain.txt")), "plain\n");
+  std::vector<std::string> shown;
+  for (const auto& e : log_.entries)
+    if (e.question != -1) shown.push_back(e.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "D:\\T.ZIP\\ABS.TXT\nis a link to /etc/passwd, outside the folder it would be copied into.  "
+                       "It is not copied.",
+                       "D:\\T.ZIP\\UP.TXT\nis a link to ../outside.txt, outside the folder it would be copied "
+                       "into.  It is not copied."}));
+  log_.entries.clear();
+  EXPECT_EQ(Viewed("D:\\T.ZIP\\IN.TXT"), "<none>");
+  shown.clear();
+  for (const auto& e : log_.entries)
+    if (e.question != -1) shown.push_back(e.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"D:\\T.ZIP\\IN.TXT\nis a link to d/f.txt.  A link holds no bytes of its own "
+                                             "to view."}));
+}
+
 }  // namespace
