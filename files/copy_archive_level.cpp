@@ -81,6 +81,17 @@ bool ReadArchiveLevel(PathName* source, const char* masks, std::vector<dos::Find
   return true;
 }
 
+bool ArchiveLevelByAlias(PathName* source) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(source, inner));
+  const ArchiveType* type = archive ? FindArchiveType(archive->type->Text()) : nullptr;
+  const ListingIndex* index = type != nullptr ? IndexOfArchive(archive.get(), *type) : nullptr;
+  if (index == nullptr) return true;
+  for (const ListedMember& m : index->members)
+    if (m.storedSize == 0) return true;
+  return false;
+}
+
 // Extracts the files of an archive level into a temporary directory beside the destination's
 // entries, then moves each over its destination; counts the files extracted.
 int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const char* masks,

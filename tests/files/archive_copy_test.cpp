@@ -132,6 +132,24 @@ TEST_F(ArchiveCopy, EveryFolderAndMemberLandsUnderItsStoredName) {
   }
 }
 
+// A stored folder or file lands beside a destination entry of another host name that shows
+// under the same DOS name, as a copy from the disk does: pip beside PIP, readme.txt beside
+// README.TXT, each kept byte for byte.
+TEST_F(ArchiveCopy, AMemberNeverLandsOnAnotherHostNameOfItsDosName) {
+  MakeDir("SRC");
+  Build(Host("SRC"), {{"pip", "<dir>"}, {"pip/new.py", "new\n"}, {"readme.txt", "from the archive\n"}});
+  ASSERT_EQ(std::system(("cd '" + Host("SRC") + "' && zip -q -r ../T.ZIP .").c_str()), 0);
+  MakeDir("OUT");
+  Build(Host("OUT"), {{"PIP", "<dir>"}, {"PIP/old.py", "old\n"}, {"README.TXT", "kept\n"}});
+  EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_EQ(TreeAt(Host("OUT")), (Tree{{"PIP", "<dir>"},
+                                      {"PIP/old.py", "old\n"},
+                                      {"README.TXT", "kept\n"},
+                                      {"pip", "<dir>"},
+                                      {"pip/new.py", "new\n"},
+                                      {"readme.txt", "from the archive\n"}}));
+}
+
 // Copying one subdirectory level of an archive names its folders by their stored names too.
 TEST_F(ArchiveCopy, AnInnerLevelLandsUnderItsStoredNames) {
   MakeDir("SRC");
