@@ -2,7 +2,8 @@
 //
 // One program, started under the four names, lists an archive in the chosen archiver's own
 // columns or extracts named members flat into the current directory. Paths arrive in DOS
-// form. Exit codes: 0 done; 1 a member was missing, refused or could not be written; 2 a
+// form. With DOSARC_STORED_NAMES set (the program sets it for every archiver it runs),
+// listings end each entry with its stored name and extracted members land under those names. Exit codes: 0 done; 1 a member was missing, refused or could not be written; 2 a
 // wrong command line; 3 the archive cannot be read; 4 stopped by a signal (SIGTERM, SIGINT,
 // SIGHUP), with nothing of the member in progress kept. Every failure says why on standard error,
 // which the program shows to the user.

@@ -25,6 +25,13 @@ std::string LastDosName(const std::string& dosPath) {
 
 bool Exists(const std::string& path, struct stat& st) { return lstat(path.c_str(), &st) == 0; }
 
+// A stored text (a link's target) for a message: control bytes become "?".
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
 class FlatOutput : public MemberOutput {
  public:
   explicit FlatOutput(bool storedNames) : storedNames_(storedNames) {}
@@ -119,11 +126,12 @@ class FlatOutput : public MemberOutput {
     Abort();
     name_ = member.dosPath;
     if (!storedNames_) {
-      error = name_ + " is a link to " + member.linkTarget + "; links are not extracted flat";
+      error = name_ + " is a link to " + Printable(member.linkTarget) + "; links are not extracted flat";
       return false;
     }
     if (!IsTargetInsideItsFolder(member.linkTarget)) {
-      error = name_ + ": refused, a link to " + member.linkTarget + ", which lies outside the folder it would land in";
+      error = name_ + ": refused, a link to " + Printable(member.linkTarget) +
+              ", which lies outside the folder it would land in";
       return false;
     }
     std::string lastName(LastComponent(member.landingPath.empty() ? member.hostPath : member.landingPath));
