@@ -17,13 +17,16 @@
 #include "files/copy_tree.h"
 #include "files/list_directory.h"
 #include "files/local_file.h"
+#include "files/temp_file.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_tempdir.h"
 #include "platform/names83/names83.h"
 #include "tests/support/lzh_writer.h"
 #include "tests/support/zip_writer.h"
 #include "tests/support/zoo_writer.h"
+#include "files_fixture.h"
 #include "tree_ops_fixture.h"
 
 namespace {
@@ -287,6 +290,32 @@ TEST_F(ArchiveCopy, LinkMembersAreCopiedAsLinksOrRefused) {
     if (e.question != -1) shown.push_back(e.text);
   EXPECT_EQ(shown, (std::vector<std::string>{"D:\\T.ZIP\\IN.TXT\nis a link to d/f.txt.  A link holds no bytes of its own "
                                              "to view."}));
+}
+
+// Viewing a member that takes more than half of the temporary directory's free room asks
+// first (here a disk of 4 MiB mounted on the temporary directory, and a member of 3 MiB).
+TEST_F(ArchiveCopy, ViewingAMemberThatFillsMuchOfTheTemporaryDiskAsksFirst) {
+  MakeDir("SRC");
+  MakeFile("SRC/zeros.bin", std::string(3 << 20, '\0'));
+  ASSERT_EQ(std::system(("cd '" + Host("SRC") + "' && zip -q ../T.ZIP zeros.bin").c_str()), 0);
+  RemoveHostTree(Host("SRC"));
+  Ref<LocalFile> made(NewTempFile());  // the temporary directory exists from here on
+  made = nullptr;
+  std::optional<std::string> temporary = dos::TemporaryHostDirectory();
+  ASSERT_TRUE(temporary.has_value());
+  DrainCaches();
+  if (std::system(("mount -t tmpfs -o size=4m tmpfs '" + *temporary + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a small disk on the temporary directory (needs root)";
+  log_.answers.push_back(2);  // no
+  EXPECT_EQ(Viewed("D:\\T.ZIP\\ZEROS.BIN"), "<none>");
+  std::vector<std::string> asked;
+  for (const auto& e : log_.entries)
+    if (e.question != -1) asked.push_back(e.text);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].rfind("D:\\T.ZIP\\ZEROS.BIN\nholds 3145728 bytes in an archive of ", 0), 0u) << asked[0];
+  EXPECT_NE(asked[0].find(", which has "), std::string::npos) << asked[0];
+  DrainCaches();
+  EXPECT_EQ(std::system(("umount '" + *temporary + "'").c_str()), 0);
 }
 
 }  // namespace
