@@ -306,6 +306,13 @@ TEST_F(ArchiveCopy, ViewingAMemberThatFillsMuchOfTheTemporaryDiskAsksFirst) {
   DrainCaches();
   if (std::system(("mount -t tmpfs -o size=4m tmpfs '" + *temporary + "' 2>/dev/null").c_str()) != 0)
     GTEST_SKIP() << "cannot mount a small disk on the temporary directory (needs root)";
+  struct Unmount {
+    std::string at;
+    ~Unmount() {
+      DrainCaches();
+      EXPECT_EQ(std::system(("umount '" + at + "'").c_str()), 0);
+    }
+  } unmount{*temporary};
   log_.answers.push_back(2);  // no
   EXPECT_EQ(Viewed("D:\\T.ZIP\\ZEROS.BIN"), "<none>");
   std::vector<std::string> asked;
@@ -314,8 +321,6 @@ TEST_F(ArchiveCopy, ViewingAMemberThatFillsMuchOfTheTemporaryDiskAsksFirst) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].rfind("D:\\T.ZIP\\ZEROS.BIN\nholds 3145728 bytes in an archive of ", 0), 0u) << asked[0];
   EXPECT_NE(asked[0].find(", which has "), std::string::npos) << asked[0];
-  DrainCaches();
-  EXPECT_EQ(std::system(("umount '" + *temporary + "'").c_str()), 0);
 }
 
 }  // namespace
