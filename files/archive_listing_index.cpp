@@ -259,8 +259,10 @@ uint32_t CountHiddenByName(const ListingIndex& index) {
 bool ParseListing(std::string_view listing, const ArchiveType& type, ListingIndex& index) {
   index.members.clear();
   index.text.clear();
+  index.firstByName.clear();
   index.unsafeNames = 0;
   index.hiddenByName = 0;
+  index.everyNameStored = true;
   ListingLines lines(listing);
   // The heading line, and the separator right below it.
   std::string_view line;
@@ -303,6 +305,7 @@ bool ParseListing(std::string_view listing, const ArchiveType& type, ListingInde
     std::size_t linkTab = tab == std::string_view::npos ? tab : line.find('\t', tab + 1);
     if (tab != std::string_view::npos) AppendStoredName(line.substr(tab + 1, linkTab - (tab + 1)), text);
     m.storedSize = uint32_t(text.size() - m.storedAt);
+    if (m.storedSize == 0) index.everyNameStored = false;
     m.linkAt = uint32_t(text.size());
     if (linkTab != std::string_view::npos) {
       AppendStoredName(line.substr(linkTab + 1), text);
@@ -335,15 +338,15 @@ std::string LeftOutNotice(const ListingIndex& index, const std::string& shown) {
 }
 
 const ListedMember* FindListedMember(const ListingIndex& index, std::string_view inner) {
-  for (const ListedMember& m : index.members) {
-    std::string_view name = index.Name(m);
-    if (m.directoryMember || name.size() != inner.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i)
-      same = name[i] == std::toupper(static_cast<unsigned char>(inner[i]));
-    if (same) return &m;
+  if (index.firstByName.empty() && !index.members.empty()) {
+    index.firstByName.reserve(index.members.size());
+    for (uint32_t i = 0; i < index.members.size(); ++i)
+      if (!index.members[i].directoryMember) index.firstByName.emplace(index.Name(index.members[i]), i);
   }
-  return nullptr;
+  std::string upper(inner);
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  auto it = index.firstByName.find(upper);
+  return it == index.firstByName.end() ? nullptr : &index.members[it->second];
 }
 
 const ListingIndex* IndexOfArchive(PathName* archive, const ArchiveType& type) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dirmodel/dos_stamp.h"
@@ -43,6 +44,9 @@ struct ListingIndex {
   // before it: the first member to give a name decides what it is).
   uint32_t unsafeNames = 0;
   uint32_t hiddenByName = 0;
+  bool everyNameStored = true;  // every member's stored name is given
+  // The first file member of each name, made on the first FindListedMember.
+  mutable std::unordered_map<std::string_view, uint32_t> firstByName;
 
   // The member's name: upper case, "\" between components, a directory's trailing "\" removed.
   std::string_view Name(const ListedMember& m) const { return {text.data() + m.nameAt, m.nameSize}; }

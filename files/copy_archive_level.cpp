@@ -86,10 +86,7 @@ bool ArchiveLevelByAlias(PathName* source) {
   Ref<PathName> archive(SplitAtArchive(source, inner));
   const ArchiveType* type = archive ? FindArchiveType(archive->type->Text()) : nullptr;
   const ListingIndex* index = type != nullptr ? IndexOfArchive(archive.get(), *type) : nullptr;
-  if (index == nullptr) return true;
-  for (const ListedMember& m : index->members)
-    if (m.storedSize == 0) return true;
-  return false;
+  return index == nullptr || !index->everyNameStored;
 }
 
 // Extracts the files of an archive level into a temporary directory beside the destination's
