@@ -20,7 +20,7 @@ namespace dosarc {
 
 // Where one extracted member goes. `Begin` opens it (false: the member is refused, with
 // `error` set), `Write` appends bytes, `Commit` makes it final with the member's time stamp,
-// `Abort` removes what was written.
+// `Abort` removes what was written. A link member has no bytes: `MakeLink` stands for all four.
 class MemberOutput {
  public:
   virtual ~MemberOutput() = default;
@@ -28,6 +28,9 @@ class MemberOutput {
   virtual bool Write(const char* data, std::size_t size, std::string& error) = 0;
   virtual bool Commit(const Member& member, std::string& error) = 0;
   virtual void Abort() = 0;
+  // Makes the link member `member` (its `linkTarget` known) as a link; false (refused, or
+  // failed) with `error` set.
+  virtual bool MakeLink(const Member& member, std::string& error) = 0;
 };
 
 class ArchiveReader {

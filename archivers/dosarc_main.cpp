@@ -2,7 +2,8 @@
 //
 // One program, started under the four names, lists an archive in the chosen archiver's own
 // columns or extracts named members flat into the current directory. Paths arrive in DOS
-// form. Exit codes: 0 done; 1 a member was missing, refused or could not be written; 2 a
+// form. With DOSARC_STORED_NAMES set (the program sets it for every archiver it runs),
+// listings end each entry with its stored name and extracted members land under those names. Exit codes: 0 done; 1 a member was missing, refused or could not be written; 2 a
 // wrong command line; 3 the archive cannot be read; 4 stopped by a signal (SIGTERM, SIGINT,
 // SIGHUP), with nothing of the member in progress kept. Every failure says why on standard error,
 // which the program shows to the user.
@@ -74,9 +75,10 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   if (!reader->List(members, error)) return Fail(dialect, kBadArchive, command->archive + ": " + error);
   AssignDosNames(members);
 
+  const char* stored = std::getenv(kStoredNamesVariable);
+  const bool storedNames = stored != nullptr && stored[0] != 0;
   if (command->list) {
-    const char* stored = std::getenv(kStoredNamesVariable);
-    std::string listing = FormatListing(dialect, command->archive, members, stored != nullptr && stored[0] != 0);
+    std::string listing = FormatListing(dialect, command->archive, members, storedNames);
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : Fail(dialect, kMemberFailed, "cannot write the listing");
   }
@@ -90,7 +92,7 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   }
   if (requests.empty()) return Fail(dialect, kUsage, "no members named");
 
-  // The last of several members of one name is the one a DOS extraction leaves behind.
+  // Members of one stored name have DOS names of their own (member.h).
   std::map<std::string, const Member*> byName;
   std::map<std::string, const Member*> unsafeByName;
   for (const Member& m : members) {
@@ -113,7 +115,7 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   }
   std::sort(wanted.begin(), wanted.end(), [](const Member* a, const Member* b) { return a->index < b->index; });
 
-  std::unique_ptr<MemberOutput> output = MakeFlatOutput();
+  std::unique_ptr<MemberOutput> output = MakeFlatOutput(storedNames);
   bool extracted = reader->Extract(wanted, *output, error);
   output.reset();  // a member in progress is removed
   if (StopRequested()) return Fail(dialect, kStopped, "stopped before all members were extracted");

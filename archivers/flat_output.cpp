@@ -25,23 +25,32 @@ std::string LastDosName(const std::string& dosPath) {
 
 bool Exists(const std::string& path, struct stat& st) { return lstat(path.c_str(), &st) == 0; }
 
+// A stored text (a link's target) for a message: control bytes become "?".
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
 class FlatOutput : public MemberOutput {
  public:
+  explicit FlatOutput(bool storedNames) : storedNames_(storedNames) {}
   ~FlatOutput() override { Abort(); }
 
   bool Begin(const Member& member, std::string& error) override {
     Abort();
     name_ = member.dosPath;
-    std::string lastName(LastComponent(member.hostPath));
+    std::string lastName(LastComponent(storedNames_ && !member.landingPath.empty() ? member.landingPath : member.hostPath));
     if (member.dosPath.empty() || lastName.empty() || lastName == "." || lastName == ".." ||
         lastName.find('/') != std::string::npos) {
       error = member.shownName + ": refused, its name would leave the current directory";
       return false;
     }
-    if (!Target(member, lastName, error)) return false;
+    if (!(storedNames_ ? StoredTarget(lastName, error) : Target(member, lastName, error))) return false;
     written_ = 0;
+    declared_ = member.lengthKnown ? member.length : UINT64_MAX;
     struct statvfs disk {};
-    if (statvfs(".", &disk) == 0) {
+    if (member.lengthKnown && statvfs(".", &disk) == 0) {
       std::uint64_t room = std::uint64_t(disk.f_bavail) * disk.f_frsize;
       if (member.length > room) {
         error = name_ + ": " + std::to_string(member.length) + " bytes do not fit on the disk of " + HereInDosForm() +
@@ -63,6 +72,11 @@ class FlatOutput : public MemberOutput {
   }
 
   bool Write(const char* data, std::size_t size, std::string& error) override {
+    if (size > declared_ - written_) {
+      error = name_ + ": holds more than the " + std::to_string(declared_) +
+              " bytes its header declares; the archive is damaged or forged, and nothing of the member was kept";
+      return false;
+    }
     while (size > 0) {
       if (StopRequested()) {
         error = name_ + ": stopped; nothing was kept";
@@ -108,6 +122,43 @@ class FlatOutput : public MemberOutput {
     return true;
   }
 
+  bool MakeLink(const Member& member, std::string& error) override {
+    Abort();
+    name_ = member.dosPath;
+    if (!storedNames_) {
+      error = name_ + " is a link to " + Printable(member.linkTarget) + "; links are not extracted flat";
+      return false;
+    }
+    if (!IsTargetInsideItsFolder(member.linkTarget)) {
+      error = name_ + ": refused, a link to " + Printable(member.linkTarget) +
+              ", which lies outside the folder it would land in";
+      return false;
+    }
+    std::string lastName(LastComponent(member.landingPath.empty() ? member.hostPath : member.landingPath));
+    if (member.dosPath.empty() || lastName.empty() || lastName == "." || lastName == "..") {
+      error = member.shownName + ": refused, its name would leave the current directory";
+      return false;
+    }
+    if (!StoredTarget(lastName, error)) return false;
+    // Made under a scratch name, then renamed over the target: never half there.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string scratch = "./.dosarc-link-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      if (symlink(member.linkTarget.c_str(), scratch.c_str()) != 0) {
+        if (errno == EEXIST) continue;
+        error = name_ + ": cannot create a link here: " + std::strerror(errno);
+        return false;
+      }
+      if (rename(scratch.c_str(), target_.c_str()) != 0) {
+        error = name_ + ": cannot create " + target_ + ": " + std::strerror(errno);
+        unlink(scratch.c_str());
+        return false;
+      }
+      return true;
+    }
+    error = name_ + ": cannot create a link here";
+    return false;
+  }
+
   void Abort() override {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
@@ -150,6 +201,28 @@ class FlatOutput : public MemberOutput {
     return false;
   }
 
+  // The stored name's target: the entry of exactly that name, unless it is a directory or a
+  // file the user may not write.
+  bool StoredTarget(const std::string& lastName, std::string& error) {
+    struct stat st {};
+    if (lastName.size() > 255) {
+      error = name_ + ": refused, its name is longer than a file name may be";
+      return false;
+    }
+    if (Exists(lastName, st)) {
+      if (S_ISDIR(st.st_mode)) {
+        error = name_ + ": refused, a directory of that name is in the way";
+        return false;
+      }
+      if (S_ISREG(st.st_mode) && access(lastName.c_str(), W_OK) != 0) {
+        error = name_ + ": refused, the existing file is read-only";
+        return false;
+      }
+    }
+    target_ = lastName;
+    return true;
+  }
+
   // The current directory as the program names it, for messages.
   static std::string HereInDosForm() {
     char* here = getcwd(nullptr, 0);
@@ -163,10 +236,12 @@ class FlatOutput : public MemberOutput {
   std::string scratch_;
   int fd_ = -1;
   std::uint64_t written_ = 0;  // bytes of the current member written so far
+  std::uint64_t declared_ = UINT64_MAX;  // what its headers declare
+  bool storedNames_;
 };
 
 }  // namespace
 
-std::unique_ptr<MemberOutput> MakeFlatOutput() { return std::make_unique<FlatOutput>(); }
+std::unique_ptr<MemberOutput> MakeFlatOutput(bool storedNames) { return std::make_unique<FlatOutput>(storedNames); }
 
 }  // namespace dosarc

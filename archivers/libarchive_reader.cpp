@@ -9,7 +9,7 @@
 //
 // libarchive lists but cannot decode LHarc 1.x's -lh1- (nor -lh2-, -lh3-) and PKZIP 1.x's
 // Shrink, Reduce and Implode. Members it reports as of an unsupported method are extracted by
-// unar after the pass, each found in unar's listing by its number and length; an archive whose
+// unar after the pass, each found in unar's listing by its stored name and length; an archive whose
 // headers libarchive cannot read at all is listed and extracted by unar as a whole.
 #include <archive.h>
 #include <archive_entry.h>
@@ -92,6 +92,8 @@ class LibarchiveReader : public ArchiveReader {
       if (rc == ARCHIVE_WARN && warned != nullptr) *warned = true;
       members.push_back(Describe(entry, index++));
     }
+    listed_.clear();
+    for (const Member& m : members) listed_.push_back({m.hostPath, m.length, m.index});
     if (index == 0 && archive_format(a.get()) == 0) {
       error = "not an archive";
       return false;
@@ -129,8 +131,11 @@ class LibarchiveReader : public ArchiveReader {
     return true;
   }
 
-  // Hands `members` to unar, each matched in unar's listing by number and length (by last
-  // name and length where the numbers disagree).
+  // Hands `members` to unar, each found in unar's listing by its stored name and length (the
+  // k-th member of one name and length being unar's k-th); where the names disagree (a code
+  // page read otherwise), by number and length, then by last name and length. Numbers alone
+  // are not enough: unar numbers a ZIP's members in the order of its central directory, which
+  // need not be the order of the members.
   bool ExtractByUnar(const std::vector<const Member*>& members, MemberOutput& output, std::string& error) {
     std::vector<Member> theirs;
     std::string why;
@@ -140,9 +145,21 @@ class LibarchiveReader : public ArchiveReader {
     }
     for (const Member* m : members) {
       auto same = [m](const Member& t) { return !t.directory && t.length == m->length; };
-      auto match = std::find_if(theirs.begin(), theirs.end(),
-                                [&](const Member& t) { return same(t) && t.index == m->index; });
-      if (match == theirs.end()) {
+      // Which member of its name and length it is, in our order.
+      std::size_t ordinal = 0;
+      for (const Listed& l : listed_)
+        if (l.index < m->index && l.hostPath == m->hostPath && l.length == m->length) ++ordinal;
+      auto match = theirs.end();
+      for (auto t = theirs.begin(); t != theirs.end(); ++t) {
+        if (same(*t) && t->hostPath == m->hostPath && ordinal-- == 0) {
+          match = t;
+          break;
+        }
+      }
+      if (match == theirs.end() && !NamedIn(theirs, m->hostPath)) {
+        match = std::find_if(theirs.begin(), theirs.end(), [&](const Member& t) { return same(t) && t.index == m->index; });
+      }
+      if (match == theirs.end() && !NamedIn(theirs, m->hostPath)) {
         match = std::find_if(theirs.begin(), theirs.end(), [&](const Member& t) {
           return same(t) && LastComponent(t.hostPath) == LastComponent(m->hostPath);
         });
@@ -156,6 +173,10 @@ class LibarchiveReader : public ArchiveReader {
       if (!Unar().Extract({&ours}, output, error)) return false;
     }
     return true;
+  }
+
+  static bool NamedIn(const std::vector<Member>& members, const std::string& hostPath) {
+    return std::any_of(members.begin(), members.end(), [&](const Member& t) { return t.hostPath == hostPath; });
   }
 
   ArchiveReader& Unar() {
@@ -205,8 +226,14 @@ class LibarchiveReader : public ArchiveReader {
     mode_t type = archive_entry_filetype(entry);
     m.directory = type == AE_IFDIR || (!m.hostPath.empty() && m.hostPath.back() == '/');
     m.system = !m.directory && type != AE_IFREG;
-    m.length = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
-                   ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
+    m.link = type == AE_IFLNK;
+    if (m.link) {
+      const char* target = archive_entry_symlink(entry);
+      if (target == nullptr) target = archive_entry_symlink_utf8(entry);
+      if (target != nullptr) m.linkTarget = target;
+    }
+    m.lengthKnown = archive_entry_size_is_set(entry) != 0;
+    m.length = m.lengthKnown && archive_entry_size(entry) > 0 ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
     if (archive_entry_mtime_is_set(entry)) {
       m.mtime = archive_entry_mtime(entry);
       m.mtimeNsec = archive_entry_mtime_nsec(entry);
@@ -228,6 +255,17 @@ class LibarchiveReader : public ArchiveReader {
   static bool Copy(archive* a, const Member& m, MemberOutput& output, bool& lacking, std::string& error) {
     if (m.encrypted) {
       error = m.dosPath + " is encrypted; no password can be given here";
+      return false;
+    }
+    if (m.link) {
+      if (m.linkTarget.empty()) {
+        error = m.dosPath + " is a link whose target cannot be read";
+        return false;
+      }
+      return output.MakeLink(m, error);
+    }
+    if (m.system) {
+      error = m.dosPath + " is not a regular file";
       return false;
     }
     if (!output.Begin(m, error)) return false;
@@ -257,6 +295,12 @@ class LibarchiveReader : public ArchiveReader {
   const char* charset_ = nullptr;  // LZH names' "hdrcharset"; null: libarchive's default
   bool wholeByUnar_ = false;
   std::unique_ptr<ArchiveReader> unar_;
+  struct Listed {
+    std::string hostPath;
+    std::uint64_t length;
+    long index;
+  };
+  std::vector<Listed> listed_;  // what the last listing gave, for finding members in unar's
 };
 
 }  // namespace

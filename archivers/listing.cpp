@@ -112,11 +112,11 @@ std::string Word(std::string_view text) {
   return out;
 }
 
-// The stored name as the end of an entry's last line: a tab, then the name with the bytes that
-// would end or split the line escaped.
-void AppendStoredField(std::string& out, const Member& m) {
-  out += '\t';
-  for (unsigned char c : m.hostPath) {
+// The stored name as the end of an entry's last line: a tab, then the name it lands under (its
+// stored name but for a further member of one name) with the bytes that would end or split
+// the line escaped.
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7F || c == '\\') {
       static const char kHex[] = "0123456789ABCDEF";
       out += "\\x";
@@ -125,6 +125,16 @@ void AppendStoredField(std::string& out, const Member& m) {
     } else {
       out += char(c);
     }
+  }
+}
+
+// A link's target follows as one more field.
+void AppendStoredField(std::string& out, const Member& m) {
+  out += '\t';
+  AppendEscaped(out, m.landingPath.empty() ? m.hostPath : m.landingPath);
+  if (m.link && !m.linkTarget.empty()) {
+    out += '\t';
+    AppendEscaped(out, m.linkTarget);
   }
 }
 

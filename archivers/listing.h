@@ -9,8 +9,10 @@
 //   ZIP  length method size ratio MM-DD-YY HH:MM crc attr name
 //   ZOO  length cf size DD Mon YY HH:MM:SS name
 // Asked for stored names (storedNames true: the environment variable DOSARC_STORED_NAMES is
-// set), each entry's last line ends in a tab and the member's stored name, "/" between its
-// components, each byte below 32, 127 and "\" written as "\xNN": the table's words stand as
+// set), each entry's last line ends in a tab and the member's stored name (for a further member
+// of an earlier member's name, the name it lands under: member.h), "/" between its
+// components, each byte below 32, 127 and "\" written as "\xNN" (a link member's line then
+// ends in one more tab and its target, written alike): the table's words stand as
 // before (no word holds a tab), and a name with blanks stays one field to the line's end.
 // Two-digit years are printed as the originals did; the program reads 80-99 as 1980-1999 and
 // 00-79 as 2000-2079, so stamps are clamped to 1980-01-01 … 2079-12-31 before printing.

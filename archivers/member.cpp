@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/names83/names83.h"
@@ -69,6 +70,24 @@ class MemberTree {
     }
   }
 
+  // An alias for a further member stored under `node`'s name: the name's first clash step
+  // whose alias no sibling shows and no earlier further member took.
+  std::string FurtherAlias(std::size_t node) {
+    std::size_t parent = nodes_[node].parent;
+    std::vector<std::string>& taken = further_[parent];
+    for (unsigned step = 1;; ++step) {
+      std::string alias = names83::Alias(nodes_[node].name, step);
+      bool used = std::find(taken.begin(), taken.end(), alias) != taken.end();
+      for (std::size_t child : nodes_[parent].children) used = used || nodes_[child].alias == alias;
+      if (!used) {
+        taken.push_back(alias);
+        return alias;
+      }
+    }
+  }
+
+  std::size_t Parent(std::size_t node) const { return nodes_[node].parent; }
+
   // "SUB\\A.TXT": the aliases from the root down to `node`, joined by "\\".
   std::string DosPath(std::size_t node) const {
     std::size_t size = 0;
@@ -123,6 +142,7 @@ class MemberTree {
 
   std::vector<Node> nodes_;
   std::vector<std::size_t> slots_;  // node numbers; 0 (the root, never a child) is an empty slot
+  std::unordered_map<std::size_t, std::vector<std::string>> further_;  // by parent: aliases of further members
 };
 
 // A stored name made into one listing word the program skips: bytes that would split the
@@ -144,6 +164,24 @@ std::string_view LastComponent(std::string_view hostPath) {
   while (!hostPath.empty() && hostPath.back() == '/') hostPath.remove_suffix(1);
   std::size_t slash = hostPath.rfind('/');
   return slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+bool IsTargetInsideItsFolder(std::string_view target) {
+  if (target.empty() || target.front() == '/') return false;
+  long depth = 0;
+  std::size_t start = 0;
+  while (start <= target.size()) {
+    std::size_t slash = target.find('/', start);
+    if (slash == std::string_view::npos) slash = target.size();
+    std::string_view part = target.substr(start, slash - start);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = slash + 1;
+  }
+  return true;
 }
 
 bool IsSafeMemberPath(std::string_view hostPath) {
@@ -168,14 +206,27 @@ void AssignDosNames(std::vector<Member>& members) {
   for (std::size_t i = 0; i < members.size(); ++i)
     if (IsSafeMemberPath(members[i].hostPath)) nodes[i] = tree.Enter(members[i].hostPath);
   tree.SettleAliases();
+  std::unordered_map<std::size_t, char> fileOf;     // nodes whose name a file member has
   for (std::size_t i = 0; i < members.size(); ++i) {
     Member& m = members[i];
     if (nodes[i] == kNoNode) {
       m.dosPath.clear();
+      m.landingPath.clear();
       m.shownName = UnsafeShownName(m.hostPath);
       continue;
     }
     m.dosPath = tree.DosPath(nodes[i]);
+    m.landingPath = m.hostPath;
+    if (!m.directory && !fileOf.emplace(nodes[i], 1).second) {
+      // A further member of one name: its own alias, in the same folders.
+      std::string alias = tree.FurtherAlias(nodes[i]);
+      std::size_t parent = tree.Parent(nodes[i]);
+      std::string folders = parent == kRoot ? std::string() : tree.DosPath(parent) + "\\";
+      m.dosPath = folders + alias;
+      std::string_view stored = m.hostPath;
+      std::size_t slash = stored.rfind('/');
+      m.landingPath = (slash == std::string_view::npos ? std::string() : std::string(stored.substr(0, slash + 1))) + alias;
+    }
     m.shownName = m.dosPath;
   }
 }

@@ -5,7 +5,10 @@
 // names a disk tree: every path component through the 8.3 alias function, each directory
 // level of the archive settled as one directory, so a tree and its archived copy show the
 // same names. A member whose stored name could leave the destination gets no DOS name: it
-// is listed under a name the program skips and is never extracted.
+// is listed under a name the program skips and is never extracted. A member stored under the
+// same name as an earlier one is a clash, as two such files in one directory would be: it
+// shows under an alias of its own (the name's next clash step) and lands under that alias,
+// so both members are listed, viewed and copied, each as itself.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -19,7 +22,12 @@ struct Member {
   std::string hostPath;          // the name as stored, "/" between components
   std::string dosPath;           // "SUB\A.TXT": 8.3 aliases joined by "\"; empty when unsafe
   std::string shownName;         // the name word of the listing
-  std::uint64_t length = 0;      // bytes when extracted
+  // The name it lands under when extracted by stored names, and the stored name the listing
+  // gives: `hostPath`, or for a later member of an earlier member's name that name's folders
+  // and its own alias. Empty when unsafe.
+  std::string landingPath;
+  std::uint64_t length = 0;      // bytes when extracted, as its headers declare
+  bool lengthKnown = true;       // false: the headers give no length (nothing to hold it to)
   std::int64_t packed = -1;      // bytes in the archive; -1 when the reader does not know
   std::string method;            // compression method word; empty when unknown
   std::int64_t crc = -1;         // stored check value; -1 when unknown
@@ -28,6 +36,8 @@ struct Member {
   bool readOnly = false;
   bool hidden = false;           // its last component begins with "."
   bool system = false;           // neither a regular file nor a directory (link, device ...)
+  bool link = false;             // a symbolic link
+  std::string linkTarget;        // its target text as stored; empty when the reader cannot tell
   bool directory = false;        // a directory entry: not listed, never extracted
   bool encrypted = false;
   long index = 0;                // the reader's own number for the member
@@ -39,6 +49,11 @@ bool IsSafeMemberPath(std::string_view hostPath);
 
 // Fills `dosPath` and `shownName` of every member (see the header comment).
 void AssignDosNames(std::vector<Member>& members);
+
+// True when a link's target, taken from the link's own folder, stays inside that folder: a
+// relative path whose ".." components never climb above where it starts. Such a link points
+// inside every tree its folder is copied into.
+bool IsTargetInsideItsFolder(std::string_view target);
 
 // The last component of a "/"-separated host path.
 std::string_view LastComponent(std::string_view hostPath);

@@ -51,6 +51,20 @@ std::string FirstLine(std::string text) {
   return nl == std::string::npos ? text : text.substr(nl + 1);
 }
 
+// Why unar failed: the reason it gives for the member ("... Failed! (Wrong checksum)"), else
+// the last line it wrote.
+std::string UnarReason(const ChildResult& r) {
+  for (const std::string* text : {&r.output, &r.errors}) {
+    std::size_t at = text->find("Failed! (");
+    if (at == std::string::npos) continue;
+    at += 9;
+    std::size_t end = text->find(')', at);
+    if (end != std::string::npos) return text->substr(at, end - at);
+  }
+  if (r.exitCode < 0) return "unar ended by a signal";
+  return FirstLine(r.errors.empty() ? r.output : r.errors);
+}
+
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
   remove(path);
   return 0;
@@ -131,6 +145,7 @@ class UnarReader : public ArchiveReader {
     Member m;
     m.index = static_cast<long>(item.NumberAt("XADIndex").value_or(-1));
     m.hostPath = item.TextAt("XADFileName").value_or("");
+    m.lengthKnown = item.NumberAt("XADFileSize").has_value();
     m.length = static_cast<std::uint64_t>(std::max(0.0, item.NumberAt("XADFileSize").value_or(0)));
     if (auto packed = item.NumberAt("XADCompressedSize")) m.packed = static_cast<std::int64_t>(*packed);
     std::string method = item.TextAt("XADCompressionName").value_or("");
@@ -142,6 +157,7 @@ class UnarReader : public ArchiveReader {
     m.directory = (isDir && (isDir->boolean || isDir->number != 0)) || (!m.hostPath.empty() && m.hostPath.back() == '/');
     const JsonValue* isLink = item.Find("XADIsLink");
     m.system = isLink && (isLink->boolean || isLink->number != 0);
+    m.link = m.system;  // lsar does not tell the target
     const JsonValue* encrypted = item.Find("XADIsEncrypted");
     m.encrypted = encrypted && (encrypted->boolean || encrypted->number != 0);
     if (auto perms = item.NumberAt("XADPosixPermissions")) m.readOnly = (static_cast<long>(*perms) & 0200) == 0;
@@ -156,7 +172,7 @@ class UnarReader : public ArchiveReader {
       return false;
     }
     if (m.system) {
-      error = m.dosPath + " is not a regular file";
+      error = m.dosPath + (m.link ? " is a link whose target cannot be read" : " is not a regular file");
       return false;
     }
     auto squeezed = squeezed_.find(m.index);
@@ -176,7 +192,10 @@ class UnarReader : public ArchiveReader {
       output.Abort();
       return false;
     }
-    ChildResult r = RunChild({"unar", "-q", "-nr", "-f", "-D", "-o", scratch.path(), "-i", "--", hostPath_,
+    // unar unpacks no more than the member's headers declare and checks the bytes it got, so
+    // a member that holds more stops there, as a wrong check value (or, for some methods, as
+    // unar's own crash).
+    ChildResult r = RunChild({"unar", "-nr", "-f", "-D", "-o", scratch.path(), "-i", "--", hostPath_,
                               std::to_string(m.index)});
     if (!r.started) {
       error = kMissingTools;
@@ -186,8 +205,11 @@ class UnarReader : public ArchiveReader {
     found.clear();
     nftw(scratch.path().c_str(), FindRegular, 16, FTW_PHYS);
     if (r.exitCode != 0 || found.empty()) {
-      std::string why = FirstLine(r.errors.empty() ? r.output : r.errors);
+      std::string why = UnarReason(r);
       error = m.dosPath + ": the member cannot be unpacked" + (why.empty() ? "" : " (" + why + ")");
+      if (why == "Wrong checksum")
+        error = m.dosPath + ": its data do not match its header (a wrong check value); the archive is damaged or "
+                "forged, and nothing of the member was kept";
       output.Abort();
       return false;
     }

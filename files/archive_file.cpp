@@ -2,10 +2,14 @@
 // archive's size and stamp.
 #include "files/archive_file.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "dirmodel/archive_type.h"
 #include "dirmodel/path_name.h"
+#include "files/archive_listing_index.h"
 #include "files/error_report.h"
 #include "files/local_file.h"
 #include "files/open_file.h"
@@ -14,10 +18,18 @@
 #include "foundation/memo.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
+#include "panes/message_box.h"
 #include "panes/long_work.h"
 #include "platform/dos/dos.h"
 
 namespace {
+
+// A member to be viewed is asked about when it takes more than a half of the temporary
+// directory's free room, or when it is more than 100 times larger than its archive and larger
+// than 64 MiB (text packs to a tenth at best; a thousandfold member is forged or freak).
+constexpr std::uint64_t kLargestShareOfRoom = 2;
+constexpr std::uint64_t kLargestExpansion = 100;
+constexpr std::uint64_t kLeastAskedAbout = std::uint64_t(64) << 20;
 
 // A memoised result with what it was made from: the archive's data file and its stamp.
 class ArchiveResult : public HashItem {
@@ -63,18 +75,56 @@ LocalFile* ListArchive(const ArchiveType& type, LocalFile* source) {
   Ref<LocalFile> capture(NewTempFile());
   if (capture == nullptr) return nullptr;
   std::string command = std::string(type.listCommand) + " " + source->path;
-  // The stand-in archivers then end each entry with its stored name (a tab before it), which
-  // the table's words leave alone: members pair with the disk's entries by host name.
-  dos::SetChildVariable("DOSARC_STORED_NAMES", "1");
+  AskForStoredNames();
   RunAndReport(command.c_str(), capture->path, nullptr);
   // Stopped half way: never cached as the archive's listing.
   if (WorkAbandoned()) return nullptr;
   return capture.Take();  // holds no valid listing when the archiver failed
 }
 
+// Whether a member of `length` bytes may be extracted into the temporary directory to be
+// viewed: one that takes more than a share of its free room, or that is many times larger
+// than its archive (a forged or freak member), is asked about first. True to go on.
+bool MayExtractForViewing(const char* shownPath, int64_t length, LocalFile* archiveBytes) {
+  std::optional<std::uint64_t> room = dos::FreeBytes(dos::kTemporaryDirectory);
+  int64_t archiveSize = 0;
+  uint16_t time = 0, date = 0;
+  bool sized = StatDosFile(archiveBytes->path, archiveSize, time, date);
+  const std::uint64_t bytes = static_cast<std::uint64_t>(length);
+  const bool muchOfTheRoom = room && bytes > *room / kLargestShareOfRoom;
+  const bool farLarger = sized && bytes > kLeastAskedAbout &&
+                         bytes / kLargestExpansion > static_cast<std::uint64_t>(archiveSize);
+  if (!muchOfTheRoom && !farLarger) return true;
+  std::string text = std::string(shownPath) + "\nholds " + std::to_string(bytes) + " bytes";
+  if (sized) text += " in an archive of " + std::to_string(archiveSize) + " bytes";
+  text += ".\nViewing it first extracts it into the temporary directory";
+  if (room) text += ", which has " + std::to_string(*room) + " bytes free";
+  text += ".\n\nExtract it?";
+  return AskYesNo(text.c_str()) == 0;
+}
+
 // The member `inner` of the archive in `source`, extracted and renamed to a temporary name.
-LocalFile* ExtractMember(const ArchiveType& type, LocalFile* source, const std::string& inner,
-                         const char* lastName) {
+// `path` is the member's path, shown in questions.
+LocalFile* ExtractMember(const ArchiveType& type, PathName* path, PathName* archive, LocalFile* source,
+                         const std::string& inner) {
+  // What the listing says of it: its length (asked about when large) and the name it lands
+  // under (its stored name; its listed name when the listing gives none).
+  std::string landing = NameText(path);
+  if (const ListingIndex* index = IndexOfArchive(archive, type)) {
+    if (const ListedMember* listed = FindListedMember(*index, inner)) {
+      if (listed->link) {
+        std::string target(index->LinkTarget(*listed));
+        for (char& c : target)
+          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        std::string shown = DosPath(path) + "\nis a link to " + target + ".  A link holds no bytes of its own to view.";
+        ShowMessage(shown.c_str());
+        return nullptr;
+      }
+      std::string_view stored = index->Stored(*listed);
+      if (!stored.empty()) landing = std::string(stored.substr(stored.rfind('/') + 1));
+      if (!MayExtractForViewing(DosPath(path).c_str(), listed->length, source)) return nullptr;
+    }
+  }
   Ref<LocalFile> capture(NewTempFile());
   if (!capture) return nullptr;
   std::string command = std::string(type.extractCommand) + " " + source->path;
@@ -91,11 +141,14 @@ LocalFile* ExtractMember(const ArchiveType& type, LocalFile* source, const std::
   // overwrite it, and nothing else the archiver writes lands among our files.
   std::string directory = NewTempDirectory();
   if (directory.empty()) return nullptr;
+  AskForStoredNames();
   LocalFile* result = nullptr;
   if (RunAndReport(command.c_str(), capture->path, directory.c_str()) == 0) {
     Ref<LocalFile> target(NewTempFile());
     if (target) {
-      std::string from = directory + "\\" + lastName;
+      int opened = dos::OpenDirectory(directory);
+      std::string from = opened >= 0 ? dos::DosPathOfEntry(opened, landing) : directory + "\\" + landing;
+      if (opened >= 0) dos::CloseDirectory(opened);
       if (dos::Rename(from, target->path) == 0) {
         result = target.Take();
       } else {
@@ -112,10 +165,15 @@ LocalFile* Compute(PathName* path, PathName* archive, const std::string& inner,
   const ArchiveType* type = FindArchiveType(archive->type->Text());
   if (type == nullptr) return nullptr;
   if (inner.empty()) return ListArchive(*type, source);
-  return ExtractMember(*type, source, inner, NameText(path));
+  return ExtractMember(*type, path, archive, source, inner);
 }
 
 }  // namespace
+
+// The stand-in archivers then end each listed entry with its stored name (a tab before it),
+// which the table's words leave alone, so members pair with the disk's entries by host name;
+// and they land extracted members under those names.
+void AskForStoredNames() { dos::SetChildVariable("DOSARC_STORED_NAMES", "1"); }
 
 LocalFile* WriteListFile(const std::string& names) {
   Ref<LocalFile> file(NewTempFile());

@@ -24,6 +24,7 @@
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
+#include "panes/message_box.h"
 #include "platform/names83/names83.h"
 
 namespace {
@@ -45,6 +46,15 @@ std::string StoredComponent(std::string_view stored, std::size_t n) {
   return std::string(stored.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
+// Says once per archive and run which members its listing holds that no level shows.
+void NoticeLeftOutMembers(const ListingIndex& index, PathName* archive) {
+  if (index.unsafeNames + index.hiddenByName == 0) return;
+  static std::unordered_set<std::string> noticed;
+  std::string shown = DosPath(archive);
+  if (!noticed.insert(shown).second) return;
+  ShowMessage(LeftOutNotice(index, shown).c_str());
+}
+
 }  // namespace
 
 Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames) {
@@ -55,6 +65,7 @@ Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int
   if (type == nullptr) return EmptyItem();
   const ListingIndex* index = IndexOfArchive(archive.get(), *type);
   if (index == nullptr) return EmptyItem();
+  NoticeLeftOutMembers(*index, archive.get());
   return LevelOfListing(*index, std::move(path), pickerFlag, mask, hostNames);
 }
 

@@ -3,7 +3,9 @@
 // An archive is listed by running its archiver once (ArchiveFile); the listing it printed is
 // parsed once by the column table of the archive's type (files/archive_listing_index.h), and
 // every level is taken from that parse. Members below the inner path are taken; deeper members
-// fold into one subdirectory entry per first component.
+// fold into one subdirectory entry per first component. Members the listing holds that no level
+// shows (unsafe names, members hidden behind a file of their folder's name) are told once per
+// archive and run, when the archive is first read.
 //
 //   Ref<Item> level(ListArchiveLevel(path.Share(), 0, "*.*"));   // "C:\A.ZIP\SUB"
 //   if (IsEmptyItem(level.get())) ...                             // unreadable

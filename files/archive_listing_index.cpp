@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <unordered_map>
 
 #include "dirmodel/archive_type.h"
 #include "dirmodel/path_name.h"
@@ -231,11 +232,37 @@ KeptIndex& Kept() {
   return kept;
 }
 
+// How many file members no level shows: a level's entry of a name is what the first member
+// giving that name makes it (a file when that member is the file of that name, else a
+// folder), so a member below a name a file took, or a file of a name a folder took (or an
+// equal file before it), is never listed.
+uint32_t CountHiddenByName(const ListingIndex& index) {
+  std::unordered_map<std::string_view, bool> folder;  // name -> whether it is a folder
+  folder.reserve(index.members.size());
+  uint32_t hidden = 0;
+  for (const ListedMember& m : index.members) {
+    std::string_view name = index.Name(m);
+    bool shown = true;
+    for (std::size_t slash = name.find('\\'); slash != std::string_view::npos; slash = name.find('\\', slash + 1)) {
+      auto [at, made] = folder.emplace(name.substr(0, slash), true);
+      if (!made && !at->second) shown = false;
+    }
+    auto [at, made] = folder.emplace(name, m.directoryMember);
+    if (!made && !(m.directoryMember && at->second)) shown = false;
+    if (!shown && !m.directoryMember) ++hidden;
+  }
+  return hidden;
+}
+
 }  // namespace
 
 bool ParseListing(std::string_view listing, const ArchiveType& type, ListingIndex& index) {
   index.members.clear();
   index.text.clear();
+  index.firstByName.clear();
+  index.unsafeNames = 0;
+  index.hiddenByName = 0;
+  index.everyNameStored = true;
   ListingLines lines(listing);
   // The heading line, and the separator right below it.
   std::string_view line;
@@ -268,13 +295,23 @@ bool ParseListing(std::string_view listing, const ArchiveType& type, ListingInde
     m.nameSize = uint32_t(text.size() - m.nameAt);
     if (!AcceptableName(std::string_view(text).substr(m.nameAt))) {
       text.resize(m.nameAt);
+      ++index.unsafeNames;
       continue;
     }
     // The stand-in archivers end an entry's last line with a tab and the stored name.
     m.storedAt = uint32_t(text.size());
+    // A link member's line then ends in one more tab and the link's target.
     std::size_t tab = line.find('\t');
-    if (tab != std::string_view::npos) AppendStoredName(line.substr(tab + 1), text);
+    std::size_t linkTab = tab == std::string_view::npos ? tab : line.find('\t', tab + 1);
+    if (tab != std::string_view::npos) AppendStoredName(line.substr(tab + 1, linkTab - (tab + 1)), text);
     m.storedSize = uint32_t(text.size() - m.storedAt);
+    if (m.storedSize == 0) index.everyNameStored = false;
+    m.linkAt = uint32_t(text.size());
+    if (linkTab != std::string_view::npos) {
+      AppendStoredName(line.substr(linkTab + 1), text);
+      m.link = true;
+    }
+    m.linkSize = uint32_t(text.size() - m.linkAt);
     m.length = WordValue(words.Word(type.lengthWord));
     m.attributes = type.attributeWord != 0 ? AttributesOf(words.Word(type.attributeWord)) : 0;
     m.stamp = EntryStamp(type, words);
@@ -282,7 +319,34 @@ bool ParseListing(std::string_view listing, const ArchiveType& type, ListingInde
     if (text.size() > UINT32_MAX) return false;
     index.members.push_back(m);
   }
+  index.hiddenByName = CountHiddenByName(index);
   return true;
+}
+
+std::string LeftOutNotice(const ListingIndex& index, const std::string& shown) {
+  uint32_t total = index.unsafeNames + index.hiddenByName;
+  if (total == 0) return std::string();
+  auto members = [](uint32_t n) { return std::to_string(n) + (n == 1 ? " member" : " members"); };
+  std::string text = shown + "\nholds " + members(total) + " that " + (total == 1 ? "is" : "are") + " not listed:";
+  if (index.unsafeNames > 0)
+    text += "\n" + members(index.unsafeNames) + (index.unsafeNames == 1 ? " whose name" : " whose names") +
+            " would leave the archive's tree (\"..\", a root or a drive)";
+  if (index.hiddenByName > 0)
+    text += "\n" + members(index.hiddenByName) + " hidden by a file or link of " +
+            (index.hiddenByName == 1 ? "its" : "their") + " folder's name";
+  return text + ".";
+}
+
+const ListedMember* FindListedMember(const ListingIndex& index, std::string_view inner) {
+  if (index.firstByName.empty() && !index.members.empty()) {
+    index.firstByName.reserve(index.members.size());
+    for (uint32_t i = 0; i < index.members.size(); ++i)
+      if (!index.members[i].directoryMember) index.firstByName.emplace(index.Name(index.members[i]), i);
+  }
+  std::string upper(inner);
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  auto it = index.firstByName.find(upper);
+  return it == index.firstByName.end() ? nullptr : &index.members[it->second];
 }
 
 const ListingIndex* IndexOfArchive(PathName* archive, const ArchiveType& type) {

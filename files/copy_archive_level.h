@@ -18,6 +18,12 @@ class PathName;
 // when the level cannot be read.
 bool ReadArchiveLevel(PathName* source, const char* masks, std::vector<dos::FindRecord>& entries);
 
+// Whether the members of the archive level `source` are known by their aliases alone (a
+// listing without stored names): then a member lands on the destination's entry that shows
+// under its alias, whatever that entry's host name; otherwise only on an entry of exactly its
+// stored name, as a file of the disk does.
+bool ArchiveLevelByAlias(PathName* source);
+
 // Extracts the files among `entries` of the archive level `source` into a temporary directory
 // of the open destination directory `to` (shown as `destination`), then moves each over its
 // destination; counts the files extracted. 0, or 1 after a report.

@@ -216,7 +216,7 @@ int CopyLevel(const Level& level, const char* masks, int32_t* copied) {
     if (level.quiet == 0) ShowMessage("Path ", DisplayPath(level.source).c_str(), " is unreadable.");
     return 1;
   }
-  DestinationNames names(level.to, entries, level.from < 0);
+  DestinationNames names(level.to, entries, level.from < 0 && ArchiveLevelByAlias(level.source));
   ReserveFileHandles(3);
   if (level.from < 0) {
     for (const dos::FindRecord& entry : entries) {

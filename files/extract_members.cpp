@@ -31,7 +31,8 @@ std::string MemberName(const char* inner, const char* name) {
 }  // namespace
 
 int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner, Cursor* entries,
-                   const char* destination, int quiet, int32_t* copied) {
+                   const char* destination, int quiet, int32_t* copied,
+                   const std::unordered_set<std::string>* passOver) {
   (void)quiet;  // failures of the archiver are always shown: they lose the user's files
   int32_t ignored = 0;
   if (copied == nullptr) copied = &ignored;
@@ -41,6 +42,7 @@ int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner
   Ref<LocalFile> capture(NewTempFile());
   if (!capture) return 1;
   if (inner == nullptr) inner = "";
+  AskForStoredNames();
 
   for (;;) {
     std::string command = std::string(type.extractCommand) + " " + source->path;
@@ -48,7 +50,7 @@ int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner
     int32_t members = 0;
     for (Item* item; (item = entries->Current()) != nullptr;) {
       auto* entry = static_cast<NameEntry*>(item);
-      if (entry->name == nullptr || IsDirectoryEntry(entry)) {
+      if (entry->name == nullptr || IsDirectoryEntry(entry) || (passOver != nullptr && passOver->count(entry->name) != 0)) {
         entries->Forward(1);
         continue;
       }

@@ -19,6 +19,7 @@
 #include "platform/dos/dos_find.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_process.h"
+#include "platform/dos/dos_space.h"
 #include "platform/dos/dos_tempdir.h"
 #include "platform/dos/dos_tree.h"
 #include "platform/dos/dos_work.h"

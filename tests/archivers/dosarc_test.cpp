@@ -403,6 +403,48 @@ TEST(DosarcZip, MemberNamesLeavingTheDestinationAreRefused) {
   }
 }
 
+// A link member is never written as an empty file. Its listing line ends in its target
+// (asked for stored names); extracted by stored names it lands as that link when the target
+// stays inside its folder, and is refused otherwise, as it is in every flat extraction.
+TEST(DosarcZip, LinkMembersLandAsLinksOrAreRefused) {
+  Scratch s;
+  WriteFile(s.Path("src/f.txt"), "target\n");
+  ASSERT_EQ(symlink("f.txt", s.Path("src/in.txt").c_str()), 0);
+  ASSERT_EQ(symlink("../f.txt", s.Path("src/up.txt").c_str()), 0);
+  ASSERT_TRUE(RunTool({"zip", "-q", "-y", "-X", "-D", s.Path("A.ZIP"), "in.txt", "up.txt", "f.txt"}, s.Path("src")));
+  setenv("DOSARC_STORED_NAMES", "1", 1);
+  RunResult listed = RunArchiver("PKUNZIP.EXE", {"-v", "D:\\A.ZIP"}, s);
+  EXPECT_NE(listed.output.find("  IN.TXT\tin.txt\tf.txt\n"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("  UP.TXT\tup.txt\t../f.txt\n"), std::string::npos) << listed.output;
+  struct Case {
+    const char* member;
+    bool stored;
+    int exitCode;
+    const char* said;  // in the output
+  } cases[] = {{"IN.TXT", true, 0, "Extracting: IN.TXT"},
+               {"UP.TXT", true, 1, "UP.TXT: refused, a link to ../f.txt, which lies outside the folder it would land in"},
+               {"IN.TXT", false, 1, "IN.TXT is a link to f.txt; links are not extracted flat"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + (c.stored ? " by stored names" : " flat"));
+    if (c.stored) setenv("DOSARC_STORED_NAMES", "1", 1);
+    else unsetenv("DOSARC_STORED_NAMES");
+    fs::remove_all(s.Path("out"));
+    fs::create_directories(s.Path("out"));
+    RunResult r = RunArchiver("PKUNZIP.EXE", ExtractArgs(kDialects[2], s, {c.member}), s, s.Path("out"));
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    std::set<std::string> landed = FilesUnder(s.Path("out"));
+    if (c.exitCode == 0) {
+      EXPECT_EQ(landed, std::set<std::string>({"in.txt"}));
+      EXPECT_TRUE(fs::is_symlink(s.Path("out/in.txt")));
+      EXPECT_EQ(fs::read_symlink(s.Path("out/in.txt")).string(), "f.txt");
+    } else {
+      EXPECT_TRUE(landed.empty());
+    }
+  }
+  unsetenv("DOSARC_STORED_NAMES");
+}
+
 // LZH names from DOS and from Japan (raw CP437 or Shift-JIS bytes, no word of which in the
 // header) and from Linux (UTF-8) are read in their code page: they list under the aliases of
 // their real names and extract under those names.
@@ -485,6 +527,24 @@ TEST(Dosarc, MethodsOfTheDosYearsExtract) {
   }
 }
 
+// A member of a method libarchive lacks is found in unar's listing by its stored name, not by
+// its number or length alone: with the central directory in another order than the members
+// (unar numbers by the one, libarchive by the other), the stored member of the same length
+// stands at the shrunk member's number in unar's listing.
+TEST(DosarcZip, AnOldMethodMemberIsFoundInUnarsListingByItsName) {
+  Scratch s;
+  ASSERT_TRUE(fixtures::WriteZipArchive(s.Path("A.ZIP"),
+                                        {{"stored.txt", "stored bytes\n"},
+                                         {"shrunk.txt", "shrunk bytes\n", fixtures::ZipMethod::Shrink}},
+                                        {.reversedCentralDirectory = true}));
+  fs::create_directories(s.Path("out"));
+  RunResult r = RunArchiver("PKUNZIP.EXE", ExtractArgs(kDialects[2], s, {"SHRUNK.TXT", "STORED.TXT"}), s, s.Path("out"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadFile(s.Path("out/shrunk.txt")), "shrunk bytes\n");
+  EXPECT_EQ(ReadFile(s.Path("out/stored.txt")), "stored bytes\n");
+  EXPECT_EQ(FilesUnder(s.Path("out")), std::set<std::string>({"shrunk.txt", "stored.txt"}));
+}
+
 // A ZIP whose central directory is lost (a cut download) has no headers libarchive reads;
 // unar reads the local headers, so the whole archive is listed and extracted by unar.
 TEST(DosarcZip, AnArchiveLibarchiveCannotReadGoesWholeToUnar) {
@@ -521,9 +581,9 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
-// A member that does not fit the destination's disk (declared too long, or expanding past
-// what it declares, by libarchive or through unar) stops with a message that says so, and no
-// partial file is left; a member that fits still lands.
+// A member that does not fit the destination's disk (declared too long, by libarchive or
+// through unar; one expanding past what it declares is stopped there first) stops with a
+// message that says so, and no partial file is left; a member that fits still lands.
 TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
   Scratch s;
   SmallDisk disk(s.Path("small"), "4k");
@@ -546,7 +606,7 @@ TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
     const char* message;
   };
   const Case cases[] = {{"BIG.ZIP", "ZEROS.BIN", "bytes do not fit on the disk of D:\\SMALL,"},
-                        {"LIE.ZIP", "ZEROS.BIN", "the disk of D:\\SMALL is full"},
+                        {"LIE.ZIP", "ZEROS.BIN", "holds more than the 1000 bytes its header declares"},
                         {"OLD.ZIP", "ZEROS.BIN", "bytes do not fit on the disk of D:\\SMALL,"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive);
@@ -561,6 +621,57 @@ TEST(Dosarc, AFullDiskStopsWithAMessageAndKeepsNothing) {
   RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", "D:\\OLD.ZIP", "@D:\\LIST.TXT"}, s, s.Path("small"));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(FilesUnder(s.Path("small")), std::set<std::string>({"small.txt"}));
+}
+
+// The bytes of a ZIP with the uncompressed size of its first member, in the local and the
+// central header, set to `declared`.
+std::string WithDeclaredSize(std::string bytes, std::uint32_t declared) {
+  for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+    std::size_t at = bytes.find(signature) + (signature[2] == '\x03' ? 22 : 24);
+    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char((declared >> (8 * i)) & 0xFF);
+  }
+  return bytes;
+}
+
+// A member whose headers declare fewer bytes than it holds is stopped at the declared size,
+// whether libarchive decodes it or unar does (into its scratch directory, here a disk of
+// 4 KB when one can be mounted, which the 7,000 bytes of the member would overflow: unar
+// unpacks what the header declares, then finds the check value wrong or, now and then,
+// crashes), with a message that says so, and nothing of it is kept anywhere.
+TEST(Dosarc, AMemberHoldingMoreThanItDeclaresIsStoppedThere) {
+  Scratch s;
+  WriteFile(s.Path("src/zeros.bin"), std::string(4 << 20, '\0'));
+  ASSERT_TRUE(RunTool({"zip", "-q", "-X", s.Path("BIG.ZIP"), "zeros.bin"}, s.Path("src")));
+  WriteFile(s.Path("LIE.ZIP"), WithDeclaredSize(ReadFile(s.Path("BIG.ZIP")), 1000));
+  ASSERT_TRUE(fixtures::WriteZipArchive(s.Path("OLD.ZIP"), {{"zeros.bin", std::string(7000, 'z'), fixtures::ZipMethod::Shrink},
+                                                            {"small.txt", "fits\n"}}));
+  WriteFile(s.Path("OLDLIE.ZIP"), WithDeclaredSize(ReadFile(s.Path("OLD.ZIP")), 1000));
+  SmallDisk scratchDisk(s.Path("tmp"), "4k");
+  const char* previousTmp = std::getenv("TMPDIR");
+  std::string savedTmp = previousTmp ? previousTmp : "";
+  setenv("TMPDIR", s.Path("tmp").c_str(), 1);
+  fs::create_directories(s.Path("out"));
+  WriteFile(s.Path("LIST.TXT"), "ZEROS.BIN\n");
+  struct Case {
+    const char* archive;
+    std::vector<std::string> messages;  // one of them
+  } cases[] = {{"LIE.ZIP", {"ZEROS.BIN: holds more than the 1000 bytes its header declares"}},
+               {"OLDLIE.ZIP",
+                {"ZEROS.BIN: its data do not match its header",
+                 "ZEROS.BIN: the member cannot be unpacked (unar ended by a signal)"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    RunResult r = RunArchiver("PKUNZIP.EXE", {"-e", "-o", std::string("D:\\") + c.archive, "@D:\\LIST.TXT"}, s,
+                              s.Path("out"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    bool said = false;
+    for (const std::string& message : c.messages) said = said || r.output.find(message) != std::string::npos;
+    EXPECT_TRUE(said) << r.output;
+    EXPECT_TRUE(FilesUnder(s.Path("out")).empty());
+    EXPECT_TRUE(FilesUnder(s.Path("tmp")).empty());
+  }
+  if (previousTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 // Stopped by a signal while a big member is being written (by libarchive, or by unar into its

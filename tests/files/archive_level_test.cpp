@@ -128,4 +128,28 @@ TEST(ListingParse, RefusesAListingWithoutHeadingOrCutInsideAnEntry) {
   EXPECT_EQ(index.members[0].length, 2);
 }
 
+// What a listing holds that no level shows is counted by why: names that would leave the
+// archive's tree, and members behind a file of their folder's name (or a file behind a folder).
+TEST(ListingParse, CountsTheMembersNoLevelShows) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> members;
+    uint32_t unsafe, hidden;
+  } cases[] = {
+      {"nothing left out", {Member(1, "--w-", "A"), Member(1, "--w-", "S/B"), Member(0, "--w-", "S/")}, 0, 0},
+      {"unsafe names", {Member(1, "--w-", "../E"), Member(1, "--w-", "\\R"), Member(1, "--w-", "C:X"), Member(1, "--w-", "OK")},
+       3, 0},
+      {"members under a file (or link) of their folder's name",
+       {Member(0, "-sw-", "L"), Member(1, "--w-", "L/A"), Member(1, "--w-", "L/S/B")}, 0, 2},
+      {"a file after a folder of its name", {Member(1, "--w-", "S/A"), Member(1, "--w-", "S")}, 0, 1},
+      {"a file listed twice under one name", {Member(1, "--w-", "A"), Member(2, "--w-", "a")}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    ListingIndex index;
+    ASSERT_TRUE(ParseListing(Listing(c.members), *FindArchiveType(".ZIP"), index)) << c.what;
+    EXPECT_EQ(index.unsafeNames, c.unsafe) << c.what;
+    EXPECT_EQ(index.hiddenByName, c.hidden) << c.what;
+  }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/lzh_writer.h"
+#include "../support/zip_writer.h"
 #include "../support/zoo_writer.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
@@ -420,6 +422,31 @@ TEST_F(ArchiveTest, AListingTooLargeForTheHeapIsUnreadableNotFatal) {
   });
   EXPECT_EQ(r.exitCode, 0) << r.standardError;
   EXPECT_EQ(r.standardOutput, "unreadable no-room");
+}
+
+// Members no level shows are told, once per archive and run, when the archive is first read:
+// an LZH of nothing but unsafe names is not simply empty, and a ZIP says how many of its
+// members hide behind a file of their folder's name.
+TEST_F(ArchiveTest, MembersLeftOutOfTheListAreToldOnceWithWhy) {
+  ASSERT_TRUE(fixtures::WriteLzhArchive(Host("U.LZH"), {{"../evil.txt", "x"}, {"/etc/abs.txt", "y"}}));
+  ASSERT_TRUE(fixtures::WriteZipArchive(Host("H.ZIP"), {{"out", ""}, {"out/under.txt", "u"}, {"c:/drive.txt", "d"},
+                                                        {"kept.txt", "k"}}));
+  auto shown = [this] {
+    std::vector<std::string> texts;
+    for (const auto& e : log_.entries)
+      if (e.question != -1) texts.push_back(e.text);
+    log_.entries.clear();
+    return texts;
+  };
+  EXPECT_EQ(Level("D:\\U.LZH"), std::vector<std::string>{});
+  EXPECT_EQ(shown(), std::vector<std::string>{"D:\\U.LZH\nholds 2 members that are not listed:\n2 members whose "
+                                              "names would leave the archive's tree (\"..\", a root or a drive)."});
+  EXPECT_EQ(Level("D:\\U.LZH"), std::vector<std::string>{});
+  EXPECT_EQ(shown(), std::vector<std::string>{});
+  EXPECT_EQ(Level("D:\\H.ZIP").size(), 2u);
+  EXPECT_EQ(shown(), std::vector<std::string>{"D:\\H.ZIP\nholds 2 members that are not listed:\n1 member whose name "
+                                              "would leave the archive's tree (\"..\", a root or a drive)\n1 member "
+                                              "hidden by a file or link of its folder's name."});
 }
 
 }  // namespace

@@ -441,8 +441,8 @@ TEST_F(SafeWrites, AFifoInTheSourceIsToldAndSkippedWithoutBlocking) {
 }
 
 // A file of the disk never replaces another host name that shares its DOS name: foo.c copied
-// where only Foo.c is makes foo.c beside it, and Foo.c keeps its bytes. A member extracted
-// from an archive, which has only its 8.3 name, still goes onto the file that shows under it.
+// where only Foo.c is makes foo.c beside it, and Foo.c keeps its bytes. So does a member
+// extracted from an archive, which lands under the name it is stored under.
 TEST_F(SafeWrites, ACopyNeverWritesOverAnotherHostNameOfTheSameDosName) {
   MakeDir("SRC");
   MakeFile("SRC/foo.c", "lower");
@@ -458,15 +458,16 @@ TEST_F(SafeWrites, ACopyNeverWritesOverAnotherHostNameOfTheSameDosName) {
   EXPECT_EQ(ReadHost(Host("DST/foo.c")), "lower");
   EXPECT_EQ(HostNames("DST/DOCS"), (Texts{"keep.txt"}));
   EXPECT_EQ(HostNames("DST/docs"), (Texts{"new.txt"}));
-  // From an archive: the member TOP.TXT goes onto top.txt, which keeps its name.
+  // From an archive: the member TOP.TXT lands beside top.txt, which keeps its bytes.
   MakeDir("PACK");
   MakeFile("PACK/TOP.TXT", "from the archive");
   ASSERT_EQ(std::system(("cd '" + Host("PACK") + "' && zip -q ../T.ZIP TOP.TXT").c_str()), 0);
   MakeDir("OUT");
   MakeFile("OUT/top.txt", "old");
   EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
-  EXPECT_EQ(HostNames("OUT"), (Texts{"top.txt"}));
-  EXPECT_EQ(ReadHost(Host("OUT/top.txt")), "from the archive");
+  EXPECT_EQ(HostNames("OUT"), (Texts{"TOP.TXT", "top.txt"}));
+  EXPECT_EQ(ReadHost(Host("OUT/TOP.TXT")), "from the archive");
+  EXPECT_EQ(ReadHost(Host("OUT/top.txt")), "old");
 }
 
 TEST_F(SafeWrites, CaseTwinsStayTwoFiles) {

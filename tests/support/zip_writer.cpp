@@ -2,6 +2,7 @@
 // the central directory and its end record. Numbers are little-endian; version 1.0 headers.
 #include "tests/support/zip_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 
@@ -56,8 +57,9 @@ std::string Common(const ZipMember& m, const std::string& packed) {
 
 }  // namespace
 
-bool WriteZipArchive(const std::string& hostPath, const std::vector<ZipMember>& members) {
+bool WriteZipArchive(const std::string& hostPath, const std::vector<ZipMember>& members, ZipLayout layout) {
   std::string out, central;
+  std::vector<std::string> entries;  // the central directory's entries, in member order
   for (const ZipMember& m : members) {
     if (m.method == ZipMethod::Shrink && m.data.size() > kLargestShrunk) return false;
     std::string packed = m.method == ZipMethod::Shrink ? ShrinkLiterals(m.data) : m.data;
@@ -67,17 +69,20 @@ bool WriteZipArchive(const std::string& hostPath, const std::vector<ZipMember>& 
     Put16(out, 0);  // extra field length
     out += m.name + packed;
 
-    Put32(central, 0x02014B50u);
-    Put16(central, 10);  // made by: MS-DOS, 1.0
-    central += Common(m, packed);
-    Put16(central, 0);     // extra field length
-    Put16(central, 0);     // comment length
-    Put16(central, 0);     // disk number
-    Put16(central, 0);     // internal attributes
-    Put32(central, 0x20);  // external attributes: DOS archive bit
-    Put32(central, offset);
-    central += m.name;
+    std::string& entry = entries.emplace_back();
+    Put32(entry, 0x02014B50u);
+    Put16(entry, 10);  // made by: MS-DOS, 1.0
+    entry += Common(m, packed);
+    Put16(entry, 0);     // extra field length
+    Put16(entry, 0);     // comment length
+    Put16(entry, 0);     // disk number
+    Put16(entry, 0);     // internal attributes
+    Put32(entry, 0x20);  // external attributes: DOS archive bit
+    Put32(entry, offset);
+    entry += m.name;
   }
+  if (layout.reversedCentralDirectory) std::reverse(entries.begin(), entries.end());
+  for (const std::string& entry : entries) central += entry;
   std::uint32_t centralOffset = static_cast<std::uint32_t>(out.size());
   out += central;
   Put32(out, 0x06054B50u);

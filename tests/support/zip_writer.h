@@ -32,8 +32,15 @@ struct ZipMember {
 
 inline constexpr std::size_t kLargestShrunk = 7936;
 
+// How the archive is laid out beyond its members.
+struct ZipLayout {
+  // The central directory names the members last to first (readers that follow it number
+  // them otherwise than readers that follow the local headers).
+  bool reversedCentralDirectory = false;
+};
+
 // Writes the archive; false when the file cannot be written or a Shrink member is longer
 // than kLargestShrunk.
-bool WriteZipArchive(const std::string& hostPath, const std::vector<ZipMember>& members);
+bool WriteZipArchive(const std::string& hostPath, const std::vector<ZipMember>& members, ZipLayout layout = {});
 
 }  // namespace fixtures
