@@ -116,6 +116,7 @@ int CreateNamedTemporary(int directory, unsigned mode, std::string& tempName) {
 }
 
 void (*renameRaceHook)() = nullptr;
+bool unnamedRefused = false;  // the tests' stand-in for a file system without unnamed files
 
 }  // namespace
 
@@ -125,7 +126,7 @@ int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
   int fd = -1;
   // An unnamed file vanishes with the process, whatever ends it; a file system without them
   // refuses with EOPNOTSUPP (EISDIR or EINVAL on older kernels).
-  if (CanLinkUnnamed()) {
+  if (CanLinkUnnamed() && !unnamedRefused) {
     fd = openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode & 0777u);
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
   }
@@ -159,6 +160,8 @@ int NameTemporaryFile(int handle, int directory, std::string& tempName) {
 }
 
 void SetRenameRaceHook(void (*hook)()) { renameRaceHook = hook; }
+
+void SetUnnamedFilesRefused(bool refused) { unnamedRefused = refused; }
 
 void detail::BeforeNoReplaceRename() {
   if (renameRaceHook != nullptr) renameRaceHook();
