@@ -115,7 +115,7 @@ unsigned NarrowedByAcl(unsigned mode, const std::string& acl) {
 // the source lacks (or that `to` refused: an inherited one must not stand in for it). When
 // the access ACL is refused, `narrow` is given the mode that grants no more without it.
 template <typename Narrow>
-int CopyAttributes(const Attributes& from, const Attributes& to, unsigned mode, Narrow narrow) {
+int CopyAttributes(const Attributes& from, const Attributes& to, bool directory, unsigned mode, Narrow narrow) {
   std::string names, value;
   if (!ListNames(from, names)) return Fail(errno);
   bool access = false, defaults = false;  // copied
@@ -135,7 +135,7 @@ int CopyAttributes(const Attributes& from, const Attributes& to, unsigned mode, 
     defaults |= std::strcmp(name, kDefaultAcl) == 0;
   }
   if (!access) to.Remove(kAccessAcl);  // ENODATA where there is none: nothing to do
-  if (!defaults) to.Remove(kDefaultAcl);
+  if (!defaults && directory) to.Remove(kDefaultAcl);  // only a directory has one
   return 0;
 }
 
@@ -211,7 +211,7 @@ int CopyMetadata(int fromHandle, int toHandle) {
   if (fstat(toHandle, &copy) != 0) return Fail(errno);
   unsigned mode = KeptMode(source, copy);
   if (fchmod(toHandle, mode) != 0) return Fail(errno);
-  return CopyAttributes(Attributes{fromHandle, {}}, Attributes{toHandle, {}}, mode,
+  return CopyAttributes(Attributes{fromHandle, {}}, Attributes{toHandle, {}}, S_ISDIR(copy.st_mode), mode,
                         [&](unsigned narrowed) { return fchmod(toHandle, narrowed); });
 }
 
@@ -231,7 +231,7 @@ int CopyEntryMetadata(int fromDirectory, std::string_view fromName, int toDirect
   };
   if (setMode(mode) != 0) return Fail(errno);
   return CopyAttributes(Attributes{-1, EntryPath(fromDirectory, from)}, Attributes{-1, EntryPath(toDirectory, to)},
-                        mode, setMode);
+                        false, mode, setMode);
 }
 
 }  // namespace dos

@@ -121,7 +121,6 @@ bool unnamedRefused = false;  // the tests' stand-in for a file system without u
 }  // namespace
 
 int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
-  mode &= 07777u;
   tempName.clear();
   int fd = -1;
   // An unnamed file vanishes with the process, whatever ends it; a file system without them
@@ -131,14 +130,6 @@ int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
   }
   if (fd < 0) fd = CreateNamedTemporary(directory, mode & 0777u, tempName);
-  if (fd < 0) return -1;
-  // The exact bits, whatever the umask (or a default ACL of the directory) made of them.
-  if (fchmod(fd, mode) != 0) {
-    int e = errno;
-    close(fd);
-    if (!tempName.empty()) DiscardTemporary(directory, tempName);
-    return Fail(e);
-  }
   return fd;
 }
 

@@ -82,9 +82,10 @@ std::vector<EntryId> ParentChain(int directory);
 // with `stamp`, also gives the file's stamp as it was opened.
 int OpenEntry(int directory, std::string_view host, FileStamp* stamp = nullptr);
 
-// Creates an empty file in the directory for writing, with the permission bits `mode` (the
-// umask does not apply): an unnamed file where the file system allows (`tempName` empty),
-// else under a new temporary hidden name, which `tempName` receives.
+// Creates an empty file in the directory for writing, with the permission bits `mode` less
+// the umask (a copy gets its final mode with the rest of its metadata: CopyMetadata): an
+// unnamed file where the file system allows (`tempName` empty), else under a new temporary
+// hidden name, which `tempName` receives.
 int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName);
 // Makes an empty directory under a new temporary hidden name.
 int MakeTemporaryDirectory(int directory, std::string& tempName);
