@@ -127,13 +127,16 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   if (failed) ShowMessage("CopyFileI: couldn't allocate buffer");
   // The data extents only: a hole of the source stays a hole of the copy.
   Failure failure;
+  auto fail = [&](Side side) {
+    failure = {side, dos::LastError()};
+    failed = true;
+  };
   bool inHost = true;
   for (std::int64_t at = 0; !failed && at < stamp.size;) {
     std::int64_t start = 0, end = 0;
     int found = dos::NextDataExtent(in, at, start, end);
     if (found < 0) {
-      failure = {Side::kRead, dos::LastError()};
-      failed = true;
+      fail(Side::kRead);
     } else if (found == 0) {
       break;
     } else {
@@ -142,22 +145,21 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
       at = end;
     }
   }
-  if (!failed && dos::SetFileSize(out, stamp.size) != 0) failure = {Side::kWrite, dos::LastError()}, failed = true;
+  if (!failed && dos::SetFileSize(out, stamp.size) != 0) fail(Side::kWrite);
   // A source written to meanwhile would land as a file that matches neither version.
   dos::FileStamp after;
-  if (!failed && (dos::StampOfHandle(in, after) != 0 || dos::StampsDiffer(stamp, after))) {
+  if (!failed && dos::StampOfHandle(in, after) != 0) fail(Side::kRead);
+  if (!failed && dos::StampsDiffer(stamp, after)) {
     ShowMessage(Shown(source, fromHost).c_str(), "\nchanged while it was being copied.  It is not copied.");
     failed = true;
   }
   // Owner, mode and extended attributes, then the source's exact times as they were when it
-  // was opened.
-  if (!failed && (dos::CopyMetadata(in, out) != 0 || dos::SetFileStamp(out, stamp) != 0))
-    failure = {Side::kWrite, dos::LastError()}, failed = true;
-  if (!failed && dos::NameTemporaryFile(out, toDirectory, temp) != 0)
-    failure = {Side::kWrite, dos::LastError()}, failed = true;
+  // was opened; then the copy gets its temporary name, to be renamed over the destination.
+  if (!failed && (dos::CopyMetadata(in, out) != 0 || dos::SetFileStamp(out, stamp) != 0)) fail(Side::kWrite);
+  if (!failed && dos::NameTemporaryFile(out, toDirectory, temp) != 0) fail(Side::kWrite);
   if (buffer != nullptr) FreeCopyBuffer(buffer);
   // Closing can be where a full disk shows (delayed allocation): it is a write error too.
-  if (dos::Close(out) != 0 && !failed) failure = {Side::kWrite, dos::LastError()}, failed = true;
+  if (dos::Close(out) != 0 && !failed) fail(Side::kWrite);
   dos::Close(in);
   if (failure.side == Side::kRead) ReportFailure(failure.error, "CopyFileI: read error", Shown(source, fromHost).c_str());
   if (failure.side == Side::kWrite)

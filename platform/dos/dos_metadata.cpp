@@ -126,9 +126,11 @@ int CopyAttributes(const Attributes& from, const Attributes& to, bool directory,
       continue;
     }
     if (to.Set(name, value.data(), value.size()) != 0) {
+      // Without its ACL the copy must not grant more, also when the caller goes on after a
+      // failure (a directory whose metadata could not all be copied stays).
       int e = errno;
-      if (!Refused(e)) return Fail(e);
       if (std::strcmp(name, kAccessAcl) == 0 && narrow(NarrowedByAcl(mode, value)) != 0) return Fail(errno);
+      if (!Refused(e)) return Fail(e);
       continue;
     }
     access |= std::strcmp(name, kAccessAcl) == 0;
