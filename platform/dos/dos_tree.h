@@ -89,8 +89,9 @@ int OpenEntry(int directory, std::string_view host, FileStamp* stamp = nullptr);
 int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName);
 // Makes an empty directory under a new temporary hidden name.
 int MakeTemporaryDirectory(int directory, std::string& tempName);
-// Renames the temporary file (named: see NameTemporaryFile) over `name`: an existing file or link of that name is replaced
-// in one step; a directory of that name is refused (error 5) and left as it is.
+// Renames the temporary file (named: see NameTemporaryFile) over `name`: an existing file or
+// link of that name is replaced in one step; a directory of that name is refused (error 5)
+// and left as it is.
 int CommitTemporary(int directory, std::string_view tempName, std::string_view name);
 // Puts the finished temporary directory in place of `name`. When `name` existed, the old entry
 // then carries the temporary name and `oldRemains` is set: remove it with DiscardTemporary.
@@ -111,7 +112,8 @@ std::string DosPathOfEntry(int directory, std::string_view host);
 std::string HostNameOf(std::string_view dosPath);
 
 // Recreates the link `host` of `fromDirectory` as `name` in `toDirectory`, with the same
-// target text; an existing entry of that name is replaced (a directory with all it holds).
+// target text, owner (as root), extended attributes and times; an existing entry of that
+// name is replaced (a directory with all it holds).
 int CopyLink(int fromDirectory, std::string_view host, int toDirectory, std::string_view name);
 
 // Makes the directory `name` (any valid host name).
