@@ -132,7 +132,8 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
     failed = true;
   };
   bool inHost = true;
-  for (std::int64_t at = 0; !failed && at < stamp.size;) {
+  std::int64_t at = 0;
+  while (!failed && at < stamp.size) {
     std::int64_t start = 0, end = 0;
     int found = dos::NextDataExtent(in, at, start, end);
     if (found < 0) {
@@ -145,7 +146,8 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
       at = end;
     }
   }
-  if (!failed && dos::SetFileSize(out, stamp.size) != 0) fail(Side::kWrite);
+  // A hole at the end is made by the size alone.
+  if (!failed && at < stamp.size && dos::SetFileSize(out, stamp.size) != 0) fail(Side::kWrite);
   // A source written to meanwhile would land as a file that matches neither version.
   dos::FileStamp after;
   if (!failed && dos::StampOfHandle(in, after) != 0) fail(Side::kRead);
