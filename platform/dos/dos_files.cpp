@@ -62,9 +62,9 @@ int Create(std::string_view path) {
 
 namespace {
 
-// The faults of the tests: bytes left before reads or writes fail (-1: no fault), and the
-// error of the next close of a written handle (0: none). Volatile: a signal handler of a
-// test may clear a stalled read's fault.
+// The faults of the tests (set only in test builds): bytes left before reads or writes fail
+// (-1: no fault), and the error of the next close of a written handle (0: none). Volatile: a
+// signal handler of a test may clear a stalled read's fault.
 volatile std::int64_t readFaultLeft = -1;
 volatile int readFaultErrno = 0;
 std::int64_t writeFaultLeft = -1;
@@ -86,6 +86,7 @@ void Wrote(int handle, std::int64_t n) {
 
 }  // namespace
 
+#ifdef TEV_TEST_SEAMS
 void SetReadFault(std::int64_t bytes, int hostErrno) {
   readFaultLeft = bytes;
   readFaultErrno = hostErrno;
@@ -97,6 +98,7 @@ void SetWriteFault(std::int64_t bytes, int hostErrno) {
 }
 
 void SetCloseFault(int hostErrno) { closeFaultErrno = hostErrno; }
+#endif
 
 namespace {
 

@@ -50,6 +50,9 @@ int NextDataExtent(int handle, std::int64_t at, std::int64_t& start, std::int64_
 // Sets the size of a file open for writing: cut, or grown by a hole.
 int SetFileSize(int handle, std::int64_t size);
 
+#ifdef TEV_TEST_SEAMS
+// The fault seams of test builds.
+//
 // For tests: after `bytes` more bytes have been read by Read, every Read fails with the host
 // error `hostErrno` (EIO: a disk that fails part way) until the fault is cleared with -1.
 // With `hostErrno` 0 the read waits instead (a stalled disk) until a signal handler clears
@@ -63,6 +66,7 @@ void SetWriteFault(std::int64_t bytes, int hostErrno);
 // error `hostErrno` (ENOSPC or EIO: delayed allocation, a network file system), the handle
 // being closed all the same, as the host does; 0 clears the fault.
 void SetCloseFault(int hostErrno);
+#endif
 
 // Writes all `count` bytes: `count`, or -1 (e.g. error 28 when the disk is full).
 std::int64_t Write(int handle, const void* buffer, std::size_t count);

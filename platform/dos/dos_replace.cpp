@@ -115,6 +115,7 @@ int CreateNamedTemporary(int directory, unsigned mode, std::string& tempName) {
   return FailWith(kFileExists);
 }
 
+// The seams of test builds (set only there).
 void (*renameRaceHook)() = nullptr;
 bool unnamedRefused = false;  // the tests' stand-in for a file system without unnamed files
 
@@ -150,9 +151,11 @@ int NameTemporaryFile(int handle, int directory, std::string& tempName) {
   return FailWith(kFileExists);
 }
 
+#ifdef TEV_TEST_SEAMS
 void SetRenameRaceHook(void (*hook)()) { renameRaceHook = hook; }
 
 void SetUnnamedFilesRefused(bool refused) { unnamedRefused = refused; }
+#endif
 
 void detail::BeforeNoReplaceRename() {
   if (renameRaceHook != nullptr) renameRaceHook();

@@ -151,6 +151,7 @@ void RemovePendingTemporaries();
 // the name CreateTemporaryFile gave; it receives the new one.
 int NameTemporaryFile(int handle, int directory, std::string& tempName);
 
+#ifdef TEV_TEST_SEAMS
 // For tests: with `refused` true, CreateTemporaryFile makes no unnamed files, as on a file
 // system without them (the named temporary is used).
 void SetUnnamedFilesRefused(bool refused);
@@ -158,5 +159,6 @@ void SetUnnamedFilesRefused(bool refused);
 // For tests: runs `hook` in RenameEntryTo after its check that no entry has the new name and
 // before the rename (null: nothing), where another program could make one.
 void SetRenameRaceHook(void (*hook)());
+#endif
 
 }  // namespace dos

@@ -63,7 +63,9 @@ TEST(ErrorReport, EveryNumberOfAHostErrorHasATrueText) {
     int n = dos::FromErrno(e);
     std::string text = SystemErrorText(n);
     EXPECT_NE(text, "Unknown error\n") << e << " " << std::strerror(e);
-    if (n == dos::kOtherHostError) EXPECT_EQ(text, std::string(std::strerror(e)) + "\n") << e;
+    if (n == dos::kOtherHostError) {
+      EXPECT_EQ(text, std::string(std::strerror(e)) + "\n") << e;
+    }
   }
   EXPECT_EQ(SystemErrorText(dos::FromErrno(EEXIST)), "File already exists\n");
   EXPECT_EQ(SystemErrorText(dos::FromErrno(ENOSPC)), "No space left on device\n");
