@@ -112,25 +112,26 @@ unsigned NarrowedByAcl(unsigned mode, const std::string& acl) {
 }
 
 // Copies every extended attribute of `from` onto `to`, then removes ACLs `to` inherited and
-// the source lacks (or that `to` refused: an inherited one must not stand in for it). When
-// the access ACL is refused, `narrow` is given the mode that grants no more without it.
+// the source lacks (or that `to` refused: an inherited one must not stand in for it), also
+// after a failure, since a caller may keep what it got (a directory whose metadata could not
+// all be copied stays). When the access ACL is not taken, `narrow` is given the mode that
+// grants no more without it.
 template <typename Narrow>
 int CopyAttributes(const Attributes& from, const Attributes& to, bool directory, unsigned mode, Narrow narrow) {
   std::string names, value;
-  if (!ListNames(from, names)) return Fail(errno);
+  int failure = ListNames(from, names) ? 0 : errno;
   bool access = false, defaults = false;  // copied
-  for (const char* name = names.data(); name < names.data() + names.size(); name += std::strlen(name) + 1) {
+  for (const char* name = names.data(); failure == 0 && name < names.data() + names.size();
+       name += std::strlen(name) + 1) {
     if (*name == '\0') continue;
     if (!ReadValue(from, name, value)) {
-      if (errno != 0) return Fail(errno);
+      failure = errno;  // 0 when the attribute went or is refused meanwhile
       continue;
     }
     if (to.Set(name, value.data(), value.size()) != 0) {
-      // Without its ACL the copy must not grant more, also when the caller goes on after a
-      // failure (a directory whose metadata could not all be copied stays).
       int e = errno;
-      if (std::strcmp(name, kAccessAcl) == 0 && narrow(NarrowedByAcl(mode, value)) != 0) return Fail(errno);
-      if (!Refused(e)) return Fail(e);
+      if (std::strcmp(name, kAccessAcl) == 0 && narrow(NarrowedByAcl(mode, value)) != 0) e = errno;
+      if (!Refused(e)) failure = e;
       continue;
     }
     access |= std::strcmp(name, kAccessAcl) == 0;
@@ -138,7 +139,7 @@ int CopyAttributes(const Attributes& from, const Attributes& to, bool directory,
   }
   if (!access) to.Remove(kAccessAcl);  // ENODATA where there is none: nothing to do
   if (!defaults && directory) to.Remove(kDefaultAcl);  // only a directory has one
-  return 0;
+  return failure == 0 ? 0 : Fail(failure);
 }
 
 // The source's mode as the copy may have it: a setuid or setgid bit only with the owner or
