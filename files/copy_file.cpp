@@ -11,6 +11,7 @@
 // source that changed while it was copied leaves the old destination byte for byte as it was
 // and nothing of the copy behind.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -133,6 +134,8 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   };
   bool inHost = true;
   std::int64_t at = 0;
+  // A file that says it is empty may still give bytes (a file of /proc): it is read to its end.
+  if (!failed && stamp.size == 0) failed = !CopyExtent(in, out, 0, INT64_MAX, buffer, size, inHost, failure);
   while (!failed && at < stamp.size) {
     std::int64_t start = 0, end = 0;
     int found = dos::NextDataExtent(in, at, start, end);

@@ -326,6 +326,19 @@ TEST_F(CopyKeeps, HolesStayHolesOnEitherWayOfCopying) {
   }
 }
 
+// A file that says it is empty may give bytes all the same (the files of /proc): the copy
+// reads it to its end, as before holes were kept.
+TEST_F(CopyKeeps, AFileThatSaysItIsEmptyIsReadToItsEnd) {
+  struct stat st {};
+  ASSERT_EQ(stat("/proc/version", &st), 0);
+  ASSERT_EQ(st.st_size, 0);
+  const std::string bytes = ReadHost("/proc/version");
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(CopyFileI("C:\\PROC\\VERSION", "D:\\VERSION"), 0);
+  EXPECT_EQ(Shown(), Texts{});
+  EXPECT_EQ(ReadHost(Host("VERSION")), bytes);
+}
+
 // The case of the report: a 5 GiB file of a few blocks stays a few blocks (and so copies at
 // once; bench/ times it beside cp -a).
 TEST_F(CopyKeeps, AFiveGigabyteSparseFileKeepsItsFewBlocks) {
