@@ -1,12 +1,19 @@
-// The byte copy of one file, keeping the source's time stamp and permissions, written beside
-// the destination and put in its place only when complete. The host copies the bytes itself
-// where it can (dos::CopyRange); otherwise they go through one buffer.
+// The byte copy of one file, keeping what `cp -a` keeps (time stamps, mode with its special
+// bits, owner when running as root, extended attributes and ACLs, holes), written beside the
+// destination and put in its place only when complete. The host copies the bytes itself
+// where it can (dos::CopyRange); otherwise they go through one buffer. Only the source's
+// data extents are copied, so a sparse file stays sparse.
 //
-// The old destination is never opened for writing: the copy goes to a temporary hidden file
-// in the destination's directory, which replaces the destination in one rename once every
-// byte and the stamp are written. A read error, a full disk, a file-size limit or a signal
-// removes the temporary file and leaves the old destination byte for byte as it was.
+// The old destination is never opened for writing: the copy goes to an unnamed file in the
+// destination's directory (a named hidden one where the file system has none), which
+// replaces the destination in one rename once every byte, the metadata and the stamp are
+// written. A read error, a full disk, a file-size limit, an error at close, a signal, or a
+// source that changed while it was copied leaves the old destination byte for byte as it was
+// and nothing of the copy behind.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "files/copy_buffer.h"
@@ -17,12 +24,76 @@
 #include "panes/work_progress.h"
 #include "platform/dos/dos.h"
 
+namespace {
+
+// Where a copy failed, for the report: reading the source or writing the copy.
+enum class Side { kNone, kRead, kWrite };
+
+struct Failure {
+  Side side = Side::kNone;
+  int error = 0;
+};
+
+bool IsWriteError(int error) {
+  return error == dos::kNoSpace || error == dos::kFileTooLarge || error == dos::kQuotaExceeded;
+}
+
+// Copies the bytes [start, end) of `in` to the same place in `out`: by the host where it can
+// (`inHost` is cleared where it cannot), else through the buffer. False on a failure or Esc;
+// a source that ends early only stops the copy (the change is found afterwards).
+bool CopyExtent(int in, int out, std::int64_t start, std::int64_t end, char* buffer, std::size_t size, bool& inHost,
+                Failure& failure) {
+  if (dos::Seek(in, start, dos::kSeekSet) < 0 || dos::Seek(out, start, dos::kSeekSet) < 0) {
+    failure = {Side::kRead, dos::LastError()};
+    return false;
+  }
+  for (std::int64_t at = start; at < end;) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::int64_t(size) * (inHost ? 16 : 1)));
+    std::int64_t got = inHost ? dos::CopyRange(in, out, want) : -2;
+    if (got == -2) {
+      inHost = false;
+      got = dos::Read(in, buffer, std::min(want, size));
+      if (got < 0) {
+        failure = {Side::kRead, dos::LastError()};
+        return false;
+      }
+      if (got > 0 && dos::Write(out, buffer, std::size_t(got)) != got) {
+        failure = {Side::kWrite, dos::LastError()};
+        return false;
+      }
+    } else if (got < 0) {
+      int error = dos::LastError();
+      failure = {IsWriteError(error) ? Side::kWrite : Side::kRead, error};
+      return false;
+    }
+    if (got == 0) return true;  // the source is shorter now
+    at += got;
+    if (!StepCurrentWork(0)) return false;  // abandoned with Esc in the middle of a big file
+  }
+  return true;
+}
+
+// A file as its failure names it (FailurePath): the host path is the one of the directory the
+// DOS path names, with the entry's host name; inside a tree that is being built, that is
+// where the file would have been once the tree is in place.
+std::string Shown(const char* dosPath, const std::string& host) {
+  std::string text(dosPath);
+  std::size_t cut = text.find_last_of('\\');
+  std::optional<std::string> parent;
+  if (cut != std::string::npos) parent = dos::ToHostPath(text.substr(0, cut == 2 ? 3 : cut));
+  if (!parent) return text;
+  return FailurePath(dosPath, *parent + (!parent->empty() && parent->back() == '/' ? "" : "/") + host);
+}
+
+}  // namespace
+
 int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
                const std::string& toHost, const char* destination, bool mayExist) {
   dos::FileStamp stamp;
   int in = dos::OpenEntry(fromDirectory, fromHost, &stamp);
   if (in < 0) {
-    ReportFailure(dos::LastError(), "couldn't open for reading: ", source);
+    int error = dos::LastError();  // before Shown, which looks paths up
+    ReportFailure(error, "couldn't open for reading: ", Shown(source, fromHost).c_str());
     return -1;
   }
   // A file is never copied onto itself (a hard link, or the same directory reached twice).
@@ -37,14 +108,17 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   }
   // A read-only destination is kept, as DOS keeps it; a directory is never replaced by a file.
   if (exists && (old.directory || old.readOnly)) {
-    ReportFailure(dos::kAccessDenied, "CopyFileI: couldn't open for writing: ", destination);
+    ReportFailure(dos::kAccessDenied, "CopyFileI: couldn't open for writing: ", Shown(destination, toHost).c_str());
     dos::Close(in);
     return -1;
   }
+  // Readable by its owner alone while it is written; the source's mode comes with the rest of
+  // its metadata once every byte is in.
   std::string temp;
-  int out = dos::CreateTemporaryFile(toDirectory, stamp.mode, temp);
+  int out = dos::CreateTemporaryFile(toDirectory, 0600, temp);
   if (out < 0) {
-    ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", destination);
+    int error = dos::LastError();
+    ReportFailure(error, "CopyFileI: couldn't open for writing: ", Shown(destination, toHost).c_str());
     dos::Close(in);
     return -1;
   }
@@ -52,57 +126,56 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   char* buffer = AllocCopyBuffer(&size);
   bool failed = buffer == nullptr;
   if (failed) ShowMessage("CopyFileI: couldn't allocate buffer");
-  // The host copies the bytes itself where it can, a buffer's worth at a time so that Esc
-  // is still looked at; the buffer copies the rest (or everything, where it cannot).
-  bool atEnd = false;
+  // The data extents only: a hole of the source stays a hole of the copy.
+  Failure failure;
+  auto fail = [&](Side side) {
+    failure = {side, dos::LastError()};
+    failed = true;
+  };
   bool inHost = true;
-  while (!failed && !atEnd && inHost) {
-    std::int64_t got = dos::CopyRange(in, out, size * 16);
-    if (got == -2) {
-      inHost = false;
-    } else if (got < 0) {
-      int error = dos::LastError();
-      bool writing = error == dos::kNoSpace || error == dos::kFileTooLarge || error == dos::kQuotaExceeded;
-      ReportFailure(error, writing ? "CopyFileI: write error" : "CopyFileI: read error");
-      failed = true;
-    } else if (got == 0) {
-      atEnd = true;
-    } else if (!StepCurrentWork(0)) {
-      failed = true;  // abandoned with Esc in the middle of a big file
+  std::int64_t at = 0;
+  // A file that says it is empty may still give bytes (a file of /proc): it is read to its end.
+  if (!failed && stamp.size == 0) failed = !CopyExtent(in, out, 0, INT64_MAX, buffer, size, inHost, failure);
+  while (!failed && at < stamp.size) {
+    std::int64_t start = 0, end = 0;
+    int found = dos::NextDataExtent(in, at, start, end);
+    if (found < 0) {
+      fail(Side::kRead);
+    } else if (found == 0) {
+      break;
+    } else {
+      end = std::min(end, stamp.size);
+      failed = !CopyExtent(in, out, start, end, buffer, size, inHost, failure);
+      at = end;
     }
   }
-  while (!failed && !atEnd) {
-    std::int64_t got = dos::Read(in, buffer, size);
-    if (got < 0) {
-      ReportFailure(dos::LastError(), "CopyFileI: read error");
-      failed = true;
-    } else if (got == 0) {
-      atEnd = true;
-    } else if (dos::Write(out, buffer, std::size_t(got)) != got) {
-      ReportFailure(dos::LastError(), "CopyFileI: write error");
-      failed = true;
-    } else if (!StepCurrentWork(0)) {
-      failed = true;
-    }
-  }
-  // The source's exact times, as they were when it was opened.
-  if (!failed && dos::SetFileStamp(out, stamp) != 0) {
-    ReportFailure(dos::LastError(), "CopyFileI: write error");
+  // A hole at the end is made by the size alone.
+  if (!failed && at < stamp.size && dos::SetFileSize(out, stamp.size) != 0) fail(Side::kWrite);
+  // A source written to meanwhile would land as a file that matches neither version.
+  dos::FileStamp after;
+  if (!failed && dos::StampOfHandle(in, after) != 0) fail(Side::kRead);
+  if (!failed && dos::StampsDiffer(stamp, after)) {
+    ShowMessage(Shown(source, fromHost).c_str(), "\nchanged while it was being copied.  It is not copied.");
     failed = true;
   }
+  // Owner, mode and extended attributes, then the source's exact times as they were when it
+  // was opened; then the copy gets its temporary name, to be renamed over the destination.
+  if (!failed && (dos::CopyMetadata(in, out) != 0 || dos::SetFileStamp(out, stamp) != 0)) fail(Side::kWrite);
+  if (!failed && dos::NameTemporaryFile(out, toDirectory, temp) != 0) fail(Side::kWrite);
   if (buffer != nullptr) FreeCopyBuffer(buffer);
   // Closing can be where a full disk shows (delayed allocation): it is a write error too.
-  if (dos::Close(out) != 0 && !failed) {
-    ReportFailure(dos::LastError(), "CopyFileI: write error");
-    failed = true;
-  }
+  if (dos::Close(out) != 0 && !failed) fail(Side::kWrite);
   dos::Close(in);
+  if (failure.side == Side::kRead) ReportFailure(failure.error, "CopyFileI: read error", Shown(source, fromHost).c_str());
+  if (failure.side == Side::kWrite)
+    ReportFailure(failure.error, "CopyFileI: write error", Shown(destination, toHost).c_str());
   if (!failed && dos::CommitTemporary(toDirectory, temp, toHost) != 0) {
-    ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", destination);
+    int error = dos::LastError();
+    ReportFailure(error, "CopyFileI: couldn't open for writing: ", Shown(destination, toHost).c_str());
     failed = true;
   }
   if (failed) {
-    dos::DiscardTemporary(toDirectory, temp);
+    if (!temp.empty()) dos::DiscardTemporary(toDirectory, temp);
     return -1;
   }
   return 0;

@@ -181,11 +181,11 @@ int CopySubdirectory(const Level& level, const dos::FindRecord& entry, const Des
       inner.destinationChain.insert(inner.destinationChain.begin(), dos::DirectoryId(inner.to));
       int32_t copied = 0;
       failed = CopyLevel(inner, "*.*", &copied);
-      // Complete: the directory takes its source's permissions and times, as cp -a gives
+      // Complete: the directory takes its source's metadata and times, as cp -a gives
       // them, so a copied tree shows as the same version as its source.
       dos::FileStamp stamp;
       if (failed == 0 && inner.from >= 0 && dos::StampOfHandle(inner.from, stamp) == 0) {
-        dos::SetMode(built.get(), stamp.mode);
+        dos::CopyMetadata(inner.from, built.get());
         dos::SetFileStamp(built.get(), stamp);
       }
     }

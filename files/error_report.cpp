@@ -3,10 +3,13 @@
 #include "files/error_report.h"
 
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "foundation/block_heap.h"
 #include "panes/message_box.h"
 #include "platform/dos/dos_errors.h"
+#include "platform/names83/names83.h"
 #include "text/deferred_errors.h"
 #include "text/text_utils.h"
 
@@ -58,6 +61,34 @@ std::string SystemErrorText(int n) {
   if (n >= 0 && n < 36) text = kErrorTexts[n];
   if (text == nullptr && n >= 23 && n <= 32) text = dos::ExtraErrorText(n);
   return std::string(text != nullptr ? text : "Unknown error") + "\n";
+}
+
+namespace {
+
+// The components of a path split at `separator`, empty ones left out.
+std::vector<std::string_view> Components(std::string_view path, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0; at <= path.size();) {
+    std::size_t cut = path.find(separator, at);
+    if (cut == std::string_view::npos) cut = path.size();
+    if (cut > at) parts.push_back(path.substr(at, cut - at));
+    at = cut + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::string FailurePath(const char* dosPath, const std::string& hostPath) {
+  std::string shown = dosPath != nullptr ? dosPath : "";
+  if (hostPath.empty()) return shown;
+  // Below the drive ("X:"), each DOS component against the host component in its place.
+  std::vector<std::string_view> dos = Components(shown, '\\'), host = Components(hostPath, '/');
+  std::size_t below = !dos.empty() && dos.front().size() == 2 && dos.front()[1] == ':' ? 1 : 0;
+  bool aliased = false;
+  for (std::size_t i = dos.size(), j = host.size(); i > below && j > 0 && !aliased; --i, --j)
+    aliased = names83::UpperCase(host[j - 1]) != dos[i - 1];
+  return aliased ? shown + "\n(" + hostPath + ")" : shown;
 }
 
 ReportWaitFunction SetReportWait(ReportWaitFunction wait) {

@@ -19,6 +19,12 @@ int MReportErrorI(const char* message, int n);
 int ReportFailure(int n, const char* message, const char* first = nullptr,
                   const char* second = nullptr);
 
+// A file as a failure names it: its DOS path, and when that path shows an alias (a component
+// that is not its host name upper-cased), the host path in parentheses on a line of its own,
+// so the user can find the file the host knows ("D:\\DST\\REP~K3F5.DOC\n(/srv/dst/Report
+// final.docx)"). Only the DOS path when the host path is empty (a member of an archive).
+std::string FailurePath(const char* dosPath, const std::string& hostPath);
+
 // The error text of a number followed by one line break ("No such file or directory\n");
 // "Unknown error\n" for a number without text.
 std::string SystemErrorText(int n);

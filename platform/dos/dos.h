@@ -10,6 +10,7 @@
 //   dos_process.h  FindProgram, Spawn
 //   dos_tempdir.h  "C:\TEVTMP.$$$" and RemoveTemporaryDirectory
 //   dos_work.h     how far a long directory read got, and a way to stop it
+//   dos_metadata.h what a copy keeps besides the bytes: stamps, mode, owner, xattrs and ACLs
 //   dos_tree.h     writing to the user's trees: entries by host name (dos_tree.cpp), atomic
 //                  replacement (dos_replace.cpp)
 #pragma once
@@ -17,6 +18,7 @@
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_find.h"
+#include "platform/dos/dos_metadata.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_space.h"

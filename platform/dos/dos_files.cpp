@@ -22,11 +22,7 @@ int detail::FinishOpen(int fd, FileStamp* stamp) {
     close(fd);
     return FailWith(kAccessDenied);
   }
-  if (stamp != nullptr) {
-    stamp->accessed = st.st_atim;
-    stamp->modified = st.st_mtim;
-    stamp->mode = static_cast<unsigned>(st.st_mode) & 0777u;
-  }
+  if (stamp != nullptr) FillStamp(st, *stamp);
   return fd;
 }
 
@@ -64,31 +60,61 @@ int Create(std::string_view path) {
   return detail::FinishOpen(fd, nullptr);
 }
 
-// The read fault of the tests: bytes left before reads fail (-1: no fault).
-std::int64_t readFaultLeft = -1;
-int readFaultErrno = 0;
+namespace {
 
+// The faults of the tests (set only in test builds): bytes left before reads or writes fail
+// (-1: no fault), and the error of the next close of a written handle (0: none). Volatile: a
+// signal handler of a test may clear a stalled read's fault.
+volatile std::int64_t readFaultLeft = -1;
+volatile int readFaultErrno = 0;
+std::int64_t writeFaultLeft = -1;
+int writeFaultErrno = 0;
+int closeFaultErrno = 0;
+int lastWritten = -1;  // the handle Write or CopyRange wrote to last
+
+// A write of `count` bytes as a test's write fault lets it through: the count allowed (0 when
+// the write is to fail now).
+std::size_t WriteAllowed(std::size_t count) {
+  if (writeFaultLeft < 0) return count;
+  return static_cast<std::int64_t>(count) > writeFaultLeft ? static_cast<std::size_t>(writeFaultLeft) : count;
+}
+
+void Wrote(int handle, std::int64_t n) {
+  lastWritten = handle;
+  if (writeFaultLeft > 0) writeFaultLeft -= n;
+}
+
+}  // namespace
+
+#ifdef TEV_TEST_SEAMS
 void SetReadFault(std::int64_t bytes, int hostErrno) {
   readFaultLeft = bytes;
   readFaultErrno = hostErrno;
 }
+
+void SetWriteFault(std::int64_t bytes, int hostErrno) {
+  writeFaultLeft = bytes;
+  writeFaultErrno = hostErrno;
+}
+
+void SetCloseFault(int hostErrno) { closeFaultErrno = hostErrno; }
+#endif
 
 namespace {
 
 // A positioned read when `at` is 0 or more, else a read at the handle's position; a test's
 // read fault applies to both.
 std::int64_t ReadFrom(int handle, void* buffer, std::size_t count, std::int64_t at) {
+  // A disk that stalls: only a signal ends the wait (its handler may clear the fault).
+  while (readFaultLeft == 0 && readFaultErrno == 0) pause();
   if (readFaultLeft >= 0) {
-    if (readFaultLeft == 0) {
-      if (readFaultErrno != 0) return Fail(readFaultErrno);
-      for (;;) pause();  // a disk that stalls: only a signal ends the wait
-    }
+    if (readFaultLeft == 0) return Fail(readFaultErrno);
     if (static_cast<std::int64_t>(count) > readFaultLeft) count = static_cast<std::size_t>(readFaultLeft);
   }
   for (;;) {
     ssize_t n = at >= 0 ? pread(handle, buffer, count, off_t(at)) : read(handle, buffer, count);
     if (n >= 0) {
-      if (readFaultLeft > 0) readFaultLeft -= n;
+      if (readFaultLeft > 0) readFaultLeft = readFaultLeft - n;
       return n;
     }
     if (errno != EINTR) return Fail(errno);
@@ -107,10 +133,11 @@ std::int64_t ReadAt(int handle, void* buffer, std::size_t count, std::int64_t at
 }
 
 std::int64_t CopyRange(int from, int to, std::size_t count) {
-  // A test's read fault is a fault of Read: the buffer path shows it.
-  if (readFaultLeft >= 0) return -2;
+  // A test's read or write fault is a fault of Read or Write: the buffer path shows it.
+  if (readFaultLeft >= 0 || writeFaultLeft >= 0) return -2;
   for (;;) {
     ssize_t n = copy_file_range(from, nullptr, to, nullptr, count, 0);
+    if (n > 0) Wrote(to, n);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
     if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) return -2;
@@ -122,20 +149,61 @@ std::int64_t Write(int handle, const void* buffer, std::size_t count) {
   const char* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    ssize_t n = write(handle, p + done, count - done);
+    std::size_t allowed = WriteAllowed(count - done);
+    if (allowed == 0) return Fail(writeFaultErrno);
+    ssize_t n = write(handle, p + done, allowed);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail(errno);
     }
     if (n == 0) return Fail(ENOSPC);
+    Wrote(handle, n);
     done += static_cast<std::size_t>(n);
   }
   return static_cast<std::int64_t>(count);
 }
 
 int Close(int handle) {
-  if (close(handle) != 0 && errno != EINTR) return Fail(errno);
+  bool written = handle == lastWritten;
+  if (written) lastWritten = -1;
+  int r = close(handle);
+  if (written && closeFaultErrno != 0) {
+    int e = closeFaultErrno;
+    closeFaultErrno = 0;
+    return Fail(e);
+  }
+  if (r != 0 && errno != EINTR) return Fail(errno);
   return 0;
+}
+
+int NextDataExtent(int handle, std::int64_t at, std::int64_t& start, std::int64_t& end) {
+  off_t data = lseek(handle, off_t(at), SEEK_DATA);
+  if (data < 0) {
+    if (errno == ENXIO) return 0;  // nothing but a hole from `at` to the end
+    if (errno != EINVAL && errno != EOPNOTSUPP) return Fail(errno);
+    // No word of holes here: the rest of the file is data.
+    struct stat st;
+    if (fstat(handle, &st) != 0) return Fail(errno);
+    if (st.st_size <= at) return 0;
+    start = at;
+    end = st.st_size;
+    return 1;
+  }
+  off_t hole = lseek(handle, data, SEEK_HOLE);
+  if (hole < 0) {
+    if (errno == ENXIO) return 0;  // cut meanwhile
+    return Fail(errno);
+  }
+  start = data;
+  end = hole;
+  return 1;
+}
+
+int SetFileSize(int handle, std::int64_t size) {
+  for (;;) {
+    if (ftruncate(handle, off_t(size)) == 0) return 0;
+    if (errno != EINTR) return Fail(errno);
+  }
 }
 
 std::int64_t Seek(int handle, std::int64_t offset, int origin) {

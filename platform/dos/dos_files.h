@@ -41,10 +41,32 @@ std::int64_t ReadAt(int handle, void* buffer, std::size_t count, std::int64_t at
 // cannot copy between these two files this way (the caller copies through a buffer).
 std::int64_t CopyRange(int from, int to, std::size_t count);
 
+// The data of a file with holes (a sparse file): the first extent of data at or after `at`,
+// from `start` to `end` (where the next hole or the end of the file begins). 1 when there is
+// one, 0 when only a hole (or nothing) follows `at`, -1 on failure. On a file system that
+// does not tell holes, the whole rest of the file is data.
+int NextDataExtent(int handle, std::int64_t at, std::int64_t& start, std::int64_t& end);
+
+// Sets the size of a file open for writing: cut, or grown by a hole.
+int SetFileSize(int handle, std::int64_t size);
+
+#ifdef TEV_TEST_SEAMS
+// The fault seams of test builds.
+//
 // For tests: after `bytes` more bytes have been read by Read, every Read fails with the host
 // error `hostErrno` (EIO: a disk that fails part way) until the fault is cleared with -1.
-// With `hostErrno` 0 the read waits instead, for ever (a stalled disk: only a signal ends it).
+// With `hostErrno` 0 the read waits instead (a stalled disk) until a signal handler clears
+// the fault (SetReadFault(-1, 0)), or for ever.
 void SetReadFault(std::int64_t bytes, int hostErrno);
+// For tests: after `bytes` more bytes have been written by Write or CopyRange, every write
+// fails with the host error `hostErrno` (ENOSPC, EIO) until the fault is cleared with -1.
+// While it is set, CopyRange leaves the copying to Write (it gives -2).
+void SetWriteFault(std::int64_t bytes, int hostErrno);
+// For tests: the next Close of a handle that Write or CopyRange wrote to fails with the host
+// error `hostErrno` (ENOSPC or EIO: delayed allocation, a network file system), the handle
+// being closed all the same, as the host does; 0 clears the fault.
+void SetCloseFault(int hostErrno);
+#endif
 
 // Writes all `count` bytes: `count`, or -1 (e.g. error 28 when the disk is full).
 std::int64_t Write(int handle, const void* buffer, std::size_t count);

@@ -167,6 +167,11 @@ bool KeepReading(std::uint64_t entries);
 // Finishes opening a file for reading: refuses anything but a regular file (closing it), and
 // fills `stamp` (may be null) from what was opened. The handle, or -1.
 int FinishOpen(int fd, struct FileStamp* stamp);
+// A file's stamp from what the host says of it.
+void FillStamp(const struct stat& st, FileStamp& stamp);
+
+// The test seam of RenameEntryTo (SetRenameRaceHook): runs the hook, if any.
+void BeforeNoReplaceRename();
 
 // True when the current user may write the file (mode bits against uid and groups).
 bool WritableByUser(const struct stat& st);

@@ -1,10 +1,13 @@
 // Atomic replacement: temporary entries beside their destination, put in place in one step.
 //
-// A copy is written under a hidden name of the program's own (".tev-" and letters) in the
-// destination's directory and renamed over the destination only when complete; a directory
-// is exchanged with the old one in one step. Until a temporary entry is committed or
-// discarded it is remembered in fixed storage, so an exit signal removes it without
-// allocating (RemovePendingTemporaries).
+// A copied file is written as an unnamed file (O_TMPFILE) in the destination's directory,
+// so that nothing of it is left whatever ends the process, SIGKILL too; once complete it is
+// linked in under a hidden name of the program's own (".tev-" and letters) and renamed over
+// the destination at once. Where the file system has no unnamed files, it is written under
+// that hidden name from the start. A directory is built under a hidden name and exchanged
+// with the old one in one step. Until a named temporary entry is committed or discarded it
+// is remembered in fixed storage, so an exit signal removes it without allocating
+// (RemovePendingTemporaries).
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -87,35 +90,75 @@ std::string TemporaryName() {
   return name;
 }
 
-// The process's umask, read once: a file made with bits the umask keeps needs no chmod.
-mode_t Umask() {
-  static const mode_t mask = [] {
-    mode_t m = umask(022);
-    umask(m);
-    return m;
-  }();
-  return mask;
+// Whether unnamed files can be linked in through /proc (checked once): without /proc an
+// unnamed file could not be given a name, so the named temporary is used from the start.
+bool CanLinkUnnamed() {
+  static const bool proc = access("/proc/self/fd", X_OK) == 0;
+  return proc;
 }
 
-}  // namespace
-
-int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
+// A named temporary file: registered before it is made, so a signal removes it.
+int CreateNamedTemporary(int directory, unsigned mode, std::string& tempName) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     tempName = TemporaryName();
-    mode &= 0777u;
     Register(directory, tempName);
     int fd = openat(directory, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       int e = errno;
       Unregister(directory, tempName);
+      tempName.clear();
       if (e == EEXIST) continue;
       return Fail(e);
     }
-    // The exact bits, whatever the umask: the copy has its source's permissions.
-    if ((mode & Umask()) != 0) fchmod(fd, mode);
     return fd;
   }
   return FailWith(kFileExists);
+}
+
+// The seams of test builds (set only there).
+void (*renameRaceHook)() = nullptr;
+bool unnamedRefused = false;  // the tests' stand-in for a file system without unnamed files
+
+}  // namespace
+
+int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
+  tempName.clear();
+  int fd = -1;
+  // An unnamed file vanishes with the process, whatever ends it; a file system without them
+  // refuses with EOPNOTSUPP (EISDIR or EINVAL on older kernels).
+  if (CanLinkUnnamed() && !unnamedRefused) {
+    fd = openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode & 0777u);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
+  }
+  if (fd < 0) fd = CreateNamedTemporary(directory, mode & 0777u, tempName);
+  return fd;
+}
+
+int NameTemporaryFile(int handle, int directory, std::string& tempName) {
+  if (!tempName.empty()) return 0;  // named from the start
+  std::string self = "/proc/self/fd/" + std::to_string(handle);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name = TemporaryName();
+    Register(directory, name);
+    if (linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      tempName = name;
+      return 0;
+    }
+    int e = errno;
+    Unregister(directory, name);
+    if (e != EEXIST) return Fail(e);
+  }
+  return FailWith(kFileExists);
+}
+
+#ifdef TEV_TEST_SEAMS
+void SetRenameRaceHook(void (*hook)()) { renameRaceHook = hook; }
+
+void SetUnnamedFilesRefused(bool refused) { unnamedRefused = refused; }
+#endif
+
+void detail::BeforeNoReplaceRename() {
+  if (renameRaceHook != nullptr) renameRaceHook();
 }
 
 int MakeTemporaryDirectory(int directory, std::string& tempName) {
@@ -229,7 +272,13 @@ int CopyLink(int fromDirectory, std::string_view host, int toDirectory, std::str
       if (e == EEXIST) continue;
       return Fail(e);
     }
-    // The link's own times, as cp -a keeps them, so a copied link shows as the same version.
+    // The link's owner and extended attributes, and its own times, as cp -a keeps them, so a
+    // copied link shows as the same version.
+    if (CopyEntryMetadata(fromDirectory, source, toDirectory, temp) != 0) {
+      int e = LastError();
+      DiscardTemporary(toDirectory, temp);
+      return FailWith(e);
+    }
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     utimensat(toDirectory, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
     // A directory in the way is exchanged with the link and then removed; anything else is

@@ -121,32 +121,6 @@ int OpenEntry(int directory, std::string_view host, FileStamp* stamp) {
   return detail::FinishOpen(fd, stamp);
 }
 
-int StampOfHandle(int handle, FileStamp& stamp) {
-  struct stat st;
-  if (fstat(handle, &st) != 0) return Fail(errno);
-  stamp.accessed = st.st_atim;
-  stamp.modified = st.st_mtim;
-  stamp.mode = static_cast<unsigned>(st.st_mode) & 0777u;
-  return 0;
-}
-
-int SetFileStamp(int handle, const FileStamp& stamp) {
-  struct timespec times[2] = {stamp.accessed, stamp.modified};
-  if (futimens(handle, times) != 0) return Fail(errno);
-  return 0;
-}
-
-unsigned FileMode(int handle) {
-  struct stat st;
-  if (fstat(handle, &st) != 0) return 0644;
-  return static_cast<unsigned>(st.st_mode) & 0777u;
-}
-
-int SetMode(int handle, unsigned mode) {
-  if (fchmod(handle, mode & 0777u) != 0) return Fail(errno);
-  return 0;
-}
-
 std::string DosPathOfEntry(int directory, std::string_view host) {
   std::string parent = detail::HostPathOfHandle(directory);
   if (parent.empty()) return std::string();
@@ -233,6 +207,7 @@ int RenameEntryTo(int directory, std::string_view host, int toDirectory, std::st
         return FailWith(kFileExists);
     }
   }
+  detail::BeforeNoReplaceRename();
   if (renameat2(directory, from.c_str(), toDirectory, to.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno == EEXIST) return FailWith(kFileExists);
     if (errno == EXDEV) return FailWith(kNotSameDevice);

@@ -7,16 +7,19 @@
 // acted on by the name it has on disk, and a directory that changes while it is worked on
 // is never searched again.
 //
-// Replacing is atomic: a file is written under a temporary hidden name beside its
-// destination and renamed over it only when complete (CreateTemporaryFile, CommitTemporary);
-// a directory is built under a temporary name and exchanged with the old one
-// (MakeTemporaryDirectory, SwapInTemporary). A temporary entry is remembered until it is
-// committed or discarded, so an exit signal removes it (RemovePendingTemporaries).
+// Replacing is atomic: a file is written as an unnamed file in its destination's directory
+// (or, where the file system has none, under a temporary hidden name), given a temporary name
+// when complete and renamed over the destination at once (CreateTemporaryFile,
+// NameTemporaryFile, CommitTemporary); a directory is built under a temporary name and
+// exchanged with the old one (MakeTemporaryDirectory, SwapInTemporary). A named temporary
+// entry is remembered until it is committed or discarded, so an exit signal removes it
+// (RemovePendingTemporaries); an unnamed one vanishes with the process, even after SIGKILL.
 //
 //   int from = dos::OpenDirectory("C:\\SRC"), to = dos::OpenDirectory("D:\\DEST");
 //   std::string temp;
-//   int out = dos::CreateTemporaryFile(to, 0644, temp);
-//   ... write, then dos::Close(out) ...
+//   int out = dos::CreateTemporaryFile(to, 0600, temp);
+//   ... write, dos::CopyMetadata(in, out), then dos::NameTemporaryFile(out, to, temp) ...
+//   dos::Close(out);
 //   dos::CommitTemporary(to, temp, "report-final.docx");
 //   dos::CloseDirectory(from); dos::CloseDirectory(to);
 //
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "platform/dos/dos_find.h"
+#include "platform/dos/dos_metadata.h"
 
 namespace dos {
 
@@ -74,31 +78,20 @@ int LookEntry(int directory, std::string_view host, EntryState& state);
 EntryId DirectoryId(int directory);
 std::vector<EntryId> ParentChain(int directory);
 
-// What a copy takes over from its source: the exact host times and the permission bits.
-struct FileStamp {
-  struct timespec accessed {};
-  struct timespec modified {};
-  unsigned mode = 0644;  // rwx for user, group and others
-};
-
 // Opens the regular file `host` for reading, as Open does (a link is followed to its file);
 // with `stamp`, also gives the file's stamp as it was opened.
 int OpenEntry(int directory, std::string_view host, FileStamp* stamp = nullptr);
 
-// The permission bits (rwx for user, group, others) of the open file.
-unsigned FileMode(int handle);
-// The stamp of an open file or directory.
-int StampOfHandle(int handle, FileStamp& stamp);
-// Gives the open file (or directory) the stamp's times, to the nanosecond (as cp -p).
-int SetFileStamp(int handle, const FileStamp& stamp);
-
-// Creates an empty file under a new temporary hidden name in the directory, for writing, with
-// the permission bits `mode`; `tempName` receives the name.
+// Creates an empty file in the directory for writing, with the permission bits `mode` less
+// the umask (a copy gets its final mode with the rest of its metadata: CopyMetadata): an
+// unnamed file where the file system allows (`tempName` empty), else under a new temporary
+// hidden name, which `tempName` receives.
 int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName);
 // Makes an empty directory under a new temporary hidden name.
 int MakeTemporaryDirectory(int directory, std::string& tempName);
-// Renames the temporary file over `name`: an existing file or link of that name is replaced
-// in one step; a directory of that name is refused (error 5) and left as it is.
+// Renames the temporary file (named: see NameTemporaryFile) over `name`: an existing file or
+// link of that name is replaced in one step; a directory of that name is refused (error 5)
+// and left as it is.
 int CommitTemporary(int directory, std::string_view tempName, std::string_view name);
 // Puts the finished temporary directory in place of `name`. When `name` existed, the old entry
 // then carries the temporary name and `oldRemains` is set: remove it with DiscardTemporary.
@@ -111,9 +104,6 @@ int DiscardTemporary(int directory, std::string_view tempName);
 // `toDirectory`, replacing an existing file or link in one step; a directory is refused.
 int MoveEntryOver(int fromDirectory, std::string_view host, int toDirectory, std::string_view name);
 
-// Sets the permission bits of an open file or directory.
-int SetMode(int handle, unsigned mode);
-
 // The DOS path of entry `host` of an open directory (for handing it to a program).
 std::string DosPathOfEntry(int directory, std::string_view host);
 
@@ -122,7 +112,8 @@ std::string DosPathOfEntry(int directory, std::string_view host);
 std::string HostNameOf(std::string_view dosPath);
 
 // Recreates the link `host` of `fromDirectory` as `name` in `toDirectory`, with the same
-// target text; an existing entry of that name is replaced (a directory with all it holds).
+// target text, owner (as root), extended attributes and times; an existing entry of that
+// name is replaced (a directory with all it holds).
 int CopyLink(int fromDirectory, std::string_view host, int toDirectory, std::string_view name);
 
 // Makes the directory `name` (any valid host name).
@@ -225,5 +216,23 @@ int WalkTree(int top, WalkVisitor& visitor);
 // Removes the empty directory `host` (never a link). On failure `notEmpty` tells whether it
 // still held entries.
 int RemoveEmptySubdirectory(int directory, std::string_view host, bool& notEmpty);
+
+// --- metadata and faults ---
+
+// Gives the file being written (`handle`, from CreateTemporaryFile) a temporary hidden name in
+// the directory when it has none yet, so CommitTemporary can put it in place; call it when the
+// file is complete, before closing it (an unnamed file is gone once closed). `tempName` is
+// the name CreateTemporaryFile gave; it receives the new one.
+int NameTemporaryFile(int handle, int directory, std::string& tempName);
+
+#ifdef TEV_TEST_SEAMS
+// For tests: with `refused` true, CreateTemporaryFile makes no unnamed files, as on a file
+// system without them (the named temporary is used).
+void SetUnnamedFilesRefused(bool refused);
+
+// For tests: runs `hook` in RenameEntryTo after its check that no entry has the new name and
+// before the rename (null: nothing), where another program could make one.
+void SetRenameRaceHook(void (*hook)());
+#endif
 
 }  // namespace dos

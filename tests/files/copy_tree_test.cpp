@@ -117,7 +117,7 @@ TEST_F(CopyTreeTest, WriteErrorDeletesThePartialCopyAndKeepsTheSource) {
     int r = CopyFileI("D:\\BIG.BIN", "D:\\COPY.BIN");
     std::printf("%d|%s", r, log.entries.empty() ? "" : log.entries[0].text.c_str());
   });
-  EXPECT_EQ(out.rfind("-1|Failure in CopyFileI: write error.\n\nFile too large\n", 0), 0u) << out;
+  EXPECT_EQ(out.rfind("-1|Failure in CopyFileI: write error D:\\COPY.BIN.\n\nFile too large\n", 0), 0u) << out;
   EXPECT_FALSE(Exists("COPY.BIN"));
   EXPECT_EQ(ReadHost(Host("BIG.BIN")), content);
 }

@@ -1,12 +1,15 @@
 // Error reports: the box text, the error texts, the reentry report, ReportFailure's joins.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "files/error_report.h"
 #include "foundation/item.h"
 #include "panes/message_box.h"
+#include "platform/dos/dos_errors.h"
 #include "text/deferred_errors.h"
 
 namespace {
@@ -51,6 +54,37 @@ TEST(ErrorReport, TextsOfTheTableAndBeyond) {
       {-1, "Unknown error\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(SystemErrorText(c.n), c.text) << c.n;
+}
+
+// Every number the DOS layer gives for a host error has a text, and the one of the host's
+// own for what DOS has no number for.
+TEST(ErrorReport, EveryNumberOfAHostErrorHasATrueText) {
+  for (int e = 1; e < 134; ++e) {
+    int n = dos::FromErrno(e);
+    std::string text = SystemErrorText(n);
+    EXPECT_NE(text, "Unknown error\n") << e << " " << std::strerror(e);
+    if (n == dos::kOtherHostError) {
+      EXPECT_EQ(text, std::string(std::strerror(e)) + "\n") << e;
+    }
+  }
+  EXPECT_EQ(SystemErrorText(dos::FromErrno(EEXIST)), "File already exists\n");
+  EXPECT_EQ(SystemErrorText(dos::FromErrno(ENOSPC)), "No space left on device\n");
+}
+
+TEST(ErrorReport, AFailurePathNamesTheHostPathBehindAnAlias) {
+  struct Case {
+    const char* dosPath;
+    const char* hostPath;
+    const char* shown;
+  } cases[] = {
+      {"D:\\DST\\BIG.BIN", "/srv/dst/BIG.BIN", "D:\\DST\\BIG.BIN"},
+      {"D:\\DST\\BIG.BIN", "/srv/dst/big.bin", "D:\\DST\\BIG.BIN"},  // only the case differs
+      {"D:\\DST\\REP~K3F5.DOC", "/srv/dst/Report final.docx", "D:\\DST\\REP~K3F5.DOC\n(/srv/dst/Report final.docx)"},
+      {"D:\\MYD~3KQ0\\A.TXT", "/srv/My Documents/a.txt", "D:\\MYD~3KQ0\\A.TXT\n(/srv/My Documents/a.txt)"},
+      {"C:\\", "/", "C:\\"},
+      {"D:\\T.ZIP\\A.TXT", "", "D:\\T.ZIP\\A.TXT"},  // inside an archive: no host path
+  };
+  for (const Case& c : cases) EXPECT_EQ(FailurePath(c.dosPath, c.hostPath), c.shown) << c.dosPath;
 }
 
 TEST(ErrorReport, NegativeNumberShowsUnknownErrorAndItsSign) {

@@ -225,8 +225,8 @@ TEST_F(FailedCopies, AReadErrorPartWayLeavesTheOldDestination) {
     EXPECT_EQ(Snapshot(Host("DST")), before) << mask;
     EXPECT_FALSE(TemporaryLeft(Host("DST"))) << mask;
   }
-  EXPECT_EQ(Shown(), (Texts{"Failure in CopyFileI: read error.\n\nInput/output error\n\nError code : 23",
-                            "Failure in CopyFileI: read error.\n\nInput/output error\n\nError code : 23"}));
+  EXPECT_EQ(Shown(), (Texts{"Failure in CopyFileI: read error D:\\SRC\\BIG.BIN.\n\nInput/output error\n\nError code : 23",
+                            "Failure in CopyFileI: read error D:\\SRC\\SUB\\HUGE.BIN.\n\nInput/output error\n\nError code : 23"}));
 }
 
 TEST_F(FailedCopies, AFileSizeLimitIsAWriteErrorNotADeath) {
@@ -242,9 +242,9 @@ TEST_F(FailedCopies, AFileSizeLimitIsAWriteErrorNotADeath) {
                       std::printf("%d %d|", a, b);
                       for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
                     }).standardOutput;
-  EXPECT_EQ(out, "1 1|Failure in CopyFileI: write error.\n\nFile too large\n\nError code : 27|"
+  EXPECT_EQ(out, "1 1|Failure in CopyFileI: write error D:\\DST\\BIG.BIN.\n\nFile too large\n\nError code : 27|"
                  "Copying D:\\SRC\\SUB|"
-                 "Failure in CopyFileI: write error.\n\nFile too large\n\nError code : 27|");
+                 "Failure in CopyFileI: write error D:\\DST\\SUB\\HUGE.BIN.\n\nFile too large\n\nError code : 27|");
   EXPECT_EQ(Snapshot(Host("DST")), before);
   EXPECT_FALSE(TemporaryLeft(Host("DST")));
 }
@@ -271,8 +271,8 @@ TEST_F(FailedCopies, AFullDiskLeavesTheOldDestination) {
     umount(disk.c_str());
   });
   if (out.rfind("SKIP", 0) == 0) TEV_RUN_WHERE_MOUNTING_IS_ALLOWED(out);
-  EXPECT_EQ(out, "1 1 kept clean|Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|"
-                 "Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|");
+  EXPECT_EQ(out, "1 1 kept clean|Failure in CopyFileI: write error D:\\DST\\BIG.BIN.\n\nNo space left on device\n\nError code : 28|"
+                 "Failure in CopyFileI: write error D:\\DST\\SUB\\HUGE.BIN.\n\nNo space left on device\n\nError code : 28|");
 }
 
 // The same with source and destination on one file system, where the host copies the bytes
@@ -298,7 +298,7 @@ TEST_F(FailedCopies, AFullDiskLeavesTheOldDestinationAlsoWhenTheHostCopiesTheByt
     umount(disk.c_str());
   });
   if (out.rfind("SKIP", 0) == 0) TEV_RUN_WHERE_MOUNTING_IS_ALLOWED(out);
-  EXPECT_EQ(out, "1 kept clean|Failure in CopyFileI: write error.\n\nNo space left on device\n\nError code : 28|");
+  EXPECT_EQ(out, "1 kept clean|Failure in CopyFileI: write error D:\\DISK\\DST\\BIG.BIN.\n\nNo space left on device\n\nError code : 28|");
 }
 
 TEST_F(FailedCopies, AnArchiveMemberThatFailsToExtractLeavesTheOldDestination) {
@@ -333,7 +333,7 @@ void TerminateDuringCopy(const std::function<int()>& copy, const std::string& de
   }
   bool started = false;
   for (int i = 0; i < 10000 && !started; ++i) {
-    started = TemporaryLeft(destination);
+    started = TemporaryLeft(destination) || TreeOpsTest::WritesUnnamedFileIn(pid, destination);
     if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(started) << "no temporary entry appeared";

@@ -180,3 +180,14 @@ std::string TreeOpsTest::Snapshot(const std::string& hostPath) {
   SnapshotInto(hostPath, "", state);
   return state.out.str();
 }
+
+bool TreeOpsTest::WritesUnnamedFileIn(int pid, const std::string& hostDirectory) {
+  char real[4096];
+  if (realpath(hostDirectory.c_str(), real) == nullptr) return false;
+  const std::string prefix = std::string(real) + "/#";  // how the host shows an unnamed file
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const std::string& fd : HostNamesAt(fds)) {
+    if (LinkTarget(fds + "/" + fd).rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}

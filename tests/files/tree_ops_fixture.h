@@ -36,6 +36,9 @@ class TreeOpsTest : public FilesTest {
   // nanosecond, whether a file has holes, and its bytes (a file) or target (a link). Two
   // equal snapshots mean nothing was lost, changed or added.
   static std::string Snapshot(const std::string& hostPath);
+  // True when process `pid` has an unnamed file (O_TMPFILE) of the directory open: a copy
+  // that is writing into it.
+  static bool WritesUnnamedFileIn(int pid, const std::string& hostDirectory);
 
  protected:
 
