@@ -103,15 +103,11 @@ void SurveyLevel(int from, PathName* source, int to, const char* masks, Walk& wa
   std::vector<dos::FindRecord> sources;
   if (from >= 0) {
     std::vector<dos::FindRecord> all;
-    if (dos::ReadEntryKinds(from, all) != 0) {
-      walk.survey->readable = false;
-      return;
-    }
+    if (dos::ReadEntryKinds(from, all) != 0) return;  // the copy fails there and keeps what is there
     for (dos::FindRecord& e : all) {
       if (masks == nullptr || MaskNamesEntry(masks, e, walk.hostNames) != 0) sources.push_back(std::move(e));
     }
   } else if (!ReadArchiveLevel(source, masks != nullptr ? masks : "*.*", sources)) {
-    walk.survey->readable = false;
     return;
   }
   std::vector<dos::FindRecord> targets;
@@ -151,8 +147,7 @@ void SurveyLevel(int from, PathName* source, int to, const char* masks, Walk& wa
       if (from < 0) {
         inner.Reset(ChildOrParent(source, s.name.c_str(), nullptr));
       } else if (sourceTree.get() < 0) {
-        survey.readable = false;
-        continue;
+        continue;  // the copy of this subdirectory fails and keeps the old one
       }
       walk.components.push_back(ComponentOf(walk, old));
       SurveyLevel(sourceTree.get(), inner.get(), oldTree.get(), nullptr, walk);
@@ -234,10 +229,7 @@ void SurveyCopy(PathName* source, PathName* destination, const char* masks, int 
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(source, inner));
   OpenedDirectory from(archive ? -1 : dos::OpenDirectory(DosPath(source)));
-  if (!archive && from.get() < 0) {
-    survey.readable = false;
-    return;
-  }
+  if (!archive && from.get() < 0) return;  // the copy tells that the source is unreadable
   Walk walk;
   walk.hostNames = hostNames;
   walk.fromArchive = static_cast<bool>(archive);

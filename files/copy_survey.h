@@ -47,7 +47,7 @@ struct KindChange {
 };
 
 struct CopySurvey {
-  bool readable = true;              // false: a directory could not be read (nothing counted there)
+  bool readable = true;  // false: a destination directory could not be read (nothing counted there)
   std::int64_t entriesReplaced = 0;  // destination files, links and special files replaced
   std::int64_t bytesReplaced = 0;    // the bytes of the files among them
   std::int64_t directoriesReplaced = 0;  // destination subdirectories the mask names, replaced wholly

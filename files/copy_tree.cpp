@@ -595,8 +595,9 @@ void TellWhatWasSkipped(const CopyRun& run) {
   if (run.skipped.empty() && run.notes.empty()) return;
   std::string text;
   if (!run.skipped.empty()) {
-    text = run.skipped.size() == 1 ? "1 entry was not copied" : std::to_string(run.skipped.size()) + " entries were not copied";
-    text += "; what stood in their place stays as it was:";
+    text = run.skipped.size() == 1 ? "1 entry was not copied; what stood in its place stays as it was:"
+                                   : std::to_string(run.skipped.size()) +
+                                         " entries were not copied; what stood in their place stays as it was:";
     for (std::size_t i = 0; i < run.skipped.size() && i < kSummaryEntries; ++i) text += "\n" + run.skipped[i];
     if (run.skipped.size() > kSummaryEntries)
       text += "\n...and " + std::to_string(run.skipped.size() - kSummaryEntries) + " more.";
