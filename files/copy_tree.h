@@ -76,5 +76,6 @@ int ReserveFileHandles(int n);
 int EnsureDirectory(PathName* directory);
 
 // The entries a DOS search for mask in directory finds (hidden, system and directories
-// included) that also pass MatchName: a directory counts 2, a file 1 ("." and ".." too).
+// included) that also pass MatchName: a directory counts 2, a file 1 ("." and ".." too). The
+// delete command warns with it; the copy command asks with what CopySurvey finds.
 int CountMatches(PathName* directory, const char* mask);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -231,6 +232,26 @@ TEST_F(CopyKinds, TheSurveyCountsWhatIsReplacedAndWhatGoesWithIt) {
   EXPECT_EQ(Lines(Snapshot(Host("DST")), "SUB"), Lines(Snapshot(Host("SRC")), "SUB"));
   EXPECT_EQ(HostNames("DST"), (Texts{"A.TXT", "HTTP", "Http", "NEW.TXT", "SUB", "UNNAMED.DOC"}));
   EXPECT_EQ(ReadHost(Host("DST/HTTP")), "another file");
+}
+
+TEST_F(CopyKinds, TheSurveyOfACopyOutOfAnArchiveCountsWhatItsMembersReplace) {
+  MakeDir("PACK");
+  MakeFile("PACK/TOP.TXT", "top");
+  MakeDir("PACK/SUB");
+  MakeFile("PACK/SUB/A.TXT", "a");
+  ASSERT_EQ(std::system(("cd '" + Host("PACK") + "' && zip -q -r ../T.ZIP TOP.TXT SUB").c_str()), 0);
+  MakeDir("OUT");
+  MakeFile("OUT/top.txt", "old top");  // the member TOP.TXT lands on it
+  MakeDir("OUT/SUB");
+  MakeFile("OUT/SUB/A.TXT", "old a");
+  MakeFile("OUT/SUB/OLD.TXT", "only here");
+  CopySurvey s;
+  SurveyCopy(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 0, s);
+  EXPECT_EQ(s.entriesReplaced, 2);
+  EXPECT_EQ(s.bytesReplaced, 7 + 5);
+  EXPECT_EQ(s.directoriesReplaced, 1);
+  EXPECT_EQ(s.onlyInDestination, 1);
+  EXPECT_EQ(s.onlyInDestinationBytes, 9);
 }
 
 TEST_F(CopyKinds, TheSurveyNamesHostPathsInTheHostNamesView) {
