@@ -262,9 +262,8 @@ std::string SurveyText(const CopySurvey& s) {
       entries += s.kindChanges[i].entries;
       bytes += s.kindChanges[i].bytes;
     }
-    text += "\n...and " + Count(std::int64_t(s.kindChanges.size() - kNamedChanges), "more entry", "more entries") +
-            " of another kind (" + Count(entries, "entry", "entries") + " and " + Bytes(bytes) +
-            " inside them go).";
+    text += "\n...and " + Count(std::int64_t(s.kindChanges.size() - kNamedChanges), "more entry changes", "more entries change") +
+            " kind (what goes with them: " + Count(entries, "entry", "entries") + ", " + Bytes(bytes) + ").";
   }
   if (!s.readable) text += "\nSome directories could not be read: what they hold is not counted.";
   return text;

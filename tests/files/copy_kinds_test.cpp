@@ -254,6 +254,25 @@ TEST_F(CopyKinds, TheSurveyOfACopyOutOfAnArchiveCountsWhatItsMembersReplace) {
   EXPECT_EQ(s.onlyInDestinationBytes, 9);
 }
 
+TEST_F(CopyKinds, TheSurveyTextNamesTheFirstChangesOfKindAndCountsTheRest) {
+  MakeDir("SRC");
+  MakeDir("DST");
+  for (char c = 'A'; c <= 'H'; ++c) {
+    MakeDir(std::string("SRC/") + c);
+    MakeFile(std::string("DST/") + c, std::string(std::size_t(c - 'A' + 1), 'x'));
+  }
+  CopySurvey s;
+  SurveyCopy(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0, s);
+  std::string expected;
+  for (char c = 'A'; c <= 'F'; ++c) {
+    int n = c - 'A' + 1;
+    expected += std::string("\nD:\\DST\\") + c + ": a file (" + std::to_string(n) + (n == 1 ? " byte" : " bytes") +
+                ") becomes a directory.";
+  }
+  expected += "\n...and 2 more entries change kind (what goes with them: 0 entries, 15 bytes).";
+  EXPECT_EQ(SurveyText(s), expected);
+}
+
 TEST_F(CopyKinds, TheSurveyNamesHostPathsInTheHostNamesView) {
   MakeDir("SRC");
   MakeFile("SRC/.bashrc", "new");
