@@ -316,8 +316,10 @@ Outcome CopySpecialEntry(const Level& level, const dos::FindRecord& entry, const
     error = dos::LastError();
     return false;
   };
+  // Outside a tree being built the node is made beside its place and put there complete (its
+  // permissions and times set), also where nothing stood.
   Outcome outcome;
-  if (level.building || old.kind == EntryKind::kNone) {
+  if (level.building) {
     outcome = make(level.to) ? kDone : kFailed;
   } else {
     if (old.kind == EntryKind::kDirectory && !MayReplace(level, toHost, toText)) return kFailed;
