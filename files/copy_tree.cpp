@@ -57,9 +57,10 @@ namespace {
 // old destination is as it was), or stopped (abandoned: the whole copy ends).
 enum Outcome { kDone = 0, kFailed = 1, kStopped = 2 };
 
-// At most this many copies of hard-linked files are held open for their further names;
-// later ones are copied byte for byte.
-constexpr std::size_t kMaxLinkHandles = 256;
+// At most this many copies of hard-linked files are held open for their further names (a copy
+// is let go once all its source's names were met); beyond, further names are copied byte for
+// byte.
+constexpr std::size_t kMaxLinkHandles = 64;
 // The skipped entries a summary names one by one.
 constexpr std::size_t kSummaryEntries = 8;
 
@@ -90,12 +91,17 @@ struct CopyRun {
   CopyFailures policy = CopyFailures::kStop;
   IdSet sourceIds;       // the source directory and its real parents
   IdSet destinationIds;  // the destination directory, its real parents and the directories built
-  // Source files with several names: the copy made of the first name, held open.
-  std::unordered_map<dos::EntryId, int, IdHash> firstCopies;
+  // Source files with several names: the copy made of the first name, held open, and how many
+  // of the source's names are still to come.
+  struct FirstCopy {
+    int handle;
+    int namesLeft;
+  };
+  std::unordered_map<dos::EntryId, FirstCopy, IdHash> firstCopies;
   std::vector<std::string> skipped;  // the entries skipped, each with why
   std::vector<std::string> notes;    // what was left out of entries that were copied
   ~CopyRun() {
-    for (auto& [id, handle] : firstCopies) dos::Close(handle);
+    for (auto& [id, copy] : firstCopies) dos::Close(copy.handle);
   }
   bool Consented(const dos::EntryState& old, const std::string& host) const {
     for (const KindChangeConsent& c : options->kindChanges) {
@@ -270,7 +276,7 @@ Outcome CopyFileEntry(const Level& level, const dos::FindRecord& entry, const Re
     const bool plain = old.kind == EntryKind::kNone || (old.kind == EntryKind::kFile && !old.state.readOnly &&
                                                         old.state.id != id);
     if (first != run.firstCopies.end() && plain) {
-      auto link = [&](int directory) { return dos::LinkOpenedFile(first->second, directory, toHost) == 0; };
+      auto link = [&](int directory) { return dos::LinkOpenedFile(first->second.handle, directory, toHost) == 0; };
       bool linked;
       if (level.building || old.kind == EntryKind::kNone) {
         linked = link(level.to);
@@ -278,10 +284,12 @@ Outcome CopyFileEntry(const Level& level, const dos::FindRecord& entry, const Re
         HeldMessages quiet;  // a copy of the bytes follows if the name cannot be given
         linked = BuildBeside(level, toHost, toText, link) == kDone;
       }
-      if (linked) return kDone;
-      // The first copy is gone (its subdirectory failed) or on another file system: copy the bytes.
-      dos::Close(first->second);
+      if (linked && --first->second.namesLeft > 0) return kDone;
+      // Every name met (or the first copy is gone, its subdirectory failed, or on another file
+      // system: then the bytes are copied).
+      dos::Close(first->second.handle);
       run.firstCopies.erase(first);
+      if (linked) return kDone;
     }
   }
   Outcome outcome;
@@ -299,7 +307,7 @@ Outcome CopyFileEntry(const Level& level, const dos::FindRecord& entry, const Re
   if (outcome == kDone && links > 1 && run.firstCopies.size() < kMaxLinkHandles &&
       run.firstCopies.count(id) == 0) {
     int handle = dos::OpenLinkSource(level.to, toHost);
-    if (handle >= 0) run.firstCopies.emplace(id, handle);
+    if (handle >= 0) run.firstCopies.emplace(id, CopyRun::FirstCopy{handle, links - 1});
   }
   return outcome;
 }

@@ -404,6 +404,32 @@ TEST_F(CopyKinds, HardLinksInsideTheCopiedTreeStayOneFile) {
   EXPECT_FALSE(TemporaryLeft(Host("DST")));
 }
 
+TEST_F(CopyKinds, ManyHardLinkedFilesBeyondTheHandlesKeptAreCopiedWhole) {
+  // A hundred pairs whose second names all come after every first name: more copies than are
+  // held open for further names, so some second names get bytes of their own.
+  MakeDir("SRC");
+  MakeDir("SRC/a");
+  MakeDir("SRC/b");
+  for (int i = 0; i < 100; ++i) {
+    std::string n = std::to_string(i);
+    MakeFile("SRC/a/" + n, "bytes of " + n);
+    ASSERT_EQ(link(Host("SRC/a/" + n).c_str(), Host("SRC/b/" + n).c_str()), 0);
+  }
+  MakeDir("DST");
+  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  int linked = 0;
+  for (int i = 0; i < 100; ++i) {
+    std::string n = std::to_string(i);
+    EXPECT_EQ(ReadHost(Host("DST/b/" + n)), "bytes of " + n);
+    struct stat st;
+    ASSERT_EQ(stat(Host("DST/b/" + n).c_str(), &st), 0);
+    linked += st.st_nlink == 2;
+  }
+  EXPECT_GT(linked, 0);
+  EXPECT_LT(linked, 100);
+  EXPECT_FALSE(TemporaryLeft(Host("DST")));
+}
+
 // ----- A copy of several entries goes past a failed one -----
 
 class SkippedFailures : public CopyKinds {
