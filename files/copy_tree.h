@@ -4,9 +4,9 @@
 // A tree copy takes the entries of one directory that pass a set of masks, copies the files,
 // then replaces each same-named destination subdirectory wholly by a recursive copy. A source
 // inside an archive is extracted instead (ExtractMembers). Nothing is ever copied into
-// itself: every entry is checked for containment of source and destination first. A link to
-// a directory in the source is not descended (it is reported and skipped), so a copy can
-// neither loop nor reach outside the tree that was named.
+// itself: every entry is checked for containment of source and destination first. A link is
+// copied as the link it is and never descended, so a copy can neither loop nor reach outside
+// the tree that was named.
 //
 //   if (EnsureDirectory(destination) == 0)
 //     CopyTree(source, destination, "*.TXT", 0);
