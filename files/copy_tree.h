@@ -4,18 +4,50 @@
 // A tree copy takes the entries of one directory that pass a set of masks, copies the files,
 // then replaces each same-named destination subdirectory wholly by a recursive copy. A source
 // inside an archive is extracted instead (ExtractMembers). Nothing is ever copied into
-// itself: every entry is checked for containment of source and destination first. A link to
-// a directory in the source is not descended (it is reported and skipped), so a copy can
-// neither loop nor reach outside the tree that was named.
+// itself: every entry is checked for containment of source and destination first. A link is
+// copied as the link it is and never descended, so a copy can neither loop nor reach outside
+// the tree that was named.
 //
 //   if (EnsureDirectory(destination) == 0)
 //     CopyTree(source, destination, "*.TXT", 0);
 //
+// An entry is never replaced by one of another kind (a directory by a link or a file, a file by
+// a directory or a link, a link by a directory or a file) unless the options carry the user's
+// consent to that very change (CopySurvey finds them, the copy command asks). FIFOs and device
+// nodes are made again, hard links within the copied tree stay one file with several names.
+// A copy that is not quiet asks at each failed entry whether to skip it, skip every failure or
+// stop, and tells at the end which entries were skipped; what stood in their place stays.
+//
 // Every PathName argument is borrowed; texts are DOS path texts.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
 
 class PathName;
+
+// A destination entry the user agreed may change its kind: where it is on the disk and its
+// host name, so that an entry put in its place after the question is not covered.
+struct KindChangeConsent {
+  dos::EntryId id;
+  std::string host;
+};
+
+// What a tree copy does when an entry of the level it was given fails. Inside a subdirectory
+// any failure fails the whole subdirectory: its old destination stays as it was.
+enum class CopyFailures {
+  kDefault,  // a quiet copy stops, any other asks
+  kStop,     // the first failure ends the copy
+  kAsk,      // ask at each failure: skip this entry, skip every failure, or stop
+  kSkipAll,  // skip every failed entry; the skipped entries are told at the end
+};
+
+struct CopyOptions {
+  std::vector<KindChangeConsent> kindChanges;  // the kind changes the user agreed to
+  int hostNames = 0;                           // masks match host names (the host-names view)
+  CopyFailures onFailure = CopyFailures::kDefault;
+};
 
 // Copies one file, keeping the source's exact modification time and permissions: 0, or -1
 // after a report. The copy is written beside the destination and replaces it only when
@@ -30,8 +62,10 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
 
 // Copies the entries of source matching masks into destination, subdirectories with all their
 // content (replacing what destination held under their names). Quiet non-zero suppresses the
-// progress notices. 0 when everything was copied; non-zero on failure or abandon (reported).
-int CopyTree(PathName* source, PathName* destination, const char* masks, int quiet);
+// progress notices. 0 when everything was copied; non-zero on failure, a skipped entry or
+// abandon (reported).
+int CopyTree(PathName* source, PathName* destination, const char* masks, int quiet,
+             const CopyOptions& options = CopyOptions());
 
 // Makes sure n DOS file handles are free, closing cached files as needed. Returns the number
 // found free: n, or fewer after a reported failure.
@@ -43,4 +77,5 @@ int EnsureDirectory(PathName* directory);
 
 // The entries of directory (hidden, system and directories included) that the mask names in
 // the view hostNames gives (MaskNamesEntry): a directory counts 2, a file 1 ("." and ".." too).
+// The copy command asks with what CopySurvey finds instead.
 int CountMatches(PathName* directory, const char* mask, int hostNames = 0);

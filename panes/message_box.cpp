@@ -70,6 +70,13 @@ int AskYesNo(const char* a, const char* b, const char* c) {
   return result == 2 ? 1 : 0;
 }
 
+int AskYesAllNo(const char* a, const char* b, const char* c) {
+  char* joined = JoinText(a, b, c);
+  int result = Run(joined, 2, nullptr);
+  FreeBlock(joined);
+  return result == kAnswerAll ? 2 : result == 1 ? 0 : 1;
+}
+
 int ShowErrorBox(const char* text, int number) {
   std::string joined = std::string(text) + ": " + std::to_string(number);
   int result = Run(joined.c_str(), 0, nullptr);
@@ -88,6 +95,29 @@ void StatusNotice::Update(const char* text) {
 }
 
 void MessageBackend::UpdateStatus(void*, const char*) {}
+
+HeldMessages::HeldMessages() : installed_(backend), target_(Effective()) { SetMessageBackend(this); }
+
+HeldMessages::~HeldMessages() { SetMessageBackend(installed_); }
+
+int HeldMessages::RunConfirmation(Ref<Item> message, int question, const char* title) {
+  if (question == 0) {
+    texts.push_back(TextOf(message.get()));
+    return 1;
+  }
+  if (target_ == nullptr) return 2;  // nobody can answer: abandoned, as without a backend
+  return target_->RunConfirmation(std::move(message), question, title);
+}
+
+void* HeldMessages::OpenStatus(const char* text) { return target_ ? target_->OpenStatus(text) : nullptr; }
+
+void HeldMessages::CloseStatus(void* token) {
+  if (target_ != nullptr) target_->CloseStatus(token);
+}
+
+void HeldMessages::UpdateStatus(void* token, const char* text) {
+  if (target_ != nullptr) target_->UpdateStatus(token, text);
+}
 
 MessageLog::MessageLog() : previous_(SetMessageBackend(this)) {}
 

@@ -44,6 +44,11 @@ int ShowTitledMessage(const char* title, const char* a, const char* b = nullptr,
 int ShowMessage(const char* a, const char* b = nullptr, const char* c = nullptr);
 // Joins the three texts and asks them as a question; 1 when the answer was no, else 0.
 int AskYesNo(const char* a, const char* b = nullptr, const char* c = nullptr);
+// Asks a question with a third answer, "yes to this and to all that follow" (key A): 0 for
+// yes (Y), 2 for all (A), 1 for no (N or Esc). The text says what each key does.
+int AskYesAllNo(const char* a, const char* b = nullptr, const char* c = nullptr);
+// The box result of the third answer of AskYesAllNo (the backends' question kind 2).
+constexpr int kAnswerAll = 4;
 // A message of text + ": " + number; 1 if abandoned. Used by the error report.
 int ShowErrorBox(const char* text, int number);
 
@@ -60,6 +65,26 @@ class StatusNotice {
  private:
   MessageBackend* backend_;
   void* token_;
+};
+
+// Holds back the messages shown while it lives (questions and notices go where they would
+// have gone): each message text is kept and answered "continue", so a caller can show what
+// went wrong later, together, or not at all.
+class HeldMessages : public MessageBackend {
+ public:
+  HeldMessages();   // installs itself
+  ~HeldMessages();  // restores the previous backend
+
+  int RunConfirmation(Ref<Item> message, int question, const char* title) override;
+  void* OpenStatus(const char* text) override;
+  void CloseStatus(void* token) override;
+  void UpdateStatus(void* token, const char* text) override;
+
+  std::vector<std::string> texts;
+
+ private:
+  MessageBackend* installed_;  // the installed backend before this one (perhaps none)
+  MessageBackend* target_;     // where questions and notices go (the screen's boxes too)
 };
 
 // A backend for tests and headless runs: records every box and notice in order and answers

@@ -8,11 +8,13 @@
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
 #include "foundation/tool.h"
+#include "panes/message_box.h"
 #include "text/key_codes.h"
 
 namespace {
 
 constexpr const char* kQuestionPrompt = "\n\nAre you sure you want to do this (Y/N) ?";
+constexpr const char* kChoicePrompt = "\n\nPress Y, A or N (Esc is N).";
 constexpr const char* kMessagePrompt = "\n\nPress the <Enter> key to continue.";
 
 // The message as the text pane would write it, followed by the prompt, as one text.
@@ -22,7 +24,7 @@ Item* MessageWithPrompt(Item* message, int question) {
     Ref<Tool> format(DefaultTextFormat());
     WriteItem(format.get(), message, text);
   }
-  text << (question != 0 ? kQuestionPrompt : kMessagePrompt);
+  text << (question == 2 ? kChoicePrompt : question != 0 ? kQuestionPrompt : kMessagePrompt);
   return MakeText(text.str());
 }
 
@@ -65,6 +67,12 @@ int ConfirmationBox::MHandleJobI() {
       const int y = MatchKey(this, 'Y', "Enable or perform operation");
       const int yy = MatchKey(this, 'y', "Enable or perform operation");
       result = yy ? 1 : nn ? 2 : y ? 1 : n ? 2 : 0;
+      if (question == 2) {
+        // The third answer of a choice: yes to this and to all that follow.
+        const int a = MatchKey(this, 'A', "Perform operation, and every one that follows");
+        const int aa = MatchKey(this, 'a', "Perform operation, and every one that follows");
+        if (result == 0 && (a != 0 || aa != 0)) result = kAnswerAll;
+      }
     } else if (MatchKey(this, keys::kEnter, "Continue")) {
       result = 1;
     }

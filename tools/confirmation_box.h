@@ -1,7 +1,8 @@
 // ConfirmationBox: the one modal box for every question and every message.
 //
 // In question mode it asks for Y or N ("Are you sure you want to do this (Y/N) ?"), in
-// message mode for Enter ("Press the <Enter> key to continue."); Esc abandons either. The
+// message mode for Enter ("Press the <Enter> key to continue."); in choice mode (question 2)
+// also for A, "yes to this and all that follow", which gives kAnswerAll. Esc abandons. The
 // message pane shows the text followed by the prompt, the title pane (a plain frame) the
 // title on the top line. Run modally, the box's result is 1 (accepted) or 2 (abandoned).
 //

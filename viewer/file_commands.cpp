@@ -16,6 +16,7 @@
 #include "dirmodel/host_names.h"
 #include "dirmodel/name_tool.h"
 #include "dirmodel/path_name.h"
+#include "files/copy_survey.h"
 #include "files/copy_tree.h"
 #include "files/delete_survey.h"
 #include "files/delete_tree.h"
@@ -125,14 +126,22 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
     return 1;
   }
   const std::string upper = UpperCase(mask);
-  if (CountMatches(destination, upper.c_str()) != 0) {
-    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, upper).c_str(),
-                 "\nwill be overwritten!") != 0) {
+  const int hostNames = viewer->fileDir->key->hostNames;
+  // Asked only when something will really be replaced, and told what: a copy that only
+  // creates entries asks nothing.
+  CopySurvey survey;
+  SurveyCopy(source, destination, upper.c_str(), hostNames, survey);
+  if (survey.ReplacesAnything() || !survey.readable) {
+    const std::string rest = "\nwill be overwritten!" + SurveyText(survey);
+    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, upper).c_str(), rest.c_str()) != 0) {
       return 1;
     }
   }
+  CopyOptions options;
+  options.hostNames = hostNames;
+  options.kindChanges = survey.Consent();  // exactly the changes of kind the question named
   int result = 0;
-  if (CopyTree(source, destination, upper.c_str(), 0) != 0) {
+  if (CopyTree(source, destination, upper.c_str(), 0, options) != 0) {
     result = ShowMessage("Copy failed.") != 0 ? 0 : 1;
   }
   InvalidateUnder(destination);

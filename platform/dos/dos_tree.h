@@ -235,4 +235,33 @@ void SetUnnamedFilesRefused(bool refused);
 void SetRenameRaceHook(void (*hook)());
 #endif
 
+// --- special files and hard links ---
+// A copy re-creates FIFOs and device nodes as `cp -a` does, keeps hard links within the copied
+// tree as one file with several names, and puts each such entry in place in one step
+// (dos_special.cpp).
+
+// What a special file (neither regular file, directory nor link) is.
+enum class SpecialKind { kNone, kFifo, kCharacterDevice, kBlockDevice, kSocket };
+SpecialKind SpecialKindOf(int directory, std::string_view host);
+
+// Makes `name` in `toDirectory` a special file like `host` of `fromDirectory`: a FIFO, or a
+// device node with the same numbers (only root may: error 5 otherwise), with the source's
+// permission bits, times and, for root, owner. A socket cannot be made (error 19). An existing
+// entry `name` is never replaced (error 35).
+int CopySpecialFile(int fromDirectory, std::string_view host, int toDirectory, std::string_view name);
+
+// The number of names of the regular file `host` (the entry itself, a link not followed) and
+// its identity; -1 when it cannot be looked at.
+int LinkCountOf(int directory, std::string_view host, EntryId& id);
+// A handle that keeps the file `name` reachable as a file (not opened for reading or writing),
+// for giving it more names later (LinkOpenedFile); -1 on failure. Close it with Close.
+int OpenLinkSource(int directory, std::string_view name);
+// Gives the file behind such a handle the new name `name` in `directory`, which must not exist.
+int LinkOpenedFile(int handle, int directory, std::string_view name);
+
+// Moves the entry `name` of `fromDirectory` to `toName` in `toDirectory` (the same file
+// system) in one step: a file, link or special file there is replaced; a directory there is
+// exchanged with it, and then stands in `fromDirectory` under `name`.
+int PlaceEntry(int fromDirectory, std::string_view name, int toDirectory, std::string_view toName);
+
 }  // namespace dos

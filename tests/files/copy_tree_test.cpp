@@ -228,8 +228,6 @@ TEST_F(CopyTreeTest, LinksAreCopiedAsLinksAndNeverFollowed) {
   Link("no/such/target", "SRC/DANGLING");    // to nothing
   Link(Host("SRC"), "SRC/LOOP");             // a cycle back to the source
   MakeDir("DST");
-  MakeDir("DST/LOOP");                       // a directory where the source has a link
-  MakeFile("DST/LOOP/OLD.TXT", "replaced wholly, as a subdirectory is");
   EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0), 0);
   EXPECT_EQ(Shown(), (Texts{"notice: Copying D:\\SRC\\REAL"}));
   struct {

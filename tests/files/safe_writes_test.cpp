@@ -422,22 +422,15 @@ TEST_F(SafeWrites, ACopyKeepsEveryHostNameByteForByte) {
   EXPECT_EQ(ReadHost(Host("DST/README.TXT")), "old readme");
 }
 
-TEST_F(SafeWrites, AFifoInTheSourceIsToldAndSkippedWithoutBlocking) {
+TEST_F(SafeWrites, AFifoInTheSourceIsMadeAgainWithoutBlocking) {
   MakeDir("SRC");
   MakeFile("SRC/A.TXT", "a");
-  ASSERT_EQ(mkfifo(Host("SRC/PIPE").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(Host("SRC/PIPE").c_str(), 0640), 0);
   MakeFile("SRC/Z.TXT", "z");
   MakeDir("DST");
   EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
-  EXPECT_EQ(Shown(), (Texts{"D:\\SRC\\PIPE\nis not a regular file.  It is not copied."}));
-  EXPECT_EQ(HostNames("DST"), (Texts{"A.TXT", "Z.TXT"}));
-  // Abandoning the message stops the copy there.
-  log_.entries.clear();
-  log_.answers = {2};
-  RemoveHostTree(Host("DST"));
-  MakeDir("DST");
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 1);
-  EXPECT_EQ(HostNames("DST"), (Texts{"A.TXT"}));
+  EXPECT_EQ(Shown(), Texts{});
+  EXPECT_EQ(Snapshot(Host("DST")), Snapshot(Host("SRC")));
 }
 
 // A file of the disk never replaces another host name that shares its DOS name: foo.c copied

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 #include <string>
 
 #include "foundation/cursor.h"
@@ -142,6 +143,9 @@ TEST_F(Frames, QuestionBoxTakesYAndNOnlyMessageBoxEnterOnly) {
   } cases[] = {
       {1, {keys::kEnter, 'y'}, 1}, {1, {keys::kEnter, 'Y'}, 1}, {1, {keys::kEnter, 'n'}, 2},
       {1, {'N'}, 2},               {0, {'Y', 'N', 'y', keys::kEnter}, 1}, {0, {keys::kEsc}, 2},
+      // A choice takes A too, for "this and all that follow"; a Y/N question does not.
+      {2, {keys::kEnter, 'a'}, kAnswerAll}, {2, {'A'}, kAnswerAll}, {2, {'y'}, 1}, {2, {'n'}, 2},
+      {2, {keys::kEsc}, 2},                 {1, {'a', 'y'}, 1},
   };
   for (const Case& c : cases) {
     for (uint16_t k : c.keys) console.PushKey(k);
@@ -173,6 +177,10 @@ TEST_F(Frames, TheScreenShowsMessagesAsBoxes) {
   EXPECT_EQ(AskYesNo("Delete?"), 1);
   console.PushKey('y');
   EXPECT_EQ(AskYesNo("Delete?"), 0);
+  for (auto [key, answer] : {std::pair<uint16_t, int>{'y', 0}, {'a', 2}, {'n', 1}, {keys::kEsc, 1}}) {
+    console.PushKey(key);
+    EXPECT_EQ(AskYesAllNo("Skip it?"), answer) << key;
+  }
   EXPECT_EQ(console.EmptyReads(), 0);
   DestroyPane(backdrop);
 }

@@ -231,9 +231,7 @@ TEST_F(ViewerCommands, ACopyIntoANewDirectoryShowsItInThePathList) {
   tev->Keys({"Enter"});
   ASSERT_TRUE(tev->WaitFor("does not exist.  It must be created.")) << Dump(*tev);
   tev->Keys({"Enter"});
-  // The new directory's "." and ".." count as something to overwrite.
-  ASSERT_TRUE(tev->WaitFor("will be overwritten!")) << Dump(*tev);
-  tev->Type("y");
+  // The new directory holds nothing to overwrite: the copy asks nothing more.
   ASSERT_TRUE(tev->WaitFor(" D:\\C *.*")) << Dump(*tev);
   EXPECT_TRUE(WaitGone("Destination Path")) << Dump(*tev);
   EXPECT_NE(FindContaining(tev->Screen(), " D:\\A *.*"), -1) << Dump(*tev);

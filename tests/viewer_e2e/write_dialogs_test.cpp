@@ -50,8 +50,7 @@ TEST_F(WriteDialogs, ACopyToATypedHostPathWithABlankKeepsEveryName) {
   tev->Keys({"Enter"});
   ASSERT_TRUE(tev->WaitFor("does not exist.  It must be created.")) << Dump(*tev);
   tev->Keys({"Enter"});
-  ASSERT_TRUE(tev->WaitFor("will be overwritten!")) << Dump(*tev);
-  tev->Type("y");
+  // A destination just made holds nothing to overwrite: the copy asks nothing more.
   ASSERT_TRUE(WaitGone("Destination Path")) << Dump(*tev);
   // The new directory is made as typed and shown; every name on disk is the source's own.
   EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d")), (Names{"A", "New Copy"}));
