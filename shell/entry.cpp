@@ -14,6 +14,7 @@
 #include "panes/pane.h"
 #include "platform/console/terminal_restore.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_stdout.h"
 #include "platform/dos/dos_tempdir.h"
@@ -28,6 +29,7 @@ namespace {
 // Every way out leaves the terminal usable and the private temporary directory removed.
 void PrepareTheHost() {
   dos::Init();
+  dos::RaiseHandleLimit();
   SetFatalRestoreHook(console::RestoreTerminal);
   console::AtSignalExit(dos::RemovePendingTemporaries);
   console::AtSignalExit(dos::RemoveTemporaryDirectory);

@@ -3,6 +3,7 @@
 // Opening checks the kind of the entry before and after the open (the open itself is
 // non-blocking), so a FIFO or device is never read and a swapped-in one is refused.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,6 +220,13 @@ int Dup(int handle) {
   int fd = fcntl(handle, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return Fail(errno);
   return fd;
+}
+
+void RaiseHandleLimit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 int Dup2(int handle, int target) {

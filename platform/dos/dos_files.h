@@ -82,6 +82,11 @@ int Dup(int handle);
 // Makes `target` (e.g. 1 or 2) a duplicate of `handle`, inherited by children. Returns `target`.
 int Dup2(int handle, int target);
 
+// Lets the process hold as many handles as the host allows (the soft limit raised to the hard
+// one). A tree copy holds a few directory handles per level it is in, so a tree thousands of
+// levels deep needs more than the usual 1024. Called once at start; children inherit it.
+void RaiseHandleLimit();
+
 // The DOS time and date words of an open file's local modification time.
 int GetFileTime(int handle, std::uint16_t& time, std::uint16_t& date);
 // Sets an open file's modification time from DOS words (local time).

@@ -59,7 +59,39 @@ void Unregister(int directory, std::string_view name) {
   }
 }
 
-// Removes one entry, a directory with everything in it; never follows a link.
+// Removes everything below a directory at any depth, a few handles open at a time (the walk
+// of deletes, which never follows a link nor enters another mount); what cannot go stays.
+class RemoveEverything : public WalkVisitor {
+ public:
+  int Visit(int directory, const WalkEntry& entry) override {
+    if (entry.directory) return entry.mountPoint ? kNext : kDescend;
+    std::string name(entry.host);
+    unlinkat(directory, name.c_str(), 0);
+    return kNext;
+  }
+  int Leave(int directory, const WalkEntry& entry) override {
+    std::string name(entry.host);
+    unlinkat(directory, name.c_str(), AT_REMOVEDIR);
+    return kNext;
+  }
+  int Unreadable(int, const WalkEntry&) override { return kNext; }
+};
+
+// Removes one entry, a directory with everything in it, however deep; never follows a link.
+int RemoveTree(int directory, const char* name) {
+  struct stat st;
+  if (fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
+  if (!S_ISDIR(st.st_mode)) return unlinkat(directory, name, 0);
+  int sub = openat(directory, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (sub >= 0) {
+    RemoveEverything visitor;
+    WalkTree(sub, visitor);
+    close(sub);
+  }
+  return unlinkat(directory, name, AT_REMOVEDIR);
+}
+
+// The same for the signal path: allocates nothing, and goes only so deep.
 int RemoveAny(int directory, const char* name) {
   struct stat st;
   if (fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
@@ -241,7 +273,7 @@ int SwapInTemporary(int directory, std::string_view tempName, std::string_view n
 
 int DiscardTemporary(int directory, std::string_view tempName) {
   std::string temp(tempName);
-  int r = RemoveAny(directory, temp.c_str());
+  int r = RemoveTree(directory, temp.c_str());
   int e = errno;
   Unregister(directory, temp);
   detail::DirectoryChanged(directory);

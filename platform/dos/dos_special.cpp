@@ -16,6 +16,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_metadata.h"
 #include "platform/dos/dos_tree.h"
 
 namespace dos {
@@ -46,9 +47,9 @@ int CopySpecialFile(int fromDirectory, std::string_view host, int toDirectory, s
     return FailWith(kInvalidArgument);  // a socket is made by the program that listens on it
   }
   if (r != 0) return errno == EEXIST ? FailWith(kFileExists) : Fail(errno);
-  // The exact bits whatever the umask, the owner where the user may give it, the times.
-  if (geteuid() == 0) fchownat(toDirectory, target.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW);
-  fchmodat(toDirectory, target.c_str(), st.st_mode & 07777, 0);
+  // The exact bits whatever the umask, the owner where the user may give it, the extended
+  // attributes, as every other copied entry gets them; then the times.
+  CopyEntryMetadata(fromDirectory, source, toDirectory, target);
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   utimensat(toDirectory, target.c_str(), times, AT_SYMLINK_NOFOLLOW);
   detail::DirectoryChanged(toDirectory);

@@ -255,28 +255,9 @@ TEST_F(DeleteExact, TheQuestionCountsFilesDirectoriesAndBytes) {
 
 // ----- Depth -----
 
-// Makes `levels` nested directories "d" below `top` (host path), a file in the deepest one;
-// by handles, since the whole path is longer than the host allows in one call.
-void MakeDeepTree(const std::string& top, int levels, bool readOnlyFile) {
-  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(fd, 0);
-  for (int i = 0; i < levels; ++i) {
-    ASSERT_EQ(mkdirat(fd, "d", 0755), 0) << i;
-    int sub = openat(fd, "d", O_RDONLY | O_DIRECTORY);
-    close(fd);
-    fd = sub;
-    ASSERT_GE(fd, 0);
-  }
-  int file = openat(fd, "bottom.txt", O_WRONLY | O_CREAT, readOnlyFile ? 0444 : 0644);
-  ASSERT_GE(file, 0);
-  ASSERT_EQ(write(file, "x", 1), 1);
-  close(file);
-  close(fd);
-}
-
 TEST_F(DeleteExact, ATreeThousandsOfLevelsDeepGoesWithFewFileHandles) {
   MakeDir("T");
-  ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("T"), 3000, false));
+  ASSERT_NO_FATAL_FAILURE(TreeOpsTest::MakeDeepTree(Host("T"), 3000, false));
   MakeFile("KEEP.TXT", "k");
   ChildResult r = RunInChild([&] {
     struct rlimit limit = {64, 64};  // far fewer handles than levels
@@ -299,7 +280,7 @@ TEST_F(DeleteExact, ATreeThousandsOfLevelsDeepGoesWithFewFileHandles) {
 // file 300 levels down keeps the directory, also with few handles.
 TEST_F(DeleteExact, AReadOnlyFileFarDownIsFoundWithFewFileHandles) {
   MakeDir("T");
-  ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("T"), 300, true));
+  ASSERT_NO_FATAL_FAILURE(TreeOpsTest::MakeDeepTree(Host("T"), 300, true));
   std::string out = RunUnprivileged([&] {
     struct rlimit limit = {64, 64};
     setrlimit(RLIMIT_NOFILE, &limit);

@@ -101,6 +101,23 @@ void TreeOpsTest::MakeHostFile(const std::string& hostPath, const std::string& c
   ASSERT_TRUE(out.good()) << hostPath;
 }
 
+void TreeOpsTest::MakeDeepTree(const std::string& top, int levels, bool readOnlyFile) {
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < levels; ++i) {
+    ASSERT_EQ(mkdirat(fd, "d", 0755), 0) << i;
+    int sub = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = sub;
+    ASSERT_GE(fd, 0);
+  }
+  int file = openat(fd, "bottom.txt", O_WRONLY | O_CREAT, readOnlyFile ? 0444 : 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, "x", 1), 1);
+  close(file);
+  close(fd);
+}
+
 namespace {
 
 // Every extended attribute of the entry itself (ACLs among them), sorted by name.

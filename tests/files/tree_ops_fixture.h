@@ -30,6 +30,9 @@ class TreeOpsTest : public FilesTest {
   static std::vector<std::string> HostNamesAt(const std::string& hostPath);
   static std::string LinkTarget(const std::string& hostPath);
   static void MakeHostFile(const std::string& hostPath, const std::string& content);
+  // Makes `levels` nested directories "d" below `top` (host path), a file in the deepest one;
+  // by handles, since the whole path is longer than the host allows in one call.
+  static void MakeDeepTree(const std::string& top, int levels, bool readOnlyFile);
   // Everything a tree holds, as text: each entry's path, kind (FIFOs, sockets and device
   // numbers too), permissions with the setuid, setgid and sticky bits, owner and group,
   // extended attributes (ACLs among them), hard-link groups, size, time stamp to the

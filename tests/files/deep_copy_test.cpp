@@ -1,0 +1,94 @@
+// A tree copy thousands of levels deep: the copy holds a few directory handles per level it is
+// in, so it must finish under the usual limit of 1024 handles once the program has raised it
+// to what the host allows, as tev does at start, and the copy must equal its source.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../support/child_process.h"
+#include "files/copy_tree.h"
+#include "panes/message_box.h"
+#include "platform/dos/dos.h"
+#include "tree_ops_fixture.h"
+
+namespace {
+
+using DeepCopy = TreeOpsTest;
+using Texts = std::vector<std::string>;
+
+// Each entry of a tree as find prints it (depth, kind, mode, size, name), from its top: find
+// walks by handles, so a path longer than the host takes in one call is no trouble.
+std::string Listing(const std::string& top) {
+  std::string command = "cd '" + top + "' && find . -printf '%d %y %m %s %f\\n' | sort";
+  std::string text;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
+    pclose(p);
+  }
+  return text;
+}
+
+TEST_F(DeepCopy, ATreeThreeThousandLevelsDeepCopiesWholeUnderTheUsualHandleLimit) {
+  MakeDir("T");
+  ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("T"), 3000, false));
+  MakeDir("COPY");
+  ChildResult r = RunInChild([&] {
+    struct rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_max < 16384) {
+      std::printf("SKIP the host allows only %llu handles", (unsigned long long)limit.rlim_max);
+      return;
+    }
+    limit.rlim_cur = 1024;  // what a login session starts with
+    setrlimit(RLIMIT_NOFILE, &limit);
+    dos::RaiseHandleLimit();
+    MessageLog log;
+    std::printf("%d", CopyTree(ParsePath("D:\\T"), ParsePath("D:\\COPY"), "*.*", 1));
+  });
+  ASSERT_EQ(r.exitCode, 0) << r.standardError;
+  if (r.standardOutput.rfind("SKIP", 0) == 0) GTEST_SKIP() << r.standardOutput;
+  EXPECT_EQ(r.standardOutput, "0");
+  EXPECT_EQ(Listing(Host("COPY")), Listing(Host("T")));
+  EXPECT_NE(Listing(Host("T")).find("3001 f 644 1 bottom.txt"), std::string::npos);
+}
+
+// Where the host allows no more handles than the copy needs, the copy fails: the old
+// destination stays as it was and nothing of the half-built tree is left, however deep it got.
+TEST_F(DeepCopy, ACopyThatRunsOutOfHandlesDeepDownLeavesTheOldDestinationAndNoTemporary) {
+  MakeDir("T");
+  ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("T"), 3000, false));
+  MakeDir("COPY");
+  MakeDir("COPY/d");
+  MakeFile("COPY/d/old.txt", "the old tree");
+  const std::string before = Listing(Host("COPY"));
+  ChildResult r = RunInChild([&] {
+    struct rlimit limit = {1024, 1024};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    dos::RaiseHandleLimit();  // nothing to raise: the hard limit is the soft one
+    MessageLog log;
+    std::printf("%d", CopyTree(ParsePath("D:\\T"), ParsePath("D:\\COPY"), "*.*", 1));
+  });
+  ASSERT_EQ(r.exitCode, 0) << r.standardError;
+  EXPECT_EQ(r.standardOutput, "1");
+  EXPECT_EQ(Listing(Host("COPY")), before);
+  EXPECT_EQ(HostNames("COPY"), (Texts{"d"}));
+}
+
+// A subdirectory replaced wholly goes wholly, however deep the old one was: nothing of it
+// stays behind under a hidden name.
+TEST_F(DeepCopy, AReplacedSubdirectoryFarDeeperThanItsReplacementGoesWholly) {
+  MakeDir("SRC");
+  MakeDir("SRC/d");
+  MakeFile("SRC/d/new.txt", "the new tree");
+  MakeDir("COPY");
+  ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("COPY"), 300, false));
+  MessageLog log;
+  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\COPY").get(), "*.*", 1), 0);
+  EXPECT_EQ(Listing(Host("COPY")), Listing(Host("SRC")));
+}
+
+}  // namespace
