@@ -10,7 +10,7 @@
 # key to the screen that shows the command done, answering its questions), and for the peer a
 # plain shell (start_shell) in which shell_timed times a typed command line from its Enter.
 now() { date +%s%N; }
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : int((v[NR/2] + v[NR/2+1]) / 2)}'; }
 screen() { tmux -L "$socket" capture-pane -p 2>/dev/null || true; }
 
 # The end of a session's command line: it marks the round ended. A file rather than tmux's

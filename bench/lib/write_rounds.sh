@@ -101,8 +101,8 @@ content_stream() { tar -C "$1" --sort=name --mtime=@0 --owner=0 --group=0 --nume
 
 # Whether COPY holds exactly what SOURCE holds (the top directories' own stamps aside: tev
 # makes the destination, cp -a copies it): every entry's metadata as tree_listing gives it,
-# and every file's bytes by diff -r, or by tar streams when the third argument is "tar".
-# Otherwise says how they differ and fails.
+# and every file's bytes by diff -r, or by tar streams when the third argument is "tar" (with
+# "listing", the caller compares the bytes). Otherwise says how they differ and fails.
 same_tree() {
   local a=$1 b=$2 how=${3:-diff}
   if ! diff <(tree_listing "$a") <(tree_listing "$b") >"$work/tree.diff"; then
@@ -111,7 +111,9 @@ same_tree() {
     head -12 "$work/tree.diff" | cut -c 1-160 >&2
     return 1
   fi
-  if [ "$how" = tar ]; then
+  if [ "$how" = listing ]; then
+    return 0
+  elif [ "$how" = tar ]; then
     if ! cmp -s <(content_stream "$a") <(content_stream "$b"); then
       echo "wrong result: the bytes of the files of $b differ from those of $a" >&2
       return 1
@@ -184,10 +186,15 @@ peer_timed() {
 # to PEER, alternating which runs first; each copy is checked with `check SOURCE COPY`
 # (default same_tree), then removed. Fills ours_us and peer_us (a time per round); sets
 # wrong=1 on a wrong or failed copy, and timed_out=1 when tev's copy ran out of its `limit`
-# seconds (its time is then the limit: a bound from below).
+# seconds (its time is then the limit: a bound from below). An untimed copy by the peer's
+# command comes first, so that no side's first round pays alone for the disk's first writes
+# after the source was made.
 copy_rounds() {
   local rounds=$1 limit=$2 peer=$3 check=${4:-same_tree} r side rc order
   ours_us=(); peer_us=()
+  peer_timed "$peer" "$limit" || wrong=1
+  echo "warm-up copy by the peer (untimed): $(seconds "$elapsed_us") s"
+  rm -rf "$work/PEER"
   for r in $(seq 1 "$rounds"); do
     order="ours peer"
     [ $((r % 2)) = 1 ] || order="peer ours"
