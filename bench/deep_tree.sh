@@ -6,20 +6,22 @@
 # Each round, for both trees (alternating which goes first): tev's copy command copies the tree
 # to a fresh destination (tev on D:\DEEP, Alt-C, "D:\COPY", Enter), timed from that Enter to
 # the screen that shows it done, and the copy is compared with the source (names, kinds,
-# modes, sizes, stamps to the nanosecond, owners, and the bytes by tar streams, which unlike
-# diff -r follow paths of any length); then tev's delete command deletes everything in a fresh
-# copy of the tree (made by tar, untimed): tev on D:\COPY, Alt-D, mask *.*, Enter, Y, timed
+# modes, sizes, stamps to the nanosecond, owners, and the bytes by a walk that goes down by
+# chdir: diff -r, tar and cp -a stop at paths longer than PATH_MAX); then tev's delete command
+# deletes everything in a fresh tree made like the first (untimed): tev on D:\COPY, Alt-D, mask *.*, Enter, Y, timed
 # from that Enter to the screen that shows the path row counting no file. Questions are
 # answered at once, the time between seeing one and answering it left out. An action that runs
 # longer than LIMIT seconds (default 300) is stopped and counted at the limit, so its ratio is
-# then a bound from below.
+# then a bound from below. Up to ROUNDS rounds (default 3), but no round begins once the
+# rounds have taken BUDGET seconds (default 120): a slow deep tree shows in one round.
 #
 # RESULT deep_tree_copy and deep_tree_delete: time per entry at depth 3,000 over that at
 # depth 3 (target 1.5 each). Exits with 1 when a copy or delete is wrong or a ratio misses.
 set -euo pipefail
 build=${TEV_BUILD:?run through bench/run}
-rounds=${ROUNDS:-2}
+rounds=${ROUNDS:-3}
 limit=${LIMIT:-300}
+budget=${BUDGET:-120}
 depth=${DEPTH:-3000}
 target=1.5
 work=$(mktemp -d "${TEV_BENCH_DIR:-${TMPDIR:-/tmp}}/tev-bench-XXXXXX")
@@ -30,8 +32,12 @@ source "$(dirname "$0")/lib/write_rounds.sh"
 
 ok=1 wrong=0
 entries=$((2 * depth))
-make_deep_chain "$work/DEEP" "$depth"
-make_shallow_chains "$work/SHALLOW" $((depth / 3)) 3
+# DEEP or SHALLOW at the path given.
+make_tree() {
+  if [ "$1" = DEEP ]; then make_deep_chain "$2" "$depth"; else make_shallow_chains "$2" $((depth / 3)) 3; fi
+}
+make_tree DEEP "$work/DEEP"
+make_tree SHALLOW "$work/SHALLOW"
 for t in DEEP SHALLOW; do
   echo "$t: $(find "$work/$t" -mindepth 1 | wc -l) entries, $(find "$work/$t" -type d -printf '%d\n' | sort -n | tail -1) levels deep"
 done
@@ -43,7 +49,7 @@ one_tree() {
   rc=0
   tev_copy "$tree" COPY "$limit" || rc=$?
   if [ "$rc" = 0 ]; then
-    same_tree "$work/$tree" "$work/COPY" tar || wrong=1
+    same_tree "$work/$tree" "$work/COPY" walk || wrong=1
   elif [ "$rc" = 3 ]; then
     stopped[$tree]+="copy "
     echo "round $r: tev's copy of $tree did not end within $limit s" >&2
@@ -53,8 +59,7 @@ one_tree() {
   [ "$rc" = 1 ] || copy_us[$tree]+="$elapsed_us "
   local copy_time=$elapsed_us
   rm -rf "$work/COPY"
-  mkdir "$work/COPY"
-  tar -C "$work/$tree" -cf - . | tar -C "$work/COPY" -xpf -
+  make_tree "$tree" "$work/COPY"
   rc=0
   tev_delete COPY "$limit" || rc=$?
   if [ "$rc" = 0 ]; then
@@ -73,8 +78,13 @@ one_tree() {
   rm -rf "$work/COPY"
 }
 
+began=$(now)
 for r in $(seq 1 "$rounds"); do
   if [ $((r % 2)) = 1 ]; then one_tree SHALLOW "$r"; one_tree DEEP "$r"; else one_tree DEEP "$r"; one_tree SHALLOW "$r"; fi
+  if [ "$r" -lt "$rounds" ] && [ $(($(now) - began)) -gt $((budget * 1000000000)) ]; then
+    echo "after round $r the rounds have taken more than $budget s: no more rounds"
+    break
+  fi
 done
 
 per_entry() { tr ' ' '\n' <<<"$1" | grep . | median | awk -v n="$entries" '{printf "%.1f", $1 / n}'; }

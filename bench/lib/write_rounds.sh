@@ -7,7 +7,7 @@
 #   make_small_tree, make_deep_chain, make_shallow_chains   # the trees
 #   tev_copy FROM TO LIMIT / tev_delete DIR LIMIT           # one timed round of tev (elapsed_us)
 #   peer_timed "command line" LIMIT                         # one timed round of the peer
-#   same_tree SOURCE COPY [tar]                             # the copy equals the source
+#   same_tree SOURCE COPY [walk]                            # the copy equals the source
 #   ratio_result NAME OURS PEER TARGET                      # the RESULT line; ok=0 on a miss
 drives="D=$work"
 
@@ -95,13 +95,39 @@ tree_listing() {
     awk -F '\t' -v OFS='\t' '$2 == "d" {$4 = "-"} {print}' | LC_ALL=C sort)
 }
 
-# The names, kinds and bytes of a tree as one stream, whatever the depth (diff -r stops at
-# paths longer than PATH_MAX, tar walks by directory handles).
-content_stream() { tar -C "$1" --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner --mode=a=r -cf - .; }
+# Every file below a directory with its bytes (in hex), one a line, whatever the depth: the
+# walk goes down by chdir, as diff -r, tar and cp, which stop at paths longer than PATH_MAX,
+# do not. For trees of small files.
+content_walk() {
+  (cd "$1" && perl -e '
+    sub walk {
+      my ($rel) = @_;
+      opendir(my $d, ".") or die "$rel: $!\n";
+      my @names = sort grep { $_ ne "." && $_ ne ".." } readdir $d;
+      closedir $d;
+      for my $n (@names) {
+        my $p = $rel eq "" ? $n : "$rel/$n";
+        if (-l $n) {
+          print "$p\tlink ", readlink($n), "\n";
+        } elsif (-d _) {
+          chdir $n or die "$p: $!\n";
+          walk($p);
+          chdir ".." or die "$p/..: $!\n";
+        } else {
+          open(my $f, "<", $n) or die "$p: $!\n";
+          local $/;
+          my $bytes = <$f>;
+          close $f;
+          print "$p\t", unpack("H*", $bytes // ""), "\n";
+        }
+      }
+    }
+    walk("");')
+}
 
 # Whether COPY holds exactly what SOURCE holds (the top directories' own stamps aside: tev
 # makes the destination, cp -a copies it): every entry's metadata as tree_listing gives it,
-# and every file's bytes by diff -r, or by tar streams when the third argument is "tar" (with
+# and every file's bytes by diff -r, or by content_walk when the third argument is "walk" (with
 # "listing", the caller compares the bytes). Otherwise says how they differ and fails.
 same_tree() {
   local a=$1 b=$2 how=${3:-diff}
@@ -113,8 +139,8 @@ same_tree() {
   fi
   if [ "$how" = listing ]; then
     return 0
-  elif [ "$how" = tar ]; then
-    if ! cmp -s <(content_stream "$a") <(content_stream "$b"); then
+  elif [ "$how" = walk ]; then
+    if ! cmp -s <(content_walk "$a") <(content_walk "$b"); then
       echo "wrong result: the bytes of the files of $b differ from those of $a" >&2
       return 1
     fi
