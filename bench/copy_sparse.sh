@@ -8,7 +8,9 @@
 # out). cp is typed into a plain shell in the same kind of session and timed from its Enter to
 # the shell's marker after it. Both after `sync`, alternating which runs first. Each copy is
 # compared with the source (cmp, and name, mode, size, stamp to the nanosecond, owner), its
-# allocated blocks are reported beside the source's, and it is removed before the next.
+# allocated blocks are reported beside the source's, and it is removed before the next. As cp
+# takes a few milliseconds, the report also gives what the timing costs by itself (the shell's
+# `true`, tev's copy of one small file).
 #
 # RESULT copy_sparse: tev's median over cp's (target 1.5). Exits with 1 when a copy is wrong,
 # when there is not room for a copy without holes, or when the ratio misses its target.
@@ -48,6 +50,7 @@ sparse_check() {
   fi
 }
 copy_rounds "$rounds" "$limit" "cp -a --sparse=auto SRC PEER" sparse_check
+timing_floor
 echo "allocated KiB per round: source $(allocated "$file"), tev's copy ${blocks[OURS]:-(none)}, cp's copy ${blocks[PEER]:-(none)}"
 report_rounds copy_sparse "tev copy (Alt-C)" "cp -a --sparse=auto" "$target"
 [ "$wrong" = 0 ] || echo "copy_sparse: a copy was wrong or failed (see above)"

@@ -75,53 +75,67 @@ quit_tev() {
   ended_well
 }
 
+# The clock in microseconds, read without starting a process (the timed loops below poll the
+# screen as fast as tmux answers, so that a poll's delay is a few milliseconds).
+clock_us() { REPLY=${EPOCHREALTIME//[.,]/}; }
+
+# The pause between two polls of the screen once a timed step has run for `elapsed`
+# microseconds: none in its first two seconds, where the polls' delay would weigh, then a
+# little, so that a long step does not keep a processor busy.
+poll_pause() { if [ "$1" -gt 2000000 ]; then sleep 0.02; fi; }
+
 # Times a command of the program in the session: sends `key` (the keystroke that confirms the
-# command) and waits until the function `done_check` accepts the screen (given as $1). Each
-# question on the way is answered: the arguments after `limit` are pairs of a pattern and the
-# keys that answer it, tried in order. The moments between seeing a question and having sent
-# its answer (the user's part) are left out. Sets `elapsed_us` (microseconds) and `asked` (the
-# patterns answered, one a line) and returns 0 when done; 1, showing the screen, when it
-# matches $fail_pattern; 3 after `limit` seconds (elapsed_us is then the limit).
+# command) and waits until the function `done_check` accepts the screen (given as $1; it may
+# match with [[ =~ ]], no process to start). Each question on the way is answered: the
+# arguments after `limit` are pairs of an extended regular expression and the keys that answer
+# it, tried in order. The moments between seeing a question and having sent its answer (the
+# user's part) are left out; the delay of the poll that sees a question (a few milliseconds)
+# is not. Sets `elapsed_us` (microseconds) and `asked` (the patterns answered, one a line)
+# and returns 0 when done; 1, showing the screen, when it matches $fail_pattern; 3 after
+# `limit` seconds (elapsed_us is then the limit).
 timed_action() {
   local key=$1 done_check=$2 limit=$3
   shift 3
-  local start deadline shot seen waited=0 i pattern
+  local start deadline shot seen waited=0 i pattern answer
   asked=""
-  start=$(now)
-  deadline=$((start + limit * 1000000000))
+  clock_us; start=$REPLY
+  deadline=$((start + limit * 1000000))
   tmux -L "$socket" send-keys "$key"
   while :; do
-    shot=$(screen)
+    shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) || true
     if "$done_check" "$shot"; then
-      elapsed_us=$((($(now) - start - waited) / 1000))
+      clock_us
+      elapsed_us=$((REPLY - start - waited))
       return 0
     fi
-    if [ -n "${fail_pattern:-}" ] && grep -qE -- "$fail_pattern" <<<"$shot"; then
+    if [ -n "${fail_pattern:-}" ] && [[ $shot =~ $fail_pattern ]]; then
       echo "the command failed:" >&2
       echo "$shot" >&2
       return 1
     fi
     for ((i = 1; i < $#; i += 2)); do
       pattern=${!i}
-      if grep -qE -- "$pattern" <<<"$shot"; then
-        seen=$(now)
-        local answer=$((i + 1))
+      if [[ $shot =~ $pattern ]]; then
+        clock_us; seen=$REPLY
+        answer=$((i + 1))
         tmux -L "$socket" send-keys "${!answer}"
-        waited=$((waited + $(now) - seen))
+        clock_us; waited=$((waited + REPLY - seen))
         asked+="$pattern"$'\n'
         # Answered once: wait until the question has gone before looking again.
-        while shot=$(screen) && grep -qE -- "$pattern" <<<"$shot"; do
-          [ "$(now)" -lt "$deadline" ] || break
-          sleep 0.005
+        while shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) && [[ $shot =~ $pattern ]]; do
+          clock_us
+          [ "$REPLY" -lt "$deadline" ] || break
+          poll_pause $((REPLY - start))
         done
         break
       fi
     done
-    if [ "$(now)" -gt "$deadline" ]; then
+    clock_us
+    if [ "$REPLY" -gt "$deadline" ]; then
       elapsed_us=$((limit * 1000000))
       return 3
     fi
-    sleep 0.005
+    poll_pause $((REPLY - start))
   done
 }
 
@@ -142,12 +156,21 @@ shell_timed() {
   tmux -L "$socket" send-keys -l -- "$line; echo \"ended:\$?:\$((6 * 7))\""
   wait_screen '\(6 \* 7\)\)"$' || return 1
   "$before"
-  start=$(now)
+  local marker='ended:[0-9]+:42' deadline
+  clock_us; start=$REPLY
+  deadline=$((start + limit * 1000000))
   tmux -L "$socket" send-keys Enter
-  wait_screen '^ended:[0-9]+:42$' "$limit" || return 1
-  end=$(now)
-  elapsed_us=$(((end - start) / 1000))
-  shot=$(screen)
+  # (The typed line holds "ended:$?:$((6 * 7))", which the marker's pattern does not match.)
+  until shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) && [[ $shot =~ $marker ]]; do
+    clock_us
+    if [ "$REPLY" -gt "$deadline" ]; then
+      echo "waited $limit s in vain for the end of: $line" >&2
+      return 1
+    fi
+    poll_pause $((REPLY - start))
+  done
+  clock_us; end=$REPLY
+  elapsed_us=$((end - start))
   if ! grep -qx 'ended:0:42' <<<"$shot"; then
     echo "wrong result: the command ended with another status than 0: $line" >&2
     echo "$shot" >&2

@@ -153,12 +153,14 @@ same_tree() {
 
 # The screen of a finished copy: the dialog has gone and the destination is a shown path.
 copy_done() {
-  ! grep -q 'Copy regular or directory files' <<<"$1" && grep -qE "D:\\\\$done_path \\*\\.\\*" <<<"$1"
+  local row="D:\\\\$done_path \\*\\.\\*"
+  [[ $1 != *'Copy regular or directory files'* && $1 =~ $row ]]
 }
 
 # The screen of a finished delete: the dialog has gone and the path row counts no file.
 delete_done() {
-  ! grep -q 'Delete regular or directory files' <<<"$1" && grep -qE " 0 +0 D:\\\\$done_path \\*\\.\\*" <<<"$1"
+  local row=" 0 +0 D:\\\\$done_path \\*\\.\\*"
+  [[ $1 != *'Delete regular or directory files'* && $1 =~ $row ]]
 }
 
 # What a failed command shows.
@@ -297,6 +299,23 @@ delete_rounds() {
     rm -rf "$work/OURS" "$work/PEER"
     echo "round $r ($(first_of "$order") first): tev $(last_seconds "${ours_us[@]}") s, peer $(last_seconds "${peer_us[@]}") s"
   done
+}
+
+# What the timing costs by itself, printed for a peer that takes a few milliseconds: `true`
+# typed into the shell, and tev's copy of a directory that holds one small file, each timed as
+# the rounds time them (median of three).
+timing_floor() {
+  local shell_us=() tev_us=() i
+  mkdir -p "$work/FLOOR"
+  echo small >"$work/FLOOR/ONE.TXT"
+  for i in 1 2 3; do
+    peer_timed true 60 && shell_us+=("$elapsed_us")
+    rm -rf "$work/FLOORCPY"
+    tev_copy FLOOR FLOORCPY 60 && tev_us+=("$elapsed_us")
+  done
+  rm -rf "$work/FLOOR" "$work/FLOORCPY"
+  echo "timing floor: \`true\` in the shell $(printf '%s\n' "${shell_us[@]:-0}" | median) us," \
+    "tev's copy of one small file $(printf '%s\n' "${tev_us[@]:-0}" | median) us"
 }
 
 # Prints the medians of ours_us and peer_us beside each other and the RESULT line of their
