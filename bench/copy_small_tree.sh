@@ -6,7 +6,7 @@
 # done (the dialog gone, D:\OURS a shown path), its questions answered at once (the time
 # between seeing a question and answering it is left out). cp -a is typed into a plain shell
 # in the same kind of session and timed from its Enter to the shell's marker after it. Both
-# write to a fresh destination on the same disk, after `sync`, alternating which runs first;
+# write to a fresh destination in the same file system, after `sync`, alternating which runs first;
 # each copy is compared with the source (diff -r, and names, kinds, modes, sizes, stamps to
 # the nanosecond and owners) and removed.
 #
@@ -17,7 +17,11 @@ build=${TEV_BUILD:?run through bench/run}
 rounds=${ROUNDS:-5}
 limit=${LIMIT:-300}
 target=1.3
-work=$(mktemp -d "${TEV_BENCH_DIR:-${TMPDIR:-/tmp}}/tev-bench-XXXXXX")
+# In memory (/dev/shm) unless TEV_BENCH_DIR says where: on this shared machine the disk's
+# journal and write-back vary tenfold between rounds, and would drown both programs' figures.
+base=${TEV_BENCH_DIR:-/dev/shm}
+[ -w "$base" ] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/tev-bench-XXXXXX")
 socket="tevcopysmall$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$(dirname "$0")/lib/tmux_rounds.sh"

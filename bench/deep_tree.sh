@@ -24,7 +24,11 @@ limit=${LIMIT:-300}
 budget=${BUDGET:-120}
 depth=${DEPTH:-3000}
 target=1.5
-work=$(mktemp -d "${TEV_BENCH_DIR:-${TMPDIR:-/tmp}}/tev-bench-XXXXXX")
+# In memory (/dev/shm) unless TEV_BENCH_DIR says where: on this shared machine the disk's
+# journal and write-back vary tenfold between rounds, and would drown both programs' figures.
+base=${TEV_BENCH_DIR:-/dev/shm}
+[ -w "$base" ] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/tev-bench-XXXXXX")
 socket="tevdeep$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$(dirname "$0")/lib/tmux_rounds.sh"
@@ -36,6 +40,7 @@ entries=$((2 * depth))
 make_tree() {
   if [ "$1" = DEEP ]; then make_deep_chain "$2" "$depth"; else make_shallow_chains "$2" $((depth / 3)) 3; fi
 }
+echo "trees in $work"
 make_tree DEEP "$work/DEEP"
 make_tree SHALLOW "$work/SHALLOW"
 for t in DEEP SHALLOW; do

@@ -17,7 +17,11 @@ build=${TEV_BUILD:?run through bench/run}
 rounds=${ROUNDS:-5}
 limit=${LIMIT:-300}
 target=1.3
-work=$(mktemp -d "${TEV_BENCH_DIR:-${TMPDIR:-/tmp}}/tev-bench-XXXXXX")
+# In memory (/dev/shm) unless TEV_BENCH_DIR says where: on this shared machine the disk's
+# journal and write-back vary tenfold between rounds, and would drown both programs' figures.
+base=${TEV_BENCH_DIR:-/dev/shm}
+[ -w "$base" ] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/tev-bench-XXXXXX")
 socket="tevdeletesmall$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$(dirname "$0")/lib/tmux_rounds.sh"

@@ -1,14 +1,18 @@
 # Shared by the benchmarks of the write commands (copy and delete), sourced after
 # tmux_rounds.sh, with $build, $work and $socket set. The trees live in $work, which is tev's
-# drive D: ($drives), so D:\SRC is $work/SRC. A script makes $work with
-#   work=$(mktemp -d "${TEV_BENCH_DIR:-${TMPDIR:-/tmp}}/tev-bench-XXXXXX")
-# on a disk, where a user's trees are (memory would hide the file system's share of the work).
+# drive D: ($drives), so D:\SRC is $work/SRC. A script makes $work with mktemp -d under
+# $TEV_BENCH_DIR when that is set, else on the disk ($TMPDIR or /tmp) where the work is the
+# disk's (big files, a sparse file), else in memory (/dev/shm) where the disk's journal would
+# drown the figures (trees of small files).
 #
 #   make_small_tree, make_deep_chain, make_shallow_chains   # the trees
-#   tev_copy FROM TO LIMIT / tev_delete DIR LIMIT           # one timed round of tev (elapsed_us)
-#   peer_timed "command line" LIMIT                         # one timed round of the peer
-#   same_tree SOURCE COPY [walk]                            # the copy equals the source
-#   ratio_result NAME OURS PEER TARGET                      # the RESULT line; ok=0 on a miss
+#   tev_copy FROM TO LIMIT / tev_delete DIR LIMIT           # one timed step of tev (elapsed_us)
+#   peer_timed "command line" LIMIT                         # one timed step of the peer
+#   same_tree SOURCE COPY [walk|listing]                    # the copy equals the source
+#   copy_rounds / delete_rounds ROUNDS LIMIT "peer line"    # alternating rounds of both sides
+#   report_rounds NAME / ratio_result NAME OURS PEER TARGET # medians and the RESULT line
+#   timing_floor                                            # what the timing costs by itself
+# A script sets ok=1 and wrong=0 first; a missed target sets ok=0, a wrong result wrong=1.
 drives="D=$work"
 
 # Fails, saying so, when the file system of $work has less than `bytes` free.
