@@ -178,6 +178,7 @@ fail_pattern='Copy failed\.|Delete failed\.|Error code|No files specified'
 tev_copy() {
   local from=$1 to=$2 limit=$3 rc=0
   start_tev "D:\\$from" || return 1
+  wait_screen "D:\\\\$from \\*\\.\\*" || return 1
   tmux -L "$socket" send-keys M-c
   wait_screen 'Destination Path Templates' || return 1
   retype "D:\\$to"
@@ -195,6 +196,7 @@ tev_copy() {
 tev_delete() {
   local dir=$1 limit=$2 rc=0
   start_tev "D:\\$dir" || return 1
+  wait_screen "D:\\\\$dir \\*\\.\\*" || return 1
   tmux -L "$socket" send-keys M-d
   wait_screen 'Mask of files to delete' || return 1
   retype '*.*'
