@@ -90,14 +90,15 @@ poll_pause() { if [ "$1" -gt 2000000 ]; then sleep 0.02; fi; }
 # arguments after `limit` are pairs of an extended regular expression and the keys that answer
 # it, tried in order. The moments between seeing a question and having sent its answer (the
 # user's part) are left out; the delay of the poll that sees a question (a few milliseconds)
-# is not. Sets `elapsed_us` (microseconds) and `asked` (the patterns answered, one a line)
-# and returns 0 when done; 1, showing the screen, when it matches $fail_pattern; 3 after
+# is not. Sets `elapsed_us` (microseconds), `asked` (the patterns answered, one a line) and
+# `asked_at` (when each was seen, in seconds of the step's time, blank-separated), and
+# returns 0 when done; 1, showing the screen, when it matches $fail_pattern; 3 after
 # `limit` seconds (elapsed_us is then the limit).
 timed_action() {
   local key=$1 done_check=$2 limit=$3
   shift 3
   local start deadline shot seen waited=0 i pattern answer
-  asked=""
+  asked="" asked_at=""
   clock_us; start=$REPLY
   deadline=$((start + limit * 1000000))
   tmux -L "$socket" send-keys "$key"
@@ -117,6 +118,7 @@ timed_action() {
       pattern=${!i}
       if [[ $shot =~ $pattern ]]; then
         clock_us; seen=$REPLY
+        asked_at+="$(awk -v u=$((seen - start - waited)) 'BEGIN {printf "%.3f", u / 1e6}') "
         answer=$((i + 1))
         tmux -L "$socket" send-keys "${!answer}"
         clock_us; waited=$((waited + REPLY - seen))

@@ -224,13 +224,13 @@ peer_timed() {
 # command comes first, so that no side's first round pays alone for the disk's first writes
 # after the source was made.
 copy_rounds() {
-  local rounds=$1 limit=$2 peer=$3 check=${4:-same_tree} r side rc order
+  local rounds=$1 limit=$2 peer=$3 check=${4:-same_tree} r side rc order round_note
   ours_us=(); peer_us=()
   peer_timed "$peer" "$limit" || wrong=1
   echo "warm-up copy by the peer (untimed): $(seconds "$elapsed_us") s"
   rm -rf "$work/PEER"
   for r in $(seq 1 "$rounds"); do
-    order="ours peer"
+    order="ours peer" round_note=""
     [ $((r % 2)) = 1 ] || order="peer ours"
     for side in $order; do
       if [ "$side" = ours ]; then
@@ -247,6 +247,7 @@ copy_rounds() {
           wrong=1
         fi
         [ -z "$asked" ] || tev_asked=$asked
+        round_note=${asked_at:+ (questions seen at ${asked_at% } s)}
         rm -rf "$work/OURS"
       else
         rm -rf "$work/PEER"
@@ -259,7 +260,7 @@ copy_rounds() {
         rm -rf "$work/PEER"
       fi
     done
-    echo "round $r ($(first_of "$order") first): tev $(last_seconds "${ours_us[@]}") s, peer $(last_seconds "${peer_us[@]}") s"
+    echo "round $r ($(first_of "$order") first): tev $(last_seconds "${ours_us[@]}") s$round_note, peer $(last_seconds "${peer_us[@]}") s"
   done
 }
 
@@ -268,13 +269,13 @@ copy_rounds() {
 # OURS is left empty and PEER is gone. Fills ours_us, peer_us; sets wrong and timed_out as
 # copy_rounds.
 delete_rounds() {
-  local rounds=$1 limit=$2 peer=$3 r side rc order
+  local rounds=$1 limit=$2 peer=$3 r side rc order round_note
   ours_us=(); peer_us=()
   for r in $(seq 1 "$rounds"); do
     rm -rf "$work/OURS" "$work/PEER"
     cp -a "$work/SRC" "$work/OURS"
     cp -a "$work/SRC" "$work/PEER"
-    order="ours peer"
+    order="ours peer" round_note=""
     [ $((r % 2)) = 1 ] || order="peer ours"
     for side in $order; do
       if [ "$side" = ours ]; then
@@ -293,6 +294,7 @@ delete_rounds() {
           wrong=1
         fi
         [ -z "$asked" ] || tev_asked=$asked
+        round_note=${asked_at:+ (question seen at ${asked_at% } s)}
       else
         if peer_timed "$peer" "$limit"; then
           peer_us+=("$elapsed_us")
@@ -303,7 +305,7 @@ delete_rounds() {
       fi
     done
     rm -rf "$work/OURS" "$work/PEER"
-    echo "round $r ($(first_of "$order") first): tev $(last_seconds "${ours_us[@]}") s, peer $(last_seconds "${peer_us[@]}") s"
+    echo "round $r ($(first_of "$order") first): tev $(last_seconds "${ours_us[@]}") s$round_note, peer $(last_seconds "${peer_us[@]}") s"
   done
 }
 
