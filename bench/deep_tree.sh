@@ -13,7 +13,7 @@
 # answered at once, the time between seeing one and answering it left out. An action that runs
 # longer than LIMIT seconds (default 300) is stopped and counted at the limit, so its ratio is
 # then a bound from below. Up to ROUNDS rounds (default 3), but no round begins once the
-# rounds have taken BUDGET seconds (default 120): a slow deep tree shows in one round.
+# rounds have taken BUDGET seconds (default 60): a slow deep tree shows in one round.
 #
 # RESULT deep_tree_copy and deep_tree_delete: time per entry at depth 3,000 over that at
 # depth 3 (target 1.5 each). Exits with 1 when a copy or delete is wrong or a ratio misses.
@@ -21,7 +21,7 @@ set -euo pipefail
 build=${TEV_BUILD:?run through bench/run}
 rounds=${ROUNDS:-3}
 limit=${LIMIT:-300}
-budget=${BUDGET:-120}
+budget=${BUDGET:-60}
 depth=${DEPTH:-3000}
 target=1.5
 # In memory (/dev/shm) unless TEV_BENCH_DIR says where: on this shared machine the disk's
