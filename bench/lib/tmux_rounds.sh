@@ -4,8 +4,13 @@
 #   new_session 120 40 "program arguments$(end_mark)"   # a fresh server and session running it
 #   until screen | grep -q 'ready'; do sleep 0.005; done
 #   tmux -L "$socket" send-keys ...; wait_ended         # until the command line has run out
+#
+# For commands timed inside a program: start_tev / quit_tev (tev on the drives of $drives, from
+# $build), wait_screen PATTERN, retype TEXT (a dialog field), timed_action (from the confirming
+# key to the screen that shows the command done, answering its questions), and for the peer a
+# plain shell (start_shell) in which shell_timed times a typed command line from its Enter.
 now() { date +%s%N; }
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : int((v[NR/2] + v[NR/2+1]) / 2)}'; }
 screen() { tmux -L "$socket" capture-pane -p 2>/dev/null || true; }
 
 # The end of a session's command line: it marks the round ended. A file rather than tmux's
@@ -28,4 +33,149 @@ ended_well() {
   [ "$(cat "$work/status" 2>/dev/null)" = 0 ] && return 0
   echo "wrong result: tev ended with status $(cat "$work/status" 2>/dev/null || echo '(none)')" >&2
   return 1
+}
+
+# Polls the screen until it matches the extended regular expression; after `limit` seconds
+# (default 60) says what it waited for, shows the screen and fails.
+wait_screen() {
+  local pattern=$1 limit=${2:-60} deadline shot
+  deadline=$(($(now) + limit * 1000000000))
+  until shot=$(screen) && grep -qE -- "$pattern" <<<"$shot"; do
+    if [ "$(now)" -gt "$deadline" ]; then
+      echo "waited ${limit} s in vain for: $pattern" >&2
+      echo "$shot" >&2
+      return 1
+    fi
+    sleep 0.005
+  done
+}
+
+# Replaces the text of the field that has the keyboard (a field holds far less than 80).
+retype() {
+  tmux -L "$socket" send-keys -N 80 BSpace
+  tmux -L "$socket" send-keys -l -- "$1"
+}
+
+# A fresh session running tev on the given paths, with DOSDRIVES="$drives", up to its first
+# complete screen; its status goes to $work/status.
+start_tev() {
+  local args="" a
+  for a in "$@"; do args+=" '$a'"; done
+  rm -f "$work/status"
+  new_session 120 40 "cd '$work' && DOSDRIVES='$drives' '$build/tev'$args; echo \$? >'$work/status'$(end_mark)"
+  wait_screen 'Esc-Quit F10-Menu'
+}
+
+# Leaves tev (Esc, Enter) and checks that it ended with status 0.
+quit_tev() {
+  tmux -L "$socket" send-keys Escape
+  wait_screen 'Quitting program\.' || return 1
+  tmux -L "$socket" send-keys Enter
+  wait_ended
+  ended_well
+}
+
+# The clock in microseconds, read without starting a process (the timed loops below poll the
+# screen as fast as tmux answers, so that a poll's delay is a few milliseconds).
+clock_us() { REPLY=${EPOCHREALTIME//[.,]/}; }
+
+# The pause between two polls of the screen once a timed step has run for `elapsed`
+# microseconds: none in its first two seconds, where the polls' delay would weigh, then a
+# little, so that a long step does not keep a processor busy.
+poll_pause() { if [ "$1" -gt 2000000 ]; then sleep 0.02; fi; }
+
+# Times a command of the program in the session: sends `key` (the keystroke that confirms the
+# command) and waits until the function `done_check` accepts the screen (given as $1; it may
+# match with [[ =~ ]], no process to start). Each question on the way is answered: the
+# arguments after `limit` are pairs of an extended regular expression and the keys that answer
+# it, tried in order. The moments between seeing a question and having sent its answer (the
+# user's part) are left out; the delay of the poll that sees a question (a few milliseconds)
+# is not. Sets `elapsed_us` (microseconds), `asked` (the patterns answered, one a line) and
+# `asked_at` (when each was seen, in seconds of the step's time, blank-separated), and
+# returns 0 when done; 1, showing the screen, when it matches $fail_pattern; 3 after
+# `limit` seconds (elapsed_us is then the limit).
+timed_action() {
+  local key=$1 done_check=$2 limit=$3
+  shift 3
+  local start deadline shot seen waited=0 i pattern answer
+  asked="" asked_at=""
+  clock_us; start=$REPLY
+  deadline=$((start + limit * 1000000))
+  tmux -L "$socket" send-keys "$key"
+  while :; do
+    shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) || true
+    if "$done_check" "$shot"; then
+      clock_us
+      elapsed_us=$((REPLY - start - waited))
+      return 0
+    fi
+    if [ -n "${fail_pattern:-}" ] && [[ $shot =~ $fail_pattern ]]; then
+      echo "the command failed:" >&2
+      echo "$shot" >&2
+      return 1
+    fi
+    for ((i = 1; i < $#; i += 2)); do
+      pattern=${!i}
+      if [[ $shot =~ $pattern ]]; then
+        clock_us; seen=$REPLY
+        asked_at+="$(awk -v u=$((seen - start - waited)) 'BEGIN {printf "%.3f", u / 1e6}') "
+        answer=$((i + 1))
+        tmux -L "$socket" send-keys "${!answer}"
+        clock_us; waited=$((waited + REPLY - seen))
+        asked+="$pattern"$'\n'
+        # Answered once: wait until the question has gone before looking again.
+        while shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) && [[ $shot =~ $pattern ]]; do
+          clock_us
+          [ "$REPLY" -lt "$deadline" ] || break
+          poll_pause $((REPLY - start))
+        done
+        break
+      fi
+    done
+    clock_us
+    if [ "$REPLY" -gt "$deadline" ]; then
+      elapsed_us=$((limit * 1000000))
+      return 3
+    fi
+    poll_pause $((REPLY - start))
+  done
+}
+
+# A fresh session running a plain interactive shell (no start-up files) in $work, up to its
+# prompt.
+start_shell() {
+  new_session 120 40 "cd '$work' && env -i PATH='$PATH' HOME='$work' HISTFILE=/dev/null PS1='$ ' TERM=\"\$TERM\" bash --norc --noprofile -i$(end_mark)"
+  wait_screen '^\$ ?$'
+}
+
+# Times a command line in the shell of start_shell as a user runs it: the line is typed first,
+# then timed from its Enter to the screen showing that it ended (a marker the shell prints
+# after it, "ended:STATUS:42", whose 42 the typed line only computes). A third argument is a
+# command run just before the Enter, outside the timing. Sets elapsed_us; fails when the
+# command ended with another status than 0, or after `limit` seconds.
+shell_timed() {
+  local line=$1 limit=${2:-600} before=${3:-:} start end shot
+  tmux -L "$socket" send-keys -l -- "$line; echo \"ended:\$?:\$((6 * 7))\""
+  wait_screen '\(6 \* 7\)\)"$' || return 1
+  "$before"
+  local marker='ended:[0-9]+:42' deadline
+  clock_us; start=$REPLY
+  deadline=$((start + limit * 1000000))
+  tmux -L "$socket" send-keys Enter
+  # (The typed line holds "ended:$?:$((6 * 7))", which the marker's pattern does not match.)
+  until shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) && [[ $shot =~ $marker ]]; do
+    clock_us
+    if [ "$REPLY" -gt "$deadline" ]; then
+      echo "waited $limit s in vain for the end of: $line" >&2
+      return 1
+    fi
+    poll_pause $((REPLY - start))
+  done
+  clock_us; end=$REPLY
+  elapsed_us=$((end - start))
+  if ! grep -qx 'ended:0:42' <<<"$shot"; then
+    echo "wrong result: the command ended with another status than 0: $line" >&2
+    echo "$shot" >&2
+    return 1
+  fi
 }
