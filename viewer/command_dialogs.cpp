@@ -67,7 +67,7 @@ std::string InitialText(ListsViewer* viewer, const char* fallback) {
   return fallback;
 }
 
-// The delete and rename dialogs' initial text: the row's name in the view the user is in
+// The delete, copy and rename dialogs' initial text: the row's name in the view the user is in
 // (its host name in the host-names view), else the default.
 std::string InitialNameInView(ListsViewer* viewer, const char* fallback) {
   auto* entry = static_cast<NameEntry*>(CurrentItem(viewer->filePane));
@@ -225,7 +225,7 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       viewer->templateList = PathListControl(dialog, viewer, "Destination Path Templates");
       viewer->pathList = PathListControl(dialog, viewer, "Source Path");
       viewer->maskField =
-          new LineEditor(dialog, InitialText(viewer, "*.*").c_str(), "Mask of Files to Copy");
+          new LineEditor(dialog, InitialNameInView(viewer, "*.*").c_str(), "Mask of Files to Copy");
       controls = {viewer->pathField, viewer->templateList, viewer->pathList, viewer->maskField};
       focus = viewer->pathField;
       if (shown > 1) {
@@ -362,7 +362,11 @@ int DialogKey(ListsViewer* viewer) {
           } else if (EnsureDirectory(destination.get()) == 0) {
             // Made now, the directory has its DOS form (an alias for a name with blanks).
             destination.Reset(TypedPath(viewer->pathField));
-            if (std::optional<std::string> mask = RowMask(viewer, source, viewer->maskField->buffer)) {
+            // In the host-names view the mask is matched against host names: as typed.
+            std::optional<std::string> mask = viewer->fileDir->key->hostNames != 0
+                                                  ? std::optional<std::string>(viewer->maskField->buffer)
+                                                  : RowMask(viewer, source, viewer->maskField->buffer);
+            if (mask) {
               done = CopyFiles(viewer, source, destination.get(), mask->c_str()) == 0;
             }
           }

@@ -107,5 +107,20 @@ TEST_F(CopyQuestion, TheHostNamesViewNamesHostPaths) {
   ASSERT_TRUE(WaitGone(*tev, "Destination Path")) << Dump(*tev);
 }
 
+// In the host-names view the copy's mask starts as the row's own name, which names that row
+// there (its 8.3 alias would name nothing, for the mask matches host names in this view).
+TEST_F(CopyQuestion, TheRowsNameCopiesThatRowInTheHostNamesView) {
+  tree.TextFile("d/A/a long name.txt", "long\n", "1994-05-01 12:30:44");
+  ASSERT_NO_FATAL_FAILURE(Start({"-l", "A"}));
+  tev->Keys({"Down"});
+  tev->Keys({"M-c"});
+  ASSERT_TRUE(tev->WaitFor("Destination Path Templates")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), "a long name.txt"), -1) << Dump(*tev);
+  Retype(tree.Host("d/B"));
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "Destination Path Templates")) << Dump(*tev);
+  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d/B")), (Names{"HTTP", "LOGS", "a long name.txt"}));
+}
+
 }  // namespace
 }  // namespace viewertest
