@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "archivers/dos_access.h"
+#include "platform/dos/dos_paths.h"
 #include "archivers/stop_request.h"
 #include "platform/names83/names83.h"
 
@@ -129,7 +130,7 @@ class FlatOutput : public MemberOutput {
       error = name_ + " is a link to " + Printable(member.linkTarget) + "; links are not extracted flat";
       return false;
     }
-    if (!IsTargetInsideItsFolder(member.linkTarget)) {
+    if (!dos::LinkTargetStaysInItsFolder(member.linkTarget)) {
       error = name_ + ": refused, a link to " + Printable(member.linkTarget) +
               ", which lies outside the folder it would land in";
       return false;

@@ -166,24 +166,6 @@ std::string_view LastComponent(std::string_view hostPath) {
   return slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
-bool IsTargetInsideItsFolder(std::string_view target) {
-  if (target.empty() || target.front() == '/') return false;
-  long depth = 0;
-  std::size_t start = 0;
-  while (start <= target.size()) {
-    std::size_t slash = target.find('/', start);
-    if (slash == std::string_view::npos) slash = target.size();
-    std::string_view part = target.substr(start, slash - start);
-    if (part == "..") {
-      if (--depth < 0) return false;
-    } else if (!part.empty() && part != ".") {
-      ++depth;
-    }
-    start = slash + 1;
-  }
-  return true;
-}
-
 bool IsSafeMemberPath(std::string_view hostPath) {
   if (hostPath.empty() || hostPath.front() == '/' || hostPath.front() == '\\') return false;
   if (hostPath.find(':') != std::string_view::npos) return false;   // drive letters, streams

@@ -50,10 +50,6 @@ bool IsSafeMemberPath(std::string_view hostPath);
 // Fills `dosPath` and `shownName` of every member (see the header comment).
 void AssignDosNames(std::vector<Member>& members);
 
-// True when a link's target, taken from the link's own folder, stays inside that folder: a
-// relative path whose ".." components never climb above where it starts. Such a link points
-// inside every tree its folder is copied into.
-bool IsTargetInsideItsFolder(std::string_view target);
 
 // The last component of a "/"-separated host path.
 std::string_view LastComponent(std::string_view hostPath);

@@ -33,26 +33,6 @@
 
 namespace {
 
-// Whether a link's target, taken from the link's folder, stays inside it: relative, its ".."
-// components never climbing above where it starts. Such a link points inside every tree its
-// folder is copied into; the archivers refuse any other.
-bool LinkStaysInItsFolder(std::string_view target) {
-  if (target.empty() || target.front() == '/') return false;
-  long depth = 0;
-  for (std::size_t start = 0; start <= target.size();) {
-    std::size_t slash = target.find('/', start);
-    if (slash == std::string_view::npos) slash = target.size();
-    std::string_view part = target.substr(start, slash - start);
-    if (part == "..") {
-      if (--depth < 0) return false;
-    } else if (!part.empty() && part != ".") {
-      ++depth;
-    }
-    start = slash + 1;
-  }
-  return true;
-}
-
 // A stored text for a message: control bytes (a line break among them) become "?".
 std::string Printable(std::string_view text) {
   std::string shown(text);
@@ -120,7 +100,7 @@ int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const c
       if (failed != 0 || IsDirectoryEntry(entry) || (entry->attributes & dos::kSystem) == 0 || index == nullptr) return;
       std::string member = inner.empty() ? std::string(entry->name) : inner + "\\" + entry->name;
       const ListedMember* listedMember = FindListedMember(*index, member);
-      if (listedMember == nullptr || !listedMember->link || LinkStaysInItsFolder(index->LinkTarget(*listedMember)))
+      if (listedMember == nullptr || !listedMember->link || dos::LinkTargetStaysInItsFolder(index->LinkTarget(*listedMember)))
         return;
       refused.insert(entry->name);
       std::string shown = DosPathOf(source, entry->name) + "\nis a link to " +

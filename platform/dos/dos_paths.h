@@ -34,6 +34,11 @@ std::string FromHostPath(std::string_view hostPath);
 // end ("X.ZIP[.ZIP]") is kept untouched. The result is absolute: "C:\HOME\ANN\MYDO~3KQ".
 std::string ArgumentToDosPath(std::string_view argument);
 
+// True when a link's target, taken from the link's own folder, stays inside that folder: a
+// relative host path whose ".." components never climb above where it starts. Such a link
+// points inside every tree its folder is copied into (links in archives are kept only then).
+bool LinkTargetStaysInItsFolder(std::string_view target);
+
 // Drops every cached alias table, so the next lookups read their directories again.
 void ForgetNames();
 

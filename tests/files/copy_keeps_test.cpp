@@ -91,19 +91,6 @@ void CpA(const std::string& from, const std::string& to) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// Runs body in a child with a mount namespace of its own; what it prints comes back, or
-// "SKIP ..." when this machine does not let it mount.
-std::string InMountNamespace(const std::function<void()>& body) {
-  ChildResult r = RunInChild([&] {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      std::printf("SKIP no mount namespace here (%s)", std::strerror(errno));
-      return;
-    }
-    body();
-  });
-  EXPECT_EQ(r.exitCode, 0) << r.standardError;
-  return r.standardOutput;
-}
 
 TEST_F(CopyKeeps, EverythingCpAKeepsAsRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "owners are given by root only";

@@ -27,17 +27,6 @@ namespace {
 using Texts = std::vector<std::string>;
 using CopyKinds = TreeOpsTest;
 
-// True when a temporary entry of the program is left anywhere below hostPath.
-bool TemporaryLeft(const std::string& hostPath) {
-  for (const std::string& name : TreeOpsTest::HostNamesAt(hostPath)) {
-    if (name.rfind(".tev-", 0) == 0) return true;
-    struct stat st;
-    std::string path = hostPath + "/" + name;
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && TemporaryLeft(path)) return true;
-  }
-  return false;
-}
-
 // The snapshot lines of one entry and everything below it.
 std::string Lines(const std::string& snapshot, const std::string& name) {
   std::string out;

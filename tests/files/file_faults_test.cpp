@@ -28,23 +28,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-std::string Bytes(std::size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = char((i * 7919 + seed * 31 + i / 251) & 0xFF);
-  return s;
-}
-
-// True when a temporary entry of the program is left anywhere below hostPath.
-bool TemporaryLeft(const std::string& hostPath) {
-  for (const std::string& name : TreeOpsTest::HostNamesAt(hostPath)) {
-    if (name.rfind(".tev-", 0) == 0) return true;
-    struct stat st;
-    std::string path = hostPath + "/" + name;
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && TemporaryLeft(path)) return true;
-  }
-  return false;
-}
-
 // A source with a big file and a subdirectory, and an old destination that holds both.
 class FileFaults : public TreeOpsTest {
  protected:

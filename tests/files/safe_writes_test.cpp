@@ -44,23 +44,6 @@ namespace {
 using Texts = std::vector<std::string>;
 using SafeWrites = TreeOpsTest;
 
-std::string Bytes(std::size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = char((i * 7919 + seed * 31 + i / 251) & 0xFF);
-  return s;
-}
-
-// True when a temporary entry of the program is left anywhere below hostPath.
-bool TemporaryLeft(const std::string& hostPath) {
-  for (const std::string& name : TreeOpsTest::HostNamesAt(hostPath)) {
-    if (name.rfind(".tev-", 0) == 0) return true;
-    struct stat st;
-    std::string path = hostPath + "/" + name;
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && TemporaryLeft(path)) return true;
-  }
-  return false;
-}
-
 // ----- One matching rule: what is counted is what is deleted -----
 
 TEST_F(SafeWrites, DeleteRemovesExactlyWhatTheCountCounted) {
@@ -119,19 +102,6 @@ TEST_F(SafeWrites, AFileIsNeverCopiedOntoItself) {
   EXPECT_EQ(Snapshot(root_), before);
 }
 
-// Runs body in a child with a mount namespace of its own; what it prints comes back. The
-// child prints "SKIP ..." when this machine does not let it mount.
-std::string InMountNamespace(const std::function<void()>& body) {
-  ChildResult r = RunInChild([&] {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      std::printf("SKIP no mount namespace here (%s)", std::strerror(errno));
-      return;
-    }
-    body();
-  });
-  EXPECT_EQ(r.exitCode, 0) << r.standardError;
-  return r.standardOutput;
-}
 
 TEST_F(SafeWrites, ABindMountIntoTheSourceIsContainment) {
   MakeDir("SRC");

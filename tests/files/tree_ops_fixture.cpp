@@ -2,6 +2,8 @@
 #include "tree_ops_fixture.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -10,6 +12,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,4 +210,32 @@ bool TreeOpsTest::WritesUnnamedFileIn(int pid, const std::string& hostDirectory)
     if (LinkTarget(fds + "/" + fd).rfind(prefix, 0) == 0) return true;
   }
   return false;
+}
+
+std::string Bytes(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = char((i * 7919 + seed * 31 + i / 251) & 0xFF);
+  return s;
+}
+
+bool TemporaryLeft(const std::string& hostPath) {
+  for (const std::string& name : TreeOpsTest::HostNamesAt(hostPath)) {
+    if (name.rfind(".tev-", 0) == 0) return true;
+    struct stat st;
+    std::string path = hostPath + "/" + name;
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && TemporaryLeft(path)) return true;
+  }
+  return false;
+}
+
+std::string InMountNamespace(const std::function<void()>& body) {
+  ChildResult r = RunInChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      std::printf("SKIP no mount namespace here (%s)", std::strerror(errno));
+      return;
+    }
+    body();
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.standardError;
+  return r.standardOutput;
 }

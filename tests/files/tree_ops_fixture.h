@@ -54,3 +54,11 @@ class TreeOpsTest : public FilesTest {
   unsigned blocksBefore_ = 0;
   int hashUsersBefore_ = 0;
 };
+
+// Bytes of a fixed pattern (seed picks one), for files whose every byte is checked.
+std::string Bytes(std::size_t n, unsigned seed);
+// True when a temporary entry of the program (".tev-...") is left anywhere below hostPath.
+bool TemporaryLeft(const std::string& hostPath);
+// Runs body in a child with a mount namespace of its own; what it prints comes back. The
+// child prints "SKIP ..." when this machine does not let it mount.
+std::string InMountNamespace(const std::function<void()>& body);
