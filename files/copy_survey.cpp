@@ -235,7 +235,8 @@ void SurveyCopy(PathName* source, PathName* destination, const char* masks, int 
   walk.fromArchive = static_cast<bool>(archive);
   walk.survey = &survey;
   walk.destinationShown = hostNames != 0 ? ShownPath(destination, 1) : DosPath(destination);
-  SurveyLevel(from.get(), source, to.get(), masks, walk);
+  // One recursion per directory level: a deep tree gets a stack of its own.
+  dos::RunOnDeepStack([&] { SurveyLevel(from.get(), source, to.get(), masks, walk); });
 }
 
 std::string SurveyText(const CopySurvey& s) {

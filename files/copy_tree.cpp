@@ -665,7 +665,9 @@ int CopyTree(PathName* source, PathName* destination, const char* masks, int qui
     progress->SetUnit("files copied");
   }
   int32_t copied = 0;
-  const Outcome outcome = CopyLevel(level, masks, &copied);
+  // One recursion per directory level: a deep tree gets a stack of its own.
+  Outcome outcome = kDone;
+  dos::RunOnDeepStack([&] { outcome = CopyLevel(level, masks, &copied); });
   progress.reset();
   TellWhatWasSkipped(run);
   if (outcome != kDone || !run.skipped.empty()) return 1;

@@ -12,8 +12,12 @@
 //   dos_work.h     how far a long directory read got, and a way to stop it
 //   dos_metadata.h what a copy keeps besides the bytes: stamps, mode, owner, xattrs and ACLs
 //   dos_tree.h     writing to the user's trees: entries by host name (dos_tree.cpp), atomic
-//                  replacement (dos_replace.cpp)
+//                  replacement (dos_replace.cpp), walks of any depth (dos_walk.cpp), special
+//                  files and hard links (dos_special.cpp)
+//   dos_space.h    the free room of a file system
+//   dos_deep_stack.h  a stack for work that recurses once per level of a deep tree
 #pragma once
+#include "platform/dos/dos_deep_stack.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_files.h"

@@ -1,6 +1,8 @@
 // A tree copy thousands of levels deep: the copy holds a few directory handles per level it is
 // in, so it must finish under the usual limit of 1024 handles once the program has raised it
-// to what the host allows, as tev does at start, and the copy must equal its source.
+// to what the host allows, as tev does at start; it and its survey recurse once per level, on
+// a stack of their own (sanitizer builds, whose frames are larger, show it soonest); and the
+// copy must equal its source.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "../support/child_process.h"
+#include "files/copy_survey.h"
 #include "files/copy_tree.h"
 #include "panes/message_box.h"
 #include "platform/dos/dos.h"
@@ -47,11 +50,14 @@ TEST_F(DeepCopy, ATreeThreeThousandLevelsDeepCopiesWholeUnderTheUsualHandleLimit
     setrlimit(RLIMIT_NOFILE, &limit);
     dos::RaiseHandleLimit();
     MessageLog log;
-    std::printf("%d", CopyTree(ParsePath("D:\\T"), ParsePath("D:\\COPY"), "*.*", 1));
+    CopySurvey survey;
+    SurveyCopy(ParsePath("D:\\T"), ParsePath("D:\\COPY"), "*.*", 0, survey);
+    std::printf("%d %d", survey.ReplacesAnything() ? 1 : 0,
+                CopyTree(ParsePath("D:\\T"), ParsePath("D:\\COPY"), "*.*", 1));
   });
   ASSERT_EQ(r.exitCode, 0) << r.standardError;
   if (r.standardOutput.rfind("SKIP", 0) == 0) GTEST_SKIP() << r.standardOutput;
-  EXPECT_EQ(r.standardOutput, "0");
+  EXPECT_EQ(r.standardOutput, "0 0");
   EXPECT_EQ(Listing(Host("COPY")), Listing(Host("T")));
   EXPECT_NE(Listing(Host("T")).find("3001 f 644 1 bottom.txt"), std::string::npos);
 }
@@ -65,6 +71,11 @@ TEST_F(DeepCopy, ACopyThatRunsOutOfHandlesDeepDownLeavesTheOldDestinationAndNoTe
   MakeDir("COPY/d");
   MakeFile("COPY/d/old.txt", "the old tree");
   const std::string before = Listing(Host("COPY"));
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers test whether memory is readable through a pipe of their own: with every
+  // handle taken they take a sound object for a broken one.
+  GTEST_SKIP() << "the sanitizers' own checks need free file handles";
+#endif
   ChildResult r = RunInChild([&] {
     struct rlimit limit = {1024, 1024};
     setrlimit(RLIMIT_NOFILE, &limit);
