@@ -84,7 +84,8 @@ int ShowErrorBox(const char* text, int number) {
 }
 
 StatusNotice::StatusNotice(const char* text)
-    : backend_(Effective()), token_(backend_ ? backend_->OpenStatus(text) : nullptr) {}
+    : backend_(Effective() ? Effective()->NoticeHolder() : nullptr),
+      token_(backend_ ? backend_->OpenStatus(text) : nullptr) {}
 
 StatusNotice::~StatusNotice() {
   if (backend_ != nullptr) backend_->CloseStatus(token_);
@@ -118,6 +119,8 @@ void HeldMessages::CloseStatus(void* token) {
 void HeldMessages::UpdateStatus(void* token, const char* text) {
   if (target_ != nullptr) target_->UpdateStatus(token, text);
 }
+
+MessageBackend* HeldMessages::NoticeHolder() { return target_ != nullptr ? target_->NoticeHolder() : nullptr; }
 
 MessageLog::MessageLog() : previous_(SetMessageBackend(this)) {}
 

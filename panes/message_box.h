@@ -23,6 +23,9 @@ class MessageBackend {
   virtual void CloseStatus(void* token) = 0;
   // Replaces the text of an open notice (progress counts); a backend may ignore it.
   virtual void UpdateStatus(void* token, const char* text);
+  // The backend that holds the notices opened through this one until they close: itself,
+  // unless it only passes them on (a notice may outlive the backend that passed it on).
+  virtual MessageBackend* NoticeHolder() { return this; }
 
  protected:
   ~MessageBackend() = default;
@@ -79,6 +82,8 @@ class HeldMessages : public MessageBackend {
   void* OpenStatus(const char* text) override;
   void CloseStatus(void* token) override;
   void UpdateStatus(void* token, const char* text) override;
+  // Notices go to the backend below, and stay there when this one is gone.
+  MessageBackend* NoticeHolder() override;
 
   std::vector<std::string> texts;
 
