@@ -34,6 +34,10 @@ struct Failure {
   int error = 0;
 };
 
+// The host copies this much at a time: large enough that the host reads ahead and writes
+// in big pieces, small enough that Esc is looked at every fraction of a second.
+constexpr std::int64_t kHostCopyStep = std::int64_t(32) << 20;
+
 bool IsWriteError(int error) {
   return error == dos::kNoSpace || error == dos::kFileTooLarge || error == dos::kQuotaExceeded;
 }
@@ -41,14 +45,16 @@ bool IsWriteError(int error) {
 // Copies the bytes [start, end) of `in` to the same place in `out`: by the host where it can
 // (`inHost` is cleared where it cannot), else through the buffer. False on a failure or Esc;
 // a source that ends early only stops the copy (the change is found afterwards).
+// `positioned`: both files already stand at `start` (as they do when just opened, before any
+// look for holes moved the source's position), so no seek is needed.
 bool CopyExtent(int in, int out, std::int64_t start, std::int64_t end, char* buffer, std::size_t size, bool& inHost,
-                Failure& failure) {
-  if (dos::Seek(in, start, dos::kSeekSet) < 0 || dos::Seek(out, start, dos::kSeekSet) < 0) {
+                Failure& failure, bool positioned = false) {
+  if (!positioned && (dos::Seek(in, start, dos::kSeekSet) < 0 || dos::Seek(out, start, dos::kSeekSet) < 0)) {
     failure = {Side::kRead, dos::LastError()};
     return false;
   }
   for (std::int64_t at = start; at < end;) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, std::int64_t(size) * (inHost ? 16 : 1)));
+    std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(end - at, inHost ? kHostCopyStep : std::int64_t(size)));
     std::int64_t got = inHost ? dos::CopyRange(in, out, want) : -2;
     if (got == -2) {
       inHost = false;
@@ -88,7 +94,7 @@ std::string Shown(const char* dosPath, const std::string& host) {
 }  // namespace
 
 int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
-               const std::string& toHost, const char* destination, bool mayExist) {
+               const std::string& toHost, const char* destination, bool mayExist, bool privateDestination) {
   dos::FileStamp stamp;
   int in = dos::OpenEntry(fromDirectory, fromHost, &stamp);
   if (in < 0) {
@@ -113,9 +119,12 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
     return -1;
   }
   // Readable by its owner alone while it is written; the source's mode comes with the rest of
-  // its metadata once every byte is in.
+  // its metadata once every byte is in. In a directory nobody sees yet the file is made under
+  // its own name (`temp` is that name, and it stays where it stands).
   std::string temp;
-  int out = dos::CreateTemporaryFile(toDirectory, 0600, temp);
+  int out = privateDestination ? dos::CreateFileInPrivateDirectory(toDirectory, toHost, 0600)
+                               : dos::CreateTemporaryFile(toDirectory, 0600, temp);
+  if (privateDestination) temp = toHost;
   if (out < 0) {
     int error = dos::LastError();
     ReportFailure(error, "CopyFileI: couldn't open for writing: ", Shown(destination, toHost).c_str());
@@ -135,7 +144,12 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   bool inHost = true;
   std::int64_t at = 0;
   // A file that says it is empty may still give bytes (a file of /proc): it is read to its end.
-  if (!failed && stamp.size == 0) failed = !CopyExtent(in, out, 0, INT64_MAX, buffer, size, inHost, failure);
+  if (!failed && stamp.size == 0) failed = !CopyExtent(in, out, 0, INT64_MAX, buffer, size, inHost, failure, true);
+  // A file whose blocks hold all its bytes has no holes to look for: one extent.
+  if (!failed && stamp.size > 0 && stamp.allocated >= stamp.size) {
+    failed = !CopyExtent(in, out, 0, stamp.size, buffer, size, inHost, failure, true);
+    at = stamp.size;
+  }
   while (!failed && at < stamp.size) {
     std::int64_t start = 0, end = 0;
     int found = dos::NextDataExtent(in, at, start, end);
@@ -161,7 +175,7 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   // Owner, mode and extended attributes, then the source's exact times as they were when it
   // was opened; then the copy gets its temporary name, to be renamed over the destination.
   if (!failed && (dos::CopyMetadata(in, out) != 0 || dos::SetFileStamp(out, stamp) != 0)) fail(Side::kWrite);
-  if (!failed && dos::NameTemporaryFile(out, toDirectory, temp) != 0) fail(Side::kWrite);
+  if (!failed && !privateDestination && dos::NameTemporaryFile(out, toDirectory, temp) != 0) fail(Side::kWrite);
   if (buffer != nullptr) FreeCopyBuffer(buffer);
   // Closing can be where a full disk shows (delayed allocation): it is a write error too.
   if (dos::Close(out) != 0 && !failed) fail(Side::kWrite);
@@ -169,7 +183,7 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
   if (failure.side == Side::kRead) ReportFailure(failure.error, "CopyFileI: read error", Shown(source, fromHost).c_str());
   if (failure.side == Side::kWrite)
     ReportFailure(failure.error, "CopyFileI: write error", Shown(destination, toHost).c_str());
-  if (!failed && dos::CommitTemporary(toDirectory, temp, toHost) != 0) {
+  if (!failed && !privateDestination && dos::CommitTemporary(toDirectory, temp, toHost) != 0) {
     int error = dos::LastError();
     ReportFailure(error, "CopyFileI: couldn't open for writing: ", Shown(destination, toHost).c_str());
     failed = true;

@@ -294,7 +294,8 @@ Outcome CopyFileEntry(const Level& level, const dos::FindRecord& entry, const Re
   }
   Outcome outcome;
   if (old.kind == EntryKind::kNone || old.kind == EntryKind::kFile) {
-    outcome = CopyFileAt(level.from, entry.host, fromText.c_str(), level.to, toHost, toText.c_str(), mayExist) == 0
+    outcome = CopyFileAt(level.from, entry.host, fromText.c_str(), level.to, toHost, toText.c_str(), mayExist,
+                         level.building) == 0
                   ? kDone
                   : kFailed;
   } else {

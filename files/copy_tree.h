@@ -57,8 +57,12 @@ int CopyFileI(const char* source, const char* destination);
 // The same between entries named by host name in open directories (platform/dos/dos_tree.h);
 // the DOS paths are for the messages.
 // `mayExist` false: the caller knows the destination had no entry of that name.
+// `privateDestination`: the destination directory is one the copy made and nobody sees yet (a
+// tree being built under a temporary name, removed whole on a failure): the file is written
+// under its own name at once, with no temporary name and no rename.
 int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* source, int toDirectory,
-               const std::string& toHost, const char* destination, bool mayExist = true);
+               const std::string& toHost, const char* destination, bool mayExist = true,
+               bool privateDestination = false);
 
 // Copies the entries of source matching masks into destination, subdirectories with all their
 // content (replacing what destination held under their names). Quiet non-zero suppresses the

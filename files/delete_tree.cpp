@@ -107,9 +107,23 @@ struct Deleter : dos::WalkVisitor {
     return kStop;
   }
 
+  // What was counted is known by its identity: this walk needs no look at each entry.
+  bool WantsDetails() const override { return false; }
+
+  // Whether the survey counted the entry. The identity a directory records may not be the
+  // entry's own (overlay file systems): such an entry is looked at before it is kept.
+  bool Counted(int handle, const dos::WalkEntry& e) const {
+    if (survey.Holds(e)) return true;
+    dos::EntryState state;
+    if (!e.recorded || dos::LookEntry(handle, e.host, state) != 0) return false;
+    dos::WalkEntry looked = e;
+    looked.id = state.id;
+    return survey.Holds(looked);
+  }
+
   int Visit(int handle, const dos::WalkEntry& e) override {
     if (e.depth == 0 && !survey.Names(e)) return kNext;  // not named: not part of this delete
-    if (!survey.Holds(e)) {
+    if (!Counted(handle, e)) {
       Keep(e);  // appeared, or replaced a counted entry, after the count
       return kNext;
     }

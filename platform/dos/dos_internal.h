@@ -87,10 +87,12 @@ struct AliasTable {
 };
 
 // The names of the open directory fd ("." and ".." left out), sorted bytewise, with their
-// kinds as the directory records them (d_type) and their settled 8.3 aliases, into `table`
+// kinds as the directory records them (d_type), with `inodes` also their inode numbers as it
+// records them (d_ino), and their settled 8.3 aliases, into `table`
 // (byAlias left empty): 0, or the host errno (EINTR when the work hook asked to stop). fd
 // itself is left where it was.
-int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types);
+int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types,
+                     std::vector<std::uint64_t>* inodes = nullptr);
 
 // After a large directory's names were read (or its search handed out its last record): the
 // freed working memory, which would stay resident in the middle of the C heap, goes back to

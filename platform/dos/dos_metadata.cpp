@@ -174,6 +174,7 @@ void detail::FillStamp(const struct stat& st, FileStamp& stamp) {
   stamp.modified = st.st_mtim;
   stamp.changed = st.st_ctim;
   stamp.size = static_cast<std::int64_t>(st.st_size);
+  stamp.allocated = static_cast<std::int64_t>(st.st_blocks) * 512;
   stamp.mode = static_cast<unsigned>(st.st_mode) & 07777u;
 }
 

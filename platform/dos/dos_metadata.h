@@ -32,6 +32,7 @@ struct FileStamp {
   struct timespec modified {};
   struct timespec changed {};  // the inode's change time: any write, also one that restored the times
   std::int64_t size = 0;
+  std::int64_t allocated = 0;  // the bytes its blocks take: fewer than its size, it has holes
   unsigned mode = 0644;  // rwx for user, group and others, and the setuid, setgid and sticky bits
 };
 

@@ -118,9 +118,10 @@ bool PlainAlias(std::string_view name) {
 
 }  // namespace
 
-int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types) {
+int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types, std::vector<std::uint64_t>* inodes) {
   table = AliasTable{};
   types.clear();
+  if (inodes != nullptr) inodes->clear();
   int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return errno;
   DIR* dir = fdopendir(copy);
@@ -143,6 +144,10 @@ int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& type
     at.push_back(std::uint32_t(read.size()));
     read.append(n, std::strlen(n) + 1);
     read.push_back(static_cast<char>(e->d_type));
+    if (inodes != nullptr) {
+      std::uint64_t inode = e->d_ino;
+      read.append(reinterpret_cast<const char*>(&inode), sizeof inode);
+    }
     if (!KeepReading(at.size())) {
       stopped = true;
       break;
@@ -158,11 +163,17 @@ int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& type
   table.hostText.reserve(read.size());
   table.hostAt.reserve(sorted.size());
   types.reserve(sorted.size());
+  if (inodes != nullptr) inodes->reserve(sorted.size());
   for (std::uint32_t offset : sorted) {
     std::string_view n(read.data() + offset);
     table.hostAt.push_back(std::uint32_t(table.hostText.size()));
     table.hostText.append(n.data(), n.size() + 1);
     types.push_back(static_cast<unsigned char>(read[offset + n.size() + 1]));
+    if (inodes != nullptr) {
+      std::uint64_t inode;
+      std::memcpy(&inode, read.data() + offset + n.size() + 2, sizeof inode);
+      inodes->push_back(inode);
+    }
   }
   std::string().swap(read);
   std::vector<std::uint32_t>().swap(sorted);

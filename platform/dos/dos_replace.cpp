@@ -63,6 +63,7 @@ void Unregister(int directory, std::string_view name) {
 // of deletes, which never follows a link nor enters another mount); what cannot go stays.
 class RemoveEverything : public WalkVisitor {
  public:
+  bool WantsDetails() const override { return false; }
   int Visit(int directory, const WalkEntry& entry) override {
     if (entry.directory) return entry.mountPoint ? kNext : kDescend;
     std::string name(entry.host);
@@ -163,6 +164,15 @@ int CreateTemporaryFile(int directory, unsigned mode, std::string& tempName) {
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
   }
   if (fd < 0) fd = CreateNamedTemporary(directory, mode & 0777u, tempName);
+  return fd;
+}
+
+int CreateFileInPrivateDirectory(int directory, std::string_view name, unsigned mode) {
+  if (!IsValidHostName(name)) return FailWith(kPathNotFound);
+  std::string n(name);
+  int fd = openat(directory, n.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777u);
+  if (fd < 0) return errno == EEXIST ? FailWith(kFileExists) : Fail(errno);
+  detail::DirectoryChanged(directory);
   return fd;
 }
 

@@ -181,6 +181,10 @@ struct WalkEntry {
   bool readOnly = false;    // a regular file this user may not write
   bool mountPoint = false;  // a directory that is the root of another mount
   int depth = 0;            // 0: an entry of the top directory
+  // Kind and identity as the directory records them, the entry itself not looked at (only
+  // for a visitor that asks for no details): `size` and `readOnly` are then unknown, and on
+  // some file systems (overlays) the recorded inode is not the entry's own.
+  bool recorded = false;
 };
 
 // What a walk does at each entry.
@@ -188,6 +192,10 @@ class WalkVisitor {
  public:
   enum { kNext = 0, kDescend = 1, kStop = 2 };
   virtual ~WalkVisitor() = default;
+  // False when entries other than directories need only their names, kinds and identities
+  // as the directory records them (WalkEntry::recorded): no look at each entry, which is most
+  // of the cost of a walk that only removes what it meets.
+  virtual bool WantsDetails() const { return true; }
   // An entry of the open directory `directory`. kDescend walks into a directory (never a link
   // or a mount point); kStop ends the walk.
   virtual int Visit(int directory, const WalkEntry& entry) = 0;
@@ -224,6 +232,12 @@ int RemoveEmptySubdirectory(int directory, std::string_view host, bool& notEmpty
 // file is complete, before closing it (an unnamed file is gone once closed). `tempName` is
 // the name CreateTemporaryFile gave; it receives the new one.
 int NameTemporaryFile(int handle, int directory, std::string& tempName);
+
+// Creates the new file `name` for writing with the permission bits `mode`, in a directory that
+// only this run sees yet (one being built under a temporary name, which goes whole on any
+// failure or signal): such a file needs no temporary name of its own. An existing entry of
+// that name is never touched (error 35).
+int CreateFileInPrivateDirectory(int directory, std::string_view name, unsigned mode);
 
 #ifdef TEV_TEST_SEAMS
 // For tests: with `refused` true, CreateTemporaryFile makes no unnamed files, as on a file

@@ -9,6 +9,7 @@
 // of the level below it when the walk climbs back, and must be the same directory (device
 // and inode) it was, or the walk stops. So a tree of any depth needs neither more handles
 // nor more stack than a shallow one.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -44,6 +45,7 @@ struct Frame {
   bool haveMountId = false;
   detail::AliasTable names;     // its entries
   std::vector<unsigned char> types;
+  std::vector<std::uint64_t> inodes;  // as the directory records them (a walk without details)
   std::size_t next = 0;         // the next entry to visit
   std::size_t pathLength = 0;   // length of the relative DOS path of its parent
   // The entry this directory is in its parent (empty for the top); the texts of `entry` are
@@ -64,15 +66,35 @@ EntryId StatId(int directory, const char* name, int flags) {
   return EntryId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// Reads the names of the frame's directory and its own identity.
-int Load(Frame& frame) {
+// Reads the names of the frame's directory and its own identity (with `recorded`, also the
+// inode numbers the directory records for its names).
+int Load(Frame& frame, bool recorded) {
   struct statx sx;
   if (!StatOf(frame.fd, "", AT_EMPTY_PATH, sx)) return Fail(errno);
   frame.haveMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
   frame.mountId = sx.stx_mnt_id;
   frame.id = StatId(frame.fd, "", AT_EMPTY_PATH);
-  if (int e = detail::ReadAliasedNames(frame.fd, frame.names, frame.types)) return Fail(e);
+  if (int e = detail::ReadAliasedNames(frame.fd, frame.names, frame.types, recorded ? &frame.inodes : nullptr))
+    return Fail(e);
   return 0;
+}
+
+// Fills `entry` for name i of the frame from what the directory records, when that is enough:
+// a file, link or special file of known kind (a directory is always looked at, for its mount).
+bool DescribeRecorded(const Frame& frame, std::size_t i, int depth, std::string_view within, WalkEntry& entry) {
+  if (i >= frame.inodes.size()) return false;
+  const unsigned char type = frame.types[i];
+  if (type == DT_DIR || type == DT_UNKNOWN) return false;
+  entry = WalkEntry{};
+  entry.host = frame.names.Host(i);
+  entry.alias = frame.names.Alias(i);
+  entry.within = within;
+  entry.depth = depth;
+  entry.link = type == DT_LNK;
+  entry.regular = type == DT_REG;
+  entry.id = EntryId{frame.id.device, frame.inodes[i]};
+  entry.recorded = true;
+  return true;
 }
 
 // Fills `entry` for name i of the frame; false when it is gone meanwhile.
@@ -158,7 +180,8 @@ int WalkTree(int top, WalkVisitor& visitor) {
   stack.emplace_back();
   stack.back().fd = top;
   stack.back().owned = false;
-  if (Load(stack.back()) != 0) return -1;
+  const bool recorded = !visitor.WantsDetails();
+  if (Load(stack.back(), recorded) != 0) return -1;
   std::string within;  // the relative DOS path of the directory being walked
   std::size_t open = 0;  // levels below the top with an open handle
   std::size_t firstOpen = 1;  // the shallowest of them (levels above it have given theirs up)
@@ -169,7 +192,8 @@ int WalkTree(int top, WalkVisitor& visitor) {
     if (frame.next < frame.names.size()) {
       std::size_t i = frame.next++;
       WalkEntry entry;
-      if (!Describe(frame, i, depth, within, entry)) continue;  // gone meanwhile
+      if (!(recorded && DescribeRecorded(frame, i, depth, within, entry)) && !Describe(frame, i, depth, within, entry))
+        continue;  // gone meanwhile
       int what = visitor.Visit(frame.fd, entry);
       if (what == WalkVisitor::kStop) {
         result = 1;
@@ -180,7 +204,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
       sub.host.assign(entry.host);
       sub.alias.assign(entry.alias);
       sub.fd = OpenWalkSubdirectory(frame.fd, sub.host);
-      bool loaded = sub.fd >= 0 && Load(sub) == 0;
+      bool loaded = sub.fd >= 0 && Load(sub, recorded) == 0;
       if (loaded && !(sub.id == entry.id)) {  // replaced between the look and the open
         Release(sub);
         continue;
