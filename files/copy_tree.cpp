@@ -57,6 +57,9 @@ namespace {
 // old destination is as it was), or stopped (abandoned: the whole copy ends).
 enum Outcome { kDone = 0, kFailed = 1, kStopped = 2 };
 
+// Subdirectories this close to the level the user named get a "Copying" notice of their own.
+constexpr int kNoticeDepth = 4;
+
 // At most this many copies of hard-linked files are held open for their further names (a copy
 // is let go once all its source's names were met); beyond, further names are copied byte for
 // byte.
@@ -127,6 +130,7 @@ struct Level {
   // until the whole tree is swapped in, so entries are made in place.
   bool building = false;
   bool top = false;  // the level the user named: the masks and the failure policy apply
+  int depth = 0;     // levels below the one the user named
   // Whether the destination directory is the source or one of its parents: only then can a
   // destination entry that is no directory contain its source.
   bool destinationAboveSource() const {
@@ -382,8 +386,10 @@ Outcome CopySubdirectory(const Level& level, const dos::FindRecord& entry, const
     from.Reset(ChildOrParent(level.source, entry.name.c_str(), nullptr));
     to.Reset(ChildOrParent(level.destination, names.NameFor(entry).c_str(), nullptr));
   }
+  // A notice per subdirectory near the top; deeper ones are counted by the progress alone, so
+  // a deep tree does not stack a box per level.
   std::optional<StatusNotice> status;
-  if (level.run->quiet == 0) {
+  if (level.run->quiet == 0 && level.depth < kNoticeDepth) {
     std::string notice = "Copying " + (from ? DisplayPath(from.get()) : fromText);
     status.emplace(notice.c_str());
   }
@@ -422,6 +428,7 @@ Outcome CopySubdirectory(const Level& level, const dos::FindRecord& entry, const
       inner.sourceText = fromText;
       inner.destinationText = toText;
       inner.building = true;
+      inner.depth = level.depth + 1;
       const dos::EntryId builtId = dos::DirectoryId(inner.to);
       const bool added = level.run->destinationIds.insert(builtId).second;
       int32_t copied = 0;

@@ -106,6 +106,8 @@ bool ReportProgress(const char* what, int64_t done, int64_t total) {
 
 bool WorkAbandoned() { return innermost != nullptr && innermost->abandoned_; }
 
+bool LongWorkUnderWay() { return innermost != nullptr && TheScreen().TakenOver(); }
+
 int SetLongWorkDelay(int milliseconds) {
   const int old = int(delay.count());
   delay = std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);

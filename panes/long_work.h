@@ -58,6 +58,9 @@ class LongWorkSession {
 bool ReportProgress(const char* what, int64_t done, int64_t total);
 // True while the innermost session has been abandoned: results computed now are incomplete.
 bool WorkAbandoned();
+// True while a session runs on a taken-over screen: its work looks at the keyboard (which
+// writes the screen out) every few tens of milliseconds as long as it reports.
+bool LongWorkUnderWay();
 
 // How long work runs before the box appears (500 ms; tests set 0). Returns the old value.
 int SetLongWorkDelay(int milliseconds);

@@ -8,7 +8,24 @@
 #include "foundation/text_item.h"
 #include "panes/drawing.h"
 #include "panes/item_image.h"
+#include "panes/long_work.h"
 #include "text/region.h"
+
+namespace {
+
+// A box shown during long work is written out with the work's next look at the keyboard
+// (within this many milliseconds while it reports) when the screen was written out just now.
+constexpr int kShortBoxMs = 40;
+
+// Writes the box out to the terminal, unless long work is under way and the screen was
+// written out a moment ago: then a box that lives a few milliseconds (one small directory
+// copied or deleted) costs no terminal write of its own, and a longer one shows soon.
+void ShowSoon() {
+  if (LongWorkUnderWay() && console::Active().FlushedWithin(kShortBoxMs)) return;
+  console::Active().Flush();
+}
+
+}  // namespace
 
 void CentredTextTool::MOutItemToV(Item* item, DFStream& stream) {
   if (auto* text = dynamic_cast<TextItem*>(item)) {
@@ -26,13 +43,13 @@ StatusBox::StatusBox(Pane* parentPane, const char* text)
       tool(new CentredTextTool) {
   MFitV();
   ShowPane(this);
-  console::Active().Flush();
+  ShowSoon();
 }
 
 StatusBox::~StatusBox() {
   // Off the screen first: what was under the box is painted again.
   HidePane(this);  // a shown pane leaves the screen first
-  console::Active().Flush();
+  ShowSoon();
   DestroyChild(titlePane);
   message = nullptr;
   tool = nullptr;
@@ -43,7 +60,7 @@ void StatusBox::SetText(const char* text) {
   // Placed anew for the new text; what the old box covered and the new one does not is
   // painted again from below.
   RefitPane(this);
-  console::Active().Flush();
+  ShowSoon();
 }
 
 void StatusBox::MSetRectV(int left, int top, int right, int bottom) {

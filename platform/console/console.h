@@ -64,6 +64,12 @@ class Console {
   // Shows everything written so far. Reading a key flushes first, so a caller that paints and
   // then waits for a key never needs to call this.
   virtual void Flush() = 0;
+  // Whether the screen was written out less than `milliseconds` ago (a backend that does not
+  // know says no).
+  virtual bool FlushedWithin(int milliseconds) const {
+    (void)milliseconds;
+    return false;
+  }
 
   // Waits for one key and returns its PC code (never 0). Keys are read raw only while the
   // screen is taken over: the terminal backend takes it over first if it is not.

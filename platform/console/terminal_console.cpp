@@ -318,6 +318,10 @@ void TerminalConsole::Flush() {
   last_flush_ = Clock::now();
 }
 
+bool TerminalConsole::FlushedWithin(int milliseconds) const {
+  return last_flush_ != Clock::time_point{} && Clock::now() - last_flush_ < std::chrono::milliseconds(milliseconds);
+}
+
 int TerminalConsole::ReadInput(int timeout_ms) {
   wtimeout(keys_, timeout_ms);
   return wgetch(keys_);

@@ -43,6 +43,7 @@ class TerminalConsole : public Console {
   void SetCursor(int x, int y) override;
   void SetCursorShape(CursorShape shape) override;
   void Flush() override;
+  bool FlushedWithin(int milliseconds) const override;
   uint16_t ReadKey() override;
   uint16_t PollKey() override;
   bool KeyWaiting() override;
