@@ -19,6 +19,7 @@
 #include "files/name_match.h"
 #include "files/opened_directory.h"
 #include "foundation/ref.h"
+#include "text/text_utils.h"
 
 namespace {
 
@@ -167,17 +168,13 @@ void SurveyLevel(int from, PathName* source, int to, const char* masks, Walk& wa
   }
 }
 
-std::string Count(std::int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string Bytes(std::int64_t n) { return Count(n, "byte", "bytes"); }
+std::string Bytes(std::int64_t n) { return CountText(n, "byte", "bytes"); }
 
 // "a directory (3 entries, 120 bytes)", "a file (10 bytes)", "a link".
 std::string WhatGoes(const KindChange& c) {
   std::string text = c.was == EntryKind::kDirectory ? "a directory" : std::string("a ") + KindName(c.was);
   if (c.was == EntryKind::kDirectory) {
-    text += " (" + Count(c.entries, "entry", "entries") + ", " + Bytes(c.bytes) + ")";
+    text += " (" + CountText(c.entries, "entry", "entries") + ", " + Bytes(c.bytes) + ")";
   } else if (c.was == EntryKind::kFile) {
     text += " (" + Bytes(c.bytes) + ")";
   }
@@ -242,12 +239,12 @@ void SurveyCopy(PathName* source, PathName* destination, const char* masks, int 
 std::string SurveyText(const CopySurvey& s) {
   std::string text;
   if (s.entriesReplaced != 0) {
-    text += "\n" + Count(s.entriesReplaced, "entry", "entries") + " replaced (" + Bytes(s.bytesReplaced) + ").";
+    text += "\n" + CountText(s.entriesReplaced, "entry", "entries") + " replaced (" + Bytes(s.bytesReplaced) + ").";
   }
   if (s.directoriesReplaced != 0) {
-    text += "\n" + Count(s.directoriesReplaced, "subdirectory", "subdirectories") + " replaced wholly";
+    text += "\n" + CountText(s.directoriesReplaced, "subdirectory", "subdirectories") + " replaced wholly";
     if (s.onlyInDestination != 0) {
-      text += "; " + Count(s.onlyInDestination, "entry", "entries") + " (" + Bytes(s.onlyInDestinationBytes) +
+      text += "; " + CountText(s.onlyInDestination, "entry", "entries") + " (" + Bytes(s.onlyInDestinationBytes) +
               ") in " + (s.directoriesReplaced == 1 ? "it" : "them") + " that the source lacks go too.";
     } else {
       text += ".";
@@ -263,8 +260,8 @@ std::string SurveyText(const CopySurvey& s) {
       entries += s.kindChanges[i].entries;
       bytes += s.kindChanges[i].bytes;
     }
-    text += "\n...and " + Count(std::int64_t(s.kindChanges.size() - kNamedChanges), "more entry changes", "more entries change") +
-            " kind (what goes with them: " + Count(entries, "entry", "entries") + ", " + Bytes(bytes) + ").";
+    text += "\n...and " + CountText(std::int64_t(s.kindChanges.size() - kNamedChanges), "more entry changes", "more entries change") +
+            " kind (what goes with them: " + CountText(entries, "entry", "entries") + ", " + Bytes(bytes) + ").";
   }
   if (!s.readable) text += "\nSome directories could not be read: what they hold is not counted.";
   return text;

@@ -35,6 +35,7 @@
 #include "panes/message_box.h"
 #include "panes/work_progress.h"
 #include "platform/dos/dos.h"
+#include "text/text_utils.h"
 
 namespace {
 
@@ -73,10 +74,6 @@ std::string JoinDos(const std::string& base, std::string_view within, std::strin
     text.append(part);
   }
   return text;
-}
-
-std::string CountOf(std::uint64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 struct Deleter : dos::WalkVisitor {
@@ -189,13 +186,13 @@ struct Deleter : dos::WalkVisitor {
     if (quiet != 0 || (kept == 0 && keptDirectories == 0)) return;
     std::string text;
     if (kept > 0) {
-      text = CountOf(kept, "entry", "entries") + " appeared or changed after the count and " +
+      text = CountText(kept, "entry", "entries") + " appeared or changed after the count and " +
              (kept == 1 ? "was" : "were") + " not deleted,\nthe first of them " + firstKept + ".";
       if (keptDirectories > 0)
-        text += "\n" + CountOf(keptDirectories, "counted directory", "counted directories") + " holding what is new " +
+        text += "\n" + CountText(keptDirectories, "counted directory", "counted directories") + " holding what is new " +
                 (keptDirectories == 1 ? "stays." : "stay.");
     } else {
-      text = CountOf(keptDirectories, "counted directory", "counted directories") + (keptDirectories == 1 ? " stays" : " stay") +
+      text = CountText(keptDirectories, "counted directory", "counted directories") + (keptDirectories == 1 ? " stays" : " stay") +
              ": entries appeared in it after the count,\nthe first of them " + firstKept + ".";
     }
     ShowMessage(text.c_str(), "\nEverything that was counted was deleted.");

@@ -37,3 +37,7 @@ int ReplaceChars(char* buffer, int n, char from, char to) {
 }
 
 int CompareLongs(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+std::string CountText(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}

@@ -191,12 +191,6 @@ int SetFileStamp(int handle, const FileStamp& stamp) {
   return 0;
 }
 
-unsigned FileMode(int handle) {
-  struct stat st;
-  if (fstat(handle, &st) != 0) return 0644;
-  return static_cast<unsigned>(st.st_mode) & 07777u;
-}
-
 int SetMode(int handle, unsigned mode) {
   if (fchmod(handle, mode & 07777u) != 0) return Fail(errno);
   return 0;

@@ -40,9 +40,6 @@ struct FileStamp {
 // or change time differ).
 bool StampsDiffer(const FileStamp& before, const FileStamp& after);
 
-// The permission bits (rwx for user, group, others, and the setuid, setgid and sticky bits)
-// of the open file.
-unsigned FileMode(int handle);
 // The stamp of an open file or directory.
 int StampOfHandle(int handle, FileStamp& stamp);
 // Gives the open file (or directory) the stamp's times, to the nanosecond (as cp -p).

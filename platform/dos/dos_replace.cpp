@@ -78,28 +78,21 @@ class RemoveEverything : public WalkVisitor {
   int Unreadable(int, const WalkEntry&) override { return kNext; }
 };
 
-// Removes one entry, a directory with everything in it, however deep; never follows a link.
-int RemoveTree(int directory, const char* name) {
+// Removes one entry, a directory with everything in it; never follows a link. The walk of
+// deletes goes to any depth with few handles; on the signal path (`fromSignal`), which may
+// allocate nothing, a fixed-storage removal goes only so deep.
+int RemoveAny(int directory, const char* name, bool fromSignal = false) {
   struct stat st;
   if (fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
   if (!S_ISDIR(st.st_mode)) return unlinkat(directory, name, 0);
   int sub = openat(directory, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (sub >= 0) {
-    RemoveEverything visitor;
-    WalkTree(sub, visitor);
-    close(sub);
-  }
-  return unlinkat(directory, name, AT_REMOVEDIR);
-}
-
-// The same for the signal path: allocates nothing, and goes only so deep.
-int RemoveAny(int directory, const char* name) {
-  struct stat st;
-  if (fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -1;
-  if (!S_ISDIR(st.st_mode)) return unlinkat(directory, name, 0);
-  int sub = openat(directory, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (sub >= 0) {
-    detail::RemoveContents(sub, 0);
+    if (fromSignal) {
+      detail::RemoveContents(sub, 0);
+    } else {
+      RemoveEverything visitor;
+      WalkTree(sub, visitor);
+    }
     close(sub);
   }
   return unlinkat(directory, name, AT_REMOVEDIR);
@@ -283,7 +276,7 @@ int SwapInTemporary(int directory, std::string_view tempName, std::string_view n
 
 int DiscardTemporary(int directory, std::string_view tempName) {
   std::string temp(tempName);
-  int r = RemoveTree(directory, temp.c_str());
+  int r = RemoveAny(directory, temp.c_str());
   int e = errno;
   Unregister(directory, temp);
   detail::DirectoryChanged(directory);
@@ -356,9 +349,9 @@ void RemovePendingTemporaries() {
     if (!p.used) continue;
     struct stat st;
     if (p.restoreTo[0] == 0) {
-      RemoveAny(p.directory, p.name);
+      RemoveAny(p.directory, p.name, true);
     } else if (fstatat(p.directory, p.restoreTo, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      RemoveAny(p.directory, p.name);  // the new entry is in place: the old one goes
+      RemoveAny(p.directory, p.name, true);  // the new entry is in place: the old one goes
     } else {
       renameat(p.directory, p.name, p.directory, p.restoreTo);  // the old one comes back
     }

@@ -156,23 +156,6 @@ int DeleteEntry(int directory, std::string_view host) {
   return 0;
 }
 
-int RemoveSubdirectory(int directory, std::string_view host) {
-  std::string name(host);
-  struct stat st;
-  if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
-  int r;
-  if (S_ISLNK(st.st_mode)) {
-    r = unlinkat(directory, name.c_str(), 0);  // a linked directory: the link only
-  } else if (S_ISDIR(st.st_mode)) {
-    r = unlinkat(directory, name.c_str(), AT_REMOVEDIR);
-  } else {
-    return FailWith(kPathNotFound);
-  }
-  if (r != 0) return Fail(errno);
-  detail::DirectoryChanged(directory);
-  return 0;
-}
-
 bool IsMountPoint(int directory, std::string_view host) {
   return detail::IsMountPoint(directory, std::string(host).c_str());
 }

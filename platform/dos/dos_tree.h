@@ -121,8 +121,6 @@ int MakeSubdirectory(int directory, std::string_view name);
 // Deletes the file or link `host` (a link itself, never its target). A directory, or a file
 // that is read-only to this user, is refused with error 5.
 int DeleteEntry(int directory, std::string_view host);
-// Removes the empty directory `host`, or the link `host` when it is a link to a directory.
-int RemoveSubdirectory(int directory, std::string_view host);
 // True when the tree below the open directory holds what may not be removed with it: a file
 // that DeleteEntry would refuse, or another mount (whose content is not in the tree).
 bool HoldsUndeletable(int directory);

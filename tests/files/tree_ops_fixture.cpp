@@ -38,6 +38,20 @@ void TreeOpsTest::TearDown() {
   FilesTest::TearDown();
 }
 
+void TreeOpsTest::MakeFaultTrees() {
+  MakeDir("SRC");
+  MakeFile("SRC/BIG.BIN", Bytes(600000, 1));
+  MakeDir("SRC/SUB");
+  MakeFile("SRC/SUB/A.TXT", "new a");
+  MakeFile("SRC/SUB/HUGE.BIN", Bytes(600000, 2));
+  MakeDir("DST");
+  MakeFile("DST/BIG.BIN", "the old big file");
+  MakeDir("DST/SUB");
+  MakeFile("DST/SUB/A.TXT", "old a");
+  MakeFile("DST/SUB/ONLY.TXT", "only in the old destination");
+  SetTime("DST/SUB/A.TXT", 1000000000, 0);
+}
+
 bool TreeOpsTest::Exists(const std::string& relative) const {
   struct stat st;
   return lstat(Host(relative).c_str(), &st) == 0;

@@ -18,6 +18,9 @@ class TreeOpsTest : public FilesTest {
 
   static Ref<PathName> Path(const std::string& text) { return Ref<PathName>(ParsePath(text)); }
   bool Exists(const std::string& relative) const;
+  // The trees of the fault tests: SRC with a big file and a subdirectory SUB, and an old
+  // destination DST that holds both under the same names (and a file only it has in SUB).
+  void MakeFaultTrees();
   // The texts of the boxes and notices shown so far, in order (notices prefixed "notice: ").
   std::vector<std::string> Shown() const;
   void SetTime(const std::string& relative, std::time_t seconds, long nanoseconds);
