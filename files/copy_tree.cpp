@@ -608,6 +608,12 @@ Outcome CopyLevel(const Level& level, const char* masks, int32_t* copied) {
   return kDone;
 }
 
+// The first lines of a list for the closing message, and how many more there are.
+void AppendFirstLines(std::string& text, const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size() && i < kSummaryEntries; ++i) text += "\n" + lines[i];
+  if (lines.size() > kSummaryEntries) text += "\n...and " + std::to_string(lines.size() - kSummaryEntries) + " more.";
+}
+
 // The message at the end of a copy that skipped entries or left something out of them.
 void TellWhatWasSkipped(const CopyRun& run) {
   if (run.skipped.empty() && run.notes.empty()) return;
@@ -616,16 +622,12 @@ void TellWhatWasSkipped(const CopyRun& run) {
     text = run.skipped.size() == 1 ? "1 entry was not copied; what stood in its place stays as it was:"
                                    : std::to_string(run.skipped.size()) +
                                          " entries were not copied; what stood in their place stays as it was:";
-    for (std::size_t i = 0; i < run.skipped.size() && i < kSummaryEntries; ++i) text += "\n" + run.skipped[i];
-    if (run.skipped.size() > kSummaryEntries)
-      text += "\n...and " + std::to_string(run.skipped.size() - kSummaryEntries) + " more.";
+    AppendFirstLines(text, run.skipped);
   }
   if (!run.notes.empty()) {
     if (!text.empty()) text += "\n\n";
     text += "Left out of what was copied:";
-    for (std::size_t i = 0; i < run.notes.size() && i < kSummaryEntries; ++i) text += "\n" + run.notes[i];
-    if (run.notes.size() > kSummaryEntries)
-      text += "\n...and " + std::to_string(run.notes.size() - kSummaryEntries) + " more.";
+    AppendFirstLines(text, run.notes);
   }
   ShowMessage(text.c_str());
 }
