@@ -5,7 +5,9 @@
 // that directory, and every location taken away subtracts them (CountLocation). Totals are
 // counted in place, so a FileDir that is extended from another first copies its totals.
 // Files count in 32 bits and bytes in 64, so a directory of 40,000 files or of files of
-// several gigabytes shows its true totals.
+// several gigabytes shows its true totals. The rows give bytes 10 characters and files 6;
+// when a total of the FileDir needs more, those columns of every row and of the heading
+// grow together, so the rows stay aligned.
 #pragma once
 #include <cstdint>
 
