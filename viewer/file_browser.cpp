@@ -108,7 +108,9 @@ int BrowseFile(PathName* path, const char* title, const char* text) {
     if (work.Abandoned()) return 1;
   }
   if (file == nullptr) {
-    ShowMessage(title, text, "\n\nCan not open file for browsing.\n");
+    // The title and the path are two words of one line: "File Viewer D:\A\X.TXT".
+    const std::string named = std::string(title) + " " + text;
+    ShowMessage(named.c_str(), "\n\nCan not open file for browsing.\n");
     return 1;
   }
   FileBrowser* browser = OpenFileBrowser(std::move(file), text, title);

@@ -177,10 +177,10 @@ TEST_F(ViewArchives, AFileThatCannotBeOpenedIsReportedAndTheViewerGoesOn) {
   ASSERT_TRUE(tev->WaitFor("Failure in open().")) << Dump(*tev);
   EXPECT_TRUE(tev->WaitFor("Error code : 5")) << Dump(*tev);
   tev->Keys({"Enter"});
-  // ... then the browser's own message: its title "File Viewer" joined to the path.
+  // ... then the browser's own message: its title "File Viewer", a blank, the path.
   ASSERT_TRUE(tev->WaitFor("Can not open file for browsing.")) << Dump(*tev);
   std::vector<std::string> rows = tev->Screen();
-  EXPECT_GE(FindContaining(rows, "File ViewerD:\\A\\PIPE.TXT[TEXT]"), 0) << Dump(*tev);
+  EXPECT_GE(FindContaining(rows, "File Viewer D:\\A\\PIPE.TXT[TEXT]"), 0) << Dump(*tev);
   EXPECT_GE(FindContaining(rows, "D:\\A\\PIPE.TXT"), 0) << Dump(*tev);
   EXPECT_GE(FindContaining(rows, "Press the <Enter> key to continue."), 0) << Dump(*tev);
   tev->Keys({"Enter"});
