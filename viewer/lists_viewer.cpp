@@ -21,6 +21,7 @@
 #include "viewer/compare_copies.h"
 #include "viewer/content_identity.h"
 #include "viewer/differences.h"
+#include "viewer/path_table.h"
 #include "viewer/row_marks.h"
 #include "viewer/subtree_status.h"
 #include "viewer/view_entry.h"
@@ -112,7 +113,9 @@ void ListsViewer::Layout() {
   const int h = Height() - 4;
   if (h <= 0) return;
   Ref<XY> pathSize(pathPane->MBestInRangeSizeUXY(Adopt(MakeXY(innerWidth, 0)), Adopt(MakeXY(innerWidth, h))));
-  const int c = std::clamp<int>(pathSize->y, 0, std::max(h - 3, 0));
+  const int c = PathTableHeight(this, innerWidth, h, pathSize->y);
+  // A table that shows every path again needs no turn at the keys.
+  if (pathTableCut == 0) GiveKeysToFileList(this);
   Ref<XY> fileSize(
       filePane->MBestInRangeSizeUXY(Adopt(MakeXY(innerWidth, 0)), Adopt(MakeXY(innerWidth, h - c - 1))));
   const int g = std::max<int>(fileSize->y, 0);
@@ -227,9 +230,15 @@ int ListsViewer::MHandleJobI() {
     if (result == 0 && dialog != nullptr && PassToChild(dialog) != 0) CloseCommandDialog(this, 0);
   } else {
     if (dialog != nullptr) PassToChild(dialog);
-    result = PassToChild(filePane);
-    if (result == 0) result = HandleCommands();
-    if (result == 0) result = PassToChild(pathPane);
+    if (PathTableIsCurrent(this) && !IsDisplay(job)) {
+      // The path table scrolls; the file list's commands wait until it has the keys again.
+      result = PathTableKeys(this);
+    } else {
+      result = PassToChild(filePane);
+      if (result == 0) result = HandleCommands();
+      if (result == 0) result = OfferPathTable(this);
+      if (result == 0) result = PassToChild(pathPane);
+    }
     if (result == 0) {
       result = PassToChild(frame);
       if (result == 2 && !pickerMode) {

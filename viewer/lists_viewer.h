@@ -47,6 +47,7 @@ class ListsViewer : public BlankPane {
   ListPane* filePane = nullptr;
   ListPane* pathPane = nullptr;
   int16_t layoutDirty = 1;
+  int16_t pathTableCut = 0;  // the path table shows fewer rows than it has (viewer/path_table.h)
   int16_t differencesOnly = 0;  // the file list shows only the entries that differ
   // What subtree status and content identity found for the rows shown; null: nothing.
   std::shared_ptr<const RowMarks> marks;

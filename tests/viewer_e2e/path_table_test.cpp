@@ -1,0 +1,86 @@
+// The path table of many paths on a real terminal: the file list keeps its heading and rows
+// of its own, and the paths the table cannot show are reached by scrolling it (Tab).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/tmux_harness.h"
+#include "tests/support/tree_fixture.h"
+#include "viewer_screen.h"
+
+namespace viewertest {
+namespace {
+
+constexpr int kPaths = 40;
+
+std::string PathName(int i) {
+  char name[8];
+  std::snprintf(name, sizeof name, "P%02d", i);
+  return name;
+}
+
+// The row of the path with index i (0 first) in the path table.
+std::string PathRow(int i) {
+  const char key = char(i <= 8 ? 49 + i : 56 + i);
+  return std::string("  ") + key + "         10      1 D:\\" + PathName(i + 1) + " *.*";
+}
+
+class PathTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    for (int i = 1; i <= kPaths; ++i) {
+      tree.TextFile("d/" + PathName(i) + "/X.TXT", "0123456789", "1994-05-01 12:30:44");
+    }
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    std::vector<std::string> args;
+    for (int i = 1; i <= kPaths; ++i) args.push_back(PathName(i));
+    tev = StartTev(tree, args, "d");
+    ASSERT_TRUE(tev->Started()) << tev->Error();
+    ASSERT_TRUE(tev->WaitFor("KEY -----BYTES -FILES PATH FILE-MASK")) << Dump(*tev);
+  }
+  void TearDown() override {
+    if (tev && !tev->Exited()) {
+      EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+    }
+  }
+
+  tevtest::TreeFixture tree{"pathtable"};
+  std::unique_ptr<tevtest::TmuxSession> tev;
+};
+
+TEST_F(PathTable, TheFileListKeepsRowsAndTabScrollsThePaths) {
+  // Forty keys make the file list's heading and rows two lines each; the table leaves room
+  // for the heading and the cursor row, so "{ Parent }" is there to act on.
+  ASSERT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+  std::vector<std::string> rows = tev->Screen();
+  EXPECT_GE(FindInner(rows, PathRow(0)), 0) << Dump(*tev);
+  EXPECT_LT(FindInner(rows, PathRow(kPaths - 1)), 0) << "the last path cannot be shown yet" << Dump(*tev);
+  tev->Keys({"Down"});
+  ASSERT_TRUE(tev->WaitUntil([&](const std::vector<std::string>&) {
+    return CursorText(*tev).rfind("X.TXT ", 0) == 0;
+  })) << Dump(*tev);
+
+  // Tab: the table has the keys and shows its cursor; End scrolls it to the last path.
+  tev->Keys({"Tab"});
+  ASSERT_TRUE(WaitForCursor(*tev, PathRow(0))) << Dump(*tev);
+  tev->Keys({"End"});
+  ASSERT_TRUE(WaitForCursor(*tev, PathRow(kPaths - 1))) << Dump(*tev);
+  rows = tev->Screen();
+  EXPECT_LT(FindInner(rows, PathRow(0)), 0) << Dump(*tev);
+  // The file list stays where it was while the table scrolls.
+  EXPECT_GE(FindContaining(rows, "X.TXT "), 0) << Dump(*tev);
+
+  // Tab again: the keys are the file list's, its cursor where it was.
+  tev->Keys({"Tab"});
+  ASSERT_TRUE(tev->WaitUntil([&](const std::vector<std::string>&) {
+    return CursorText(*tev).rfind("X.TXT ", 0) == 0;
+  })) << Dump(*tev);
+  tev->Keys({"Up"});
+  EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+}
+
+}  // namespace
+}  // namespace viewertest
