@@ -38,8 +38,11 @@ int PathTableHeight(ListsViewer* viewer, int innerWidth, int h, int wanted) {
     cursorRow = std::max(cursorRow, FileListLines(files, walker->Current(), innerWidth, h));
   }
   delete walker;
-  // What the file list keeps, and the empty row between the lists.
-  const int most = std::max(h - 1 - heading - cursorRow, 0);
+  // What the file list keeps, and the empty row between the lists. When even that does not
+  // fit (thousands of keys), the table keeps its heading and one path, so Tab still has a
+  // table to scroll.
+  int most = h - 1 - heading - cursorRow;
+  if (most < 2) most = std::min(2, std::max(h - 2, 0));
   const int c = std::clamp(wanted, 0, most);
   viewer->pathTableCut = int16_t(c < wanted ? 1 : 0);
   return c;
