@@ -24,6 +24,7 @@ void ByteReader::Init(OpenFile* file, int64_t lowBound, int64_t highBound) {
   Clear();
   owner = std::move(held);
   failed = file == nullptr ? 1 : 0;
+  cutShort = 0;
   if (file != nullptr && highBound < 0) highBound = file->size;
   if (lowBound < 0) lowBound = 0;
   if (highBound < lowBound) highBound = lowBound;
@@ -77,6 +78,7 @@ bool ByteReader::Load(int64_t offset, int64_t at) {
   int64_t end = b->end < high ? b->end : high;
   if (offset >= end || offset < start) {
     // The block ends before the offset: the file is shorter than it was. The data end here.
+    cutShort = 1;
     windowStart = windowEnd = at;
     first = last = current = nullptr;
     return false;
@@ -159,7 +161,11 @@ bool ByteReader::BulkForward(RunVisitor visit, void* context, const char* what, 
     if (!ReportProgress(what, at - begin, high - begin)) break;
     const std::size_t want = std::size_t(std::min<int64_t>(int64_t(kChunk), high - at));
     const int64_t n = ReadDirect(at, chunk.get(), want);
-    if (n <= 0) break;  // failed, or the file is shorter than it was: the data end here
+    if (n <= 0) {
+      // Failed, or the file is shorter than it was: the data end here.
+      if (n == 0) cutShort = 1;
+      break;
+    }
     std::size_t taken = 0;
     const bool goOn = visit(context, chunk.get(), std::size_t(n), &taken);
     at += int64_t(taken);
@@ -220,7 +226,11 @@ bool ByteReader::BulkBack(uint8_t c, int64_t before, const char* what, int64_t b
     if (!ReportProgress(what, begin - at, begin - low)) break;
     const int64_t from = std::max<int64_t>(low, at - int64_t(kChunk));
     const int64_t n = ReadDirect(from, chunk.get(), std::size_t(at - from));
-    if (n != at - from) break;  // failed, or the file is shorter than it was
+    if (n != at - from) {
+      // Failed, or the file is shorter than it was.
+      if (n >= 0) cutShort = 1;
+      break;
+    }
     const int64_t below = std::clamp<int64_t>(before - from, 0, n);
     if (const void* hit = memrchr(chunk.get(), c, std::size_t(below))) {
       DropWindow(from + (static_cast<const uint8_t*>(hit) - chunk.get()) + 1);

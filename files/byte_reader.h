@@ -70,6 +70,9 @@ class ByteReader {
   bool BackTo(uint8_t c, int64_t before, const char* what = "Looking for the start of the line.");
 
   int16_t failed = 1;
+  // Set when the data ended before the bounds said (the file is shorter than when it was
+  // opened): what the reader was told about the file no longer holds.
+  int16_t cutShort = 0;
   Ref<OpenFile> owner;
   Ref<FileBlock> block;  // or null
   int64_t low = 0, high = 0;

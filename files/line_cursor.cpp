@@ -55,8 +55,66 @@ void LineCursor::SetSpan(Ref<LineSpan> span) {
 }
 
 void LineCursor::Reset(int direction) {
+  // The jump to the end reaches the end of what was read: the end may have moved.
+  if (direction < 0) ReadAnewIfChanged();
   int64_t at = direction < 0 ? reader_.high : -1;
   SetSpan(Adopt(MakeLineSpan(name_, at, at)));
+}
+
+void LineCursor::WatchFile() {
+  watching_ = true;
+  if (!identityTaken_) TakeIdentity();
+}
+
+void LineCursor::TakeIdentity() {
+  identityTaken_ = true;
+  OpenFile* file = reader_.owner.get();
+  identityKnown_ = file != nullptr && dos::IdentityOfHandle(file->handle, identity_) == 0 &&
+                   identity_.size == file->size;
+}
+
+bool LineCursor::ReadAnewIfChanged() {
+  if (!watching_) return false;
+  OpenFile* file = reader_.owner.get();
+  if (file == nullptr || file->file == nullptr) return false;
+  dos::FileIdentity now;
+  // A file that is gone leaves the bytes the open file still holds: nothing new to read.
+  if (dos::IdentityOfPath(file->file->path, now) != 0) return false;
+  if (identityKnown_ && now == identity_) {
+    // Data that end before the size said, of a file that did not change (some files of
+    // /sys say 4096 bytes and hold fewer): the end of this file, nothing to read anew.
+    reader_.cutShort = 0;
+    return false;
+  }
+  Ref<LocalFile> local = Ref<LocalFile>::Obligated(file->file.get());
+  InvalidateUnder(local->path);  // the cached open file, its blocks and read-ahead are old
+  Ref<OpenFile> fresh(OpenCachedLocalFile(local.get()));
+  if (fresh == nullptr) {
+    // Reported; the cursor stays on what it had, and the next check tries again.
+    reader_.cutShort = 0;
+    return false;
+  }
+  const int64_t start = span_->start;
+  const bool afterLast = span_->IsEmpty() && start >= 0;
+  reader_.Init(fresh.get(), 0, -1);
+  TakeIdentity();
+  ++reloads_;
+  if (start < 0) {
+    SetSpan(Adopt(MakeLineSpan(name_, -1, -1)));  // before the first line, as before
+  } else if (afterLast || start >= reader_.high) {
+    // Past the end, or the cursor's line is gone with the lines above it: the new end (the
+    // last line, unless the cursor stood past the end).
+    SetSpan(Adopt(MakeLineSpan(name_, reader_.high, reader_.high)));
+    if (!afterLast) SetSpan(Adopt(StepBack()));
+  } else {
+    // The line that holds the cursor line's first byte now.
+    reader_.Seek(start);
+    const int64_t from = reader_.BackTo('\n', start) ? reader_.Offset() : reader_.low;
+    reader_.Seek(from);
+    reader_.SkipPast('\n');
+    SetSpan(Adopt(MakeLineSpan(name_, from, reader_.Offset())));
+  }
+  return true;
 }
 
 LineSpan* LineCursor::StepForward() {
@@ -110,8 +168,15 @@ LineSpan* LineCursor::StepBack() {
 
 int32_t LineCursor::Forward(int32_t n) {
   int32_t steps = 0;
+  bool checked = false;  // one look at the file per call, however fast it changes
   while (steps < n) {
     Ref<LineSpan> next(StepForward());
+    // The step past the last line, or data that ended early: the end of what was read.
+    const bool atEnd = next == span_ || next->IsEmpty() || reader_.cutShort != 0;
+    if (atEnd && !checked) {
+      checked = true;
+      if (ReadAnewIfChanged()) continue;  // the same step in the file as it is now
+    }
     if (next == span_) break;
     SetSpan(std::move(next));
     ++steps;
@@ -121,8 +186,13 @@ int32_t LineCursor::Forward(int32_t n) {
 
 int32_t LineCursor::Back(int32_t n) {
   int32_t steps = 0;
+  bool checked = false;
   while (steps < n) {
     Ref<LineSpan> previous(StepBack());
+    if (reader_.cutShort != 0 && !checked) {
+      checked = true;
+      if (ReadAnewIfChanged()) continue;
+    }
     if (previous == span_) break;
     SetSpan(std::move(previous));
     ++steps;
@@ -145,6 +215,11 @@ Cursor* LineCursor::Clone() {
   CopyBaseTo(*copy);
   copy->SetSpan(span_);
   copy->reader_ = reader_;
+  // Not watching, but knowing the file as this cursor knows it.
+  copy->identityTaken_ = identityTaken_;
+  copy->identityKnown_ = identityKnown_;
+  copy->identity_ = identity_;
+  copy->reloads_ = reloads_;
   return copy;
 }
 

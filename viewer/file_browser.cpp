@@ -10,6 +10,8 @@
 #include "foundation/ref.h"
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
+#include "panes/job.h"
+#include "panes/list_pane.h"
 #include "panes/long_work.h"
 #include "panes/message_box.h"
 
@@ -62,7 +64,11 @@ FileBrowser::FileBrowser(LineCursor* cursor, const char* title)
 int FileBrowser::MHandleJobI() {
   if (IsDisplay(job)) return BoxedList::MHandleJobI();
   ListPlace before(this);
+  const int32_t reloads = Lines()->Reloads();
   LongWorkSession work;
+  // A key never acts on lines of a file that changed since it was read (one look at the
+  // file per key; the movements look again when they reach the end of what was read).
+  if (WantsKeys(this)) Lines()->ReadAnewIfChanged();
   const int result = BoxedList::MHandleJobI();
   if (work.Abandoned()) {
     // Nothing the key began is kept: the list is shown where it stood (while the status
@@ -70,10 +76,19 @@ int FileBrowser::MHandleJobI() {
     // command for an outer loop, say) is dropped with it.
     LongWorkSession repaint;
     before.Restore(this);
+    Lines()->WatchFile();
     return 0;
+  }
+  if (Lines()->Reloads() != reloads) {
+    // The file changed and was read anew: every row on the screen may be old, and the
+    // cursor row stands where the file now has it.
+    PlaceCursorRow(this);
+    ShowPane(this);
   }
   return result;
 }
+
+LineCursor* FileBrowser::Lines() const { return static_cast<LineCursor*>(cursor); }
 
 FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char* title) {
   LongWorkSession work;
@@ -83,6 +98,9 @@ FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char
     delete cursor;
     return nullptr;
   }
+  // The list's own cursor watches the file: a file that grows or shrinks meanwhile is read
+  // anew when a movement reaches its end.
+  cursor->WatchFile();
   auto* browser = new FileBrowser(cursor, title);
   browser->MFitV();
   if (!work.Abandoned()) ShowPane(browser);

@@ -10,6 +10,12 @@
 // about half a second a status box tells how far the work got, and Esc abandons it: an
 // abandoned opening shows no browser at all, an abandoned key leaves the browser where it
 // was before the key.
+//
+// A file that changes while it is shown (a log that grows, a file cut or replaced) is read
+// anew at the next key, and when a movement reaches the end of what was read (the line
+// cursor's WatchFile), so no key shows or acts on lines the file no longer has:
+// Down or PgDn at the end of a file that grew shows its new lines, End goes to the new end,
+// and when the lines above the cursor are gone the cursor goes to the new last line.
 #pragma once
 
 #include "panes/boxed_list.h"
@@ -23,8 +29,12 @@ class FileBrowser : public BoxedList {
   // Takes over the cursor (a line cursor over the file).
   FileBrowser(LineCursor* cursor, const char* title);
 
-  // Keys run as long work; an abandoned key puts the list back as it was.
+  // Keys run as long work; an abandoned key puts the list back as it was. A key after
+  // which the file was read anew (it changed) repaints every row.
   int MHandleJobI() override;
+
+ private:
+  LineCursor* Lines() const;  // the list's cursor
 };
 
 // Builds the browser on the open file under the title, with the heading over the lines,

@@ -15,11 +15,13 @@
 //                  replacement (dos_replace.cpp), walks of any depth (dos_walk.cpp), special
 //                  files and hard links (dos_special.cpp)
 //   dos_space.h    the free room of a file system
+//   dos_file_identity.h  whether an open file is still the file its name names, unchanged
 //   dos_deep_stack.h  a stack for work that recurses once per level of a deep tree
 #pragma once
 #include "platform/dos/dos_deep_stack.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_file_identity.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_find.h"
 #include "platform/dos/dos_metadata.h"
