@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dirmodel/path_name.h"
+#include "files/generated_file.h"
 #include "files/junk_filter_tool.h"
 #include "files/line_cursor.h"
 #include "files/open_file.h"
@@ -119,11 +120,22 @@ int BrowseFile(PathName* path, const char* title, const char* text) {
     text = display.c_str();
   }
   Ref<OpenFile> file;
+  bool cut = false;
   {
-    // Extracting an archive member can take long: Esc stops it, and nothing opens.
+    // Extracting an archive member, or reading a file of /proc to its end, can take long:
+    // Esc stops it, and nothing opens.
     LongWorkSession work;
     file = Adopt(OpenPathFile(path));
+    if (file != nullptr && IsGeneratedFile(file.get())) {
+      // Its size says 0 but it reads more: shown as read now, whole.
+      file = Adopt(SnapshotOfGeneratedFile(file.get(), kGeneratedLimit, &cut));
+    }
     if (work.Abandoned()) return 1;
+  }
+  if (file != nullptr && cut) {
+    const std::string note = std::string("\n\nThis file goes on past ") + std::to_string(kGeneratedLimit >> 20) +
+                             " MB; its first " + std::to_string(kGeneratedLimit >> 20) + " MB are shown.";
+    if (ShowTitledMessage(title, text, note.c_str()) != 0) return 1;
   }
   if (file == nullptr) {
     // The title and the path are two words of one line: "File Viewer D:\A\X.TXT".
