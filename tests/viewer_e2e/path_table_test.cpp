@@ -1,5 +1,8 @@
-// The path table of many paths on a real terminal: the file list keeps its heading and rows
-// of its own, and the paths the table cannot show are reached by scrolling it (Tab).
+// The path table on a real terminal: with many paths the file list keeps its heading and
+// rows of its own, and the paths the table cannot show are reached by scrolling it (Tab);
+// a byte total of eleven digits widens its column in every row.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,6 +83,25 @@ TEST_F(PathTable, TheFileListKeepsRowsAndTabScrollsThePaths) {
   })) << Dump(*tev);
   tev->Keys({"Up"});
   EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+}
+
+TEST(PathTableColumns, ElevenDigitBytesWidenTheColumnOfEveryRow) {
+  tevtest::TreeFixture tree("pathcolumns");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/BIG.DAT", "", "1994-05-01 12:30:44");
+  tree.TextFile("d/B/SMALL.TXT", std::string(512, 'x'), "1994-05-01 12:30:44");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  // 11.5 GB without a block of data (a file with a hole).
+  ASSERT_EQ(truncate(tree.Host("d/A/BIG.DAT").c_str(), 12345678901), 0);
+  std::unique_ptr<tevtest::TmuxSession> tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  EXPECT_TRUE(WaitForBlock(*tev, {
+                                     "KEY ------BYTES -FILES PATH FILE-MASK",
+                                     "  1 12345678901      1 D:\\A *.*",
+                                     "  2         512      1 D:\\B *.*",
+                                 }))
+      << Dump(*tev);
+  EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
 }
 
 }  // namespace
