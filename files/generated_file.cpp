@@ -20,8 +20,9 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 bool IsGeneratedFile(OpenFile* file) {
   if (file == nullptr || file->size != 0) return false;
-  uint8_t byte;
-  return dos::ReadAt(file->handle, &byte, 1, 0) == 1;
+  // A block, not a byte: some files take only reads of whole records (/proc/self/pagemap).
+  uint8_t block[512];
+  return dos::ReadAt(file->handle, block, sizeof block, 0) > 0;
 }
 
 OpenFile* SnapshotOfGeneratedFile(OpenFile* file, int64_t limit, bool* cut) {
@@ -35,9 +36,8 @@ OpenFile* SnapshotOfGeneratedFile(OpenFile* file, int64_t limit, bool* cut) {
     int64_t at = 0;
     for (;;) {
       if (!ReportProgress("Reading the file to its end.", at, limit)) return nullptr;
-      // One byte beyond the limit tells whether the file goes on past it.
-      const std::size_t want = std::size_t(std::min<int64_t>(int64_t(kChunk), limit + 1 - at));
-      const int64_t n = dos::ReadAt(file->handle, chunk.get(), want, at);
+      // Whole chunks, also at the limit: bytes read beyond it tell that the file goes on.
+      const int64_t n = dos::ReadAt(file->handle, chunk.get(), kChunk, at);
       if (n < 0) {
         MReportErrorI("read()", dos::LastError());
         return nullptr;
@@ -49,7 +49,7 @@ OpenFile* SnapshotOfGeneratedFile(OpenFile* file, int64_t limit, bool* cut) {
         return nullptr;
       }
       at += keep;
-      if (at >= limit && n > keep) {
+      if (n > keep) {
         *cut = true;
         break;
       }
