@@ -71,6 +71,8 @@ TEST_F(PathTable, TheFileListKeepsRowsAndTabScrollsThePaths) {
   ASSERT_TRUE(WaitForCursor(*tev, PathRow(0))) << Dump(*tev);
   tev->Keys({"End"});
   ASSERT_TRUE(WaitForCursor(*tev, PathRow(kPaths - 1))) << Dump(*tev);
+  // One list has the keys: the file list's cursor row is dimmed meanwhile.
+  EXPECT_EQ(CursorRows(*tev).size(), 1u) << Dump(*tev);
   rows = tev->Screen();
   EXPECT_LT(FindInner(rows, PathRow(0)), 0) << Dump(*tev);
   // The file list stays where it was while the table scrolls.
