@@ -87,6 +87,30 @@ TEST_F(PathTable, TheFileListKeepsRowsAndTabScrollsThePaths) {
   EXPECT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
 }
 
+// Ten paths in an inner height of 12 rows: the table takes 9 (its heading and 8 paths), one
+// empty row, and the file list the last 2, its heading and "{ Parent }".
+TEST(PathTableLayout, TenPathsInTwelveRowsKeepTheClassicSplit) {
+  tevtest::TreeFixture tree("pathlayout");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  std::vector<std::string> argv = {TEV_BINARY_DIR "/tev"};
+  for (int i = 1; i <= 10; ++i) {
+    tree.TextFile("d/" + PathName(i) + "/X.TXT", "0123456789", "1994-05-01 12:30:44");
+    argv.push_back(PathName(i));
+  }
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tevtest::TmuxSession tev(argv, tree.Options(tevtest::TmuxOptions().Size(kWidth, 16).Cwd(tree.Host("d")),
+                                              {{'D', "d"}}));
+  ASSERT_TRUE(tev.Started()) << tev.Error();
+  ASSERT_TRUE(WaitForCursor(tev, "{ Parent }")) << Dump(tev);
+  std::vector<std::string> rows = tev.Screen();
+  EXPECT_EQ(Inner(rows[2]), "KEY -----BYTES -FILES PATH FILE-MASK") << Dump(tev);
+  EXPECT_EQ(Inner(rows[10]), PathRow(7)) << Dump(tev);
+  EXPECT_EQ(Inner(rows[11]), "") << Dump(tev);
+  EXPECT_EQ(Inner(rows[12]), "FILE-NAME---- ********** ------SIZE DATE------ TIME---- ATTR") << Dump(tev);
+  EXPECT_EQ(Inner(rows[13]), "{ Parent }") << Dump(tev);
+  EXPECT_TRUE(Quit(tev)) << Dump(tev);
+}
+
 TEST(PathTableColumns, ElevenDigitBytesWidenTheColumnOfEveryRow) {
   tevtest::TreeFixture tree("pathcolumns");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
