@@ -174,7 +174,7 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     if (line.split) {
       CollectionCursor locations(EmptyCollection(), MakePathTool());
       for (PathName* l : line.locations) locations.Insert(Obligate(l), 1);
-      shown.Reset(MakeVersion(line.version->stamp, line.version->size, Adopt(locations.Result()), line.version->attributes));
+      shown.Reset(CopyVersion(line.version, Adopt(locations.Result())));
     } else {
       shown = Ref<Version>::Obligated(line.version);
     }
