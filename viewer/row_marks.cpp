@@ -194,7 +194,10 @@ bool HoldsAsDirectory(const NameEntry* entry, Item* path) {
   bool held = false;
   ForEachItem(entry->versions, [&](Item* v) {
     auto* version = static_cast<Version*>(v);
-    if (!held && IsDirectoryVersion(version) && version->size >= 0) held = Contains(version->locations.get(), Obligate(path)) != 0;
+    // A link to a directory is entered on Enter, but never read below as the directory: it is
+    // an entry of its own, and may lead out of the tree or round it (a link to "..").
+    if (!held && IsDirectoryVersion(version) && !IsLinkVersion(version) && version->size >= 0)
+      held = Contains(version->locations.get(), Obligate(path)) != 0;
   });
   return held;
 }

@@ -140,5 +140,29 @@ TEST_F(ShownApart, NamesThatDifferInCaseAreMarkedAndCalledMissingOnlyWhereTheyAr
   EXPECT_NE(FindContaining(rows, "  3          2      1 " + tree.Host("d/C/Http") + " *.*"), -1) << Dump(*tev);
 }
 
+// Subtree status reads below directories, never below a link to one: a link to a copy of the
+// other tree's directory is not "identical below", and a link to ".." sends no reading round.
+TEST_F(ShownApart, SubtreeStatusNeverReadsBelowALink) {
+  const std::string stamp = "2020-01-01 10:00:00";
+  tree.Dir("d/A/REAL", stamp);
+  tree.TextFile("d/A/REAL/X.TXT", "same\n", stamp);
+  tree.Dir("d/B/LNK", stamp);
+  tree.TextFile("d/B/LNK/X.TXT", "same\n", stamp);
+  tree.Dir("d/B/UP", stamp);
+  tree.Dir("d/B/REAL", stamp);
+  tree.TextFile("d/B/REAL/X.TXT", "same\n", stamp);
+  ASSERT_NO_FATAL_FAILURE(Link("REAL", "d/A/LNK", stamp));
+  ASSERT_NO_FATAL_FAILURE(Link("..", "d/A/UP", stamp));
+  ASSERT_NO_FATAL_FAILURE(Start({"A", "B"}));
+  ASSERT_TRUE(tev->WaitFor("REAL ")) << Dump(*tev);
+  tev->Keys({"M-t"});
+  EXPECT_TRUE(WaitForList(*tev, {kTwoPaths, "{ Parent }", "LNK --------- 1- <+++DIR++> 2020-01-01 10:00:00 L--- different below: 12",
+                                 "              -2 <+++DIR++> 2020-01-01 10:00:00 ----",
+                                 "REAL -------- 12 <+++DIR++> 2020-01-01 10:00:00 ---- identical below",
+                                 "UP ---------- 1- <+++DIR++> 2020-01-01 10:00:00 L--- different below: 12",
+                                 "              -2 <+++DIR++> 2020-01-01 10:00:00 ----"}))
+      << Dump(*tev);
+}
+
 }  // namespace
 }  // namespace viewertest
