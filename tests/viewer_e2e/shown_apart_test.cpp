@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,32 @@ TEST_F(ShownApart, SubtreeStatusNeverReadsBelowALink) {
                                  "UP ---------- 1- <+++DIR++> 2020-01-01 10:00:00 L--- different below: 12",
                                  "              -2 <+++DIR++> 2020-01-01 10:00:00 ----"}))
       << Dump(*tev);
+}
+
+// A link member of an archive, as its listing says, shows with the same link mark.
+TEST_F(ShownApart, ALinkMemberOfAnArchiveShowsAsALink) {
+  const std::string stamp = "2020-01-01 10:00:00";
+  tree.TextFile("src/FILE.TXT", "data\n", stamp);
+  ASSERT_NO_FATAL_FAILURE(Link("FILE.TXT", "src/LINK.TXT", stamp));
+  tree.Dir("d/A");
+  const std::string zip = "cd '" + tree.Host("src") + "' && zip -q -y '" + tree.Host("d/A/ARCH.ZIP") + "' FILE.TXT LINK.TXT";
+  ASSERT_EQ(std::system(zip.c_str()), 0) << zip;
+  ASSERT_NO_FATAL_FAILURE(Start({"A\\ARCH.ZIP"}));
+  ASSERT_TRUE(tev->WaitFor("LINK.TXT ----")) << Dump(*tev);
+  const std::vector<std::string> rows = tev->Screen();
+  const int link = FindContaining(rows, "LINK.TXT ----");
+  ASSERT_NE(link, -1) << Dump(*tev);
+  // The attribute column ends the row: its first cell is the link mark.
+  auto attributes = [&](int y) {
+    const std::string row = Inner(rows[std::size_t(y)]);
+    return row.size() >= 4 ? row.substr(row.size() - 4) : row;
+  };
+  EXPECT_EQ(attributes(link)[0], 'L') << Dump(*tev);
+  const int file = FindContaining(rows, "FILE.TXT ----");
+  ASSERT_NE(file, -1) << Dump(*tev);
+  EXPECT_NE(attributes(file)[0], 'L') << Dump(*tev);
+  tev->Keys({"M-h"});
+  EXPECT_TRUE(tev->WaitFor("-> FILE.TXT")) << Dump(*tev);
 }
 
 }  // namespace
