@@ -47,13 +47,14 @@ struct FindRecord {
                              // one first, so other trees may show this host name otherwise
   std::int8_t stampRange = 0;  // -1 / +1: the host stamp lies before / after what the DOS
                                // words can hold, and `time` and `date` are clamped
-  std::int64_t hostTime = 0;   // the host modification time, ns since the epoch
+  std::int64_t hostTime = 0;   // the host modification time, ns since the epoch, where
+                               // stampRange is not 0 (else 0: the words say it)
   // A symbolic link as itself (FindFirst / FindNext only; `link` set): the words above are
   // its target's, as a program that opens the entry sees it; these are the link's own.
   struct Link {
     std::uint16_t time = 0, date = 0;
     std::int8_t stampRange = 0;
-    std::int64_t hostTime = 0;
+    std::int64_t hostTime = 0;  // where stampRange is not 0
     std::uint64_t size = 0;  // the length of the target text
     std::string target;      // the target text byte for byte
   };
@@ -76,12 +77,17 @@ struct FindData : FindRecord {
     bool link;
     bool clashed;
     std::int8_t stampRange;
+    std::uint32_t extraIndex;  // where `extras` keeps the host stamp and a link's own record
+  };
+  // What only a few records need, kept beside them so that each record stays small: the host
+  // stamp of an out-of-range one, and a link's own record.
+  struct Extra {
     std::int64_t hostTime;
-    std::uint32_t linkIndex;  // a link's own record in `links`
+    FindRecord::Link self;
   };
   std::shared_ptr<const detail::AliasTable> names;
   std::vector<Pending> pending;          // further records of `names`, last one first
-  std::vector<FindRecord::Link> links;   // the links' own records, by Pending::linkIndex
+  std::vector<Extra> extras;             // by Pending::extraIndex, for links and clamped stamps
   std::vector<FindRecord> dots;          // "." and "..", last one first: handed out first
   std::optional<FindRecord> temporary;   // the temporary directory, in its place by name
 };

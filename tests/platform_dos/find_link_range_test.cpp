@@ -36,7 +36,7 @@ TEST_F(FindLinkRangeTest, HostStampsAndTheirRangeAndLinksAsThemselves) {
   EXPECT_EQ(old.date, (1 << 5) | 1);  // the words stay clamped
   EXPECT_EQ(far.stampRange, 1);
   EXPECT_EQ(now.stampRange, 0);
-  EXPECT_EQ(now.hostTime, 946728002LL * 1000000000 + 100000000);
+  EXPECT_EQ(now.hostTime, 0);  // in range: the words say it
   EXPECT_FALSE(now.link);
   // The link: its target's words and size for whoever opens it, its own in `self`.
   EXPECT_TRUE(lnk.link);
