@@ -13,6 +13,7 @@
 #include "dirmodel/path_total.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
+#include "foundation/dfstream.h"
 #include "foundation/text_item.h"
 #include "platform/dos/dos_find.h"
 
@@ -108,7 +109,15 @@ void WriteVersionColumns(ColumnTool* tool, Item* item, std::ostream& stream, cha
   }
   stream << ((a & 0x04) ? 'S' : '-') << ((a & 0x02) ? 'H' : '-') << ((a & 0x01) ? 'R' : '-');
   const char* target = LinkTargetOf(version);
-  if (hostNames && target != nullptr) stream << " -> " << ScreenText(target);
+  if (hostNames && target != nullptr) {
+    // On its line: a target longer than the room left is cut with a mark, as names are.
+    int room = 1 << 30;
+    if (auto* box = dynamic_cast<DFStream*>(&stream)) {
+      box->flush();  // the line breaks written so far are taken, so the column is this line's
+      room = box->BoxWidth() - box->Column() - 4;
+    }
+    if (room > 0) stream << " -> " << ScreenText(target, room);
+  }
 }
 
 void WriteHostStamp(std::ostream& stream, int64_t hostTime, bool seconds) {

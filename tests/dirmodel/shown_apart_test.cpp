@@ -101,6 +101,13 @@ TEST_F(ShownApart, ALinkIsAVersionOfItsOwnAndSaysWhereItPoints) {
             "LNK --------- 1- <+++DIR++> 2020-01-01 10:00:00 L--- -> REAL\n"
             "              -2 <+++DIR++> 2020-01-01 10:00:00 ----\n"
             "REAL -------- 1- <+++DIR++> 2020-01-01 10:00:00 ----");
+  // A target longer than the row's room is cut with the mark, on the link's own line.
+  MakeDir(HostD("F"));
+  Link(std::string(80, 't'), HostD("F/LONG"), "2020-01-01 10:00:00");
+  Ref<FileDir> longer(DirOf({"D:\\F"}, 1));
+  ASSERT_TRUE(longer);
+  EXPECT_EQ(RowText(longer->fileRowTool.get(), ItemAt(longer->names, 1), 70),
+            "LONG -------- ------- 80 2020-01-01 10:00:00 LS-- -> " + std::string(16, 't') + "\xAF");
   // Two links of one stamp and length but other targets are two versions too.
   MakeDir(HostD("C"));
   MakeDir(HostD("E"));
