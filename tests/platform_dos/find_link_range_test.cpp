@@ -69,6 +69,13 @@ TEST(DosStampRange, ClampsExactlyTheTimesOutside) {
     if (range > 0) EXPECT_EQ(date, (127 << 9) | (12 << 5) | 31);
     if (range == 0) EXPECT_EQ(dos::TimeFromDosStamp(time, date), when);
   }
+  // A time so far ahead that the host cannot say its year is after the range, and clamps to
+  // its end (it used to come out as 1980-01-01, older than everything).
+  const std::time_t far = std::time_t(100000000000000000LL);
+  EXPECT_EQ(dos::DosStampRange(far), 1);
+  dos::DosStampFromTime(far, time, date);
+  EXPECT_EQ(date, (127 << 9) | (12 << 5) | 31);
+  EXPECT_EQ(dos::DosStampRange(-far), -1);
 }
 
 }  // namespace
