@@ -1,16 +1,21 @@
 // The version columns and the version order of a FileDir.
 #include "dirmodel/column_tool.h"
 
+#include <iomanip>
 #include <ostream>
 #include <string>
 
+#include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/path_total.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
+#include "foundation/dfstream.h"
 #include "foundation/text_item.h"
+#include "platform/dos/dos_find.h"
 
 namespace {
 int ColumnToolsUnequal(Item* x, Item* y) {
@@ -74,24 +79,56 @@ void WriteVersionColumns(ColumnTool* tool, Item* item, std::ostream& stream, cha
     });
     stream << ' ';
   }
+  // A stamp the DOS words cannot hold: in the 8.3 view its clamped words, with "<" (before)
+  // or ">" (after) in the blank before the date; in the host-names view the real date.
+  const bool hostNames = tool->owner != nullptr && tool->owner->key != nullptr && tool->owner->key->hostNames != 0;
+  const int range = StampRangeOf(version);
+  const char beforeDate = range == 0 || hostNames ? ' ' : (range < 0 ? '<' : '>');
   if (tool->isDirColumn != 0) {
-    stream << "<+++DIR++> ";
+    stream << "<+++DIR++>" << beforeDate;
   } else {
     std::string digits = std::to_string(version->size);
     if (digits.size() < 9) stream << std::string(9 - digits.size(), pad);
-    stream << ' ' << digits << ' ';
+    stream << ' ' << digits << beforeDate;
   }
-  if (tool->archiveMode != 0) {
+  if (range != 0 && hostNames) {
+    WriteHostStamp(stream, HostTimeOf(version), tool->archiveMode == 0);
+  } else if (tool->archiveMode != 0) {
     StampText(stream, version->stamp);
   } else {
     StampTextSeconds(stream, version->stamp);
   }
   stream << ' ';
   uint8_t a = version->attributes;
-  if (tool->archiveMode != 0) {
+  if (IsLinkVersion(version)) {
+    stream << 'L';  // a symbolic link, in the column of the archive bit (every file has it)
+  } else if (tool->archiveMode != 0) {
     stream << pad;
   } else {
     stream << ((a & 0x20) ? 'A' : '-');
   }
   stream << ((a & 0x04) ? 'S' : '-') << ((a & 0x02) ? 'H' : '-') << ((a & 0x01) ? 'R' : '-');
+  const char* target = LinkTargetOf(version);
+  if (hostNames && target != nullptr) {
+    // On its line: a target longer than the room left is cut with a mark, as names are.
+    int room = 1 << 30;
+    if (auto* box = dynamic_cast<DFStream*>(&stream)) {
+      box->flush();  // the line breaks written so far are taken, so the column is this line's
+      room = box->BoxWidth() - box->Column() - 4;
+    }
+    if (room > 0) stream << " -> " << ScreenText(target, room);
+  }
+}
+
+void WriteHostStamp(std::ostream& stream, int64_t hostTime, bool seconds) {
+  dos::LocalTime t;
+  if (!dos::LocalTimeOf(hostTime, t)) {
+    stream << (seconds ? "????-??-?? ??:??:??" : "????-??-?? ??:??");
+    return;
+  }
+  char fill = stream.fill('0');
+  stream << std::setw(4) << t.year << '-' << std::setw(2) << t.month << '-' << std::setw(2) << t.day << ' '
+         << std::setw(2) << t.hour << ':' << std::setw(2) << t.minute;
+  if (seconds) stream << ':' << std::setw(2) << t.second;
+  stream.fill(fill);
 }

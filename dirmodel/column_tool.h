@@ -36,4 +36,9 @@ class ColumnTool : public Tool {
 int ArchiveModeOf(Collection* keyList);
 // Writes the version columns: the heading for EmptyItem, else the version's row, padding the
 // size (and, in archive mode, the first attribute column) with `pad`.
+// A stamp the DOS words cannot hold is written as its clamped words with "<" or ">" in the
+// blank before the date (the host-names view: its real date); a link has "L" in the first
+// attribute column and, in the host-names view, " -> " and its target after the attributes.
 void WriteVersionColumns(ColumnTool* tool, Item* version, std::ostream& stream, char pad);
+// A host stamp (ns since the epoch) as "YYYY-MM-DD HH:MM[:SS]" in local time.
+void WriteHostStamp(std::ostream& stream, int64_t hostTime, bool seconds);

@@ -112,8 +112,16 @@ FileDir* WithPaths(FileDir* d, Ref<Collection> paths) {
 }
 
 FileDir* WithHostNames(FileDir* d, int hostNames) {
-  return FileDir::MTryUFileDir(Adopt(MakeDirKey(d->key->paths, d->key->pickerFlag, d->key->mask, hostNames)), nullptr,
-                               0);
+  Ref<Collection> paths = d->key->paths;
+  if (hostNames == 0) {
+    // A host name missing in one tree may stand there in another case, which the 8.3 view
+    // does not tell apart: such a path is the entry it names.
+    CollectionCursor walked(EmptyCollection(), MakePathTool());
+    ForEachItem(paths.get(), [&](Item* item) { walked.Insert(PathForShortNames(static_cast<PathName*>(item)), 1); });
+    paths = Adopt(walked.Result());
+  }
+  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, hostNames)),
+                               nullptr, 0);
 }
 
 FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add) {

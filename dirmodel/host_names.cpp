@@ -2,6 +2,7 @@
 #include "dirmodel/host_names.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
@@ -119,7 +120,56 @@ NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool know
   return MakeNameEntry(names, 255, nullptr, kFileEntry);
 }
 
+PathName* StepDownInto(PathName* directory, const NameEntry* entry, const char* type, bool held, bool asDirectory,
+                       int hostNames) {
+  Ref<PathName> child(ChildOrParent(directory, AliasIn(directory, entry).c_str(), type));
+  if (held || IsAbsent(directory) || IsInArchive(child.get())) {
+    return held ? child.Take() : MarkAbsent(child.get());
+  }
+  if (hostNames == 0) {
+    // The 8.3 view walks DOS paths: where the tree holds another host name of this 8.3 name
+    // and kind (Http beside a row of HTTP), that path exists and is entered.
+    dos::FindData found;
+    if (dos::FindFirst(DosPath(child.get()), dos::kEveryEntry, found) == 0 &&
+        ((found.attributes & dos::kDirectory) != 0) == asDirectory) {
+      return child.Take();
+    }
+  } else if ((entry->form & NameEntry::kHostUnknown) == 0 && std::strchr(EntryHost(entry), '\\') == nullptr) {
+    // The host-names view: what is missing is this host name (never read; HostPathText shows it).
+    child.Reset(ChildOrParent(directory, EntryHost(entry), type));
+  }
+  return MarkAbsent(child.get());
+}
+
+PathName* PathForShortNames(PathName* path) {
+  if (path->absent == 0 || path->parent == nullptr || IsAbsent(path->parent.get()) || IsInArchive(path)) {
+    return Obligate(path);
+  }
+  // An absent path of the host-names view ends in the host name that was missing (Http); the
+  // 8.3 view walks DOS paths, and where that DOS path names an entry of the kind the path
+  // stands for (a directory, or an archive file), it is that entry.
+  dos::FindData found;
+  const bool directory = path->type->View().empty();
+  if (dos::FindFirst(DosPath(path), dos::kEveryEntry, found) != 0 || found.name.empty() ||
+      ((found.attributes & dos::kDirectory) != 0) != directory) {
+    return Obligate(path);
+  }
+  return ChildOrParent(path->parent.get(), found.name.c_str(), path->type->Text());
+}
+
 std::string HostPathText(PathName* path) {
+  if (IsAbsent(path) && !IsInArchive(path)) {
+    // A place that does not exist is never resolved: its name could stand for another host
+    // name there (HTTP for Http). The host path of what exists, then the names that do not.
+    std::string below;
+    PathName* p = path;
+    for (; p != nullptr && IsAbsent(p); p = p->parent.get()) below = "/" + std::string(NameText(p)) + below;
+    if (p != nullptr) {
+      std::string text = HostPathText(p);
+      if (!text.empty() && text.back() == '/') text.pop_back();
+      return text + below;
+    }
+  }
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path, inner));
   PathName* onDisk = archive ? archive.get() : path;

@@ -99,7 +99,7 @@ Version* MergeVersions(ColumnTool* tool, Version* incoming, Version* existing, i
                                     false));
   }
   return locations != nullptr
-             ? MakeVersion(incoming->stamp, incoming->size, std::move(locations), incoming->attributes)
+             ? CopyVersion(incoming, std::move(locations))
              : nullptr;
 }
 
@@ -134,7 +134,7 @@ Collection* RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fil
     locations.RemoveCurrent(1);
     Ref<Collection> rest(locations.Result());
     if (!rest->IsEmpty()) {
-      kept.Reset(InsertAt(MakeVersion(v->stamp, v->size, std::move(rest), v->attributes), kept.Take(),
+      kept.Reset(InsertAt(CopyVersion(v, std::move(rest)), kept.Take(),
                           kept->count));
     }
   });

@@ -14,6 +14,7 @@
 #include "dirmodel/name_entry.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
+#include "foundation/cursor.h"
 #include "foundation/dfstream.h"
 #include "foundation/xy.h"
 #include "panes/work_progress.h"
@@ -63,7 +64,7 @@ Item* NameTool::MMakeSearchUHashItem(const char* typed) {
   return MakeNameEntry(typed, 255, nullptr, kFileEntry);
 }
 
-void WriteNameColumn(Item* item, DFStream& stream) {
+void WriteNameColumn(Item* item, DFStream& stream, char mark) {
   if (IsEmptyItem(item)) {
     stream << "FILE-NAME----";
     return;
@@ -78,8 +79,10 @@ void WriteNameColumn(Item* item, DFStream& stream) {
     return;
   }
   int length = int(std::strlen(entry->name));
-  stream << entry->name << ' ';
-  for (int i = length + 1; i < 13; ++i) stream << '-';
+  // A mark stands in the name column's 13th cell (a dash, or the blank after a 12-character
+  // name), so that no column moves.
+  stream << entry->name << (mark != 0 && length >= 12 ? mark : ' ');
+  for (int i = length + 1; i < 13; ++i) stream << (mark != 0 && i == 12 ? mark : '-');
   stream << ' ';
   stream.MoveTo(std::max(stream.Column(), kVersionColumn), -1);
 }
@@ -143,8 +146,44 @@ void FileRowTool::WriteName(Item* item, DFStream& stream) const {
   if (hostNames != 0) {
     WriteHostNameColumn(item, stream, NameWidth(stream));
   } else {
-    WriteNameColumn(item, stream);
+    WriteNameColumn(item, stream, IsEmptyItem(item) ? 0 : TwinMark(owner, static_cast<NameEntry*>(item)));
   }
+}
+
+namespace {
+
+// The 8.3 view's order of own aliases alone: the rows of one own alias stand together.
+int CompareOwnAliases(Item* x, Item* y) {
+  auto* a = static_cast<NameEntry*>(x);
+  auto* b = static_cast<NameEntry*>(y);
+  if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
+  if (a->kind != kFileEntry) return 0;
+  int r = std::strcmp(OwnAlias(a), OwnAlias(b));
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+char OrdinalMark(int ordinal) {
+  if (ordinal <= 9) return char('0' + ordinal);
+  if (ordinal <= 9 + 26) return char('A' + ordinal - 10);
+  return '+';
+}
+
+}  // namespace
+
+char TwinMark(FileDir* owner, NameEntry* entry) {
+  if (owner == nullptr || owner->names == nullptr || entry->kind != kFileEntry || entry->name == nullptr) return 0;
+  // Host names that differ only in case (HTTP in one tree, Http in another) are two rows of
+  // one 8.3 name; they stand together in the 8.3 view's order, which sorts by the own alias.
+  CollectionCursor run(Obligate(owner->names.get()), nullptr);
+  if (run.Search(entry, CompareOwnAliases, 1) == nullptr) return 0;
+  int equal = 0, ordinal = 0;
+  for (Item* item = run.Current(); item != nullptr && CompareOwnAliases(item, entry) == 0; item = run.MoveCurrent(1)) {
+    auto* other = static_cast<NameEntry*>(item);
+    if (std::strcmp(other->name, entry->name) != 0) continue;
+    ++equal;
+    if (other == entry || CompareNames(other, entry) == 0) ordinal = equal;
+  }
+  return equal > 1 && ordinal > 0 ? OrdinalMark(ordinal) : 0;
 }
 
 void FileRowTool::MOutItemToV(Item* item, DFStream& stream) {

@@ -14,6 +14,7 @@
 #include "foundation/tool.h"
 
 class FileDir;
+class NameEntry;
 
 class NameTool : public Tool {
  public:
@@ -67,7 +68,12 @@ FileRowTool* RemakeFileRowTool(FileRowTool* old, FileDir* owner);
 
 // Writes the name column: "FILE-NAME----" for EmptyItem, "{ Parent }", "{ Pick-Present-PATH }",
 // or the name, a blank, dashes to 13 characters and a blank, then moves to column 14.
-void WriteNameColumn(Item* item, DFStream& stream);
+// A mark other than 0 takes the 13th cell (TwinMark).
+void WriteNameColumn(Item* item, DFStream& stream, char mark = 0);
+// In the 8.3 view, rows whose names show alike (host names that differ only in case) are told
+// apart by a mark: "1", "2", ... in host-name order within the rows of that name; 0 for a row
+// whose name no other row shows. Borrows both.
+char TwinMark(FileDir* owner, NameEntry* entry);
 // The host-names view's name column of `width` cells: "FILE-NAME" and dashes, or the host name
 // as the screen shows it (cut with a mark), a blank, dashes to width + 1 and a blank; then
 // moves to column width + 2.

@@ -117,16 +117,21 @@ Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFl
     if (!taken.insert(relative).second) continue;
     lastTaken = relative;
 
-    DosStamp stamp;
-    int64_t length = 0;
-    uint8_t attributes = 0x10;
+    VersionFacts facts;
+    facts.attributes = 0x10;
     if (!directory) {
-      length = member.length;
-      attributes = member.attributes;
-      stamp = member.stamp;
+      facts.size = member.length;
+      facts.attributes = member.attributes;
+      facts.stamp = member.stamp;
+      facts.link = member.link;  // shown with the link mark, never one version with a file
+    }
+    std::string target;
+    if (facts.link) {
+      target.assign(index.LinkTarget(member));
+      facts.target = target.c_str();
     }
     Ref<Collection> locations(Single(path.Share()));
-    Version* version = MakeVersion(stamp, length, std::move(locations), attributes);
+    Version* version = MakeVersion(facts, std::move(locations));
     // The entry's host name is the stored name's component at this level; a listing that
     // names members by their aliases only gives an entry that is one row with the entry of its
     // alias in any tree.
@@ -143,7 +148,7 @@ Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFl
         names.ownAlias = own.c_str();
       }
     }
-    entries.push_back(MakeNameEntry(names, attributes, Adopt(Single(version)), kFileEntry));
+    entries.push_back(MakeNameEntry(names, facts.attributes, Adopt(Single(version)), kFileEntry));
     // An archive of more members than the heap can hold is unreadable, never the end of the
     // program: the room is looked at every so many entries, as a disk listing does.
     if (taken.size() % 256 == 0 && !HeapHasRoomFor(0)) {

@@ -174,7 +174,7 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     if (line.split) {
       CollectionCursor locations(EmptyCollection(), MakePathTool());
       for (PathName* l : line.locations) locations.Insert(Obligate(l), 1);
-      shown.Reset(MakeVersion(line.version->stamp, line.version->size, Adopt(locations.Result()), line.version->attributes));
+      shown.Reset(CopyVersion(line.version, Adopt(locations.Result())));
     } else {
       shown = Ref<Version>::Obligated(line.version);
     }
@@ -194,7 +194,10 @@ bool HoldsAsDirectory(const NameEntry* entry, Item* path) {
   bool held = false;
   ForEachItem(entry->versions, [&](Item* v) {
     auto* version = static_cast<Version*>(v);
-    if (!held && IsDirectoryVersion(version) && version->size >= 0) held = Contains(version->locations.get(), Obligate(path)) != 0;
+    // A link to a directory is entered on Enter, but never read below as the directory: it is
+    // an entry of its own, and may lead out of the tree or round it (a link to "..").
+    if (!held && IsDirectoryVersion(version) && !IsLinkVersion(version) && version->size >= 0)
+      held = Contains(version->locations.get(), Obligate(path)) != 0;
   });
   return held;
 }

@@ -75,10 +75,11 @@ void BrowseCopies(Collection* paths, int hostNames) {
 }
 
 // Whether two paths end in the same name: the same host name, or, where a tree cannot tell the
-// host name (a path that does not exist, an archive member), the same own alias.
-bool SameEnd(NameEntry* a, NameEntry* b) {
+// host name (a path that does not exist, an archive member) or in the 8.3 view, the same own
+// alias (the 8.3 view walks HTTP and Http in step).
+bool SameEnd(NameEntry* a, NameEntry* b, int hostNames) {
   if (a == b) return true;
-  if (((a->form | b->form) & NameEntry::kHostUnknown) == 0) return false;
+  if (hostNames != 0 && ((a->form | b->form) & NameEntry::kHostUnknown) == 0) return false;
   return std::strcmp(OwnAlias(a), OwnAlias(b)) == 0;
 }
 
@@ -135,13 +136,13 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
     } else {
       end.Reset(InternNameEntry(Adopt(MakeNameEntry(nullptr, 0, nullptr, kParentEntry))));
       // Each tree's own alias of the row's host name: a sibling may have moved it.
-      next.Reset(ChildOrParent(p, AliasIn(p, entry).c_str(), type.c_str()));
-      if (!HasVersionIn(entry, p, asDirectory)) next.Reset(MarkAbsent(next.get()));
+      next.Reset(StepDownInto(p, entry, type.c_str(), HasVersionIn(entry, p, asDirectory), asDirectory,
+                              viewer->fileDir->key->hostNames));
     }
     if (end) {
       if (!firstEnd) {
         firstEnd = end;
-      } else if (!SameEnd(end.get(), firstEnd.get())) {
+      } else if (!SameEnd(end.get(), firstEnd.get(), viewer->fileDir->key->hostNames)) {
         if (ShowMessage("Paths ends are not identical.\n\nMultitree browse synchronization will be lost.") != 0) {
           abandoned = true;
           return;

@@ -83,7 +83,12 @@ bool MaskMatches(std::string_view mask, const Template& maskTemplate, std::strin
   return Matches(maskTemplate, NameTemplate(name));
 }
 
-// Fills the record's attributes, stamp and size from a host entry's lstat result.
+std::int64_t HostTimeOf(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Fills the record's attributes, stamp and size from a host entry's lstat result (a link's
+// from its target's, and the link's own in `self`).
 void Describe(FindRecord& rec, const struct stat& entry, int dirFd, const char* hostName, bool readOnlyFs) {
   struct stat target = entry;
   rec.link = S_ISLNK(entry.st_mode);
@@ -103,6 +108,21 @@ void Describe(FindRecord& rec, const struct stat& entry, int dirFd, const char* 
   if (hostName[0] == '.') attributes |= kHidden;
   rec.attributes = attributes;
   DosStampFromTime(target.st_mtime, rec.time, rec.date);
+  rec.stampRange = static_cast<std::int8_t>(DosStampRange(target.st_mtime));
+  rec.hostTime = rec.stampRange != 0 ? HostTimeOf(target.st_mtim) : 0;
+  rec.self = FindRecord::Link{};
+  if (!rec.link) return;
+  // The link itself, as a listing shows it: its own stamp and size, and where it points.
+  DosStampFromTime(entry.st_mtime, rec.self.time, rec.self.date);
+  rec.self.stampRange = static_cast<std::int8_t>(DosStampRange(entry.st_mtime));
+  rec.self.hostTime = rec.self.stampRange != 0 ? HostTimeOf(entry.st_mtim) : 0;
+  rec.self.size = static_cast<std::uint64_t>(entry.st_size);
+  std::string text(static_cast<std::size_t>(entry.st_size > 0 ? entry.st_size : 0) + 1, '\0');
+  ssize_t n = readlinkat(dirFd, hostName, text.data(), text.size());
+  if (n >= 0 && static_cast<std::size_t>(n) < text.size()) {
+    text.resize(static_cast<std::size_t>(n));
+    rec.self.target = std::move(text);
+  }
 }
 
 bool Wanted(std::uint8_t attributes, unsigned mask) {
@@ -165,6 +185,7 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
   Template maskTemplate = MaskTemplate(upperMask);
   bool tempAtRoot = dir.drive == 2 && dir.isRoot && detail::TemporaryDirectoryExists();
   std::vector<FindData::Pending> found;
+  std::vector<FindData::Extra> extras;
   found.reserve(table->size());
   struct stat st;
   FindRecord rec;
@@ -182,8 +203,13 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
     if (fstatat(fd, host, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
     Describe(rec, st, fd, host, readOnlyFs);
     if (!Wanted(rec.attributes, attributeMask)) continue;
+    std::uint32_t extraIndex = 0;
+    if (rec.link || rec.stampRange != 0) {
+      extraIndex = static_cast<std::uint32_t>(extras.size());
+      extras.push_back(FindData::Extra{rec.hostTime, std::move(rec.self)});
+    }
     found.push_back(FindData::Pending{rec.size, std::uint32_t(i), rec.time, rec.date, rec.attributes, rec.link,
-                                      !names83::IsOwnAlias(host, alias)});
+                                      !names83::IsOwnAlias(host, alias), rec.stampRange, extraIndex});
   }
   std::optional<FindRecord> temporary;
   if (tempAtRoot && MaskMatches(upperMask, maskTemplate, detail::kTempName) && (attributeMask & kDirectory) &&
@@ -211,6 +237,7 @@ int FindFirst(std::string_view searchText, unsigned attributeMask, FindData& dat
   std::reverse(found.begin(), found.end());  // handed out from the back
   data.names = table;
   data.pending = std::move(found);
+  data.extras = std::move(extras);
   data.temporary = std::move(temporary);
   for (auto it = dots.rbegin(); it != dots.rend(); ++it) data.dots.push_back(std::move(*it));
   if (data.pending.empty() && data.dots.empty() && !data.temporary) return FailWith(kFileNotFound);
@@ -293,11 +320,20 @@ int FindNext(FindData& data) {
   data.size = p.size;
   data.link = p.link;
   data.clashed = p.clashed;
+  data.stampRange = p.stampRange;
+  data.hostTime = 0;
+  data.self = FindRecord::Link{};
+  if (p.link || p.stampRange != 0) {
+    FindData::Extra& extra = data.extras[p.extraIndex];
+    data.hostTime = extra.hostTime;
+    data.self = std::move(extra.self);
+  }
   if (data.pending.empty() && !data.temporary) {
     // The last record is out: the vector and the names go back now, not when the search
     // state goes out of scope.
     const std::size_t held = data.pending.capacity();
     std::vector<FindData::Pending>().swap(data.pending);
+    std::vector<FindData::Extra>().swap(data.extras);
     detail::ReturnFreedMemory(held);
   } else if (data.pending.capacity() >= kShrinkingSearch && data.pending.size() <= data.pending.capacity() / 2) {
     // Half of a large search is handed out: the records left move to a vector of their size,

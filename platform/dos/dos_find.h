@@ -45,6 +45,20 @@ struct FindRecord {
   bool link = false;         // the host entry is a symbolic link (attributes are its target's)
   bool clashed = false;      // `name` is not the host name's own alias: a sibling took that
                              // one first, so other trees may show this host name otherwise
+  std::int8_t stampRange = 0;  // -1 / +1: the host stamp lies before / after what the DOS
+                               // words can hold, and `time` and `date` are clamped
+  std::int64_t hostTime = 0;   // the host modification time, ns since the epoch, where
+                               // stampRange is not 0 (else 0: the words say it)
+  // A symbolic link as itself (FindFirst / FindNext only; `link` set): the words above are
+  // its target's, as a program that opens the entry sees it; these are the link's own.
+  struct Link {
+    std::uint16_t time = 0, date = 0;
+    std::int8_t stampRange = 0;
+    std::int64_t hostTime = 0;  // where stampRange is not 0
+    std::uint64_t size = 0;  // the length of the target text
+    std::string target;      // the target text byte for byte
+  };
+  Link self;
 };
 
 namespace detail {
@@ -62,9 +76,18 @@ struct FindData : FindRecord {
     std::uint8_t attributes;
     bool link;
     bool clashed;
+    std::int8_t stampRange;
+    std::uint32_t extraIndex;  // where `extras` keeps the host stamp and a link's own record
+  };
+  // What only a few records need, kept beside them so that each record stays small: the host
+  // stamp of an out-of-range one, and a link's own record.
+  struct Extra {
+    std::int64_t hostTime;
+    FindRecord::Link self;
   };
   std::shared_ptr<const detail::AliasTable> names;
   std::vector<Pending> pending;          // further records of `names`, last one first
+  std::vector<Extra> extras;             // by Pending::extraIndex, for links and clamped stamps
   std::vector<FindRecord> dots;          // "." and "..", last one first: handed out first
   std::optional<FindRecord> temporary;   // the temporary directory, in its place by name
 };
@@ -86,6 +109,19 @@ bool MatchesDosMask(std::string_view mask, std::string_view name);
 // The DOS time and date words of a host time in local time, clamped to
 // 1980-01-01 00:00:00 ... 2107-12-31 23:59:58.
 void DosStampFromTime(std::time_t when, std::uint16_t& time, std::uint16_t& date);
+
+// Where a host time stands against what DOS time and date words hold: -1 before 1980-01-01
+// 00:00:00 local time, +1 after 2107-12-31 23:59:59, else 0 (DosStampFromTime clamps exactly
+// the times outside).
+int DosStampRange(std::time_t when);
+
+// A host time (ns since the epoch) as local time, for showing stamps the DOS words cannot
+// hold; false when the host cannot say.
+struct LocalTime {
+  long long year = 0;
+  int month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+bool LocalTimeOf(std::int64_t hostTime, LocalTime& local);
 
 // The host time of DOS time and date words read as local time.
 std::time_t TimeFromDosStamp(std::uint16_t time, std::uint16_t date);

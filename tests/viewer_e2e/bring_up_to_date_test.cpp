@@ -140,7 +140,7 @@ const Case kCases[] = {
        StampedFile(t, "d/B/FOO.TXT", "another file\n", "1995-01-01 00:00:00", 0);
      },
      {"A", "B"},
-     "FOO.TXT ----- 1-",
+     "FOO.TXT ----2 1-",
      {"D:\\B\\foo.txt  (created)"},
      {{"The newest copy, D:\\A\\foo.txt", "y"}},
      {{"B/foo.txt", "A/foo.txt"}}},
