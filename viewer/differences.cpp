@@ -34,6 +34,8 @@ bool IsSameEverywhere(const NameEntry* entry, int paths) {
 
 bool IsDifference(const NameEntry* entry, int paths, const RowMarks* marks) {
   if (entry->kind != kFileEntry) return false;
+  // Copies of one stamp and size whose bytes content identity found to differ.
+  if (IsMarkedSplit(marks, entry)) return true;
   // What subtree status found below a directory decides over its own stamps.
   if (std::optional<bool> below = KnownSameBelow(marks, entry)) return !*below;
   return !IsSameEverywhere(entry, paths);

@@ -58,10 +58,11 @@ bool IsShown(ListsViewer* viewer, PathName* path) {
   return found;
 }
 
-// What a confirmation shows for the mask in the directory: the DOS path, or in the host-names
-// view the host path of the directory the mask applies in.
-std::string MaskPathText(ListsViewer* viewer, PathName* directory, const std::string& mask) {
-  if (viewer->fileDir->key->hostNames == 0) return DosPathOf(directory, mask);
+// What a confirmation shows for the mask in the directory: the DOS path with the mask in upper
+// case, or in the host-names view the host path of the directory and the mask as typed (it is
+// matched against host names).
+std::string MaskPathText(ListsViewer* viewer, PathName* directory, const char* mask) {
+  if (viewer->fileDir->key->hostNames == 0) return DosPathOf(directory, UpperCase(mask));
   return ShownPath(directory, 1) + "/" + mask;
 }
 
@@ -99,7 +100,7 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   // A single matching file is deleted without asking (still only if it is the counted one).
   if (survey.named > 1 || (survey.named == 1 && !survey.namedOneFile)) {
     std::string last = "\nwill be destroyed!" + SurveyCountText(survey);
-    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, upper).c_str(), last.c_str()) != 0) {
+    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, mask).c_str(), last.c_str()) != 0) {
       return 1;
     }
   }
@@ -133,7 +134,7 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
   SurveyCopy(source, destination, upper.c_str(), hostNames, survey);
   if (survey.ReplacesAnything() || !survey.readable) {
     const std::string rest = "\nwill be overwritten!" + SurveyText(survey);
-    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, upper).c_str(), rest.c_str()) != 0) {
+    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, mask).c_str(), rest.c_str()) != 0) {
       return 1;
     }
   }
