@@ -1,0 +1,70 @@
+// The host-names view names files by their host names everywhere it speaks of them: the
+// headers of compare two copies, and the copy and delete questions, whose mask is matched
+// against host names and shown as typed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/tmux_harness.h"
+#include "tests/support/tree_fixture.h"
+#include "viewer_screen.h"
+
+namespace viewertest {
+namespace {
+
+class HostNamesQuestions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    tree.TextFile("d/A/longfilename.py", "x\n", "1999-01-01 00:00:00");
+    tree.TextFile("d/B/longfilename.py", "yy\n", "1998-01-01 00:00:00");
+    tree.TextFile("d/A/other.py", "o\n", "1999-01-01 00:00:00");
+    ASSERT_TRUE(tree.Ok()) << tree.Error();
+    tev = StartTev(tree, {"-l", "A", "B"}, "d");
+    ASSERT_TRUE(tev->Started()) << tev->Error();
+    ASSERT_TRUE(MoveCursorTo(*tev, "longfilename.py")) << Dump(*tev);
+  }
+  void TearDown() override { ExpectCleanEnd(tev.get()); }
+
+  tevtest::TreeFixture tree{"hostquestions"};
+  std::unique_ptr<tevtest::TmuxSession> tev;
+};
+
+TEST_F(HostNamesQuestions, TheDiffHeadersNameTheCopiesByHostPath) {
+  tev->Keys({"M-w"});
+  ASSERT_TRUE(tev->WaitFor("--- " + tree.Host("d/A") + "/longfilename.py")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), "+++ " + tree.Host("d/B") + "/longfilename.py"), -1) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "longfilename.py and")) << Dump(*tev);
+}
+
+TEST_F(HostNamesQuestions, TheDeleteQuestionShowsTheMaskAsTyped) {
+  tev->Keys({"M-d"});
+  ASSERT_TRUE(tev->WaitFor("Path from which to delete")) << Dump(*tev);
+  tev->Keys({"BTab", "C-u"});
+  tev->Type("*.py");
+  tev->Keys({"Tab", "Enter"});  // from A
+  ASSERT_TRUE(tev->WaitFor("will be destroyed!")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), tree.Host("d/A") + "/*.py"), -1) << Dump(*tev);
+  tev->Type("n");
+  ASSERT_TRUE(WaitGone(*tev, "will be destroyed!")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "Path from which to delete")) << Dump(*tev);
+}
+
+TEST_F(HostNamesQuestions, TheCopyQuestionNamesTheFileByItsHostName) {
+  tev->Keys({"M-c"});
+  ASSERT_TRUE(tev->WaitFor("Destination Path Templates")) << Dump(*tev);
+  // Source A (the row the list stands on); destination B from the templates.
+  tev->Keys({"BTab", "Down", "Enter", "Enter"});
+  ASSERT_TRUE(tev->WaitFor("will be overwritten!")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), tree.Host("d/B") + "/longfilename.py"), -1) << Dump(*tev);
+  tev->Type("n");
+  ASSERT_TRUE(WaitGone(*tev, "will be overwritten!")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "Destination Path Templates")) << Dump(*tev);
+}
+
+}  // namespace
+}  // namespace viewertest
