@@ -2,6 +2,8 @@
 #include "dirmodel/host_names.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
@@ -119,12 +121,43 @@ NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool know
   return MakeNameEntry(names, 255, nullptr, kFileEntry);
 }
 
+namespace {
+
+// The host names noted for paths that do not exist, by their DOS paths.
+std::map<std::string, std::string>& AbsentHostNames() {
+  static std::map<std::string, std::string> names;
+  return names;
+}
+
+// The host text of a path on disk with the trailing components that do not exist shown by the
+// host names noted for them: each prefix of the DOS path that has one, from the end.
+void ShowAbsentHostNames(const std::string& dosPath, std::string& text) {
+  const auto& noted = AbsentHostNames();
+  if (noted.empty()) return;
+  std::string prefix = dosPath;
+  std::size_t end = text.size();
+  for (;;) {
+    auto it = noted.find(prefix);
+    const std::size_t slash = text.rfind('/', end == 0 ? 0 : end - 1);
+    const std::size_t backslash = prefix.rfind('\\');
+    if (it == noted.end() || slash == std::string::npos || backslash == std::string::npos) return;
+    text.replace(slash + 1, end - slash - 1, it->second);
+    end = slash;
+    prefix.resize(backslash);
+  }
+}
+
+}  // namespace
+
+void NoteAbsentHostName(PathName* absent, const std::string& host) { AbsentHostNames()[DosPath(absent)] = host; }
+
 std::string HostPathText(PathName* path) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path, inner));
   PathName* onDisk = archive ? archive.get() : path;
   std::optional<std::string> host = dos::ToHostPath(DosPath(onDisk));
   std::string text = host ? *host : DisplayPath(onDisk);
+  if (host && !archive && IsAbsent(path)) ShowAbsentHostNames(DosPath(onDisk), text);
   if (archive) {
     std::string shown = DisplayPath(archive.get());  // "...OLD.DAT[.ZIP]" when typed so
     if (!shown.empty() && shown.back() == ']') text += shown.substr(shown.rfind('['));

@@ -27,8 +27,12 @@ std::string AliasIn(PathName* directory, const NameEntry* entry);
 // rows of both views order it; an unknown host name gives an entry of the alias alone.
 NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool known);
 // The host path of a path, shown in the host-names view: the host path on disk, an archive's
-// inner components after the archive's host path. Absent components keep their alias.
+// inner components after the archive's host path. A component that does not exist shows the
+// host name noted for it (NoteAbsentHostName), else its alias.
 std::string HostPathText(PathName* path);
+// Notes the host name a path that does not exist stands for (a tree lacking the directory the
+// view walks into is shown under the row's host name, not its alias).
+void NoteAbsentHostName(PathName* absent, const std::string& host);
 
 // The host text as the screen shows it, one cell per character: UTF-8 decoded, each character
 // as the CP437 byte of its glyph; a stand-in "?" for a character the screen has no glyph for,

@@ -136,7 +136,10 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
       end.Reset(InternNameEntry(Adopt(MakeNameEntry(nullptr, 0, nullptr, kParentEntry))));
       // Each tree's own alias of the row's host name: a sibling may have moved it.
       next.Reset(ChildOrParent(p, AliasIn(p, entry).c_str(), type.c_str()));
-      if (!HasVersionIn(entry, p, asDirectory)) next.Reset(MarkAbsent(next.get()));
+      if (!HasVersionIn(entry, p, asDirectory)) {
+        next.Reset(MarkAbsent(next.get()));
+        NoteAbsentHostName(next.get(), EntryHost(entry));
+      }
     }
     if (end) {
       if (!firstEnd) {

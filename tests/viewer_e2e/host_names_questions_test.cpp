@@ -1,6 +1,7 @@
 // The host-names view names files by their host names everywhere it speaks of them: the
 // headers of compare two copies, and the copy and delete questions, whose mask is matched
-// against host names and shown as typed.
+// against host names and shown as typed; and the path list, also for a tree that lacks the
+// directory walked into.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,7 @@ class HostNamesQuestions : public ::testing::Test {
     tree.TextFile("d/A/longfilename.py", "x\n", "1999-01-01 00:00:00");
     tree.TextFile("d/B/longfilename.py", "yy\n", "1998-01-01 00:00:00");
     tree.TextFile("d/A/other.py", "o\n", "1999-01-01 00:00:00");
+    tree.TextFile("d/A/LongDirName/inner.txt", "i\n", "1999-01-01 00:00:00");
     ASSERT_TRUE(tree.Ok()) << tree.Error();
     tev = StartTev(tree, {"-l", "A", "B"}, "d");
     ASSERT_TRUE(tev->Started()) << tev->Error();
@@ -64,6 +66,16 @@ TEST_F(HostNamesQuestions, TheCopyQuestionNamesTheFileByItsHostName) {
   ASSERT_TRUE(WaitGone(*tev, "will be overwritten!")) << Dump(*tev);
   tev->Keys({"Escape"});
   ASSERT_TRUE(WaitGone(*tev, "Destination Path Templates")) << Dump(*tev);
+}
+
+// Walking into a directory that B lacks: the path list names B's missing directory by the
+// row's host name, as it will be named when it is made, not by its alias.
+TEST_F(HostNamesQuestions, ThePathListNamesAMissingDirectoryByTheRowsHostName) {
+  tev->Keys({"Home"});
+  ASSERT_TRUE(MoveCursorTo(*tev, "LongDirName")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor(tree.Host("d/A") + "/LongDirName *.*")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor(tree.Host("d/B") + "/LongDirName [DOES")) << Dump(*tev);  // the row wraps there
 }
 
 }  // namespace
