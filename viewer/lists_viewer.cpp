@@ -111,7 +111,7 @@ std::string ContentIdentityNeeds(ListsViewer* viewer, NameEntry* entry) {
 std::string BringUpToDateNeeds(ListsViewer* viewer, NameEntry* entry) {
   const std::string needs = "Bring up to date needs a file that a shown path\nlacks or holds in an older version.\n";
   if (entry == nullptr || entry->kind != kFileEntry || !HasFileVersion(entry)) return needs + WhyNot(viewer, entry);
-  return needs + "Every shown path holds the newest version of " + RowName(viewer, entry) + ".";
+  return needs + "Every shown path on disk holds the newest version of " + RowName(viewer, entry) + ".";
 }
 
 }  // namespace

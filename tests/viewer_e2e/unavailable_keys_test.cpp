@@ -37,7 +37,7 @@ const Unavailable kCases[] = {
     {"BringUpToDateOnParent", {"A", "B"}, "{ Parent }", "M-u",
      {"Bring up to date needs a file that a shown path", "{ Parent } is the way up, not a file."}},
     {"BringUpToDateOnAFileUpToDate", {"A", "B"}, "SAME.TXT", "M-u",
-     {"Bring up to date needs a file that a shown path", "Every shown path holds the newest version of SAME.TXT."}},
+     {"Bring up to date needs a file that a shown path", "Every shown path on disk holds the newest version of SAME.TXT."}},
     {"ContentIdentityOnAOneCopyRow", {"A", "B"}, "ONLY.TXT", "M-b",
      {"Content identity needs a file row held by two or more paths,", "or { Parent } for every file of the level.",
       "ONLY.TXT is held by one path only."}},
