@@ -68,14 +68,14 @@ std::string MaskPathText(ListsViewer* viewer, PathName* directory, const char* m
 
 }  // namespace
 
-int ShowArchiveMessage(PathName* directory) {
-  return ShowMessage(DosPath(directory).c_str(),
+int ShowArchiveMessage(PathName* directory, int hostNames) {
+  return ShowMessage((hostNames != 0 ? ShownPath(directory, 1) : DosPath(directory)).c_str(),
                      " is in an archive.\nThe contents of an archive can not be changed.");
 }
 
 int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   if (IsInArchive(directory)) {
-    ShowArchiveMessage(directory);
+    ShowArchiveMessage(directory, viewer->fileDir->key->hostNames);
     return 1;
   }
   if (IsBlankText(mask)) {
@@ -119,7 +119,7 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
 
 int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask) {
   if (IsInArchive(destination)) {
-    ShowArchiveMessage(destination);
+    ShowArchiveMessage(destination, viewer->fileDir->key->hostNames);
     return 1;
   }
   if (IsBlankText(mask)) {

@@ -78,5 +78,30 @@ TEST_F(HostNamesQuestions, ThePathListNamesAMissingDirectoryByTheRowsHostName) {
   EXPECT_TRUE(tev->WaitFor(tree.Host("d/B") + "/LongDirName [DOES")) << Dump(*tev);  // the row wraps there
 }
 
+// A write refused inside an archive names the archive's path as the view does.
+TEST(HostNamesArchiveMessage, TheArchiveMessageNamesTheHostPath) {
+  tevtest::TreeFixture tree("hostarchive");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/plain.txt", "p\n", "1999-01-01 00:00:00");
+  tree.Zip("d/A/ARCH.ZIP", {{"M.TXT", "member", "1994-05-01 12:30:44"}}, "1994-07-01 00:00:00");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  auto tev = StartTev(tree, {"-l", "A", "A\\ARCH.ZIP"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(MoveCursorTo(*tev, "plain.txt")) << Dump(*tev);
+  // Rename plain.txt in the archive's path: refused, by the archive's host path.
+  tev->Keys({"M-n"});
+  ASSERT_TRUE(tev->WaitFor("reName a file")) << Dump(*tev);
+  tev->Keys({"Down", "Tab"});
+  tev->Type("other.txt");
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("is in an archive.")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), tree.Host("d/A/ARCH.ZIP") + " is in an archive."), -1) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "is in an archive.")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "reName a file")) << Dump(*tev);
+  ExpectCleanEnd(tev.get());
+}
+
 }  // namespace
 }  // namespace viewertest
