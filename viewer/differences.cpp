@@ -59,10 +59,7 @@ void ToggleDifferencesOnly(ListsViewer* viewer) {
                             viewer, kStandardFrame);
   viewer->frame->MSetRectV(0, 0, viewer->Width() - 1, viewer->Height() - 1);
   viewer->filePane->MSetActiveV(1);  // the new frame took the focus; the list keeps it
-  Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
-  RefreshLists(viewer);
-  if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
-  ShowPane(viewer);  // painted once more with the cursor where it now stands
+  RefreshListsKeepingCursor(viewer);
 }
 
 void MoveToDifference(ListsViewer* viewer, int direction) {

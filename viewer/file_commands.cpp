@@ -35,10 +35,10 @@ std::string UpperCase(const char* text) {
   return upper;
 }
 
-// The file list's cursor on the first row not below the mask text.
-void CursorToMask(ListsViewer* viewer, const std::string& mask) {
+// The lists shown anew, the file list's cursor on the first row not below the mask text.
+void RefreshListsAtMask(ListsViewer* viewer, const std::string& mask) {
   Ref<Item> key(viewer->fileDir->fileRowTool->MMakeSearchUHashItem(mask.c_str()));
-  MoveCursorToItem(viewer->filePane, key.get());
+  RefreshListsAt(viewer, key.get());
 }
 
 // 1 when a shown path is the directory or lies below it.
@@ -112,8 +112,7 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   // What was deleted before a failure is gone too, so the lists are shown anew either way;
   // a view of the same directory through another path is read again.
   if (InvalidateWhereverShown(directory, viewer->fileDir.get())) InstallFileDir(viewer, nullptr);
-  RefreshLists(viewer);
-  CursorToMask(viewer, upper);
+  RefreshListsAtMask(viewer, upper);
   return result;
 }
 
@@ -156,7 +155,6 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
       InstallFileDir(viewer, std::move(next));
     }
   }
-  RefreshLists(viewer);
-  CursorToMask(viewer, upper);
+  RefreshListsAtMask(viewer, upper);
   return result;
 }

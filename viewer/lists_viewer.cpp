@@ -62,18 +62,6 @@ void PutCursorOn(ListPane* list, Item* item) {
   PlaceCursorRow(list);
 }
 
-// New cursors over the FileDir's names and key list, the file list's cursor on `keep` (null:
-// the first row), then one repaint. The cursor is placed before anything is painted, so the
-// highlighted row is always the one the next command acts on.
-void ShowListsAt(ListsViewer* viewer, Item* keep) {
-  viewer->marks = MarksOfView(viewer->fileDir.get());
-  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly, viewer->marks));
-  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir.get()));
-  if (keep != nullptr) PutCursorOn(viewer->filePane, keep);
-  viewer->layoutDirty = 1;
-  ShowPane(viewer);
-}
-
 // --- what the row commands say on a row where they do not apply ---
 
 // The row's name as the view shows it.
@@ -343,7 +331,7 @@ void InstallFileDir(ListsViewer* viewer, Ref<FileDir> next) {
   }
   Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
   viewer->fileDir = std::move(next);
-  ShowListsAt(viewer, remembered.get());
+  RefreshListsAt(viewer, remembered.get());
 }
 
 void ShowHostNames(ListsViewer* viewer, int hostNames) {
@@ -361,7 +349,18 @@ void MoveCursorToItem(ListPane* list, Item* item) {
 
 void RefreshListsKeepingCursor(ListsViewer* viewer) {
   Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
-  ShowListsAt(viewer, remembered.get());
+  RefreshListsAt(viewer, remembered.get());
 }
 
-void RefreshLists(ListsViewer* viewer) { ShowListsAt(viewer, nullptr); }
+void RefreshLists(ListsViewer* viewer) { RefreshListsAt(viewer, nullptr); }
+
+void RefreshListsAt(ListsViewer* viewer, Item* keep) {
+  // The cursor is placed before anything is painted: the highlight never shows on a row the
+  // cursor is about to leave.
+  viewer->marks = MarksOfView(viewer->fileDir.get());
+  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly, viewer->marks));
+  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir.get()));
+  if (keep != nullptr) PutCursorOn(viewer->filePane, keep);
+  viewer->layoutDirty = 1;
+  ShowPane(viewer);
+}
