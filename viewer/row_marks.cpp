@@ -130,7 +130,7 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     ForEachItem(version->locations, [&](Item* l) {
       if (!known) return;
       auto* location = static_cast<PathName*>(l);
-      Ref<PathName> copy(ChildOrParent(location, entry->name, "DATA"));
+      Ref<PathName> copy(ChildOrParent(location, AliasIn(location, entry).c_str(), "DATA"));
       std::optional<digest::Digest> bytes = KnownDigestOfCopy(copy.get());
       if (!bytes) {
         known = false;
@@ -228,7 +228,8 @@ std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
           trees.emplace_back();
           return;
         }
-        Ref<PathName> child(ChildOrParent(static_cast<PathName*>(p), entry->name, ""));
+        auto* path = static_cast<PathName*>(p);
+        Ref<PathName> child(ChildOrParent(path, AliasIn(path, entry).c_str(), ""));
         std::optional<digest::Digest> tree = KnownSubtreeDigest(child.get(), mask, toMinute);
         if (!tree) known = false;
         trees.push_back(tree);

@@ -42,7 +42,8 @@ void ReadSubtreeStatus(ListsViewer* viewer) {
       if (!complete || entry->kind != kFileEntry || !HasDirectoryVersion(entry)) return;
       ForEachItem(d->key->paths, [&](Item* p) {
         if (!complete || !HoldsAsDirectory(entry, p)) return;
-        Ref<PathName> child(ChildOrParent(static_cast<PathName*>(p), entry->name, ""));
+        auto* path = static_cast<PathName*>(p);
+        Ref<PathName> child(ChildOrParent(path, AliasIn(path, entry).c_str(), ""));
         digest::Digest tree;
         if (!reading.Read(child.get(), tree)) complete = false;
       });
