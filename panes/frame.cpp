@@ -89,6 +89,15 @@ void Frame::MSetRectV(int left, int top, int right, int bottom) {
   place(legendPane, lastRow);
 }
 
+int ExplainUnavailableKey(Pane* pane, uint16_t key, const std::string& needs) {
+  Job* job = pane->job.get();
+  if (job->kind != kKeyJob || job->level != 0 || job->lowKey != key || job->highKey != key) return 0;
+  Ref<Job> consumed(WithLevel(Obligated(job), -1));
+  SetJob(pane, consumed.get());
+  ShowMessage(needs.c_str());
+  return 1;
+}
+
 XY* InnerSize(Frame*, int outerWidth, int outerHeight) {
   return MakeXY(std::max(0, outerWidth - 4), std::max(0, outerHeight - 4));
 }

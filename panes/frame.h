@@ -5,7 +5,9 @@
 // every window the same commands: Esc and Backspace abandon (the loop ends with 2), F10
 // opens a menu of everything the window accepts at that moment (built by running the
 // content's handler on a help job), F1 shows the user manual, and any other key nobody took
-// brings up the "UNKNOWN COMMAND KEY" message, whose Enter opens the menu. A plain frame
+// brings up the "UNKNOWN COMMAND KEY" message, whose Enter opens the menu. A key that is one of
+// the window's commands but does not apply at the moment is the window's to explain
+// (ExplainUnavailableKey), so that message stays for keys that are no command. A plain frame
 // (message boxes) only abandons.
 //
 // The box takes the frame's outermost cells; the content's area is the frame inset by two
@@ -15,6 +17,9 @@
 //   frame->MSetRectV(0, 0, list->Width() - 1, list->Height() - 1);
 //   // the list's handler ends with: return PassToChild(frame);
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "panes/pane.h"
 
@@ -52,6 +57,11 @@ XY* InnerSize(Frame* frame, int outerWidth, int outerHeight);
 // The larger of the title's and the legend's best widths within the maximum, less 2, at
 // least 0, as (width, 0).
 XY* MinInnerWidth(Frame* frame, Ref<XY> maximum);
+// For a key that is one of the window's commands but does not apply here (on this row, with
+// these paths): when the pane's job is that keystroke, the key is taken and a message says what
+// the command needs, instead of the "UNKNOWN COMMAND KEY" the frame gives a key that is no
+// command. The menu does not offer it. 1 when the key was taken.
+int ExplainUnavailableKey(Pane* pane, uint16_t key, const std::string& needs);
 // Opens the menu of the frame's content just under (or above) the frame's bottom line and
 // runs it; a command chosen there travels back in the frame's job. The menu loop's result.
 int ShowMenu(Frame* frame);

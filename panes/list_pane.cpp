@@ -63,6 +63,15 @@ void ReturnTo(Cursor* cursor, Cursor* saved) {
   }
 }
 
+// After the cursor was moved from outside: the whole list is painted again before the screen
+// is next shown (while it is on view), with the cursor row placed first when `placed` is
+// false.
+void CursorMovedFromOutside(ListPane* list, bool placed) {
+  if (!placed) list->cursorMoved = 1;
+  if (list->state == kPaneShown && list->rect->right >= 0)
+    PaintBeforeShowing(list, Adopt(RegionOfRect(Adopt(PaneRect(list)))));
+}
+
 // Repaints a rectangle of the list (pane coordinates) through the display path.
 void RepaintRows(ListPane* list, int top, int bottom) {
   if (top > bottom || RowsWidth(list) <= 0) return;
@@ -234,6 +243,7 @@ XY* ListPane::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
 }
 
 void PlaceCursorRow(ListPane* list) {
+  list->cursorMoved = 0;
   const int limit = list->rows.bottom + 1;
   int t = list->rows.top;
   Cursor* cursor = list->cursor;
@@ -395,6 +405,7 @@ void DrawRows(ListPane* list, Ref<Collection>& clip) {
 
 int ListPane::MHandleJobI() {
   if (IsDisplay(job)) {
+    if (cursorMoved) PlaceCursorRow(this);
     {
       PaneClip clip(this);
       if (area.right >= area.left && area.bottom >= area.top) {
@@ -511,6 +522,7 @@ void SetCursor(ListPane* list, Cursor* cursor) {
   list->cursorTop = 0;
   list->cursorBottom = -1;
   PlaceCursorRow(list);
+  CursorMovedFromOutside(list, true);
 }
 
 void SetSearchText(ListPane* list, const char* text) {
@@ -525,7 +537,13 @@ void SetHeading(ListPane* list, Ref<Item> heading) {
 Item* CurrentItem(ListPane* list) { return list->cursor->Current(); }
 
 Item* FindItem(ListPane* list, Item* item, int direction) {
-  return list->cursor->Find(item, direction);
+  Item* found = list->cursor->Find(item, direction);
+  CursorMovedFromOutside(list, false);
+  return found;
 }
 
-int MoveCursor(ListPane* list, int n) { return list->cursor->Move(n); }
+int MoveCursor(ListPane* list, int n) {
+  const int moved = list->cursor->Move(n);
+  CursorMovedFromOutside(list, false);
+  return moved;
+}

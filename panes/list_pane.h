@@ -52,8 +52,16 @@ class ListPane : public BlankPane {
   Ref<Tool> endTool;
 
   Cursor* searchFrom = nullptr;  // owned: where searchStart stands, to return to it
+  // The cursor was moved from outside (FindItem, MoveCursor) and its row not placed since:
+  // the next painting places it first.
+  int16_t cursorMoved = 0;
 };
 
+// Moving the cursor from outside the list (SetCursor, FindItem, MoveCursor) paints nothing at
+// once, but the list is painted again before the screen is next shown, its cursor row placed
+// anew where no PlaceCursorRow followed the move: the highlight cannot stay behind on a row
+// the cursor has left, whoever moved it.
+//
 // Replaces the cursor (the old one is destroyed); the cursor row is placed anew.
 void SetCursor(ListPane* list, Cursor* cursor);
 // Replaces the search text by a copy (null: the empty text).

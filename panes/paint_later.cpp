@@ -18,21 +18,8 @@ bool OnScreenTree(const Pane* pane) {
   return top == static_cast<const Pane*>(TheScreen().root);
 }
 
-}  // namespace
-
-void DecidePaintWaits(bool keysWaiting) {
-  ScreenPackage& screen = TheScreen();
-  screen.paintMayWait = keysWaiting && screen.root != nullptr;
-  if (!screen.paintMayWait) PaintWhatWaits();
-}
-
-bool PaintCanWait(const Pane* pane) { return TheScreen().paintMayWait && OnScreenTree(pane); }
-
-void PaintLater(Pane* pane, Ref<Collection> region) {
-  if (!PaintCanWait(pane)) {
-    RepaintRegion(pane, std::move(region));
-    return;
-  }
+// The region (pane coordinates) joins the screen area that waits to be painted.
+void AddToWaitingPaint(Pane* pane, Ref<Collection> region) {
   ScreenPackage& screen = TheScreen();
   const ScreenPoint origin = PaneOrigin(pane);
   ForEachItem(region.get(), [&](Item* item) {
@@ -49,6 +36,29 @@ void PaintLater(Pane* pane, Ref<Collection> region) {
                      std::max(w.bottom, r.bottom)};
     }
   });
+}
+
+}  // namespace
+
+void DecidePaintWaits(bool keysWaiting) {
+  ScreenPackage& screen = TheScreen();
+  screen.paintMayWait = keysWaiting && screen.root != nullptr;
+  if (!screen.paintMayWait) PaintWhatWaits();
+}
+
+bool PaintCanWait(const Pane* pane) { return TheScreen().paintMayWait && OnScreenTree(pane); }
+
+void PaintLater(Pane* pane, Ref<Collection> region) {
+  if (!PaintCanWait(pane)) {
+    RepaintRegion(pane, std::move(region));
+    return;
+  }
+  AddToWaitingPaint(pane, std::move(region));
+}
+
+void PaintBeforeShowing(Pane* pane, Ref<Collection> region) {
+  if (TheScreen().root == nullptr || !OnScreenTree(pane)) return;
+  AddToWaitingPaint(pane, std::move(region));
 }
 
 void PaintWhatWaits() {

@@ -34,5 +34,10 @@ bool PaintCanWait(const Pane* pane);
 // Leaves the repaint of a region of the pane (pane coordinates) for later; paints it at once
 // when painting cannot wait.
 void PaintLater(Pane* pane, Ref<Collection> region);
+// Leaves the repaint of a region of the pane for the moment the screen is next shown (before
+// the next key is handled or waited for), whether or not keys are waiting: for a change that
+// more changes may follow before the picture is right (a list's cursor moved before its row
+// is placed). Nothing for a pane that is not on the screen: it is painted when shown.
+void PaintBeforeShowing(Pane* pane, Ref<Collection> region);
 // Paints everything left for later (at the panes' present state).
 void PaintWhatWaits();

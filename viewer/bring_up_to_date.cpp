@@ -59,16 +59,6 @@ std::vector<PathName*> PathsOnDisk(ListsViewer* viewer) {
   return paths;
 }
 
-// Whether content identity found copies of the row whose bytes differ within one version.
-bool MarkedSplit(ListsViewer* viewer, NameEntry* entry) {
-  const EntryMarks* marks = viewer->marks ? viewer->marks->Find(entry) : nullptr;
-  if (marks == nullptr) return false;
-  for (const ContentLine& line : marks->content) {
-    if (line.mark.rfind("split", 0) == 0) return true;
-  }
-  return false;
-}
-
 // --- what the disk says: each path's entry of the row's host name ---
 
 enum class CopyKind { kMissing, kRegular, kOther, kUnreadable };
@@ -240,7 +230,7 @@ bool WriteCopies(const std::string& host, const Copy& source, const std::vector<
 bool CanBringUpToDate(ListsViewer* viewer, NameEntry* entry) {
   Version* newest = entry != nullptr ? NewestFile(entry) : nullptr;
   if (newest == nullptr || newest->locations->count == 0) return false;
-  if (MarkedSplit(viewer, entry)) return true;
+  if (IsMarkedSplit(viewer->marks.get(), entry)) return true;
   for (PathName* path : PathsOnDisk(viewer)) {
     if (!Holds(newest->locations.get(), path)) return true;
   }

@@ -358,7 +358,7 @@ int DialogKey(ListsViewer* viewer) {
           // An archive destination is refused before anything is made on the disk: creating
           // its directory chain would only fail on the archive file itself.
           if (IsInArchive(destination.get())) {
-            ShowArchiveMessage(destination.get());
+            ShowArchiveMessage(destination.get(), viewer->fileDir->key->hostNames);
           } else if (EnsureDirectory(destination.get()) == 0) {
             // Made now, the directory has its DOS form (an alias for a name with blanks).
             destination.Reset(TypedPath(viewer->pathField));
@@ -381,7 +381,7 @@ int DialogKey(ListsViewer* viewer) {
         } else if (IsBlankText(viewer->newNameField->buffer)) {
           ShowMessage("No new name.");
         } else if (directory != nullptr && IsInArchive(directory)) {
-          ShowArchiveMessage(directory);
+          ShowArchiveMessage(directory, viewer->fileDir->key->hostNames);
         } else if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
           // In the host-names view the old name is a host name, taken as typed.
           const int hostNames = viewer->fileDir->key->hostNames;

@@ -23,20 +23,44 @@
 #include "platform/dos/dos.h"
 #include "viewer/file_browser.h"
 #include "viewer/lists_viewer.h"
+#include "viewer/row_marks.h"
 
 namespace {
 
-// The file copies of the entry, one per version (its first location), newest first.
-Collection* CopiesOf(NameEntry* entry) {
+// The copy of the entry's file in the directory, by that tree's alias of its name.
+PathName* CopyIn(PathName* directory, NameEntry* entry) {
+  return ChildOrParent(directory, AliasIn(directory, entry).c_str(), nullptr);
+}
+
+// The file copies of the entry to compare, newest first: one per content the row shows (per
+// version its first location; where content identity split a version because its copies hold
+// other bytes, per part of it). A row that shows one content in two or more paths (its copies
+// share a stamp and size, and their bytes were not found to differ) offers every path: copies
+// of one stamp can be compared all the same.
+Collection* CopiesOf(ListsViewer* viewer, NameEntry* entry) {
   CollectionCursor copies(EmptyCollection(), Obligate<Tool>(&TheInsertionOrderTool()));
   if (entry->kind != kFileEntry || entry->versions == nullptr) return copies.Result();
+  auto isFileVersion = [](Version* v) { return v->size >= 0 && (v->attributes & 0x10) == 0 && v->locations->count > 0; };
+  const EntryMarks* marks = viewer != nullptr && viewer->marks ? viewer->marks->Find(entry) : nullptr;
+  if (marks != nullptr && !marks->content.empty()) {
+    for (const ContentLine& line : marks->content) {
+      if (isFileVersion(line.version.get()))
+        copies.Insert(CopyIn(static_cast<PathName*>(ItemAt(line.version->locations, 0)), entry), 1);
+    }
+  } else {
+    ForEachItem(entry->versions, [&](Item* item) {
+      auto* v = static_cast<Version*>(item);
+      if (isFileVersion(v)) copies.Insert(CopyIn(static_cast<PathName*>(ItemAt(v->locations, 0)), entry), 1);
+    });
+  }
+  if (copies.Contents()->count >= 2) return copies.Result();
+  CollectionCursor every(EmptyCollection(), Obligate<Tool>(&TheInsertionOrderTool()));
   ForEachItem(entry->versions, [&](Item* item) {
     auto* v = static_cast<Version*>(item);
-    if (v->size < 0 || (v->attributes & 0x10) != 0 || v->locations->count == 0) return;
-    auto* directory = static_cast<PathName*>(ItemAt(v->locations, 0));
-    copies.Insert(ChildOrParent(directory, AliasIn(directory, entry).c_str(), nullptr), 1);
+    if (!isFileVersion(v)) return;
+    ForEachItem(v->locations, [&](Item* l) { every.Insert(CopyIn(static_cast<PathName*>(l), entry), 1); });
   });
-  return copies.Result();
+  return every.Result();
 }
 
 // One copy picked from the list; null when the list was left without a choice.
@@ -99,15 +123,15 @@ bool SaysBinary(const char* capture) {
 
 }  // namespace
 
-bool CanCompareCopies(NameEntry* entry) {
+bool CanCompareCopies(ListsViewer* viewer, NameEntry* entry) {
   if (entry == nullptr || entry->kind != kFileEntry) return false;
-  Ref<Collection> copies(CopiesOf(entry));
+  Ref<Collection> copies(CopiesOf(viewer, entry));
   return copies->count >= 2;
 }
 
 void CompareCopies(ListsViewer* viewer, NameEntry* entry) {
   const int hostNames = viewer != nullptr && viewer->fileDir != nullptr ? viewer->fileDir->key->hostNames : 0;
-  Ref<Collection> copies(CopiesOf(entry));
+  Ref<Collection> copies(CopiesOf(viewer, entry));
   if (copies->count < 2) return;
   Ref<PathName> first, second;
   if (copies->count == 2) {
@@ -132,7 +156,9 @@ void CompareCopies(ListsViewer* viewer, NameEntry* entry) {
   int error = 0;
   int code = 0;
   if (ReadsAsText(keepA->path) && ReadsAsText(keepB->path)) {
-    code = RunProgramWords({"diff", "-u", "--label", DosPath(first.get()), "--label", DosPath(second.get()), a, b},
+    // The headers name the copies as the view does: by host path in the host-names view.
+    auto label = [&](PathName* copy) { return hostNames != 0 ? HostPathText(copy) : DosPath(copy); };
+    code = RunProgramWords({"diff", "-u", "--label", label(first.get()), "--label", label(second.get()), a, b},
                            capture->path, &error);
     // diff looks further than the sample: what it finds binary is compared as such.
     if (code == 1 && SaysBinary(capture->path)) code = RunProgramWords({"cmp", a, b}, capture->path, &error);

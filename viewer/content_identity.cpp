@@ -5,6 +5,7 @@
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
@@ -26,7 +27,9 @@ std::vector<Ref<PathName>> CopiesOf(NameEntry* entry) {
     auto* version = static_cast<Version*>(v);
     if (IsDirectoryVersion(version) || version->size < 0) return;
     ForEachItem(version->locations, [&](Item* l) {
-      copies.emplace_back(ChildOrParent(static_cast<PathName*>(l), entry->name, "DATA"));
+      auto* location = static_cast<PathName*>(l);
+      // Each tree's own alias of the row's host name: a case twin may have taken the row's.
+      copies.emplace_back(ChildOrParent(location, AliasIn(location, entry).c_str(), "DATA"));
     });
   });
   return copies;

@@ -34,6 +34,8 @@ bool IsSameEverywhere(const NameEntry* entry, int paths) {
 
 bool IsDifference(const NameEntry* entry, int paths, const RowMarks* marks) {
   if (entry->kind != kFileEntry) return false;
+  // Copies of one stamp and size whose bytes content identity found to differ.
+  if (IsMarkedSplit(marks, entry)) return true;
   // What subtree status found below a directory decides over its own stamps.
   if (std::optional<bool> below = KnownSameBelow(marks, entry)) return !*below;
   return !IsSameEverywhere(entry, paths);
@@ -57,10 +59,7 @@ void ToggleDifferencesOnly(ListsViewer* viewer) {
                             viewer, kStandardFrame);
   viewer->frame->MSetRectV(0, 0, viewer->Width() - 1, viewer->Height() - 1);
   viewer->filePane->MSetActiveV(1);  // the new frame took the focus; the list keeps it
-  Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
-  RefreshLists(viewer);
-  if (remembered) MoveCursorToItem(viewer->filePane, remembered.get());
-  ShowPane(viewer);  // painted once more with the cursor where it now stands
+  RefreshListsKeepingCursor(viewer);
 }
 
 void MoveToDifference(ListsViewer* viewer, int direction) {

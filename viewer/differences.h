@@ -3,7 +3,10 @@
 //
 // An entry is the same everywhere when it has exactly one version and every shown path holds
 // that version; every other entry is a difference (another version somewhere, or a path
-// without it). For a directory that subtree status has read, what lies below decides: one
+// without it), and so is a file whose copies of one version content identity found to hold
+// different bytes (a split row). A row of several versions stays a difference though content
+// identity found their bytes the same: its stamps still differ, and bring up to date would
+// still copy it. For a directory that subtree status has read, what lies below decides: one
 // identical below in every path is none (its own stamps may differ), one different below is. "{ Parent }" and "{ Pick-Present-PATH }" are never differences and always
 // shown.
 #pragma once
@@ -16,8 +19,9 @@ struct RowMarks;
 
 // Whether the entry is the same in every one of `paths` shown paths.
 bool IsSameEverywhere(const NameEntry* entry, int paths);
-// Whether the entry is a difference: for a directory whose subtree status the marks (may be
-// null) know, whether it is different below; else whether it is not the same everywhere.
+// Whether the entry is a difference: a split row (the marks, may be null, say so); for a
+// directory whose subtree status the marks know, whether it is different below; else whether
+// it is not the same everywhere.
 bool IsDifference(const NameEntry* entry, int paths, const RowMarks* marks);
 
 // The FileDir's entries without those that are no difference (a new collection, one user

@@ -35,10 +35,10 @@ std::string UpperCase(const char* text) {
   return upper;
 }
 
-// The file list's cursor on the first row not below the mask text.
-void CursorToMask(ListsViewer* viewer, const std::string& mask) {
+// The lists shown anew, the file list's cursor on the first row not below the mask text.
+void RefreshListsAtMask(ListsViewer* viewer, const std::string& mask) {
   Ref<Item> key(viewer->fileDir->fileRowTool->MMakeSearchUHashItem(mask.c_str()));
-  MoveCursorToItem(viewer->filePane, key.get());
+  RefreshListsAt(viewer, key.get());
 }
 
 // 1 when a shown path is the directory or lies below it.
@@ -58,23 +58,24 @@ bool IsShown(ListsViewer* viewer, PathName* path) {
   return found;
 }
 
-// What a confirmation shows for the mask in the directory: the DOS path, or in the host-names
-// view the host path of the directory the mask applies in.
-std::string MaskPathText(ListsViewer* viewer, PathName* directory, const std::string& mask) {
-  if (viewer->fileDir->key->hostNames == 0) return DosPathOf(directory, mask);
+// What a confirmation shows for the mask in the directory: the DOS path with the mask in upper
+// case, or in the host-names view the host path of the directory and the mask as typed (it is
+// matched against host names).
+std::string MaskPathText(ListsViewer* viewer, PathName* directory, const char* mask) {
+  if (viewer->fileDir->key->hostNames == 0) return DosPathOf(directory, UpperCase(mask));
   return ShownPath(directory, 1) + "/" + mask;
 }
 
 }  // namespace
 
-int ShowArchiveMessage(PathName* directory) {
-  return ShowMessage(DosPath(directory).c_str(),
+int ShowArchiveMessage(PathName* directory, int hostNames) {
+  return ShowMessage((hostNames != 0 ? ShownPath(directory, 1) : DosPath(directory)).c_str(),
                      " is in an archive.\nThe contents of an archive can not be changed.");
 }
 
 int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   if (IsInArchive(directory)) {
-    ShowArchiveMessage(directory);
+    ShowArchiveMessage(directory, viewer->fileDir->key->hostNames);
     return 1;
   }
   if (IsBlankText(mask)) {
@@ -99,7 +100,7 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   // A single matching file is deleted without asking (still only if it is the counted one).
   if (survey.named > 1 || (survey.named == 1 && !survey.namedOneFile)) {
     std::string last = "\nwill be destroyed!" + SurveyCountText(survey);
-    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, upper).c_str(), last.c_str()) != 0) {
+    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, mask).c_str(), last.c_str()) != 0) {
       return 1;
     }
   }
@@ -111,14 +112,13 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   // What was deleted before a failure is gone too, so the lists are shown anew either way;
   // a view of the same directory through another path is read again.
   if (InvalidateWhereverShown(directory, viewer->fileDir.get())) InstallFileDir(viewer, nullptr);
-  RefreshLists(viewer);
-  CursorToMask(viewer, upper);
+  RefreshListsAtMask(viewer, upper);
   return result;
 }
 
 int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask) {
   if (IsInArchive(destination)) {
-    ShowArchiveMessage(destination);
+    ShowArchiveMessage(destination, viewer->fileDir->key->hostNames);
     return 1;
   }
   if (IsBlankText(mask)) {
@@ -133,7 +133,7 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
   SurveyCopy(source, destination, upper.c_str(), hostNames, survey);
   if (survey.ReplacesAnything() || !survey.readable) {
     const std::string rest = "\nwill be overwritten!" + SurveyText(survey);
-    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, upper).c_str(), rest.c_str()) != 0) {
+    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, mask).c_str(), rest.c_str()) != 0) {
       return 1;
     }
   }
@@ -155,7 +155,6 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
       InstallFileDir(viewer, std::move(next));
     }
   }
-  RefreshLists(viewer);
-  CursorToMask(viewer, upper);
+  RefreshListsAtMask(viewer, upper);
   return result;
 }

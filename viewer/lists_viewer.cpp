@@ -4,10 +4,12 @@
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/key_list.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/name_tool.h"
 #include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
@@ -61,16 +63,44 @@ void PutCursorOn(ListPane* list, Item* item) {
   PlaceCursorRow(list);
 }
 
-// New cursors over the FileDir's names and key list, the file list's cursor on `keep` (null:
-// the first row), then one repaint. The cursor is placed before anything is painted, so the
-// highlighted row is always the one the next command acts on.
-void ShowListsAt(ListsViewer* viewer, Item* keep) {
-  viewer->marks = MarksOfView(viewer->fileDir.get());
-  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly, viewer->marks));
-  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir.get()));
-  if (keep != nullptr) PutCursorOn(viewer->filePane, keep);
-  viewer->layoutDirty = 1;
-  ShowPane(viewer);
+// --- what the row commands say on a row where they do not apply ---
+
+// The row's name as the view shows it.
+std::string RowName(ListsViewer* viewer, NameEntry* entry) {
+  if (entry->kind == kParentEntry) return "{ Parent }";
+  if (entry->kind == kPresentPathEntry) return "{ Pick-Present-PATH }";
+  return viewer->fileDir->key->hostNames != 0 ? ScreenText(EntryHost(entry)) : std::string(entry->name);
+}
+
+// How many shown paths hold the entry as a file.
+int FileCopies(NameEntry* entry) {
+  int copies = 0;
+  ForEachItem(entry->versions, [&](Item* item) {
+    auto* v = static_cast<Version*>(item);
+    if (v->size >= 0 && !IsDirectoryVersion(v)) copies += v->locations->count;
+  });
+  return copies;
+}
+
+// Why a command that needs a file row held by two or more paths does not apply on the row.
+std::string WhyNot(ListsViewer* viewer, NameEntry* entry) {
+  if (entry == nullptr) return "There is no row here.";
+  if (entry->kind == kParentEntry) return "{ Parent } is the way up, not a file.";
+  if (entry->kind != kFileEntry) return RowName(viewer, entry) + " is not a file.";
+  if (!HasFileVersion(entry)) return RowName(viewer, entry) + " is a directory.";
+  return RowName(viewer, entry) + (FileCopies(entry) == 1 ? " is held by one path only." : " is held by no path.");
+}
+
+std::string ContentIdentityNeeds(ListsViewer* viewer, NameEntry* entry) {
+  if (viewer->fileDir->key->paths->count < 2) return "Content identity needs two or more shown paths.";
+  return "Content identity needs a file row held by two or more paths,\nor { Parent } for every file of the level.\n" +
+         WhyNot(viewer, entry);
+}
+
+std::string BringUpToDateNeeds(ListsViewer* viewer, NameEntry* entry) {
+  const std::string needs = "Bring up to date needs a file that a shown path\nlacks or holds in an older version.\n";
+  if (entry == nullptr || entry->kind != kFileEntry || !HasFileVersion(entry)) return needs + WhyNot(viewer, entry);
+  return needs + "Every shown path on disk holds the newest version of " + RowName(viewer, entry) + ".";
 }
 
 }  // namespace
@@ -161,6 +191,10 @@ int ListsViewer::HandleCommands() {
   }
   // Changing the shown lists and the file operations belong to the main window only.
   if (pickerMode) return 0;
+  if (entry == nullptr || entry->kind != kFileEntry || !HasFileVersion(entry)) {
+    if (ExplainUnavailableKey(this, keys::kAltV, "View with selectable method needs a file row.\n" + WhyNot(this, entry)))
+      return 0;
+  }
   const bool anyPath = fileDir->key->paths->count > 0;
   while (KeyGroup(this, "Lists Displayed")) {
     OpenCommandDialog(this, kMaskDialog, keys::kAltF, "Change File Mask");
@@ -195,26 +229,42 @@ int ListsViewer::HandleCommands() {
       MoveToDifference(this, -1);
       return 0;
     }
-    if (CanReadSubtreeStatus(this) && MatchKey(this, keys::kAltT, "subTree status: identical or different below")) {
-      ReadSubtreeStatus(this);
+    if (CanReadSubtreeStatus(this)) {
+      if (MatchKey(this, keys::kAltT, "subTree status: identical or different below")) {
+        ReadSubtreeStatus(this);
+        return 0;
+      }
+    } else if (ExplainUnavailableKey(this, keys::kAltT, "Subtree status needs two or more shown paths.")) {
       return 0;
     }
     NameEntry* current = CurrentEntry(this);
-    if (CanCompareContents(this, current) &&
-        MatchKey(this, keys::kAltB, current->kind == kParentEntry ? "content identity: compare the Bytes of every file"
-                                                                  : "content identity: compare the Bytes of the copies")) {
-      Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
-      CompareContents(this, held.get());
+    if (CanCompareContents(this, current)) {
+      if (MatchKey(this, keys::kAltB, current->kind == kParentEntry ? "content identity: compare the Bytes of every file"
+                                                                   : "content identity: compare the Bytes of the copies")) {
+        Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
+        CompareContents(this, held.get());
+        return 0;
+      }
+    } else if (ExplainUnavailableKey(this, keys::kAltB, ContentIdentityNeeds(this, current))) {
       return 0;
     }
-    if (CanCompareCopies(current) && MatchKey(this, keys::kAltW, "compare two copies: What differs")) {
-      Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
-      CompareCopies(this, held.get());
+    if (CanCompareCopies(this, current)) {
+      if (MatchKey(this, keys::kAltW, "compare two copies: What differs")) {
+        Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
+        CompareCopies(this, held.get());
+        return 0;
+      }
+    } else if (ExplainUnavailableKey(this, keys::kAltW,
+                                     "Compare two copies needs a row held by two or more paths.\n" + WhyNot(this, current))) {
       return 0;
     }
-    if (CanBringUpToDate(this, current) && MatchKey(this, keys::kAltU, "bring Up to date")) {
-      Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
-      BringUpToDate(this, held.get());
+    if (CanBringUpToDate(this, current)) {
+      if (MatchKey(this, keys::kAltU, "bring Up to date")) {
+        Ref<NameEntry> held = Ref<NameEntry>::Obligated(current);
+        BringUpToDate(this, held.get());
+        return 0;
+      }
+    } else if (ExplainUnavailableKey(this, keys::kAltU, BringUpToDateNeeds(this, current))) {
       return 0;
     }
   }
@@ -290,7 +340,7 @@ void InstallFileDir(ListsViewer* viewer, Ref<FileDir> next) {
   }
   Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
   viewer->fileDir = std::move(next);
-  ShowListsAt(viewer, remembered.get());
+  RefreshListsAt(viewer, remembered.get());
 }
 
 void ShowHostNames(ListsViewer* viewer, int hostNames) {
@@ -308,7 +358,18 @@ void MoveCursorToItem(ListPane* list, Item* item) {
 
 void RefreshListsKeepingCursor(ListsViewer* viewer) {
   Ref<Item> remembered = Ref<Item>::Obligated(CurrentItem(viewer->filePane));
-  ShowListsAt(viewer, remembered.get());
+  RefreshListsAt(viewer, remembered.get());
 }
 
-void RefreshLists(ListsViewer* viewer) { ShowListsAt(viewer, nullptr); }
+void RefreshLists(ListsViewer* viewer) { RefreshListsAt(viewer, nullptr); }
+
+void RefreshListsAt(ListsViewer* viewer, Item* keep) {
+  // The cursor is placed before anything is painted: the highlight never shows on a row the
+  // cursor is about to leave.
+  viewer->marks = MarksOfView(viewer->fileDir.get());
+  SetCursor(viewer->filePane, NamesCursor(viewer->fileDir.get(), viewer->differencesOnly, viewer->marks));
+  SetCursor(viewer->pathPane, KeyListCursor(viewer->fileDir.get()));
+  if (keep != nullptr) PutCursorOn(viewer->filePane, keep);
+  viewer->layoutDirty = 1;
+  ShowPane(viewer);
+}

@@ -91,6 +91,9 @@ void RefreshLists(ListsViewer* viewer);
 // RefreshLists with the file list's cursor kept on the same entry (or the next one shown),
 // after the rows' marks changed.
 void RefreshListsKeepingCursor(ListsViewer* viewer);
+// RefreshLists with the file list's cursor on the row equal to `keep` (borrowed; null: the
+// first row) in the list's order, or on the row after where it would stand; painted once.
+void RefreshListsAt(ListsViewer* viewer, Item* keep);
 // Puts the list's cursor on the item equal to `item` (borrowed) in the list's order, or on
 // the row after the place where it would stand, and repaints the list when it is shown, so
 // the highlight follows the cursor.

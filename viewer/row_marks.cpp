@@ -6,6 +6,7 @@
 #include "dirmodel/column_tool.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/key_list.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/name_tool.h"
@@ -129,7 +130,7 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     ForEachItem(version->locations, [&](Item* l) {
       if (!known) return;
       auto* location = static_cast<PathName*>(l);
-      Ref<PathName> copy(ChildOrParent(location, entry->name, "DATA"));
+      Ref<PathName> copy(ChildOrParent(location, AliasIn(location, entry).c_str(), "DATA"));
       std::optional<digest::Digest> bytes = KnownDigestOfCopy(copy.get());
       if (!bytes) {
         known = false;
@@ -178,7 +179,7 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     } else {
       shown = Ref<Version>::Obligated(line.version);
     }
-    m.content.push_back(ContentLine{std::move(shown), std::move(mark)});
+    m.content.push_back(ContentLine{std::move(shown), std::move(mark), line.split});
   }
 }
 
@@ -214,8 +215,8 @@ std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
   const char* mask = d->key->mask->Text();
   const int toMinute = d->fileRowTool->fileColumns->archiveMode;
   // Renewing what changed since reads those directories again: long work, stopped by Esc.
-  WorkProgress progress("Renewing the marks below", DisplayPath(static_cast<PathName*>(ItemAt(d->key->paths, 0))),
-                        false);
+  WorkProgress progress("Renewing the marks below",
+                        ShownPath(static_cast<PathName*>(ItemAt(d->key->paths, 0)), d->key->hostNames), false);
   progress.SetUnit("entries read");
   ForEachItem(d->names, [&](Item* item) {
     auto* entry = static_cast<NameEntry*>(item);
@@ -230,7 +231,8 @@ std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
           trees.emplace_back();
           return;
         }
-        Ref<PathName> child(ChildOrParent(static_cast<PathName*>(p), entry->name, ""));
+        auto* path = static_cast<PathName*>(p);
+        Ref<PathName> child(ChildOrParent(path, AliasIn(path, entry).c_str(), ""));
         std::optional<digest::Digest> tree = KnownSubtreeDigest(child.get(), mask, toMinute);
         if (!tree) known = false;
         trees.push_back(tree);
@@ -249,6 +251,15 @@ std::optional<bool> KnownSameBelow(const RowMarks* marks, const NameEntry* entry
   const EntryMarks* m = marks->Find(entry);
   if (m == nullptr || !m->subtreeMarked) return std::nullopt;
   return m->identicalBelow != 0;
+}
+
+bool IsMarkedSplit(const RowMarks* marks, const NameEntry* entry) {
+  const EntryMarks* m = marks != nullptr ? marks->Find(entry) : nullptr;
+  if (m == nullptr) return false;
+  for (const ContentLine& line : m->content) {
+    if (line.split) return true;
+  }
+  return false;
 }
 
 Tool* RowToolWithMarks(FileDir* d, std::shared_ptr<const RowMarks> marks) {

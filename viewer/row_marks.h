@@ -32,6 +32,7 @@ class Version;
 struct ContentLine {
   Ref<Version> version;
   std::string mark;  // "same content: 12", "other content", "split: bytes differ" ...
+  bool split = false;  // a part of a version whose copies hold other bytes than the rest
 };
 
 struct EntryMarks {
@@ -51,6 +52,9 @@ std::shared_ptr<const RowMarks> MarksOfView(FileDir* fileDir);
 // For a directory (in every path that holds the name) whose subtree status is known: true
 // when it is identical below in every shown path, false when different below; else nothing.
 std::optional<bool> KnownSameBelow(const RowMarks* marks, const NameEntry* entry);
+// Whether content identity found copies of one version of the entry (equal stamp and size)
+// to hold different bytes: the row is a difference, though its list columns show one version.
+bool IsMarkedSplit(const RowMarks* marks, const NameEntry* entry);
 // The tool that writes the view's rows: the FileDir's own row tool without marks, else one
 // that adds them (one user).
 Tool* RowToolWithMarks(FileDir* fileDir, std::shared_ptr<const RowMarks> marks);

@@ -4,6 +4,7 @@
 #include "dirmodel/column_tool.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/host_names.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/name_tool.h"
 #include "dirmodel/path_name.h"
@@ -33,14 +34,16 @@ void ReadSubtreeStatus(ListsViewer* viewer) {
   SubtreeReading reading(d->key->mask->Text(), d->fileRowTool->fileColumns->archiveMode);
   bool complete = true;
   {
-    WorkProgress progress("Reading the trees below", DisplayPath(static_cast<PathName*>(ItemAt(d->key->paths, 0))));
+    WorkProgress progress("Reading the trees below",
+                          ShownPath(static_cast<PathName*>(ItemAt(d->key->paths, 0)), d->key->hostNames));
     progress.SetUnit("entries read");
     ForEachItem(d->names, [&](Item* item) {
       auto* entry = static_cast<NameEntry*>(item);
       if (!complete || entry->kind != kFileEntry || !HasDirectoryVersion(entry)) return;
       ForEachItem(d->key->paths, [&](Item* p) {
         if (!complete || !HoldsAsDirectory(entry, p)) return;
-        Ref<PathName> child(ChildOrParent(static_cast<PathName*>(p), entry->name, ""));
+        auto* path = static_cast<PathName*>(p);
+        Ref<PathName> child(ChildOrParent(path, AliasIn(path, entry).c_str(), ""));
         digest::Digest tree;
         if (!reading.Read(child.get(), tree)) complete = false;
       });

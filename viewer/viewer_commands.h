@@ -52,7 +52,8 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask);
 // done; 1 when refused, declined or failed.
 int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask);
 
-// "... is in an archive." for a directory (borrowed) whose contents cannot be changed.
-int ShowArchiveMessage(PathName* directory);
+// "... is in an archive." for a directory (borrowed) whose contents cannot be changed, named
+// by its DOS path, or by its host path in the host-names view (hostNames 1).
+int ShowArchiveMessage(PathName* directory, int hostNames);
 // A field counts as blank when it holds nothing but blanks.
 bool IsBlankText(const char* text);

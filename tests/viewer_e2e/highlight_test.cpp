@@ -1,6 +1,7 @@
 // The highlighted row is the row the next command acts on, after every command that shows
-// the lists anew: read off the terminal's colours, one lit row, and the delete dialog, whose
-// mask comes filled with the name of the row under the list's cursor, names that row.
+// the lists anew: read off the terminal's colours, one lit row; the delete dialog, whose mask
+// comes filled with the name of the row under the list's cursor, names that row, and so does
+// bring up to date's question (or its message where it does not apply).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -35,6 +36,25 @@ std::string FieldBelow(const std::vector<std::string>& rows, const std::string& 
   return text;
 }
 
+// The text inside the box titled `title`, a line for each of its rows, each line with a blank
+// before and after it.
+std::string BoxText(const std::vector<std::string>& rows, const std::string& title) {
+  const int top = FindContaining(rows, "\u250c " + title);
+  if (top < 0) return "";
+  const std::vector<std::string> head = Cells(rows[std::size_t(top)]);
+  std::size_t left = 0;
+  while (left < head.size() && head[left] != "\u250c") ++left;
+  std::string text;
+  for (std::size_t y = std::size_t(top) + 1; y < rows.size(); ++y) {
+    const std::vector<std::string> cells = Cells(rows[y]);
+    if (left >= cells.size() || cells[left] == "\u2514") break;
+    text += " ";
+    for (std::size_t x = left + 1; x < cells.size() && cells[x] != "\u2502"; ++x) text += cells[x];
+    text += " \n";
+  }
+  return text;
+}
+
 // One lit row (a file row may take several lines), and the next command takes that row.
 void ExpectNextCommandTakesTheHighlightedRow(tevtest::TmuxSession& tev) {
   ASSERT_TRUE(StillRunning(tev)) << Dump(tev);
@@ -50,6 +70,20 @@ void ExpectNextCommandTakesTheHighlightedRow(tevtest::TmuxSession& tev) {
   EXPECT_EQ(Upper(FieldBelow(tev.Screen(), "Mask of files to delete")), name) << Dump(tev);
   tev.Keys({"Escape"});
   ASSERT_TRUE(WaitGone(tev, "Mask of files to delete")) << Dump(tev);
+  // Bring up to date's question names the row it would write, and where the command does not
+  // apply its message names the row; Esc leaves either without a write.
+  const std::string shown = row.rfind("{ Parent }", 0) == 0 ? "{ Parent }" : row.substr(0, row.find(' '));
+  tev.Keys({"M-u"});
+  ASSERT_TRUE(tev.WaitFor("Confirmation")) << Dump(tev);
+  const std::string text = Upper(BoxText(tev.Screen(), "Confirmation"));
+  const std::string want = Upper(shown);
+  bool named = false;
+  for (const std::string& before : {"\\", "/", " "}) {
+    for (const std::string& after : {" ", ".", "\n"}) named = named || text.find(before + want + after) != std::string::npos;
+  }
+  EXPECT_TRUE(named) << "the question does not name the highlighted row " << shown << Dump(tev);
+  tev.Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(tev, "Confirmation")) << Dump(tev);
 }
 
 struct Step {
