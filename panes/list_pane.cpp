@@ -451,6 +451,10 @@ int SearchStep(ListPane* list) {
   if ((r & 0xFF) != 0) {
     // From a menu (-1) the character is 255.
     typed = std::string(list->searchText) + char(r & 0xFF);
+  } else if (n > 0 && list->job->kind == kKeyJob && MatchKey(list, ' ', nullptr)) {
+    // A blank continues a search under way, so names with blanks can be found by typing; it
+    // starts none, and it is part of the search characters rather than a command of its own.
+    typed = std::string(list->searchText) + ' ';
   } else if (n > 0 && MatchKey(list, keys::kBackspace, "Incremental Search Backspace")) {
     typed.assign(list->searchText, n - 1);
   } else {

@@ -174,6 +174,24 @@ TEST_F(Lists, IncrementalSearchFindsReportsFailureAndBacksUp) {
   DestroyPane(list);
 }
 
+TEST_F(Lists, ABlankExtendsASearchUnderWayButStartsNone) {
+  MessageLog log;
+  ListPane* list = List({"RELEASE", "RELEASE NOTES", "ZZ"}, 30, 10);
+  SetSearchText(list, "");
+  Press(list, keys::kEnd);
+  Press(list, ' ');  // no search under way: the blank is nobody's key here
+  EXPECT_STREQ(list->searchText, "");
+  EXPECT_EQ(Current(list), "ZZ");
+  for (char c : std::string("release n")) Press(list, uint16_t(c));
+  EXPECT_STREQ(list->searchText, "RELEASE N");
+  EXPECT_EQ(Current(list), "RELEASE NOTES");
+  EXPECT_TRUE(log.entries.empty());
+  Press(list, keys::kBackspace);
+  Press(list, keys::kBackspace);
+  EXPECT_STREQ(list->searchText, "RELEASE");
+  DestroyPane(list);
+}
+
 TEST_F(Lists, TheSearchCharacterChosenFromAMenuIs255) {
   MessageLog log;
   ListPane* list = List({"AA", "BB"}, 30, 10);
