@@ -63,6 +63,10 @@ uint16_t MemoryConsole::ReadKey() {
     empty_in_a_row_ = 0;
     uint16_t code = keys_.front();
     keys_.pop_front();
+    if (IsMouseKey(code) && !mouse_points_.empty()) {
+      SetLastMousePoint(mouse_points_.front());
+      mouse_points_.pop_front();
+    }
     return code;
   }
   // A terminal would wait here: what was left for later is painted first, and a key typed
@@ -110,6 +114,11 @@ void MemoryConsole::TypeOneByOne(const std::vector<uint16_t>& codes) {
 
 void MemoryConsole::PushKeys(std::initializer_list<uint16_t> codes) {
   for (uint16_t c : codes) keys_.push_back(c);
+}
+
+void MemoryConsole::PushMouse(uint16_t code, int x, int y) {
+  keys_.push_back(code);
+  mouse_points_.push_back({x, y});
 }
 
 void MemoryConsole::PushText(std::string_view text) {

@@ -29,6 +29,7 @@
 
 #include "platform/console/cell_grid.h"
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 
 namespace console {
 
@@ -55,6 +56,8 @@ class MemoryConsole : public Console {
   // Keys.
   void PushKey(uint16_t code) { keys_.push_back(code); }
   void PushKeys(std::initializer_list<uint16_t> codes);
+  // Pushes a mouse report (keys.h) that happened on the cell (x, y).
+  void PushMouse(uint16_t code, int x, int y);
   // Pushes each byte of a CP437 text as a character key.
   void PushText(std::string_view text);
   // Keys typed one at a time, as a slow typist would: each arrives only when the program
@@ -94,7 +97,8 @@ class MemoryConsole : public Console {
   CellGrid grid_;
   std::vector<uint8_t> painted_;
   std::deque<uint16_t> keys_;
-  std::deque<uint16_t> typed_later_;  // TypeOneByOne: keys not typed yet
+  std::deque<uint16_t> typed_later_;
+  std::deque<MousePoint> mouse_points_;  // one per mouse report in keys_  // TypeOneByOne: keys not typed yet
   int empty_reads_ = 0;
   int empty_in_a_row_ = 0;
   int cursor_x_ = 0;

@@ -15,11 +15,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console/console_options.h"
 #include "platform/console/cp437.h"
 #include "platform/console/curses_keys.h"
 #include "platform/console/dos_colours.h"
@@ -78,13 +81,49 @@ void RestoreAtExit() {
   RestoreTerminal();
 }
 
-bool ChooseUtf8Locale() {
+// The terminal shows what the user's locale says it shows: UTF-8, or another character set
+// in which the screen keeps to what that set has (see DrawCell).
+bool UseTerminalLocale() {
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
-  // The glyphs need a UTF-8 terminal; containers often start with the "C" locale even so.
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return true;
-  return std::setlocale(LC_CTYPE, "en_US.UTF-8") != nullptr;
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
+
+// Whether the terminal's character set (the locale's, not UTF-8) holds the character as one
+// cell.
+bool LocaleShows(char32_t c) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return wcrtomb(bytes, static_cast<wchar_t>(c), &state) != static_cast<std::size_t>(-1) &&
+         wcwidth(static_cast<wchar_t>(c)) == 1;
+}
+
+// The terminal library's line-drawing character for a CP437 frame or block byte, 0 for any
+// other byte. Double lines become single ones: the terminal's line set has no others.
+chtype LineCharacter(uint8_t byte) {
+  switch (Cp437LineShape(byte)) {
+    case kLineUp | kLineDown: return ACS_VLINE;
+    case kLineLeft | kLineRight: return ACS_HLINE;
+    case kLineDown | kLineRight: return ACS_ULCORNER;
+    case kLineDown | kLineLeft: return ACS_URCORNER;
+    case kLineUp | kLineRight: return ACS_LLCORNER;
+    case kLineUp | kLineLeft: return ACS_LRCORNER;
+    case kLineUp | kLineDown | kLineLeft: return ACS_RTEE;
+    case kLineUp | kLineDown | kLineRight: return ACS_LTEE;
+    case kLineDown | kLineLeft | kLineRight: return ACS_TTEE;
+    case kLineUp | kLineLeft | kLineRight: return ACS_BTEE;
+    case kLineUp | kLineDown | kLineLeft | kLineRight: return ACS_PLUS;
+    case kLineShade: return ACS_CKBOARD;
+    case kLineBlock: return ACS_BLOCK;
+    default: return 0;
+  }
+}
+
+// Mouse reports: button presses and releases with the wheel, in the SGR form that has no
+// limit on the column. Switched off again by the recorded undo.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+// Two presses on one cell within this many ms are a double click.
+constexpr int kDoubleClickMs = 400;
 
 }  // namespace
 
@@ -107,7 +146,7 @@ int TerminalConsole::Height() const { return grid_.Height(); }
 void TerminalConsole::Open() {
   // Our handlers first: ncurses only installs its own where it finds the default action.
   InstallExitSignalHandlers();
-  utf8_ = ChooseUtf8Locale();
+  utf8_ = UseTerminalLocale();
 
   tty_fd_ = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty_fd_ < 0) GiveUp("Cannot open the terminal /dev/tty", std::strerror(errno));
@@ -155,8 +194,9 @@ void TerminalConsole::Open() {
   meta(keys_, TRUE);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 
-  if (has_colors() && start_color() == OK) colours_ = COLORS;
+  if (ColoursWanted() && has_colors() && start_color() == OK) colours_ = COLORS;
   AddTerminfoKeys();
+  StartMouse();
   opened_ = true;
   std::atexit(RestoreAtExit);
   AdoptSize();
@@ -180,6 +220,25 @@ void TerminalConsole::AddTerminfoKeys() {
     if (const char* s = TerminfoString(k.name)) decoder_.AddSequence(s, k.code);
 }
 
+void TerminalConsole::StartMouse() {
+  if (!MouseWanted()) return;
+  RecordOutputUndo(kMouseOff);
+  const ssize_t written = write(tty_fd_, kMouseOn, sizeof kMouseOn - 1);
+  (void)written;  // a terminal that cannot take it simply reports no mouse
+}
+
+uint16_t TerminalConsole::TakeMouse(uint16_t code) {
+  const MousePoint point = decoder_.LastMouse();
+  SetLastMousePoint(point);
+  if (code != kKeyMouseClick) return code;
+  const Clock::time_point now = Clock::now();
+  const bool second = point == last_click_ && now - last_click_time_ < std::chrono::milliseconds(kDoubleClickMs);
+  last_click_ = point;
+  // A third quick press starts a new pair.
+  last_click_time_ = second ? Clock::time_point{} : now;
+  return second ? kKeyMouseDouble : kKeyMouseClick;
+}
+
 void TerminalConsole::TakeOver() {
   if (taken_over_) return;
   if (!opened_) {
@@ -192,6 +251,7 @@ void TerminalConsole::TakeOver() {
     RecordOutputUndo(TerminfoString("sgr0"));
     RecordOutputUndo(TerminfoString("cnorm"));
     reset_prog_mode();
+    StartMouse();
     clearok(curscr, TRUE);
     AdoptSize();
     resized_ = false;
@@ -247,9 +307,17 @@ void TerminalConsole::DrawCell(int x, int y, const Cell& cell) {
   attr_t attrs = A_NORMAL;
   if (tc.bold) attrs |= A_BOLD;
   if (tc.reverse) attrs |= A_REVERSE;
+  if (tc.underline) attrs |= A_UNDERLINE;
   short pair = colours_ >= 8 ? PairFor(tc.fg, tc.bg) : 0;
   char32_t glyph = Cp437ToUnicode(cell.ch);
-  if (!utf8_ && glyph >= 0x80) glyph = U'?';
+  if (!utf8_ && glyph >= 0x80) {
+    // Frames in the terminal's own line characters; what its character set lacks as "?".
+    if (chtype line = LineCharacter(cell.ch); line != 0 && pair <= 255) {
+      mvwaddch(stdscr, y, x, line | attrs | COLOR_PAIR(pair));
+      return;
+    }
+    if (!LocaleShows(glyph)) glyph = U'?';
+  }
   wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
@@ -361,7 +429,7 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
       ready_.pop_front();
       return code;
     }
-    if (uint16_t code = decoder_.Next(false)) return code;
+    if (uint16_t code = decoder_.Next(false)) return IsMouseKey(code) ? TakeMouse(code) : code;
     // During a long burst the screen is still shown now and then, so a held-down key
     // visibly moves on; the last of these flushes follows the burst's last key.
     const bool waiting = TerminalInputWaiting();
@@ -385,7 +453,7 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
     const int ch = ReadInput(timeout);
     if (ch == ERR) {
       if (decoder_.Pending()) {
-        if (uint16_t code = decoder_.Next(true)) return code;
+        if (uint16_t code = decoder_.Next(true)) return IsMouseKey(code) ? TakeMouse(code) : code;
         continue;
       }
       if (!wait) return 0;

@@ -22,6 +22,7 @@
 #include "platform/console/cell_grid.h"
 #include "platform/console/console.h"
 #include "platform/console/key_decoder.h"
+#include "platform/console/keys.h"
 
 struct _win_st;  // curses' WINDOW
 
@@ -71,6 +72,8 @@ class TerminalConsole : public Console {
   void DrawChangedCells();  // hands curses every cell of grid_ that differs from drawn_
   short PairFor(int fg, int bg);
   void AddTerminfoKeys();
+  void StartMouse();                 // asks the terminal for mouse reports, when wanted
+  uint16_t TakeMouse(uint16_t code);  // notes where; a second quick click is a double one
 
   CellGrid grid_;   // the screen as the program painted it
   CellGrid drawn_{0, 0};  // the cells curses was last given (its stdscr)
@@ -93,6 +96,8 @@ class TerminalConsole : public Console {
   int esc_timeout_ms_ = 50;
   Clock::duration frame_interval_ = std::chrono::milliseconds(40);
   Clock::time_point last_flush_{};
+  MousePoint last_click_;
+  Clock::time_point last_click_time_{};
 };
 
 }  // namespace console

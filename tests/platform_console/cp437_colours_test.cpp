@@ -63,8 +63,6 @@ TEST(DosColours, AttributeOnTerminalsOfEachDepth) {
       {0x30, 8, {0, 6, false, false}},     // black on cyan
       {0x9E, 16, {11, 12, false, false}},  // yellow on bright blue
       {0x9E, 8, {3, 4, true, false}},      // bright background dims
-      {0x70, 2, {-1, -1, false, true}},    // no colours: lit background is reverse
-      {0x0F, 2, {-1, -1, true, false}},
   };
   for (const Case& c : cases) {
     TerminalColours got = MapDosAttribute(c.attr, c.colours);
@@ -72,6 +70,35 @@ TEST(DosColours, AttributeOnTerminalsOfEachDepth) {
     EXPECT_EQ(got.bg, c.expected.bg) << int(c.attr) << "/" << c.colours;
     EXPECT_EQ(got.bold, c.expected.bold) << int(c.attr) << "/" << c.colours;
     EXPECT_EQ(got.reverse, c.expected.reverse) << int(c.attr) << "/" << c.colours;
+  }
+}
+
+// Without colours (NO_COLOR, a monochrome terminal) every pair of the program still shows
+// which row is the cursor's and whether its list has the focus.
+TEST(DosColours, MonochromeKeepsTheCursorRowsApart) {
+  struct Case {
+    uint8_t attr;
+    const char* what;
+    bool bold, reverse, underline;
+  };
+  const Case cases[] = {
+      {0x1F, "cursor row, focused list", true, true, false},
+      {0x17, "cursor row, list without focus", false, false, true},
+      {0x30, "list row", false, false, false},
+      {0x20, "striped list row", false, false, false},
+      {0x70, "normal pane", false, false, false},
+      {0x7F, "focused frame", true, false, false},
+      {0x07, "cleared screen", false, false, false},
+  };
+  for (int colours : {0, 2}) {
+    for (const Case& c : cases) {
+      TerminalColours got = MapDosAttribute(c.attr, colours);
+      EXPECT_EQ(got.fg, -1) << c.what;
+      EXPECT_EQ(got.bg, -1) << c.what;
+      EXPECT_EQ(got.bold, c.bold) << c.what;
+      EXPECT_EQ(got.reverse, c.reverse) << c.what;
+      EXPECT_EQ(got.underline, c.underline) << c.what;
+    }
   }
 }
 
