@@ -199,7 +199,8 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, TmuxOptions optio
   }
   // The program draws in the terminal's locale: a UTF-8 one unless the test's own entries
   // (which come later and win) say otherwise, whatever locale the tests themselves run in.
-  std::string command = "exec env LC_ALL=C.UTF-8";
+  // (A second env takes the test's entries, which may begin with options such as -u.)
+  std::string command = "exec env LC_ALL=C.UTF-8 env";
   for (const std::string& e : options_.env) command += " " + ShellQuote(e);
   command += " sh " + ShellQuote(dir_ + "/run.sh");
   for (const std::string& a : argv) command += " " + ShellQuote(a);
