@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/console/glyphs.h"
 #include "platform/console/terminal_console.h"
 
 namespace console {
@@ -32,6 +33,8 @@ void Console::MoveText(int x, int y, int width, int height, int toX, int toY) {
     PutText(toX + (sx0 - x), toY + (sy - y), sx1 - sx0, 1, row);
   }
 }
+
+bool Console::Shows(char32_t c) const { return CharacterWidth(c) >= 0; }
 
 void Console::Suspend() {
   // A console without a shell behind it (the in-memory one) only clears its screen, as

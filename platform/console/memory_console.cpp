@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/console/cp437.h"
+#include "platform/console/glyphs.h"
 #include "platform/console/keys.h"
 
 namespace console {
@@ -137,7 +138,20 @@ std::string MemoryConsole::RowBytes(int y) const {
   return row;
 }
 
-std::string MemoryConsole::RowText(int y) const { return Cp437ToUtf8(RowBytes(y)); }
+std::string MemoryConsole::RowText(int y) const {
+  std::string row;
+  for (int x = 0; x < grid_.Width(); ++x) {
+    const Cell cell = At(x, y);
+    if (cell.glyph == 0) {
+      AppendUtf8(row, Cp437ToUnicode(cell.ch));
+    } else if (cell.glyph != kGlyphTail) {
+      row += GlyphText(cell.glyph);
+    }
+  }
+  return row;
+}
+
+bool MemoryConsole::Shows(char32_t c) const { return utf8_ ? Console::Shows(c) : c >= 0x20 && c < 0x7F; }
 
 std::vector<uint8_t> MemoryConsole::RowAttrs(int y) const {
   std::vector<uint8_t> attrs;

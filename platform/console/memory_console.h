@@ -52,6 +52,9 @@ class MemoryConsole : public Console {
   uint16_t PollKey() override;
   bool KeyWaiting() override { return !keys_.empty(); }
   bool TakeResize() override;
+  bool Shows(char32_t c) const override;
+  // As a terminal whose locale is not UTF-8 (plain ASCII): then only ASCII shows.
+  void SetUtf8(bool utf8) { utf8_ = utf8; }
 
   // Keys.
   void PushKey(uint16_t code) { keys_.push_back(code); }
@@ -69,7 +72,8 @@ class MemoryConsole : public Console {
   // What is on the screen.
   Cell At(int x, int y) const;
   std::string RowBytes(int y) const;  // the row's CP437 bytes
-  std::string RowText(int y) const;   // the row as UTF-8 glyphs, trailing blanks kept
+  std::string RowText(int y) const;   // the row as UTF-8 glyphs, trailing blanks kept; a wide
+                                      // character once (its second cell adds nothing)
   std::vector<uint8_t> RowAttrs(int y) const;
   std::string ScreenText() const;  // all rows as UTF-8, each ended by "\n"
 
@@ -105,6 +109,7 @@ class MemoryConsole : public Console {
   int cursor_y_ = 0;
   CursorShape shape_ = CursorShape::kNormal;
   bool taken_over_ = false;
+  bool utf8_ = true;
   bool resize_pending_ = false;   // Resize() called, handler not yet run
   bool resize_reported_ = false;  // not yet taken by TakeResize
   int flushes_ = 0;

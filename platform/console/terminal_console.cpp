@@ -21,11 +21,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/console/console_options.h"
 #include "platform/console/cp437.h"
 #include "platform/console/curses_keys.h"
 #include "platform/console/dos_colours.h"
+#include "platform/console/glyphs.h"
 #include "platform/console/keys.h"
 #include "platform/console/terminal_restore.h"
 #include "platform/console/terminal_undo.h"
@@ -134,6 +136,8 @@ TerminalConsole& TerminalConsole::Instance() {
 }
 
 TerminalConsole::TerminalConsole() : grid_(QuerySize().width, QuerySize().height) {
+  // Known before the screen is taken over: texts made early already ask what it shows.
+  utf8_ = UseTerminalLocale();
   if (const char* delay = std::getenv("ESCDELAY")) {
     int ms = std::atoi(delay);
     if (ms > 0) esc_timeout_ms_ = ms;
@@ -302,6 +306,11 @@ void TerminalConsole::Suspend() {
   if (wasTakenOver) TakeOver();
 }
 
+bool TerminalConsole::Shows(char32_t c) const {
+  if (utf8_) return Console::Shows(c);
+  return c >= 0x20 && c != 0x7F && (c < 0x80 || LocaleShows(c));
+}
+
 void TerminalConsole::DrawCell(int x, int y, const Cell& cell) {
   TerminalColours tc = MapDosAttribute(cell.attr, colours_);
   attr_t attrs = A_NORMAL;
@@ -309,6 +318,20 @@ void TerminalConsole::DrawCell(int x, int y, const Cell& cell) {
   if (tc.reverse) attrs |= A_REVERSE;
   if (tc.underline) attrs |= A_UNDERLINE;
   short pair = colours_ >= 8 ? PairFor(tc.fg, tc.bg) : 0;
+  if (cell.glyph != 0) {
+    // A character outside CP437: its base character and combining marks, as curses keeps them
+    // in one cell (a wide one covers the next cell too; DrawRow draws the pair).
+    std::wstring text;
+    std::string_view utf8 = GlyphText(cell.glyph);
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < utf8.size() && text.size() < CCHARW_MAX; at += length)
+      text += static_cast<wchar_t>(DecodeUtf8(utf8, at, length));
+    if (cell.glyph == kGlyphTail || text.empty()) text = L" ";
+    cchar_t cc;
+    setcchar(&cc, text.c_str(), attrs, pair, nullptr);
+    mvwadd_wch(stdscr, y, x, &cc);
+    return;
+  }
   char32_t glyph = Cp437ToUnicode(cell.ch);
   if (!utf8_ && glyph >= 0x80) {
     // Frames in the terminal's own line characters; what its character set lacks as "?".
@@ -358,12 +381,44 @@ void TerminalConsole::DrawChangedCells() {
     redraw_all_ = true;
   }
   for (int y = 0; y < grid_.Height(); ++y) {
+    bool changed = redraw_all_, glyphs = false;
+    for (int x = 0; x < grid_.Width(); ++x) {
+      const Cell& cell = grid_.At(x, y);
+      const Cell& shown = drawn_.At(x, y);
+      glyphs = glyphs || cell.glyph != 0 || shown.glyph != 0;
+      changed = changed || !(cell == shown);
+    }
+    if (!changed) continue;
+    if (glyphs) {
+      DrawRow(y);
+      continue;
+    }
     for (int x = 0; x < grid_.Width(); ++x) {
       const Cell& cell = grid_.At(x, y);
       if (drawn_.Set(x, y, cell) || redraw_all_) DrawCell(x, y, cell);
     }
   }
   redraw_all_ = false;
+}
+
+// A row with wide characters is drawn whole, left to right: a wide character covers its second
+// cell, and one half overwritten by something else leaves the other half a blank.
+void TerminalConsole::DrawRow(int y) {
+  const int width = grid_.Width();
+  for (int x = 0; x < width; ++x) {
+    Cell cell = grid_.At(x, y);
+    drawn_.Set(x, y, cell);
+    if (cell.glyph != 0 && cell.glyph != kGlyphTail && GlyphWidth(cell.glyph) == 2) {
+      if (x + 1 < width && grid_.At(x + 1, y).glyph == kGlyphTail) {
+        DrawCell(x, y, cell);
+        drawn_.Set(x + 1, y, grid_.At(x + 1, y));
+        ++x;
+        continue;
+      }
+      cell.glyph = kGlyphTail;  // no room for its second half: a blank
+    }
+    DrawCell(x, y, cell);
+  }
 }
 
 void TerminalConsole::SetCursor(int x, int y) {

@@ -50,6 +50,7 @@ class TerminalConsole : public Console {
   bool KeyWaiting() override;
   bool TakeResize() override;
   void Suspend() override;
+  bool Shows(char32_t c) const override;
 
   // How long (ms) to wait for the rest of an escape sequence before ESC counts as Esc on its
   // own. Default 50, or the ESCDELAY environment variable that curses programs honour.
@@ -69,7 +70,8 @@ class TerminalConsole : public Console {
   int ReadInput(int timeout_ms);
   void AdoptSize();
   void DrawCell(int x, int y, const Cell& cell);
-  void DrawChangedCells();  // hands curses every cell of grid_ that differs from drawn_
+  void DrawChangedCells();
+  void DrawRow(int y);  // the whole row, where wide characters are  // hands curses every cell of grid_ that differs from drawn_
   short PairFor(int fg, int bg);
   void AddTerminfoKeys();
   void StartMouse();                 // asks the terminal for mouse reports, when wanted
