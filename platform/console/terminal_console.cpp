@@ -229,6 +229,7 @@ void TerminalConsole::StartMouse() {
   RecordOutputUndo(kMouseOff);
   const ssize_t written = write(tty_fd_, kMouseOn, sizeof kMouseOn - 1);
   (void)written;  // a terminal that cannot take it simply reports no mouse
+  mouse_on_ = true;
 }
 
 uint16_t TerminalConsole::TakeMouse(uint16_t code) {
@@ -270,6 +271,12 @@ void TerminalConsole::TakeOver() {
 void TerminalConsole::GiveBack() {
   if (!taken_over_) return;
   Flush();
+  // The shell (and a program run meanwhile) gets its mouse back: curses knows nothing of it.
+  if (mouse_on_) {
+    const ssize_t written = write(tty_fd_, kMouseOff, sizeof kMouseOff - 1);
+    (void)written;
+    mouse_on_ = false;
+  }
   endwin();
   tcsetattr(tty_fd_, TCSANOW, &shell_modes);
   ForgetUndos();

@@ -85,6 +85,7 @@ class TerminalConsole : public Console {
   std::deque<uint16_t> ready_;  // keys decoded while only looking for a resize
   bool opened_ = false;
   bool taken_over_ = false;
+  bool mouse_on_ = false;  // the terminal was asked for mouse reports
   bool utf8_ = true;
   bool resized_ = false;
   int tty_fd_ = -1;

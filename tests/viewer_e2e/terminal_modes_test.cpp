@@ -101,6 +101,10 @@ TEST_F(TerminalModes, AClickMovesTheCursorTheWheelScrollsADoubleClickEnters) {
   EXPECT_TRUE(StillRunning(*tev));
   EXPECT_EQ(CursorText(*tev), "{ Parent }");
   EXPECT_EQ(FindContaining(tev->Screen(), "UNKNOWN COMMAND KEY"), -1) << Dump(*tev);
+
+  // Leaving gives the terminal its mouse back.
+  ASSERT_TRUE(Quit(*tev)) << Dump(*tev);
+  EXPECT_FALSE(tev->MouseReportsOn());
 }
 
 TEST_F(TerminalModes, WithTheMouseSwitchedOffTheTerminalKeepsItsMouse) {
