@@ -346,7 +346,8 @@ void TerminalConsole::DrawCell(int x, int y, const Cell& cell) {
       mvwaddch(stdscr, y, x, line | attrs | COLOR_PAIR(pair));
       return;
     }
-    if (!LocaleShows(glyph)) glyph = U'?';
+    // The cut mark ">>" of names too wide for their column keeps its meaning in ASCII.
+    if (!LocaleShows(glyph)) glyph = cell.ch == 0xAF ? U'>' : cell.ch == 0xAE ? U'<' : U'?';
   }
   wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
   cchar_t cc;

@@ -159,5 +159,24 @@ TEST_F(TerminalModes, ALocaleWithoutUtf8DrawsFramesInTheTerminalsLineCharacters)
     for (unsigned char c : row) ASSERT_LT(c, 0x80) << row;
 }
 
+// ... and the host names it cannot show escaped byte by byte, the column still aligned, a name
+// cut at its column's edge marked with ">".
+TEST_F(TerminalModes, ALocaleWithoutUtf8EscapesTheNamesItCannotShow) {
+  tree.File("d/A/caf\xC3\xA9.txt", 1, kStamp);
+  tree.File("d/A/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xAE\xE9\x95\xB7\xE3\x81\x84.txt", 2, kStamp);
+  ASSERT_NO_FATAL_FAILURE(Start({"-l", "A"}, {"LC_ALL=C"}));
+  ASSERT_TRUE(tev->WaitFor("caf\\xc3\\xa9.txt")) << Dump(*tev);
+  ASSERT_TRUE(tev->WaitStable()) << Dump(*tev);
+  std::vector<std::string> rows = tev->Screen();
+  const int cafe = FindContaining(rows, "x caf\\xc3\\xa9.txt ---");
+  const int cut = FindContaining(rows, "x \\xe6\\x97\\xa5\\xe6\\x9c\\xac\\xe8\\xaa\\x9e> --");
+  ASSERT_GE(cafe, 0) << Dump(*tev);
+  ASSERT_GE(cut, 0) << "cut where the next escape no longer fits, marked\n" << Dump(*tev);
+  // The size column begins in the same cell on both rows.
+  EXPECT_EQ(rows[cafe].find(" -------- 1 "), rows[cut].find(" -------- 2 ")) << Dump(*tev);
+  for (const std::string& row : rows)
+    for (unsigned char c : row) ASSERT_LT(c, 0x80) << row;
+}
+
 }  // namespace
 }  // namespace viewertest
