@@ -18,14 +18,21 @@ struct Unit {
   int width;
 };
 
-bool Shown(char32_t c) { return console::CharacterWidth(c) >= 0 && console::Active().Shows(c); }
+// What the terminal in use can show; without one (code that only measures texts), what a UTF-8
+// terminal can.
+bool Shows(char32_t c) {
+  const console::Console* screen = console::Installed();
+  return screen == nullptr || screen->Shows(c);
+}
+
+bool Shown(char32_t c) { return console::CharacterWidth(c) >= 0 && Shows(c); }
 
 // The combining marks that follow `at` (shown ones only): the bytes they take.
 std::size_t MarksAfter(std::string_view text, std::size_t at) {
   std::size_t end = at, length = 0;
   while (end < text.size()) {
     const char32_t c = console::DecodeUtf8(text, end, length);
-    if (console::CharacterWidth(c) != 0 || !console::Active().Shows(c)) break;
+    if (console::CharacterWidth(c) != 0 || !Shows(c)) break;
     end += length;
   }
   return end - at;

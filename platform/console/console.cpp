@@ -47,6 +47,8 @@ Console& Active() {
   return *active;
 }
 
+Console* Installed() { return active; }
+
 Console* Install(Console* console) {
   Console* previous = active;
   active = console;

@@ -104,6 +104,8 @@ class Console {
 // The console the program uses. If none was installed, the terminal backend is installed on
 // first use (so the program itself needs no set-up; tests install a MemoryConsole first).
 Console& Active();
+// The console in use, or null while none is (no backend is made here).
+Console* Installed();
 // Makes `console` the active one (not owned; it must outlive its use) and returns the one it
 // replaces, or null. Installing null makes the next Active() fall back to the terminal.
 Console* Install(Console* console);

@@ -136,8 +136,6 @@ TerminalConsole& TerminalConsole::Instance() {
 }
 
 TerminalConsole::TerminalConsole() : grid_(QuerySize().width, QuerySize().height) {
-  // Known before the screen is taken over: texts made early already ask what it shows.
-  utf8_ = UseTerminalLocale();
   if (const char* delay = std::getenv("ESCDELAY")) {
     int ms = std::atoi(delay);
     if (ms > 0) esc_timeout_ms_ = ms;
@@ -314,7 +312,8 @@ void TerminalConsole::Suspend() {
 }
 
 bool TerminalConsole::Shows(char32_t c) const {
-  if (utf8_) return Console::Shows(c);
+  // Until the screen is taken over (the program's first pane does it) the locale is not known.
+  if (utf8_ || !opened_) return Console::Shows(c);
   return c >= 0x20 && c != 0x7F && (c < 0x80 || LocaleShows(c));
 }
 
@@ -334,6 +333,9 @@ void TerminalConsole::DrawCell(int x, int y, const Cell& cell) {
     for (std::size_t at = 0; at < utf8.size() && text.size() < CCHARW_MAX; at += length)
       text += static_cast<wchar_t>(DecodeUtf8(utf8, at, length));
     if (cell.glyph == kGlyphTail || text.empty()) text = L" ";
+    // Texts escape what a terminal outside UTF-8 lacks; should a glyph come all the same, it
+    // shows as "?" rather than as bytes the terminal would garble.
+    if (!utf8_ && !LocaleShows(static_cast<char32_t>(text[0]))) text = L"?";
     cchar_t cc;
     setcchar(&cc, text.c_str(), attrs, pair, nullptr);
     mvwadd_wch(stdscr, y, x, &cc);
