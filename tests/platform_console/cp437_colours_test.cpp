@@ -44,6 +44,39 @@ TEST(Cp437, Utf8OfABox) {
   EXPECT_EQ(Cp437ToUtf8(std::string_view(box, sizeof box)), "┌─┐│└┘ x");
 }
 
+// Outside UTF-8 the frames are drawn with the terminal's line characters, chosen by the sides
+// each CP437 frame byte reaches (double lines as single ones).
+TEST(Cp437, LineShapesOfTheFrameBytes) {
+  struct Case {
+    uint8_t byte;
+    int shape;
+  };
+  const Case cases[] = {
+      {0xB3, kLineUp | kLineDown},                            // │
+      {0xC4, kLineLeft | kLineRight},                         // ─
+      {0xDA, kLineDown | kLineRight},                         // ┌
+      {0xBF, kLineDown | kLineLeft},                          // ┐
+      {0xC0, kLineUp | kLineRight},                           // └
+      {0xD9, kLineUp | kLineLeft},                            // ┘
+      {0xC5, kLineUp | kLineDown | kLineLeft | kLineRight},   // ┼
+      {0xC3, kLineUp | kLineDown | kLineRight},               // ├
+      {0xB4, kLineUp | kLineDown | kLineLeft},                // ┤
+      {0xC2, kLineDown | kLineLeft | kLineRight},             // ┬
+      {0xC1, kLineUp | kLineLeft | kLineRight},               // ┴
+      {0xC9, kLineDown | kLineRight},                         // ╔
+      {0xBC, kLineUp | kLineLeft},                            // ╝
+      {0xCD, kLineLeft | kLineRight},                         // ═
+      {0xBA, kLineUp | kLineDown},                            // ║
+      {0xD8, kLineUp | kLineDown | kLineLeft | kLineRight},   // ╪
+      {0xB1, kLineShade},                                     // ▒
+      {0xDB, kLineBlock},                                     // █
+      {'x', 0},
+      {0x82, 0},
+      {0xE0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437LineShape(c.byte), c.shape) << int(c.byte);
+}
+
 TEST(DosColours, AnsiOrder) {
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int dos = 0; dos < 16; ++dos) EXPECT_EQ(DosToAnsiColour(dos), expected[dos]) << dos;
