@@ -9,7 +9,8 @@
 #include "foundation/dfstream.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "platform/console/cp437.h"
+#include "foundation/glyph_text.h"
+#include "text/screen_cells.h"
 #include "platform/dos/dos.h"
 #include "platform/names83/names83.h"
 
@@ -20,61 +21,11 @@ std::string LastOf(const std::string& path, char separator) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-constexpr char kStandIn = '?';
-constexpr char kCutMark = char(0xAF);  // CP437 ">>"
-
-// The next character of UTF-8 text at `at`: its code point and length; a byte that starts no
-// valid sequence (stray, overlong, a surrogate, beyond U+10FFFF) is one unit of its own, -1.
-char32_t NextCharacter(std::string_view text, std::size_t at, std::size_t& length) {
-  unsigned char c = static_cast<unsigned char>(text[at]);
-  length = 1;
-  if (c < 0x80) return c;
-  int more = c >= 0xF5 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : -1;
-  if (more < 0) return char32_t(-1);
-  char32_t code = c & (0x3F >> more);
-  for (int k = 1; k <= more; ++k) {
-    if (at + std::size_t(k) >= text.size()) return char32_t(-1);
-    unsigned char d = static_cast<unsigned char>(text[at + std::size_t(k)]);
-    if ((d & 0xC0) != 0x80) return char32_t(-1);
-    code = code << 6 | (d & 0x3F);
-  }
-  static const char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return char32_t(-1);
-  length = std::size_t(more) + 1;
-  return code;
-}
-
-char CellOf(char32_t code) {
-  if (code == char32_t(-1) || code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) return kStandIn;
-  if (code < 0x7F) return char(code);
-  int byte = console::UnicodeToCp437(code);
-  return byte > 0 ? char(byte) : kStandIn;
-}
-
 }  // namespace
 
-std::string ScreenText(std::string_view host, int width) {
-  std::string cells;
-  std::size_t length = 0;
-  for (std::size_t at = 0; at < host.size(); at += length) {
-    cells += CellOf(NextCharacter(host, at, length));
-  }
-  if (width >= 0 && int(cells.size()) > width) {
-    cells.resize(std::size_t(std::max(width - 1, 0)));
-    if (width > 0) cells += kCutMark;
-  }
-  return cells;
-}
+std::string ScreenText(std::string_view host, int width) { return ScreenCells(host, width); }
 
-int ScreenWidth(std::string_view host) {
-  int cells = 0;
-  std::size_t length = 0;
-  for (std::size_t at = 0; at < host.size(); at += length) {
-    NextCharacter(host, at, length);
-    ++cells;
-  }
-  return cells;
-}
+int ScreenWidth(std::string_view host) { return CellCount(ScreenText(host)); }
 
 std::string HostNameOf(PathName* path, bool* known) {
   if (known != nullptr) *known = false;

@@ -41,10 +41,9 @@ PathName* PathForShortNames(PathName* path);
 // follow the host path of what exists as they are named.
 std::string HostPathText(PathName* path);
 
-// The host text as the screen shows it, one cell per character: UTF-8 decoded, each character
-// as the CP437 byte of its glyph; a stand-in "?" for a character the screen has no glyph for,
-// for a control character and for each byte that is no UTF-8. A text wider than `width` is cut
-// to width - 1 cells and marked with "\xAF" (the glyph ">>") in its last cell.
+// The host text as the screen shows it (text/screen_cells.h): its real characters, wide ones
+// in two cells, every byte that cannot be shown escaped as "\xNN". A text wider than `width`
+// cells is cut to width - 1 cells and marked with "\xAF" (the glyph ">>") after them.
 std::string ScreenText(std::string_view host, int width = 1 << 30);
 // The number of cells of ScreenText(host).
 int ScreenWidth(std::string_view host);

@@ -1,6 +1,8 @@
 // The name tool and the file-row tool.
 #include "dirmodel/name_tool.h"
 
+#include "foundation/glyph_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ostream>
@@ -16,6 +18,7 @@
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/dfstream.h"
+#include "foundation/glyph_text.h"
 #include "foundation/xy.h"
 #include "panes/work_progress.h"
 
@@ -100,7 +103,7 @@ void WriteHostNameColumn(Item* item, DFStream& stream, int width) {
   }
   std::string shown = ScreenText(EntryHost(entry), width);
   stream << shown << ' ';
-  for (int i = int(shown.size()) + 1; i <= width; ++i) stream << '-';
+  for (int i = CellCount(shown) + 1; i <= width; ++i) stream << '-';
   stream << ' ';
   stream.MoveTo(std::max(stream.Column(), width + 2), -1);
 }

@@ -10,6 +10,10 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "panes/job.h"
 
 #include "files/byte_reader.h"
@@ -20,7 +24,10 @@
 #include "foundation/memo.h"
 #include "foundation/ref.h"
 #include "panes/long_work.h"
+#include "foundation/glyph_text.h"
+#include "platform/console/glyphs.h"
 #include "text/key_codes.h"
+#include "text/screen_cells.h"
 
 namespace {
 
@@ -32,15 +39,18 @@ int UnequalJunkFilters(Item* a, Item* b) {
   if (a->MGetUnequalPFI() != b->MGetUnequalPFI()) return 1;
   auto* x = static_cast<JunkFilterTool*>(a);
   auto* y = static_cast<JunkFilterTool*>(b);
-  return x->showJunk != y->showJunk || x->TitledTool::MGetUnequalPFI()(a, b) != 0;
+  return x->showJunk != y->showJunk || x->characters != y->characters ||
+         x->TitledTool::MGetUnequalPFI()(a, b) != 0;
 }
 
 }  // namespace
 
 UnequalFunction JunkFilterTool::MGetUnequalPFI() { return UnequalJunkFilters; }
 
-JunkFilterTool::JunkFilterTool(const char* title, int showJunk)
-    : TitledTool(title), showJunk(int16_t(showJunk != 0 ? 1 : 0)) {}
+JunkFilterTool::JunkFilterTool(const char* title, int showJunk, int form)
+    : TitledTool(title),
+      showJunk(int16_t(showJunk != 0 ? 1 : 0)),
+      characters(int16_t(form == kFormCp437 || form == kFormUtf8 ? form : kFormOfTheFile)) {}
 
 namespace {
 
@@ -59,7 +69,8 @@ constexpr ShownBytes kShown;
 struct PlainBytes {
   bool plain[256];
   constexpr PlainBytes() : plain() {
-    for (int c = 0; c < 256; ++c) plain[c] = c != '\t' && c != '\n';
+    // The glyph mark goes byte by byte, so that it stays the CP437 byte it is here.
+    for (int c = 0; c < 256; ++c) plain[c] = c != '\t' && c != '\n' && c != uint8_t(kGlyphMark);
   }
 };
 constexpr PlainBytes kPlain;
@@ -122,6 +133,9 @@ bool WriteRun(void* context, const uint8_t* bytes, std::size_t count, std::size_
       w->stream.put('\n');
       w->finishedLine = true;
       ++i;
+    } else if (c == uint8_t(kGlyphMark)) {
+      w->stream.put(char(c));
+      ++i;
     } else {
       // A stretch of bytes written as they are.
       std::size_t j = i + 1;
@@ -174,12 +188,129 @@ int64_t NextShown(LineRow* row, ByteReader& reader) {
 
 }  // namespace
 
+namespace {
+
+// The UTF-8 form of a line: its bytes gathered run by run; each complete stretch between
+// control bytes goes to the screen as its characters (text/screen_cells.h), the last
+// character of a run waiting for the next run in case combining marks follow it there.
+struct Utf8Writer {
+  DFStream& stream;
+  bool showJunk;
+  bool finishedLine = false;
+  std::string pending;  // bytes not written yet
+
+  // Writes the pending text up to `end` bytes.
+  void WriteText(std::size_t end) {
+    std::size_t at = 0;
+    while (at < end && !stream.Overflowed()) {
+      const uint8_t c = uint8_t(pending[at]);
+      if (c == '\t') {
+        stream.put(showJunk ? '\t' : ' ');
+        stream.PadToTabStop(8);
+        ++at;
+      } else if (c == '\n') {
+        stream.put('\n');
+        finishedLine = true;
+        ++at;
+      } else if (c < 0x20 || c == 0x7F) {
+        // Control characters as in the CP437 form: their glyph, or nothing with the filter.
+        if (showJunk) stream.put(char(c));
+        ++at;
+      } else {
+        std::size_t next = at + 1;
+        while (next < end && uint8_t(pending[next]) >= 0x20 && uint8_t(pending[next]) != 0x7F) ++next;
+        const std::string cells = ScreenCells(std::string_view(pending).substr(at, next - at));
+        stream.write(cells.data(), std::streamsize(cells.size()));
+        at = next;
+      }
+    }
+    pending.erase(0, std::min(end, pending.size()));
+  }
+};
+
+// Whether the bytes from `at` to the end are the beginning of a character cut off there.
+bool CutOffAt(std::string_view text, std::size_t at) {
+  const uint8_t lead = uint8_t(text[at]);
+  const std::size_t needed = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (needed == 0 || lead > 0xF4 || at + needed <= text.size()) return false;
+  for (std::size_t k = at + 1; k < text.size(); ++k)
+    if ((uint8_t(text[k]) & 0xC0) != 0x80) return false;
+  return true;
+}
+
+// Where the last character of the text begins, with the combining marks after it: the part
+// to keep until the next run shows whether more marks (or the rest of a cut character) follow.
+std::size_t LastClusterStart(std::string_view text) {
+  std::size_t start = 0, length = 0;
+  for (std::size_t at = 0; at < text.size(); at += length) {
+    const char32_t c = console::DecodeUtf8(text, at, length);
+    if (c == console::kInvalidCharacter && CutOffAt(text, at)) return start;
+    if (c == console::kInvalidCharacter || console::CharacterWidth(c) != 0) start = at;
+  }
+  return start;
+}
+
+bool WriteUtf8Run(void* context, const uint8_t* bytes, std::size_t count, std::size_t* taken) {
+  auto* w = static_cast<Utf8Writer*>(context);
+  w->pending.append(reinterpret_cast<const char*>(bytes), count);
+  *taken = count;
+  w->WriteText(LastClusterStart(w->pending));
+  return !w->stream.Overflowed();  // true: the next run, while the box has room
+}
+
+MemoTag formTag;
+
+constexpr std::size_t kSniffed = 4096;
+
+}  // namespace
+
+bool StartsAsUtf8(OpenFile* file) {
+  Ref<MemoEntry1> entry(MemoFindU(&formTag, Obligate(static_cast<Item*>(file))));
+  if (!entry->HasResult()) {
+    ByteReader reader;
+    reader.Init(file, 0, std::min<int64_t>(file->size, int64_t(kSniffed)));
+    uint8_t sample[kSniffed];
+    const std::size_t n = reader.Take(sample, sizeof sample);
+    const std::string_view text(reinterpret_cast<const char*>(sample), n);
+    // Text in CP437 (or another 8-bit set) is nearly all bytes that are no UTF-8; UTF-8 text
+    // with a damaged byte here and there still has far more characters than damage.
+    int characters = 0, invalid = 0;
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < text.size(); at += length) {
+      const char32_t c = console::DecodeUtf8(text, at, length);
+      if (c == console::kInvalidCharacter) {
+        // A character cut off by the end of the sample is no fault of the file.
+        if (!(n == kSniffed && CutOffAt(text, at))) ++invalid;
+      } else if (c >= 0x80) {
+        ++characters;
+      }
+    }
+    MSetResultV(entry.get(), MakeLongItem(characters > invalid ? 1 : 0));
+  }
+  Ref<LongItem> known(static_cast<LongItem*>(MGetResultU(entry.get(), 0)));
+  return known->value != 0;
+}
+
+int JunkFilterTool::FormFor(OpenFile* file) const {
+  if (characters != kFormOfTheFile) return characters;
+  return file != nullptr && StartsAsUtf8(file) ? kFormUtf8 : kFormCp437;
+}
+
 void JunkFilterTool::MOutItemToV(Item* item, DFStream& stream) {
   if (!IsLineRow(item)) {
     TitledTool::MOutItemToV(item, stream);
     return;
   }
   auto* row = static_cast<LineRow*>(item);
+  if (FormFor(row->file.get()) == kFormUtf8) {
+    ByteReader reader;
+    reader.Init(row->file.get(), row->span->start, row->span->end);
+    Utf8Writer writer{stream, showJunk != 0};
+    reader.ForwardRuns(WriteUtf8Run, &writer, kReading);
+    writer.WriteText(writer.pending.size());
+    if (!writer.finishedLine) stream << " \n";
+    return;
+  }
   ByteReader reader;
   reader.Init(row->file.get(), row->span->start, row->span->end);
   RowWriter writer{stream, showJunk != 0};
@@ -196,11 +327,15 @@ void JunkFilterTool::MOutItemToV(Item* item, DFStream& stream) {
 
 JunkFilterTool* JunkFilterTool::MToggledUTool(int key) {
   if (key != keys::kAltJ) return nullptr;
-  return new JunkFilterTool(title, showJunk == 0 ? 1 : 0);
+  return new JunkFilterTool(title, showJunk == 0 ? 1 : 0, characters);
 }
 
-Tool* JunkFilterTool::MActUTool(Pane* list, Item*) {
-  // Stated like every command, so the browser's menu lists it and the key is consumed.
-  if (MatchKey(list, keys::kAltJ, "toggle Junk filter") == 0) return nullptr;
-  return MToggledUTool(keys::kAltJ);
+Tool* JunkFilterTool::MActUTool(Pane* list, Item* current) {
+  // Stated like every command, so the browser's menu lists them and the key is consumed.
+  if (MatchKey(list, keys::kAltJ, "toggle Junk filter") != 0) return MToggledUTool(keys::kAltJ);
+  if (MatchKey(list, keys::kAltK, "toggle UTF-8 or CP437 characters") != 0) {
+    OpenFile* file = IsLineRow(current) ? static_cast<LineRow*>(current)->file.get() : nullptr;
+    return new JunkFilterTool(title, showJunk, FormFor(file) == kFormUtf8 ? kFormCp437 : kFormUtf8);
+  }
+  return nullptr;
 }

@@ -1,13 +1,18 @@
 #include "foundation/dfstream.h"
 
+#include "foundation/glyph_text.h"
+#include "platform/console/glyphs.h"
+
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr char kWillNotFit[] = "!!! TEXT WILL NOT FIT !!!";
 
+// A cell of a glyph holds its stand-in "?", a word character too.
 bool IsWordCharacter(char c) {
   auto u = static_cast<uint8_t>(c);
   return u >= 0x21 && u <= 0x7E;
@@ -50,6 +55,8 @@ void DFStreamBuffer::FinishLine(char* end) {
 }
 
 void DFStreamBuffer::BreakAt(char* p) {
+  // The two cells of a wide character stay on one row.
+  if (p > LineStart() && p < pptr() && grid_.Glyph(CellColumn(p), row_) == console::kGlyphTail) --p;
   char* oldEnd = pptr();
   FinishLine(p);
   int moving = int(oldEnd - p);
@@ -65,11 +72,10 @@ void DFStreamBuffer::BreakAt(char* p) {
     PlaceRow(nextRow, startColumn_);
     return;
   }
-  char* target = reinterpret_cast<char*>(grid_.Cell(startColumn_, nextRow));
   int room = grid_.Width() - startColumn_;
   int carried = std::min(moving, room);
-  std::memcpy(target, p, std::size_t(carried));
-  std::memset(p, ' ', std::size_t(moving));
+  grid_.CopyCells(CellColumn(p), row_, startColumn_, nextRow, carried);
+  grid_.BlankCells(CellColumn(p), row_, moving);
   PlaceRow(nextRow, startColumn_);
   pbump(carried);
   scan_ = LineStart();  // examine the carried characters for breaks on their new row
@@ -79,7 +85,7 @@ void DFStreamBuffer::DoesNotFit() {
   if (grid_.Height() > 0) {
     int last = grid_.Height() - 1;
     char* row = reinterpret_cast<char*>(grid_.Cell(0, last));
-    std::memset(row, ' ', std::size_t(grid_.Width()));
+    grid_.BlankCells(0, last, grid_.Width());
     int n = std::min(int(sizeof kWillNotFit - 1), grid_.Width());
     std::memcpy(row, kWillNotFit, std::size_t(n));
     row_ = last;
@@ -139,6 +145,43 @@ DFStreamBuffer::int_type DFStreamBuffer::overflow(int_type c) {
   return traits_type::eof();
 }
 
+std::streamsize DFStreamBuffer::xsputn(const char* s, std::streamsize n) {
+  const std::string_view text(s, std::size_t(n));
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const std::size_t mark = text.find(kGlyphMark, done);
+    const std::size_t plain = (mark == std::string_view::npos ? text.size() : mark) - done;
+    if (plain > 0) {
+      const std::streamsize written = std::streambuf::xsputn(s + done, std::streamsize(plain));
+      done += std::size_t(written);
+      if (written < std::streamsize(plain)) break;
+    }
+    if (mark == std::string_view::npos) break;
+    std::size_t length = 1;
+    const uint32_t glyph = GlyphFormAt(text, mark, length);
+    if (glyph == 0) {
+      // A mark that begins no form is the CP437 byte it is.
+      if (traits_type::eq_int_type(sputc(kGlyphMark), traits_type::eof())) break;
+    } else if (!PutGlyph(glyph)) {
+      break;
+    }
+    done += length;
+  }
+  return std::streamsize(done);
+}
+
+bool DFStreamBuffer::PutGlyph(uint32_t glyph) {
+  const int width = console::GlyphWidth(glyph);
+  for (int i = 0; i < width; ++i) {
+    if (traits_type::eq_int_type(sputc(kGlyphStandIn), traits_type::eof())) return false;
+    // The cell just written: a wrap on the way carried the cells before it along, glyphs and
+    // all, so it is the last one written on the current row.
+    if (rowStart_ == nullptr) return false;
+    grid_.SetGlyph(CellColumn(pptr() - 1), row_, i == 0 ? glyph : console::kGlyphTail);
+  }
+  return true;
+}
+
 int DFStreamBuffer::sync() {
   Wrap(true);
   return 0;
@@ -158,19 +201,23 @@ void DFStreamBuffer::CenterLines() {
   // Nothing but blank rows (widest 0): there is nothing to move.
   if (w <= 0) return;
   std::vector<char> copy(static_cast<std::size_t>(w));
+  std::vector<uint32_t> glyphs(static_cast<std::size_t>(w));
   for (int r = 0; r < linesUsed_ && r < grid_.Height(); ++r) {
     char* row = reinterpret_cast<char*>(grid_.Cell(0, r));
     int n = w;
     std::memcpy(copy.data(), row, std::size_t(n));
+    for (int c = 0; c < n; ++c) glyphs[std::size_t(c)] = grid_.Glyph(c, r);
     int lead = 0;
     while (lead < n && copy[lead] == ' ') ++lead;
     int trail = 0;
     if (lead < n) {
       while (trail < n && copy[n - 1 - trail] == ' ') ++trail;
     }
-    std::memset(row, ' ', std::size_t(n));
+    grid_.BlankCells(0, r, n);
     int middle = n - lead - trail;
     if (middle > 0) std::memcpy(row + (lead + trail) / 2, copy.data() + lead, std::size_t(middle));
+    for (int c = 0; c < middle; ++c)
+      if (uint32_t glyph = glyphs[std::size_t(lead + c)]) grid_.SetGlyph((lead + trail) / 2 + c, r, glyph);
   }
 }
 

@@ -9,6 +9,9 @@
 // wider than the box, so a blank that lands in that extra column is absorbed instead of
 // forcing a wrap. Text that needs more rows than the box has ends in
 // "!!! TEXT WILL NOT FIT !!!" on the last row, and everything after it is dropped.
+// A character outside CP437 in the glyph form (glyph_text.h) becomes the cells of its glyph
+// when it is written as part of a string (not byte by byte): a word character, one cell or
+// two, and a wide one is never split over two rows.
 //
 //   DFStream s(MakeXY(10, 2));
 //   s << "hello world";
@@ -43,12 +46,15 @@ class DFStreamBuffer : public std::streambuf {
  protected:
   int_type overflow(int_type c) override;
   int sync() override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
 
  private:
   void PlaceRow(int row, int column);
   void BreakAt(char* p);
   void FinishLine(char* end);
   void DoesNotFit();
+  bool PutGlyph(uint32_t glyph);  // its cells; false once the stream refuses characters
+  int CellColumn(const char* p) const { return int(p - rowStart_); }
   char* LineStart() const { return rowStart_ + startColumn_; }
 
   CharGrid grid_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/glyph_text.h"
 #include "panes/pane.h"
 #include "panes/screen.h"
 #include "text/region.h"
@@ -99,7 +100,8 @@ void PutCharAt(Pane* pane, char character, int x, int y, Ref<Collection>& clip) 
   FillChar(pane, cell.get(), character, clip);
 }
 
-void DrawText(Pane* pane, const char* text, int count, Ref<Collection>& clip, int x, int y) {
+void DrawText(Pane* pane, const char* text, int count, Ref<Collection>& clip, int x, int y,
+              const uint32_t* glyphs) {
   if (text == nullptr || count <= 0) return;
   ScreenPackage& screen = TheScreen();
   ScreenPoint origin = PaneOrigin(pane);
@@ -108,9 +110,13 @@ void DrawText(Pane* pane, const char* text, int count, Ref<Collection>& clip, in
     auto* part = static_cast<Rect*>(item);
     int sx, sy, w, h, skipX, skipY;
     if (!OnScreen(part, origin, &sx, &sy, &w, &h, &skipX, &skipY)) return;
-    const char* from = text + (part->left - x) + skipX;
+    const int first = (part->left - x) + skipX;
+    const char* from = text + first;
     console::Cell* cells = screen.Shadow(std::size_t(w));
-    for (int i = 0; i < w; ++i) cells[i] = console::Cell{uint8_t(from[i]), screen.attribute};
+    for (int i = 0; i < w; ++i) {
+      const uint32_t glyph = glyphs != nullptr && from[i] == kGlyphStandIn ? glyphs[first + i] : 0;
+      cells[i] = console::Cell{uint8_t(from[i]), screen.attribute, glyph};
+    }
     console::Active().PutText(sx, sy, w, 1, cells);
   });
 }

@@ -33,8 +33,11 @@ void WriteRun(Pane* pane, const char* text, int count);
 void FillPattern(Pane* pane, const Rect* rect, const char* pattern, Ref<Collection>& clip);
 void FillChar(Pane* pane, const Rect* rect, char character, Ref<Collection>& clip);
 void PutCharAt(Pane* pane, char character, int x, int y, Ref<Collection>& clip);
-// count characters on row y from column x, where they lie inside the clip.
-void DrawText(Pane* pane, const char* text, int count, Ref<Collection>& clip, int x, int y);
+// count characters on row y from column x, where they lie inside the clip. glyphs, when not
+// null, gives each cell's glyph (CharGrid::GlyphRow: a glyph counts where the byte is its
+// stand-in).
+void DrawText(Pane* pane, const char* text, int count, Ref<Collection>& clip, int x, int y,
+              const uint32_t* glyphs = nullptr);
 // Moves the screen contents that are to appear inside rect after a shift by (dx, dy), where
 // both their old and new places are in the clip, and takes the new places out of the clip.
 void ScrollArea(Pane* pane, const Rect* rect, int dx, int dy, Ref<Collection>& clip);

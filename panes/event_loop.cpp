@@ -6,6 +6,7 @@
 // as if its key had been pressed there. Loops nested deeper than the screen package's limit
 // warn the user instead of running out of stack: every Esc then closes one of them. While
 // more keys are waiting, painting may wait for the last of them (panes/paint_later.h).
+#include "panes/list_pane.h"
 #include "panes/paint_later.h"
 #include "panes/pane.h"
 #include "panes/text_pane.h"
@@ -58,6 +59,13 @@ int RunEventLoop(Pane* pane, int outermost) {
     console.SetCursorShape(console::CursorShape::kHidden);
     screen.cursorRequestX = -1;
     screen.cursorRequestY = -1;
+    // The mouse acts on the list under it (panes/list_pane.h); it is no key of a command, so
+    // a report that no list takes is dropped rather than called an unknown key.
+    if (console::IsMouseKey(key)) {
+      const console::MousePoint at = console::LastMousePoint();
+      HandleMouse(key, at.x, at.y);
+      continue;
+    }
     int result = DispatchJob(pane, keystroke);
     while (result == 0 && keystroke->next != nullptr) {
       Job* next = keystroke->next.get();

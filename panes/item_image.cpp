@@ -21,8 +21,9 @@ RectImage* RenderItem(Tool* tool, Item* item, XY* bound, int fill) {
   return MakeImageFromGrid(stream.Grid(), 0, 0, size->x, size->y);
 }
 
-void WriteToPane(void* target, const char* text, int count, Ref<Collection>& clip, int x, int y) {
-  DrawText(static_cast<Pane*>(target), text, count, clip, x, y);
+void WriteToPane(void* target, const char* text, int count, Ref<Collection>& clip, int x, int y,
+                 const uint32_t* glyphs) {
+  DrawText(static_cast<Pane*>(target), text, count, clip, x, y, glyphs);
 }
 
 }  // namespace
@@ -48,7 +49,8 @@ void DrawImage(const RectImage* image, int x, int y, Ref<Collection>& clip, Segm
                void* target) {
   const int width = image->Width();
   for (int row = 0; row < image->Height(); ++row) {
-    writer(target, reinterpret_cast<const char*>(image->grid.Row(row)), width, clip, x, y + row);
+    writer(target, reinterpret_cast<const char*>(image->grid.Row(row)), width, clip, x, y + row,
+           image->grid.GlyphRow(row));
   }
 }
 

@@ -29,9 +29,10 @@ RectImage* ItemImage(Tool* tool, Ref<Item> item, Ref<XY> bound, int fill);
 XY* ItemImageSize(Tool* tool, Ref<Item> item, Ref<XY> bound);
 
 // Where DrawImage writes one row segment: count cells of text at (x, y), only where they lie
-// inside the clip, taking the written part out of the clip.
+// inside the clip, taking the written part out of the clip. glyphs, when not null, holds the
+// glyph of each cell (CharGrid::GlyphRow).
 using SegmentWriter = void (*)(void* target, const char* text, int count, Ref<Collection>& clip,
-                               int x, int y);
+                               int x, int y, const uint32_t* glyphs);
 // Writes every row of the image at (x, y) through the writer.
 void DrawImage(const RectImage* image, int x, int y, Ref<Collection>& clip, SegmentWriter writer,
                void* target);

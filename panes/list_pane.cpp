@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/block_heap.h"
 #include "foundation/collection.h"
@@ -21,11 +22,18 @@
 #include "panes/message_box.h"
 #include "panes/paint_later.h"
 #include "text/key_codes.h"
+#include "platform/console/keys.h"
 #include "text/region.h"
 
 namespace {
 
 bool multicolour = false;
+
+// Every list that exists, oldest first: the mouse finds the focused one among them.
+std::vector<ListPane*>& LiveLists() {
+  static std::vector<ListPane*> lists;
+  return lists;
+}
 
 constexpr const char* kEndMark = "  *** End of Data ***";
 
@@ -161,9 +169,12 @@ ListPane::ListPane(Pane* parent, Cursor* listCursor)
       endText(InternText(kEndMark)),
       endTool(PlainTool()) {
   colours = ListColours;
+  LiveLists().push_back(this);
 }
 
 ListPane::~ListPane() {
+  std::vector<ListPane*>& lists = LiveLists();
+  lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
   HidePane(this);  // a shown pane leaves the screen first
   if (searchText != nullptr) FreeBlock(searchText);
   searchText = nullptr;
@@ -462,6 +473,10 @@ int SearchStep(ListPane* list) {
   if ((r & 0xFF) != 0) {
     // From a menu (-1) the character is 255.
     typed = std::string(list->searchText) + char(r & 0xFF);
+  } else if (n > 0 && list->job->kind == kKeyJob && MatchKey(list, ' ', nullptr)) {
+    // A blank continues a search under way, so names with blanks can be found by typing; it
+    // starts none, and it is part of the search characters rather than a command of its own.
+    typed = std::string(list->searchText) + ' ';
   } else if (n > 0 && MatchKey(list, keys::kBackspace, "Incremental Search Backspace")) {
     typed.assign(list->searchText, n - 1);
   } else {
@@ -546,4 +561,51 @@ int MoveCursor(ListPane* list, int n) {
   const int moved = list->cursor->Move(n);
   CursorMovedFromOutside(list, false);
   return moved;
+}
+
+namespace {
+
+// Moves the cursor row line by line until it covers row y of the pane, or no further row
+// exists; true when it covers y.
+bool MoveToLine(ListPane* list, int y) {
+  while (y >= list->cursorBottom) {
+    const int before = list->cursorBottom;
+    MoveRows(list, kMoveLine, 1);
+    if (list->cursorBottom == before && y >= list->cursorBottom) return false;
+  }
+  while (y < list->cursorTop) {
+    const int before = list->cursorTop;
+    MoveRows(list, kMoveLine, -1);
+    if (list->cursorTop == before && y < list->cursorTop) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool HandleMouse(uint16_t key, int x, int y) {
+  // The focused list the report concerns: the newest, as the newest stands in front.
+  const std::vector<ListPane*>& lists = LiveLists();
+  for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
+    ListPane* list = *it;
+    if (list->state != kPaneShown || !IsFocused(list) || list->rect->right < 0) continue;
+    const ScreenPoint origin = PaneOrigin(list);
+    const int px = x - origin.x, py = y - origin.y;
+    const bool onRows = px >= list->rows.left && px <= list->rows.right && py >= list->rows.top &&
+                        py <= list->rows.bottom;
+    if (key == console::kKeyWheelUp || key == console::kKeyWheelDown) {
+      const bool onArea = px >= list->area.left && px <= list->area.right && py >= list->area.top &&
+                          py <= list->area.bottom;
+      if (!onArea) return false;
+      for (int i = 0; i < 3; ++i) MoveRows(list, kMoveLine, key == console::kKeyWheelUp ? -1 : 1);
+      return true;
+    }
+    if (!onRows) return false;
+    // A click on the end mark below the last row moves there only where the cursor may rest.
+    if (!MoveToLine(list, py)) return true;
+    // The second click of a double click is Enter on the row now under the cursor.
+    if (key == console::kKeyMouseDouble && list->cursor->Current() != nullptr) console::KeepKey(keys::kEnter);
+    return true;
+  }
+  return false;
 }

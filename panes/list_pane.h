@@ -88,6 +88,11 @@ void DrawRows(ListPane* list, Ref<Collection>& clip);
 // The lines the row at the walker's position takes in the list (at least 1).
 int RowHeight(ListPane* list, Cursor* walker);
 
+// A mouse report (platform/console/keys.h) at screen cell (x, y) for the focused list under
+// it: a click moves the cursor to the row clicked, a double click also presses Enter there,
+// the wheel moves the cursor three rows. False when no focused list lies there.
+bool HandleMouse(uint16_t key, int x, int y);
+
 // Striped rows for every list of the program; toggled by Alt-M in any list.
 bool MulticolourLists();
 void SetMulticolourLists(bool on);

@@ -45,6 +45,7 @@ constexpr KeyCode kAltF = 0x2100;
 constexpr KeyCode kAltH = 0x2300;
 constexpr KeyCode kAltI = 0x1700;
 constexpr KeyCode kAltJ = 0x2400;
+constexpr KeyCode kAltK = 0x2500;
 constexpr KeyCode kAltL = 0x2600;
 constexpr KeyCode kAltM = 0x3200;
 constexpr KeyCode kAltN = 0x3100;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/console/glyphs.h"
 #include "platform/console/terminal_console.h"
 
 namespace console {
@@ -33,6 +34,8 @@ void Console::MoveText(int x, int y, int width, int height, int toX, int toY) {
   }
 }
 
+bool Console::Shows(char32_t c) const { return CharacterWidth(c) >= 0; }
+
 void Console::Suspend() {
   // A console without a shell behind it (the in-memory one) only clears its screen, as
   // taking the screen over again would.
@@ -43,6 +46,8 @@ Console& Active() {
   if (active == nullptr) active = &TerminalConsole::Instance();
   return *active;
 }
+
+Console* Installed() { return active; }
 
 Console* Install(Console* console) {
   Console* previous = active;

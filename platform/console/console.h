@@ -20,10 +20,14 @@
 
 namespace console {
 
-// One screen cell: a CP437 character and a DOS attribute (bg * 16 + fg, colours 0-15).
+// One screen cell: a CP437 character and a DOS attribute (bg * 16 + fg, colours 0-15). A cell
+// may show a character outside CP437 instead: then `glyph` holds its number (glyphs.h) and
+// `ch` a stand-in ("?") for whoever reads bytes only; the second cell of a wide character holds
+// kGlyphTail.
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  uint32_t glyph = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -56,6 +60,11 @@ class Console {
   virtual void MoveText(int x, int y, int width, int height, int toX, int toY);
   // Fills the whole screen with blanks of the given attribute.
   virtual void Clear(uint8_t attr) = 0;
+
+  // Whether the terminal can show the character (a host name's, a UTF-8 line's) in its cells:
+  // a UTF-8 terminal every printable character; another one only what its character set has.
+  // What it cannot show, the program writes escaped (\xNN).
+  virtual bool Shows(char32_t c) const;
 
   // Places the hardware cursor (clipped to the screen) and chooses its shape.
   virtual void SetCursor(int x, int y) = 0;
@@ -95,6 +104,8 @@ class Console {
 // The console the program uses. If none was installed, the terminal backend is installed on
 // first use (so the program itself needs no set-up; tests install a MemoryConsole first).
 Console& Active();
+// The console in use, or null while none is (no backend is made here).
+Console* Installed();
 // Makes `console` the active one (not owned; it must outlive its use) and returns the one it
 // replaces, or null. Installing null makes the next Active() fall back to the terminal.
 Console* Install(Console* console);

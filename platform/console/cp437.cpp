@@ -54,6 +54,22 @@ char32_t Cp437ToUnicode(uint8_t byte) {
   return kHigh[byte - 0x80];
 }
 
+int Cp437LineShape(uint8_t byte) {
+  constexpr int U = kLineUp, D = kLineDown, L = kLineLeft, R = kLineRight;
+  // 179 (0xB3) to 218 (0xDA), single and double lines alike.
+  static constexpr int kShapes[40] = {
+      U | D,         U | D | L,     U | D | L, U | D | L, D | L,     D | L,     U | D | L, U | D,
+      D | L,         U | L,         U | L,     U | L,     D | L,     U | R,     U | L | R, D | L | R,
+      U | D | R,     L | R,         U | D | L | R, U | D | R, U | D | R, U | R, D | R,   U | L | R,
+      D | L | R,     U | D | R,     L | R,     U | D | L | R, U | L | R, U | L | R, D | L | R, D | L | R,
+      U | R,         U | R,         D | R,     D | R,     U | D | L | R, U | D | L | R, U | L, D | R,
+  };
+  if (byte >= 0xB0 && byte <= 0xB2) return kLineShade;
+  if (byte >= 0xDB && byte <= 0xDF) return kLineBlock;
+  if (byte < 0xB3 || byte > 0xDA) return 0;
+  return kShapes[byte - 0xB3];
+}
+
 int UnicodeToCp437(char32_t code_point) {
   static const std::map<char32_t, uint8_t> inverse = [] {
     std::map<char32_t, uint8_t> m;

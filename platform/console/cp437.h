@@ -15,6 +15,10 @@ namespace console {
 char32_t Cp437ToUnicode(uint8_t byte);
 // The CP437 byte whose glyph is `code_point`, or -1 if there is none (a typed "é" is 0x82).
 int UnicodeToCp437(char32_t code_point);
+// The lines of a CP437 frame byte (179-218): which sides of the cell they reach; the shade
+// and block bytes as kLineShade and kLineBlock; 0 for every other byte.
+enum : int { kLineUp = 1, kLineDown = 2, kLineLeft = 4, kLineRight = 8, kLineShade = 16, kLineBlock = 32 };
+int Cp437LineShape(uint8_t byte);
 // UTF-8 text of CP437 bytes, glyph by glyph.
 std::string Cp437ToUtf8(std::string_view bytes);
 // Appends the UTF-8 form of a code point.

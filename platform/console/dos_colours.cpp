@@ -21,9 +21,13 @@ TerminalColours MapDosAttribute(uint8_t attr, int colours) {
     out.fg = DosToAnsiColour(fg & 7);
     out.bg = DosToAnsiColour(bg & 7);
     out.bold = (fg & 8) != 0;
+  } else if (bg == 1) {
+    // The cursor row: white on blue with the focus, grey on blue without.
+    out.reverse = (fg & 8) != 0;
+    out.bold = (fg & 8) != 0;
+    out.underline = (fg & 8) == 0;
   } else {
     out.bold = (fg & 8) != 0;
-    out.reverse = (bg & 7) != 0;
   }
   return out;
 }

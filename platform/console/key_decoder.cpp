@@ -1,6 +1,8 @@
 // Key decoding: longest table match for escape sequences, rules for everything else.
 #include "platform/console/key_decoder.h"
 
+#include <algorithm>
+
 #include "platform/console/cp437.h"
 #include "platform/console/keys.h"
 
@@ -33,6 +35,7 @@ uint16_t KeyDecoder::Next(bool timed_out) {
     Step step = DecodeFront(timed_out);
     if (step.need_more) return 0;
     pending_.erase(0, step.consumed);
+    if (IsMouseKey(step.code)) last_mouse_ = decoded_mouse_;
     if (step.code != 0) return step.code;
   }
   return 0;
@@ -54,6 +57,7 @@ KeyDecoder::Step KeyDecoder::DecodeFront(bool timed_out) const {
 
 KeyDecoder::Step KeyDecoder::DecodeEscape(bool timed_out) const {
   const std::string_view held = pending_;
+  if (held.size() >= 3 && held[1] == '[' && (held[2] == '<' || held[2] == 'M')) return DecodeMouse(timed_out);
   // The longest table entry that the held bytes start with, and whether a longer entry could
   // still match once more bytes arrive.
   size_t best_len = 0;
@@ -91,6 +95,50 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool timed_out) const {
   if (IsLetter(second)) return {2, AltLetterKey(second)};
   // ESC before anything else (another ESC, a digit, a control byte) is Esc on its own.
   return {1, kKeyEsc};
+}
+
+namespace {
+
+// The code of a mouse report by its button word (bits 0-1 the button, 6 the wheel, 5 motion;
+// 2-4 the modifiers, which change nothing here), 0 for a report that is no command.
+uint16_t MouseCode(int button, bool press) {
+  if (!press || (button & 32) != 0) return 0;
+  switch (button & ~(4 | 8 | 16)) {
+    case 0: return kKeyMouseClick;
+    case 64: return kKeyWheelUp;
+    case 65: return kKeyWheelDown;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+KeyDecoder::Step KeyDecoder::DecodeMouse(bool timed_out) const {
+  const std::string_view held = pending_;
+  if (held[2] == 'M') {
+    // ESC [ M and three bytes, each the value + 32 (the cells 1-based).
+    if (held.size() < 6) return timed_out ? Step{held.size(), 0} : Step{0, 0, true};
+    const int button = static_cast<uint8_t>(held[3]) - 32;
+    decoded_mouse_ = {static_cast<uint8_t>(held[4]) - 33, static_cast<uint8_t>(held[5]) - 33};
+    return {6, MouseCode(button, (button & 3) != 3)};
+  }
+  // ESC [ < button ; column ; row, then M for a press or m for a release.
+  int fields[3] = {0, 0, 0};
+  int field = 0;
+  for (size_t i = 3; i < held.size(); ++i) {
+    const char c = held[i];
+    if (c >= '0' && c <= '9') {
+      fields[field] = std::min(fields[field] * 10 + (c - '0'), 100000);
+    } else if (c == ';' && field < 2) {
+      ++field;
+    } else if ((c == 'M' || c == 'm') && field == 2) {
+      decoded_mouse_ = {fields[1] - 1, fields[2] - 1};
+      return {i + 1, MouseCode(fields[0], c == 'M')};
+    } else {
+      return {i, 0};  // broken report: dropped, the byte that broke it kept
+    }
+  }
+  return timed_out ? Step{held.size(), 0} : Step{0, 0, true};
 }
 
 KeyDecoder::Step KeyDecoder::DecodeUtf8(bool timed_out) const {

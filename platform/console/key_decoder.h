@@ -6,7 +6,9 @@
 // held until more bytes arrive or the caller says the Esc timeout passed: then a lone ESC is
 // the Esc key and ESC followed by a letter is that Alt-letter. Unknown CSI/SS3 sequences
 // (modified keys, focus reports) are swallowed whole, so they never turn into stray letters.
-// Typed UTF-8 characters become their CP437 byte when CP437 has them.
+// Typed UTF-8 characters become their CP437 byte when CP437 has them. Mouse reports (SGR
+// "ESC [ < b ; x ; y M", and the older "ESC [ M b x y") become the mouse codes of keys.h:
+// a left press, the wheel; releases, motion and the other buttons are swallowed.
 //
 // Usage:
 //   console::KeyDecoder decoder;
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/console/key_table.h"
+#include "platform/console/keys.h"
 
 namespace console {
 
@@ -44,6 +47,8 @@ class KeyDecoder {
   // True while bytes are held that do not make a key yet (the caller then waits at most the
   // Esc timeout for more before calling Next(true)).
   bool Pending() const { return !pending_.empty(); }
+  // The cell of the last mouse report Next handed out.
+  MousePoint LastMouse() const { return last_mouse_; }
   void Reset() { pending_.clear(); }
 
  private:
@@ -55,9 +60,12 @@ class KeyDecoder {
   Step DecodeFront(bool timed_out) const;
   Step DecodeEscape(bool timed_out) const;
   Step DecodeUtf8(bool timed_out) const;
+  Step DecodeMouse(bool timed_out) const;
 
   std::vector<std::pair<std::string, uint16_t>> table_;
   std::string pending_;
+  MousePoint last_mouse_;
+  mutable MousePoint decoded_mouse_;  // where the mouse report just decoded happened
 };
 
 }  // namespace console

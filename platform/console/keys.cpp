@@ -37,6 +37,13 @@ uint16_t TakeKeptKey() {
 
 }  // namespace
 
+namespace {
+MousePoint lastMouse;
+}  // namespace
+
+MousePoint LastMousePoint() { return lastMouse; }
+void SetLastMousePoint(MousePoint point) { lastMouse = point; }
+
 void KeepKey(uint16_t code) {
   if (code != 0) KeptKeys().push_back(code);
 }

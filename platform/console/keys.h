@@ -32,6 +32,23 @@ inline constexpr uint16_t kKeyF1 = 0x3B00;  // F1..F10 are 0x3B00..0x4400
 inline constexpr uint16_t kKeyF10 = 0x4400;
 inline constexpr uint16_t kKeyF11 = 0x8500;
 inline constexpr uint16_t kKeyF12 = 0x8600;
+// Mouse reports, in a range no PC key uses; where they happened is LastMousePoint().
+inline constexpr uint16_t kKeyMouseClick = 0xF100;   // left button pressed
+inline constexpr uint16_t kKeyMouseDouble = 0xF200;  // the second of two quick presses on one cell
+inline constexpr uint16_t kKeyWheelUp = 0xF300;
+inline constexpr uint16_t kKeyWheelDown = 0xF400;
+constexpr bool IsMouseKey(uint16_t code) { return code >= kKeyMouseClick && code <= kKeyWheelDown && (code & 0xFF) == 0; }
+
+// The screen cell (0-based, column first) of a mouse report.
+struct MousePoint {
+  int x = -1;
+  int y = -1;
+  friend bool operator==(const MousePoint&, const MousePoint&) = default;
+};
+// Where the last mouse report that ReadKey or PollKey handed out happened.
+MousePoint LastMousePoint();
+// Set by the backends when they hand out a mouse report.
+void SetLastMousePoint(MousePoint point);
 
 // F1..F12 by number (1-12); 0 for any other number.
 constexpr uint16_t FunctionKey(int n) {

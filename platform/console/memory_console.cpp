@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/console/cp437.h"
+#include "platform/console/glyphs.h"
 #include "platform/console/keys.h"
 
 namespace console {
@@ -63,6 +64,10 @@ uint16_t MemoryConsole::ReadKey() {
     empty_in_a_row_ = 0;
     uint16_t code = keys_.front();
     keys_.pop_front();
+    if (IsMouseKey(code) && !mouse_points_.empty()) {
+      SetLastMousePoint(mouse_points_.front());
+      mouse_points_.pop_front();
+    }
     return code;
   }
   // A terminal would wait here: what was left for later is painted first, and a key typed
@@ -112,6 +117,11 @@ void MemoryConsole::PushKeys(std::initializer_list<uint16_t> codes) {
   for (uint16_t c : codes) keys_.push_back(c);
 }
 
+void MemoryConsole::PushMouse(uint16_t code, int x, int y) {
+  keys_.push_back(code);
+  mouse_points_.push_back({x, y});
+}
+
 void MemoryConsole::PushText(std::string_view text) {
   for (char c : text) keys_.push_back(static_cast<uint8_t>(c));
 }
@@ -128,7 +138,20 @@ std::string MemoryConsole::RowBytes(int y) const {
   return row;
 }
 
-std::string MemoryConsole::RowText(int y) const { return Cp437ToUtf8(RowBytes(y)); }
+std::string MemoryConsole::RowText(int y) const {
+  std::string row;
+  for (int x = 0; x < grid_.Width(); ++x) {
+    const Cell cell = At(x, y);
+    if (cell.glyph == 0) {
+      AppendUtf8(row, Cp437ToUnicode(cell.ch));
+    } else if (cell.glyph != kGlyphTail) {
+      row += GlyphText(cell.glyph);
+    }
+  }
+  return row;
+}
+
+bool MemoryConsole::Shows(char32_t c) const { return utf8_ ? Console::Shows(c) : c >= 0x20 && c < 0x7F; }
 
 std::vector<uint8_t> MemoryConsole::RowAttrs(int y) const {
   std::vector<uint8_t> attrs;

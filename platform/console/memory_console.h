@@ -29,6 +29,7 @@
 
 #include "platform/console/cell_grid.h"
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 
 namespace console {
 
@@ -51,10 +52,15 @@ class MemoryConsole : public Console {
   uint16_t PollKey() override;
   bool KeyWaiting() override { return !keys_.empty(); }
   bool TakeResize() override;
+  bool Shows(char32_t c) const override;
+  // As a terminal whose locale is not UTF-8 (plain ASCII): then only ASCII shows.
+  void SetUtf8(bool utf8) { utf8_ = utf8; }
 
   // Keys.
   void PushKey(uint16_t code) { keys_.push_back(code); }
   void PushKeys(std::initializer_list<uint16_t> codes);
+  // Pushes a mouse report (keys.h) that happened on the cell (x, y).
+  void PushMouse(uint16_t code, int x, int y);
   // Pushes each byte of a CP437 text as a character key.
   void PushText(std::string_view text);
   // Keys typed one at a time, as a slow typist would: each arrives only when the program
@@ -66,7 +72,8 @@ class MemoryConsole : public Console {
   // What is on the screen.
   Cell At(int x, int y) const;
   std::string RowBytes(int y) const;  // the row's CP437 bytes
-  std::string RowText(int y) const;   // the row as UTF-8 glyphs, trailing blanks kept
+  std::string RowText(int y) const;   // the row as UTF-8 glyphs, trailing blanks kept; a wide
+                                      // character once (its second cell adds nothing)
   std::vector<uint8_t> RowAttrs(int y) const;
   std::string ScreenText() const;  // all rows as UTF-8, each ended by "\n"
 
@@ -94,13 +101,15 @@ class MemoryConsole : public Console {
   CellGrid grid_;
   std::vector<uint8_t> painted_;
   std::deque<uint16_t> keys_;
-  std::deque<uint16_t> typed_later_;  // TypeOneByOne: keys not typed yet
+  std::deque<uint16_t> typed_later_;
+  std::deque<MousePoint> mouse_points_;  // one per mouse report in keys_  // TypeOneByOne: keys not typed yet
   int empty_reads_ = 0;
   int empty_in_a_row_ = 0;
   int cursor_x_ = 0;
   int cursor_y_ = 0;
   CursorShape shape_ = CursorShape::kNormal;
   bool taken_over_ = false;
+  bool utf8_ = true;
   bool resize_pending_ = false;   // Resize() called, handler not yet run
   bool resize_reported_ = false;  // not yet taken by TakeResize
   int flushes_ = 0;

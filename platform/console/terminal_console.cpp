@@ -15,14 +15,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/console/console_options.h"
 #include "platform/console/cp437.h"
 #include "platform/console/curses_keys.h"
 #include "platform/console/dos_colours.h"
+#include "platform/console/glyphs.h"
 #include "platform/console/keys.h"
 #include "platform/console/terminal_restore.h"
 #include "platform/console/terminal_undo.h"
@@ -78,13 +83,49 @@ void RestoreAtExit() {
   RestoreTerminal();
 }
 
-bool ChooseUtf8Locale() {
+// The terminal shows what the user's locale says it shows: UTF-8, or another character set
+// in which the screen keeps to what that set has (see DrawCell).
+bool UseTerminalLocale() {
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
-  // The glyphs need a UTF-8 terminal; containers often start with the "C" locale even so.
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return true;
-  return std::setlocale(LC_CTYPE, "en_US.UTF-8") != nullptr;
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
+
+// Whether the terminal's character set (the locale's, not UTF-8) holds the character as one
+// cell.
+bool LocaleShows(char32_t c) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return wcrtomb(bytes, static_cast<wchar_t>(c), &state) != static_cast<std::size_t>(-1) &&
+         wcwidth(static_cast<wchar_t>(c)) == 1;
+}
+
+// The terminal library's line-drawing character for a CP437 frame or block byte, 0 for any
+// other byte. Double lines become single ones: the terminal's line set has no others.
+chtype LineCharacter(uint8_t byte) {
+  switch (Cp437LineShape(byte)) {
+    case kLineUp | kLineDown: return ACS_VLINE;
+    case kLineLeft | kLineRight: return ACS_HLINE;
+    case kLineDown | kLineRight: return ACS_ULCORNER;
+    case kLineDown | kLineLeft: return ACS_URCORNER;
+    case kLineUp | kLineRight: return ACS_LLCORNER;
+    case kLineUp | kLineLeft: return ACS_LRCORNER;
+    case kLineUp | kLineDown | kLineLeft: return ACS_RTEE;
+    case kLineUp | kLineDown | kLineRight: return ACS_LTEE;
+    case kLineDown | kLineLeft | kLineRight: return ACS_TTEE;
+    case kLineUp | kLineLeft | kLineRight: return ACS_BTEE;
+    case kLineUp | kLineDown | kLineLeft | kLineRight: return ACS_PLUS;
+    case kLineShade: return ACS_CKBOARD;
+    case kLineBlock: return ACS_BLOCK;
+    default: return 0;
+  }
+}
+
+// Mouse reports: button presses and releases with the wheel, in the SGR form that has no
+// limit on the column. Switched off again by the recorded undo.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+// Two presses on one cell within this many ms are a double click.
+constexpr int kDoubleClickMs = 400;
 
 }  // namespace
 
@@ -107,7 +148,7 @@ int TerminalConsole::Height() const { return grid_.Height(); }
 void TerminalConsole::Open() {
   // Our handlers first: ncurses only installs its own where it finds the default action.
   InstallExitSignalHandlers();
-  utf8_ = ChooseUtf8Locale();
+  utf8_ = UseTerminalLocale();
 
   tty_fd_ = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty_fd_ < 0) GiveUp("Cannot open the terminal /dev/tty", std::strerror(errno));
@@ -155,8 +196,9 @@ void TerminalConsole::Open() {
   meta(keys_, TRUE);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 
-  if (has_colors() && start_color() == OK) colours_ = COLORS;
+  if (ColoursWanted() && has_colors() && start_color() == OK) colours_ = COLORS;
   AddTerminfoKeys();
+  StartMouse();
   opened_ = true;
   std::atexit(RestoreAtExit);
   AdoptSize();
@@ -180,6 +222,26 @@ void TerminalConsole::AddTerminfoKeys() {
     if (const char* s = TerminfoString(k.name)) decoder_.AddSequence(s, k.code);
 }
 
+void TerminalConsole::StartMouse() {
+  if (!MouseWanted()) return;
+  RecordOutputUndo(kMouseOff);
+  const ssize_t written = write(tty_fd_, kMouseOn, sizeof kMouseOn - 1);
+  (void)written;  // a terminal that cannot take it simply reports no mouse
+  mouse_on_ = true;
+}
+
+uint16_t TerminalConsole::TakeMouse(uint16_t code) {
+  const MousePoint point = decoder_.LastMouse();
+  SetLastMousePoint(point);
+  if (code != kKeyMouseClick) return code;
+  const Clock::time_point now = Clock::now();
+  const bool second = point == last_click_ && now - last_click_time_ < std::chrono::milliseconds(kDoubleClickMs);
+  last_click_ = point;
+  // A third quick press starts a new pair.
+  last_click_time_ = second ? Clock::time_point{} : now;
+  return second ? kKeyMouseDouble : kKeyMouseClick;
+}
+
 void TerminalConsole::TakeOver() {
   if (taken_over_) return;
   if (!opened_) {
@@ -192,6 +254,7 @@ void TerminalConsole::TakeOver() {
     RecordOutputUndo(TerminfoString("sgr0"));
     RecordOutputUndo(TerminfoString("cnorm"));
     reset_prog_mode();
+    StartMouse();
     clearok(curscr, TRUE);
     AdoptSize();
     resized_ = false;
@@ -206,6 +269,12 @@ void TerminalConsole::TakeOver() {
 void TerminalConsole::GiveBack() {
   if (!taken_over_) return;
   Flush();
+  // The shell (and a program run meanwhile) gets its mouse back: curses knows nothing of it.
+  if (mouse_on_) {
+    const ssize_t written = write(tty_fd_, kMouseOff, sizeof kMouseOff - 1);
+    (void)written;
+    mouse_on_ = false;
+  }
   endwin();
   tcsetattr(tty_fd_, TCSANOW, &shell_modes);
   ForgetUndos();
@@ -242,14 +311,46 @@ void TerminalConsole::Suspend() {
   if (wasTakenOver) TakeOver();
 }
 
+bool TerminalConsole::Shows(char32_t c) const {
+  // Until the screen is taken over (the program's first pane does it) the locale is not known.
+  if (utf8_ || !opened_) return Console::Shows(c);
+  return c >= 0x20 && c != 0x7F && (c < 0x80 || LocaleShows(c));
+}
+
 void TerminalConsole::DrawCell(int x, int y, const Cell& cell) {
   TerminalColours tc = MapDosAttribute(cell.attr, colours_);
   attr_t attrs = A_NORMAL;
   if (tc.bold) attrs |= A_BOLD;
   if (tc.reverse) attrs |= A_REVERSE;
+  if (tc.underline) attrs |= A_UNDERLINE;
   short pair = colours_ >= 8 ? PairFor(tc.fg, tc.bg) : 0;
+  if (cell.glyph != 0) {
+    // A character outside CP437: its base character and combining marks, as curses keeps them
+    // in one cell (a wide one covers the next cell too; DrawRow draws the pair).
+    std::wstring text;
+    std::string_view utf8 = GlyphText(cell.glyph);
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < utf8.size() && text.size() < CCHARW_MAX; at += length)
+      text += static_cast<wchar_t>(DecodeUtf8(utf8, at, length));
+    if (cell.glyph == kGlyphTail || text.empty()) text = L" ";
+    // Texts escape what a terminal outside UTF-8 lacks; should a glyph come all the same, it
+    // shows as "?" rather than as bytes the terminal would garble.
+    if (!utf8_ && !LocaleShows(static_cast<char32_t>(text[0]))) text = L"?";
+    cchar_t cc;
+    setcchar(&cc, text.c_str(), attrs, pair, nullptr);
+    mvwadd_wch(stdscr, y, x, &cc);
+    return;
+  }
   char32_t glyph = Cp437ToUnicode(cell.ch);
-  if (!utf8_ && glyph >= 0x80) glyph = U'?';
+  if (!utf8_ && glyph >= 0x80) {
+    // Frames in the terminal's own line characters; what its character set lacks as "?".
+    if (chtype line = LineCharacter(cell.ch); line != 0 && pair <= 255) {
+      mvwaddch(stdscr, y, x, line | attrs | COLOR_PAIR(pair));
+      return;
+    }
+    // The cut mark ">>" of names too wide for their column keeps its meaning in ASCII.
+    if (!LocaleShows(glyph)) glyph = cell.ch == 0xAF ? U'>' : cell.ch == 0xAE ? U'<' : U'?';
+  }
   wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
@@ -290,12 +391,44 @@ void TerminalConsole::DrawChangedCells() {
     redraw_all_ = true;
   }
   for (int y = 0; y < grid_.Height(); ++y) {
+    bool changed = redraw_all_, glyphs = false;
+    for (int x = 0; x < grid_.Width(); ++x) {
+      const Cell& cell = grid_.At(x, y);
+      const Cell& shown = drawn_.At(x, y);
+      glyphs = glyphs || cell.glyph != 0 || shown.glyph != 0;
+      changed = changed || !(cell == shown);
+    }
+    if (!changed) continue;
+    if (glyphs) {
+      DrawRow(y);
+      continue;
+    }
     for (int x = 0; x < grid_.Width(); ++x) {
       const Cell& cell = grid_.At(x, y);
       if (drawn_.Set(x, y, cell) || redraw_all_) DrawCell(x, y, cell);
     }
   }
   redraw_all_ = false;
+}
+
+// A row with wide characters is drawn whole, left to right: a wide character covers its second
+// cell, and one half overwritten by something else leaves the other half a blank.
+void TerminalConsole::DrawRow(int y) {
+  const int width = grid_.Width();
+  for (int x = 0; x < width; ++x) {
+    Cell cell = grid_.At(x, y);
+    drawn_.Set(x, y, cell);
+    if (cell.glyph != 0 && cell.glyph != kGlyphTail && GlyphWidth(cell.glyph) == 2) {
+      if (x + 1 < width && grid_.At(x + 1, y).glyph == kGlyphTail) {
+        DrawCell(x, y, cell);
+        drawn_.Set(x + 1, y, grid_.At(x + 1, y));
+        ++x;
+        continue;
+      }
+      cell.glyph = kGlyphTail;  // no room for its second half: a blank
+    }
+    DrawCell(x, y, cell);
+  }
 }
 
 void TerminalConsole::SetCursor(int x, int y) {
@@ -361,7 +494,7 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
       ready_.pop_front();
       return code;
     }
-    if (uint16_t code = decoder_.Next(false)) return code;
+    if (uint16_t code = decoder_.Next(false)) return IsMouseKey(code) ? TakeMouse(code) : code;
     // During a long burst the screen is still shown now and then, so a held-down key
     // visibly moves on; the last of these flushes follows the burst's last key.
     const bool waiting = TerminalInputWaiting();
@@ -385,7 +518,7 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
     const int ch = ReadInput(timeout);
     if (ch == ERR) {
       if (decoder_.Pending()) {
-        if (uint16_t code = decoder_.Next(true)) return code;
+        if (uint16_t code = decoder_.Next(true)) return IsMouseKey(code) ? TakeMouse(code) : code;
         continue;
       }
       if (!wait) return 0;

@@ -22,6 +22,7 @@
 #include "platform/console/cell_grid.h"
 #include "platform/console/console.h"
 #include "platform/console/key_decoder.h"
+#include "platform/console/keys.h"
 
 struct _win_st;  // curses' WINDOW
 
@@ -49,6 +50,7 @@ class TerminalConsole : public Console {
   bool KeyWaiting() override;
   bool TakeResize() override;
   void Suspend() override;
+  bool Shows(char32_t c) const override;
 
   // How long (ms) to wait for the rest of an escape sequence before ESC counts as Esc on its
   // own. Default 50, or the ESCDELAY environment variable that curses programs honour.
@@ -68,9 +70,12 @@ class TerminalConsole : public Console {
   int ReadInput(int timeout_ms);
   void AdoptSize();
   void DrawCell(int x, int y, const Cell& cell);
-  void DrawChangedCells();  // hands curses every cell of grid_ that differs from drawn_
+  void DrawChangedCells();
+  void DrawRow(int y);  // the whole row, where wide characters are  // hands curses every cell of grid_ that differs from drawn_
   short PairFor(int fg, int bg);
   void AddTerminfoKeys();
+  void StartMouse();                 // asks the terminal for mouse reports, when wanted
+  uint16_t TakeMouse(uint16_t code);  // notes where; a second quick click is a double one
 
   CellGrid grid_;   // the screen as the program painted it
   CellGrid drawn_{0, 0};  // the cells curses was last given (its stdscr)
@@ -80,6 +85,7 @@ class TerminalConsole : public Console {
   std::deque<uint16_t> ready_;  // keys decoded while only looking for a resize
   bool opened_ = false;
   bool taken_over_ = false;
+  bool mouse_on_ = false;  // the terminal was asked for mouse reports
   bool utf8_ = true;
   bool resized_ = false;
   int tty_fd_ = -1;
@@ -93,6 +99,8 @@ class TerminalConsole : public Console {
   int esc_timeout_ms_ = 50;
   Clock::duration frame_interval_ = std::chrono::milliseconds(40);
   Clock::time_point last_flush_{};
+  MousePoint last_click_;
+  Clock::time_point last_click_time_{};
 };
 
 }  // namespace console

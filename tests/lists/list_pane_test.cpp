@@ -14,6 +14,7 @@
 #include "panes/list_pane.h"
 #include "panes/message_box.h"
 #include "tests/panes/pane_fixture.h"
+#include "platform/console/keys.h"
 #include "text/key_codes.h"
 
 namespace {
@@ -171,6 +172,56 @@ TEST_F(Lists, IncrementalSearchFindsReportsFailureAndBacksUp) {
   Press(list, keys::kBackspace);
   EXPECT_EQ(Current(list), "BA");
   EXPECT_STREQ(list->searchText, "");
+  DestroyPane(list);
+}
+
+TEST_F(Lists, ABlankExtendsASearchUnderWayButStartsNone) {
+  MessageLog log;
+  ListPane* list = List({"RELEASE", "RELEASE NOTES", "ZZ"}, 30, 10);
+  SetSearchText(list, "");
+  Press(list, keys::kEnd);
+  Press(list, ' ');  // no search under way: the blank is nobody's key here
+  EXPECT_STREQ(list->searchText, "");
+  EXPECT_EQ(Current(list), "ZZ");
+  for (char c : std::string("release n")) Press(list, uint16_t(c));
+  EXPECT_STREQ(list->searchText, "RELEASE N");
+  EXPECT_EQ(Current(list), "RELEASE NOTES");
+  EXPECT_TRUE(log.entries.empty());
+  Press(list, keys::kBackspace);
+  Press(list, keys::kBackspace);
+  EXPECT_STREQ(list->searchText, "RELEASE");
+  DestroyPane(list);
+}
+
+TEST_F(Lists, TheMouseMovesTheCursorToTheRowClickedAndItsDoubleClickIsEnter) {
+  ListPane* list = List(Numbered(40), 30, 10);
+  ASSERT_TRUE(IsFocused(list));
+  EXPECT_TRUE(HandleMouse(console::kKeyMouseClick, 3, 4));
+  EXPECT_EQ(Current(list), "ROW 1004");
+  EXPECT_EQ(console.At(0, 4).attr, CursorColours.Attribute());
+  EXPECT_EQ(console.At(0, 0).attr, ListColours.Attribute());
+  EXPECT_TRUE(HandleMouse(console::kKeyMouseClick, 0, 1));
+  EXPECT_EQ(Current(list), "ROW 1001");
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_TRUE(HandleMouse(console::kKeyMouseDouble, 5, 7));
+  EXPECT_EQ(Current(list), "ROW 1007");
+  ASSERT_TRUE(KeyWaiting()) << "the double click presses Enter on the row";
+  EXPECT_EQ(ReadKey(), keys::kEnter);
+  EXPECT_TRUE(HandleMouse(console::kKeyWheelDown, 5, 5));
+  EXPECT_EQ(Current(list), "ROW 1010");
+  EXPECT_EQ(list->cursorTop, 9) << "the wheel scrolls the list at its end";
+  EXPECT_TRUE(HandleMouse(console::kKeyWheelUp, 5, 5));
+  EXPECT_EQ(Current(list), "ROW 1007");
+  EXPECT_FALSE(HandleMouse(console::kKeyMouseClick, 40, 3)) << "beside the list";
+  EXPECT_EQ(Current(list), "ROW 1007");
+  DestroyPane(list);
+}
+
+TEST_F(Lists, AClickBelowTheLastRowLeavesTheCursorOnTheLastItem) {
+  ListPane* list = List({"A", "B", "C"}, 30, 10);
+  EXPECT_TRUE(HandleMouse(console::kKeyMouseDouble, 2, 8));
+  EXPECT_EQ(Current(list), "C");
+  EXPECT_FALSE(KeyWaiting()) << "no Enter for a click on no row";
   DestroyPane(list);
 }
 

@@ -27,7 +27,8 @@ std::string Row(const RectImage* image, int row) {
 struct Grid {
   std::vector<std::string> rows = std::vector<std::string>(5, std::string(30, '.'));
   int cellsWritten = 0;
-  static void Write(void* target, const char* text, int count, Ref<Collection>& clip, int x, int y) {
+  static void Write(void* target, const char* text, int count, Ref<Collection>& clip, int x, int y,
+                    const uint32_t*) {
     auto* grid = static_cast<Grid*>(target);
     Ref<Collection> inside(ClipRegion(clip, Adopt(MakeRect(x, y, x + count - 1, y))));
     ForEachItem(inside.get(), [&](Item* item) {

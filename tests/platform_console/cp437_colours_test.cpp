@@ -44,6 +44,39 @@ TEST(Cp437, Utf8OfABox) {
   EXPECT_EQ(Cp437ToUtf8(std::string_view(box, sizeof box)), "┌─┐│└┘ x");
 }
 
+// Outside UTF-8 the frames are drawn with the terminal's line characters, chosen by the sides
+// each CP437 frame byte reaches (double lines as single ones).
+TEST(Cp437, LineShapesOfTheFrameBytes) {
+  struct Case {
+    uint8_t byte;
+    int shape;
+  };
+  const Case cases[] = {
+      {0xB3, kLineUp | kLineDown},                            // │
+      {0xC4, kLineLeft | kLineRight},                         // ─
+      {0xDA, kLineDown | kLineRight},                         // ┌
+      {0xBF, kLineDown | kLineLeft},                          // ┐
+      {0xC0, kLineUp | kLineRight},                           // └
+      {0xD9, kLineUp | kLineLeft},                            // ┘
+      {0xC5, kLineUp | kLineDown | kLineLeft | kLineRight},   // ┼
+      {0xC3, kLineUp | kLineDown | kLineRight},               // ├
+      {0xB4, kLineUp | kLineDown | kLineLeft},                // ┤
+      {0xC2, kLineDown | kLineLeft | kLineRight},             // ┬
+      {0xC1, kLineUp | kLineLeft | kLineRight},               // ┴
+      {0xC9, kLineDown | kLineRight},                         // ╔
+      {0xBC, kLineUp | kLineLeft},                            // ╝
+      {0xCD, kLineLeft | kLineRight},                         // ═
+      {0xBA, kLineUp | kLineDown},                            // ║
+      {0xD8, kLineUp | kLineDown | kLineLeft | kLineRight},   // ╪
+      {0xB1, kLineShade},                                     // ▒
+      {0xDB, kLineBlock},                                     // █
+      {'x', 0},
+      {0x82, 0},
+      {0xE0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437LineShape(c.byte), c.shape) << int(c.byte);
+}
+
 TEST(DosColours, AnsiOrder) {
   const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int dos = 0; dos < 16; ++dos) EXPECT_EQ(DosToAnsiColour(dos), expected[dos]) << dos;
@@ -63,8 +96,6 @@ TEST(DosColours, AttributeOnTerminalsOfEachDepth) {
       {0x30, 8, {0, 6, false, false}},     // black on cyan
       {0x9E, 16, {11, 12, false, false}},  // yellow on bright blue
       {0x9E, 8, {3, 4, true, false}},      // bright background dims
-      {0x70, 2, {-1, -1, false, true}},    // no colours: lit background is reverse
-      {0x0F, 2, {-1, -1, true, false}},
   };
   for (const Case& c : cases) {
     TerminalColours got = MapDosAttribute(c.attr, c.colours);
@@ -72,6 +103,35 @@ TEST(DosColours, AttributeOnTerminalsOfEachDepth) {
     EXPECT_EQ(got.bg, c.expected.bg) << int(c.attr) << "/" << c.colours;
     EXPECT_EQ(got.bold, c.expected.bold) << int(c.attr) << "/" << c.colours;
     EXPECT_EQ(got.reverse, c.expected.reverse) << int(c.attr) << "/" << c.colours;
+  }
+}
+
+// Without colours (NO_COLOR, a monochrome terminal) every pair of the program still shows
+// which row is the cursor's and whether its list has the focus.
+TEST(DosColours, MonochromeKeepsTheCursorRowsApart) {
+  struct Case {
+    uint8_t attr;
+    const char* what;
+    bool bold, reverse, underline;
+  };
+  const Case cases[] = {
+      {0x1F, "cursor row, focused list", true, true, false},
+      {0x17, "cursor row, list without focus", false, false, true},
+      {0x30, "list row", false, false, false},
+      {0x20, "striped list row", false, false, false},
+      {0x70, "normal pane", false, false, false},
+      {0x7F, "focused frame", true, false, false},
+      {0x07, "cleared screen", false, false, false},
+  };
+  for (int colours : {0, 2}) {
+    for (const Case& c : cases) {
+      TerminalColours got = MapDosAttribute(c.attr, colours);
+      EXPECT_EQ(got.fg, -1) << c.what;
+      EXPECT_EQ(got.bg, -1) << c.what;
+      EXPECT_EQ(got.bold, c.bold) << c.what;
+      EXPECT_EQ(got.reverse, c.reverse) << c.what;
+      EXPECT_EQ(got.underline, c.underline) << c.what;
+    }
   }
 }
 

@@ -156,6 +156,51 @@ TEST(KeyDecoder, AddedSequencesWinAndLongestMatchCounts) {
   EXPECT_EQ(decoder.Next(), 'x');
 }
 
+// Mouse reports: what each becomes and where, the bytes around them still keys of their own.
+TEST(KeyDecoder, MouseReportsBecomeMouseCodesWithTheirCell) {
+  struct MouseCase {
+    const char* name;
+    std::string bytes;
+    std::vector<uint16_t> expected;
+    MousePoint at;  // of the last report handed out
+  };
+  const MouseCase cases[] = {
+      {"sgr left press and release", "\x1b[<0;12;5M\x1b[<0;12;5m", {kKeyMouseClick}, {11, 4}},
+      {"sgr wide screen", "\x1b[<0;300;90M", {kKeyMouseClick}, {299, 89}},
+      {"sgr wheel up, down", "\x1b[<64;1;1M\x1b[<65;2;3M", {kKeyWheelUp, kKeyWheelDown}, {1, 2}},
+      {"sgr with ctrl still a click", "\x1b[<16;4;4M", {kKeyMouseClick}, {3, 3}},
+      {"sgr right button, motion: nothing", "\x1b[<2;4;4M\x1b[<32;5;5M", {}, {-1, -1}},
+      {"x10 left press, release", "\x1b[M !!\x1b[M#!!", {kKeyMouseClick}, {0, 0}},
+      {"keys around a report", "a\x1b[<0;3;2Mb", {'a', kKeyMouseClick, 'b'}, {2, 1}},
+      {"broken report keeps the breaking byte", "\x1b[<0;3xq", {'x', 'q'}, {-1, -1}},
+  };
+  for (const MouseCase& c : cases) {
+    KeyDecoder decoder;
+    decoder.Feed(c.bytes);
+    std::vector<uint16_t> keys;
+    MousePoint at;
+    for (;;) {
+      uint16_t code = decoder.Next(false);
+      if (code == 0 && decoder.Pending()) code = decoder.Next(true);
+      if (code == 0) break;
+      if (IsMouseKey(code)) at = decoder.LastMouse();
+      keys.push_back(code);
+    }
+    EXPECT_EQ(keys, c.expected) << c.name;
+    EXPECT_EQ(at, c.at) << c.name;
+  }
+}
+
+TEST(KeyDecoder, AMouseReportCutShortWaitsForTheRest) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[<0;1");
+  EXPECT_EQ(decoder.Next(false), 0);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed("0;7M");
+  EXPECT_EQ(decoder.Next(false), kKeyMouseClick);
+  EXPECT_EQ(decoder.LastMouse(), (MousePoint{9, 6}));
+}
+
 TEST(AltLetterKey, FollowsThePcKeyboardRows) {
   const std::pair<char, uint16_t> cases[] = {
       {'A', 0x1E00}, {'B', 0x3000}, {'C', 0x2E00}, {'D', 0x2000}, {'E', 0x1200}, {'F', 0x2100},

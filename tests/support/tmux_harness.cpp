@@ -197,12 +197,12 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, TmuxOptions optio
             // terminal: typed text then shows only if the terminal echoes.
             << "exec cat >/dev/null\n";
   }
-  std::string command = "exec sh " + ShellQuote(dir_ + "/run.sh");
-  if (!options_.env.empty()) {
-    command = "exec env";
-    for (const std::string& e : options_.env) command += " " + ShellQuote(e);
-    command += " sh " + ShellQuote(dir_ + "/run.sh");
-  }
+  // The program draws in the terminal's locale: a UTF-8 one unless the test's own entries
+  // (which come later and win) say otherwise, whatever locale the tests themselves run in.
+  // (A second env takes the test's entries, which may begin with options such as -u.)
+  std::string command = "exec env LC_ALL=C.UTF-8 env";
+  for (const std::string& e : options_.env) command += " " + ShellQuote(e);
+  command += " sh " + ShellQuote(dir_ + "/run.sh");
   for (const std::string& a : argv) command += " " + ShellQuote(a);
 
   int status = 0;
@@ -234,6 +234,10 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* status)
   std::vector<std::string> argv = {"tmux", "-u", "-L", socket_};
   argv.insert(argv.end(), args.begin(), args.end());
   return Run(argv, status);
+}
+
+bool TmuxSession::MouseReportsOn() const {
+  return Format("#{mouse_standard_flag}#{mouse_sgr_flag}") == "11";
 }
 
 std::string TmuxSession::Format(const std::string& format) const {

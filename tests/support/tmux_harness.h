@@ -106,6 +106,8 @@ class TmuxSession {
   bool CursorVisible() const;
   bool AlternateScreen() const;  // the program's full-screen mode is still on
   std::string PaneTitle() const;  // the title the terminal's programs have set
+  // Whether the program asked the terminal for mouse reports (clicks, in the SGR form).
+  bool MouseReportsOn() const;
 
   // Waits until the screen contains `text` (default 5 s). False on timeout.
   bool WaitFor(const std::string& text, int timeout_ms = 5000) const;

@@ -137,9 +137,9 @@ TEST_F(HostNames, TheHostNamesViewShowsEveryNameAsTheScreenCan) {
   const std::string cut = longName.substr(0, width - 1) + "\xC2\xBB";  // ">>" in its last cell
   EXPECT_TRUE(WaitForList(*tev, {heading + " ------SIZE DATE------ TIME---- ATTR", "{ Parent }",
                                  Row(cut, "-------- 1 " + kStamp + " A---", width, width),
-                                 Row("esc?[31mred", "-------- 4 " + kStamp + " A---", width),
+                                 Row("esc\\x1b[31mred", "-------- 4 " + kStamp + " A---", width),
                                  Row("r\xC3\xA9sum\xC3\xA9_\xCE\xA9mega.txt", "-------- 2 " + kStamp + " A---", width, 16),
-                                 Row("??.txt", "-------- 3 " + kStamp + " A---", width)}))
+                                 Row("\xE6\x97\xA5\xE6\x9C\xAC.txt", "-------- 3 " + kStamp + " A---", width, 8)}))
       << Dump(*tev);
 }
 

@@ -1,7 +1,10 @@
 // Screen reading helpers of the viewer's end-to-end tests.
 #include "viewer_screen.h"
 
+#include <locale.h>
+
 #include <chrono>
+#include <cwchar>
 #include <thread>
 
 namespace viewertest {
@@ -41,10 +44,24 @@ std::vector<std::string> Cells(const std::string& row) {
   return cells;
 }
 
+// The terminal cells a row's characters take: a wide character two (wcwidth in a UTF-8 locale).
+int DisplayWidth(const std::vector<std::string>& cells) {
+  static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  locale_t previous = uselocale(utf8);
+  int width = 0;
+  for (const std::string& c : cells) {
+    wchar_t w = 0;
+    std::mbstate_t state{};
+    const bool decoded = std::mbrtowc(&w, c.data(), c.size(), &state) == c.size();
+    width += decoded && wcwidth(w) >= 0 ? wcwidth(w) : 1;
+  }
+  uselocale(previous);
+  return width;
+}
+
 std::string Inner(const std::string& row) {
   std::vector<std::string> cells = Cells(row);
-  if (!cells.empty() && cells.back() == kFrameLine && static_cast<int>(cells.size()) == kWidth)
-    cells.pop_back();
+  if (!cells.empty() && cells.back() == kFrameLine && DisplayWidth(cells) == kWidth) cells.pop_back();
   std::string text;
   for (size_t i = 2; i < cells.size(); ++i) text += cells[i];
   return TrimRight(text);
