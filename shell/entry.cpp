@@ -51,12 +51,13 @@ bool TerminalCanShowTheScreen() {
   return true;
 }
 
-// The drive table: DOSDRIVES when it is set, else the settings file's drives, which then
+// The drive table: DOSDRIVES when it is set and not empty, else the settings file's drives, which then
 // become DOSDRIVES for this run and its children. False after naming each bad entry.
 bool ChooseTheDrives(const Settings& settings, const std::string& settingsPath) {
   std::optional<std::string> table = dos::EnvironmentValue("DOSDRIVES");
   std::string from = "DOSDRIVES";
-  if (!table && settings.drivesGiven) {
+  // An empty DOSDRIVES names no drive, as if it were not set.
+  if ((!table || table->empty()) && settings.drivesGiven) {
     table = settings.drives;
     from = settingsPath + ": drives";
   }

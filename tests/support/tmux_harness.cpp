@@ -197,6 +197,11 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, TmuxOptions optio
             // terminal: typed text then shows only if the terminal echoes.
             << "exec cat >/dev/null\n";
   }
+  // The user's own settings file never reaches a test: the settings are looked for where
+  // there is none (for every user the program may run as) unless the test names a place.
+  bool configGiven = false;
+  for (const std::string& e : options_.env) configGiven = configGiven || e.rfind("XDG_CONFIG_HOME=", 0) == 0;
+  if (!configGiven) options_.env.push_back("XDG_CONFIG_HOME=/nonexistent/tev-test-config");
   std::string command = "exec sh " + ShellQuote(dir_ + "/run.sh");
   if (!options_.env.empty()) {
     command = "exec env";
