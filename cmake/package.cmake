@@ -13,12 +13,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The summary is the package's one-line synopsis; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"${PROJECT_DESCRIPTION}
- TEV shows several directories (or archives) as one merged list: every name
- once, with each of its versions and the directories that hold it, so copies
- of a tree, backups and mirrors show their differences at a glance. It walks
- the trees in step, browses files, and copies, deletes and renames.")
+"TEV shows several directories (or archives) as one merged list: every name
+once, with each of its versions and the directories that hold it, so copies
+of a tree, backups and mirrors show their differences at a glance. It walks
+the trees in step, browses files, and copies, deletes and renames.")
 find_program(TEV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TEV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
