@@ -197,11 +197,17 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, TmuxOptions optio
             // terminal: typed text then shows only if the terminal echoes.
             << "exec cat >/dev/null\n";
   }
-  // The user's own settings file never reaches a test: the settings are looked for where
-  // there is none (for every user the program may run as) unless the test names a place.
+  // The user's own settings file never reaches a test: unless the test names a place, the
+  // settings are looked for in an empty directory of the session's own that every user the
+  // program may run as can look into (and that a shell started there may fill).
   bool configGiven = false;
   for (const std::string& e : options_.env) configGiven = configGiven || e.rfind("XDG_CONFIG_HOME=", 0) == 0;
-  if (!configGiven) options_.env.push_back("XDG_CONFIG_HOME=/nonexistent/tev-test-config");
+  if (!configGiven) {
+    const std::string config = dir_ + "-config";
+    mkdir(config.c_str(), 0755);
+    chmod(config.c_str(), 0755);
+    options_.env.push_back("XDG_CONFIG_HOME=" + config);
+  }
   std::string command = "exec sh " + ShellQuote(dir_ + "/run.sh");
   if (!options_.env.empty()) {
     command = "exec env";
@@ -231,6 +237,7 @@ TmuxSession::~TmuxSession() {
   }
   if (!dir_.empty()) {
     std::error_code ec;
+    std::filesystem::remove_all(dir_ + "-config", ec);
     std::filesystem::remove_all(dir_, ec);
   }
 }

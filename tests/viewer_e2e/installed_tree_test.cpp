@@ -87,9 +87,13 @@ void ExpectTheInstalledProgramWorks(const std::string& bin) {
   ASSERT_TRUE(tree.Ok()) << tree.Error();
   tree.Zip("d/ARCH.ZIP", {{"INSIDE.TXT", "0123456789", "1994-05-01 12:30:44"}}, "1994-07-01 00:00:00");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
-  tevtest::TmuxSession tev({"env", "-i", "PATH=" + bin + ":/usr/bin:/bin", "TERM=tmux-256color",
-                            "TMPDIR=" + tree.TempDir(), "HOME=" + tree.Root(), "TZ=UTC", "tev", "ARCH.ZIP"},
-                           tevtest::TmuxOptions().Size(kWidth, kHeight).Cwd(tree.Host("d")));
+  std::vector<std::string> argv = {"env", "-i", "PATH=" + bin + ":/usr/bin:/bin", "TERM=tmux-256color",
+                                   "TMPDIR=" + tree.TempDir(), "HOME=" + tree.Root(), "TZ=UTC"};
+  // What the test run sets for the sanitizers and for a slow program stays.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "ESCDELAY"})
+    if (const char* value = getenv(name)) argv.push_back(std::string(name) + "=" + value);
+  argv.insert(argv.end(), {"tev", "ARCH.ZIP"});
+  tevtest::TmuxSession tev(argv, tevtest::TmuxOptions().Size(kWidth, kHeight).Cwd(tree.Host("d")));
   ASSERT_TRUE(tev.Started()) << tev.Error();
   ASSERT_TRUE(tev.WaitFor("INSIDE.TXT", 10000)) << Dump(tev);
   tev.Keys({"F1"});
