@@ -67,6 +67,8 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
       {"-l --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
       {"--long-names --help", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
       {"--vers", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
+      {"--no-mouse --choose-dir=/dev/null --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
+      {"--no-mouse=yes", 2, "", "tev: option '--no-mouse' doesn't allow an argument\n" kTryHelp},
       // Short options bundle; an option after a path is still an option.
       {"-lh", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
       {"-lx", 2, "", "tev: invalid option -- 'x'\n" kTryHelp},
