@@ -168,7 +168,7 @@ int RunTev(int argc, char** argv) {
       ShowPane(viewer);
       if (!added) {
         const std::vector<std::string> typed = line.paths.empty() ? std::vector<std::string>{"."} : line.paths;
-        failure = StartFailureText(witness.lastMessage, texts, typed);
+        failure = StartFailureText(witness, texts, typed);
       }
     }
     if (added) RunEventLoop(viewer, 1);

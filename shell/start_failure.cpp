@@ -26,8 +26,10 @@ int StartWitness::RunConfirmation(Ref<Item> message, int question, const char* t
     lastMessage = out.str();
   }
   MessageBackend* target = Target();
-  if (target == nullptr) return question != 0 ? 2 : 1;
-  return target->RunConfirmation(std::move(message), question, title);
+  const int result = target == nullptr ? (question != 0 ? 2 : 1)
+                                       : target->RunConfirmation(std::move(message), question, title);
+  if (question == 0) lastAbandoned = result == 2;
+  return result;
 }
 
 void* StartWitness::OpenStatus(const char* text) {
@@ -75,9 +77,9 @@ std::string HostReason(const std::string& dosPath) {
 
 }  // namespace
 
-std::string StartFailureText(const std::string& lastMessage, const std::vector<std::string>& dosPaths,
+std::string StartFailureText(const StartWitness& witness, const std::vector<std::string>& dosPaths,
                              const std::vector<std::string>& typed) {
-  std::string shown = OneLine(lastMessage);
+  std::string shown = OneLine(witness.lastMessage);
   if (shown.empty()) return "tev: the reading of the paths was abandoned; nothing was shown\n";
   for (std::size_t i = 0; i < dosPaths.size(); ++i) {
     Ref<PathName> path(ParsePath(dosPaths[i]));
@@ -89,5 +91,7 @@ std::string StartFailureText(const std::string& lastMessage, const std::vector<s
     shown += ": '" + (i < typed.size() ? typed[i] : dosPaths[i]) + "': " + reason;
     break;
   }
+  const bool unreadable = shown.rfind("Path ", 0) == 0 && shown.find(" is unreadable") != std::string::npos;
+  if (witness.lastAbandoned && !unreadable) shown += " (Esc: TEV ends without showing the paths)";
   return "tev: " + shown + "\n";
 }

@@ -8,7 +8,7 @@
 //
 //   StartWitness witness;            // while the paths are read
 //   ... AddPaths ...
-//   std::fputs(StartFailureText(witness.lastMessage, dosPaths, typed).c_str(), stderr);
+//   std::fputs(StartFailureText(witness, dosPaths, typed).c_str(), stderr);
 #pragma once
 #include <string>
 #include <vector>
@@ -28,7 +28,8 @@ class StartWitness : public MessageBackend {
   void UpdateStatus(void* token, const char* text) override;
   MessageBackend* NoticeHolder() override;
 
-  std::string lastMessage;  // "" when none was shown
+  std::string lastMessage;    // "" when none was shown
+  bool lastAbandoned = false;  // it was closed with Esc
 
  private:
   MessageBackend* Target() const;
@@ -37,7 +38,8 @@ class StartWitness : public MessageBackend {
 
 // The lines for standard error after a failed start: "tev: " and the last message shown,
 // on one line; when it says that one of the paths is unreadable and the system gives a
-// reason for it, the path as typed and that reason follow. dosPaths and typed are the
-// command line's paths in their DOS form and as typed, in the same order.
-std::string StartFailureText(const std::string& lastMessage, const std::vector<std::string>& dosPaths,
+// reason for it, the path as typed and that reason follow. Any other message closed with
+// Esc (a duplicate path) ended the run by that Esc, which the line says. dosPaths and typed
+// are the command line's paths in their DOS form and as typed, in the same order.
+std::string StartFailureText(const StartWitness& witness, const std::vector<std::string>& dosPaths,
                              const std::vector<std::string>& typed);

@@ -77,6 +77,23 @@ TEST(StartAndLeave, APathThatCannotBeShownEndsWithOneAndSaysWhy) {
   chmod(tree.Host("d/LOCKED").c_str(), 0755);  // so the fixture can be removed
 }
 
+// A duplicate path's message closed with Esc ends the run too; standard error says that it
+// was the Esc.
+TEST(StartAndLeave, EscOnADuplicatePathEndsWithOneAndSaysSo) {
+  tevtest::TreeFixture tree("duplicate");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/X.TXT", "x\n", "1994-05-01 12:30:44");
+  auto tev = StartTev(tree, {"A", "A"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("Attempting to create duplicate path.")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(tev->WaitForExit()) << Dump(*tev);
+  EXPECT_EQ(tev->ExitStatus(), 1);
+  EXPECT_EQ(tev->Stderr(), "tev: Attempting to create duplicate path. Duplicate will be removed. "
+                           "(Esc: TEV ends without showing the paths)\n");
+  EXPECT_EQ(tev->Stdout(), "");
+}
+
 // --choose-dir gets the host path of the directory chosen with Exit to directory; a run
 // left with "Quitting program." leaves the file empty.
 TEST(StartAndLeave, ChooseDirHoldsTheDirectoryOfExitToDirectory) {
