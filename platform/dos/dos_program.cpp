@@ -1,4 +1,4 @@
-// The program's directory, from /proc/self/exe, and the places of its own files.
+// The places of the program's own files, found from its executable (/proc/self/exe).
 #include "platform/dos/dos_program.h"
 
 #include <sys/stat.h>
@@ -6,8 +6,6 @@
 
 #include <filesystem>
 #include <vector>
-
-#include "platform/dos/dos_paths.h"
 
 // The build gives these relative to the bin directory of the installation.
 #ifndef TEV_HELPERS_FROM_BIN
@@ -48,11 +46,6 @@ std::vector<std::string> BesideAndInstalled(const char* fromBin) {
 }
 
 }  // namespace
-
-std::string ProgramDirectory() {
-  const std::string host = ExecutableHostDirectory();
-  return host.empty() ? std::string() : FromHostPath(host);
-}
 
 std::vector<std::string> ManualDirectories() { return BesideAndInstalled(TEV_MANUAL_FROM_BIN); }
 

@@ -1,5 +1,5 @@
-// The program's own place: the directory its executable file lies in, and where the files it
-// ships with (the user manual, the archivers) are looked for.
+// The program's own files: where the manual and the archivers are looked for, found from
+// the directory its executable file lies in.
 //
 // The program looks for its own files beside its executable first, the way a DOS program looks
 // beside argv[0]; that is where the build tree has them. An installed program has them where
@@ -13,10 +13,6 @@
 #include <vector>
 
 namespace dos {
-
-// The DOS form of the directory holding the running executable ("C:\USR\LOCAL\BIN");
-// empty when it cannot be found.
-std::string ProgramDirectory();
 
 // The host directories, in the order they are searched, that may hold the user manual, and
 // those that may hold the archivers. Lexically normal absolute paths; none when the
