@@ -14,6 +14,7 @@
 #include "panes/message_box.h"
 #include "panes/submenu_tool.h"
 #include "panes/text_pane.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_program.h"
 #include "text/key_codes.h"
 #include "text/region.h"
@@ -188,11 +189,22 @@ void SuspendProgram() {
 }
 
 void ShowManual() {
-  std::string path = dos::ProgramDirectory();
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += "TEV.DOC";
   const char* title = "Help (View User Manual)";
-  if (manualBrowser != nullptr && manualBrowser(path.c_str(), title) == 0) return;
-  if (manualBrowser != nullptr) return;  // the browser has told the user itself
-  ShowMessage(title, path.c_str(), "\n\nCan not open file for browsing.\n");
+  // The first TEV.DOC found in the manual's places (beside the program, then where an
+  // installation keeps it); when there is none, the message names every place looked in.
+  std::string lookedIn;
+  for (const std::string& dir : dos::ManualDirectories()) {
+    const std::string host = dir + (dir == "/" ? "" : "/") + "TEV.DOC";
+    if (dos::IsHostFile(host)) {
+      const std::string path = dos::FromHostPath(host);
+      if (manualBrowser != nullptr && manualBrowser(path.c_str(), title) == 0) return;
+      if (manualBrowser != nullptr) return;  // the browser has told the user itself
+      ShowMessage(title, path.c_str(), "\n\nCan not open file for browsing.\n");
+      return;
+    }
+    lookedIn += "\n" + host;
+  }
+  if (lookedIn.empty()) lookedIn = "\n(the program's own directory cannot be found)";
+  ShowTitledMessage(title, "The user manual TEV.DOC is in none of the places looked in:\n",
+                    lookedIn.c_str());
 }

@@ -65,7 +65,8 @@ int ExplainUnavailableKey(Pane* pane, uint16_t key, const std::string& needs);
 // Opens the menu of the frame's content just under (or above) the frame's bottom line and
 // runs it; a command chosen there travels back in the frame's job. The menu loop's result.
 int ShowMenu(Frame* frame);
-// Shows the user manual (TEV.DOC beside the program) in the file browser.
+// Shows the user manual (TEV.DOC beside the program, or where an installation keeps it) in
+// the file browser; a message names the places looked in when it is in none of them.
 void ShowManual();
 // Ctrl-Z: stops the program for the shell (console Suspend); when it goes on, the whole
 // screen is painted again.

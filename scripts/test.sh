@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds TEV with its tests (installing what is missing) and runs every test.
 # With --sanitize the build uses AddressSanitizer and UndefinedBehaviorSanitizer
-# in a build directory of its own.
+# in a build directory of its own. CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, when
+# set, bound the jobs of the build and of the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=build-test
-args=(-DCMAKE_BUILD_TYPE=Debug)
+args=(-DCMAKE_BUILD_TYPE=Debug -DTEV_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize
   args+=(-DTEV_SANITIZE=ON)
@@ -18,4 +19,4 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 "$root/scripts/setup.sh" "$build" "${args[@]}"
 cd "$root/$build"
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
+ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"

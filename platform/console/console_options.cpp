@@ -5,7 +5,8 @@
 
 namespace {
 bool mouseWanted = true;
-bool coloursWanted = true;
+// -1 while nobody chose: then NO_COLOR decides.
+int coloursChosen = -1;
 
 bool SetAndNotEmpty(const char* name) {
   const char* value = std::getenv(name);
@@ -14,7 +15,7 @@ bool SetAndNotEmpty(const char* name) {
 }  // namespace
 
 void SetMouseWanted(bool wanted) { mouseWanted = wanted; }
-void SetColoursWanted(bool wanted) { coloursWanted = wanted; }
+void SetColoursWanted(bool wanted) { coloursChosen = wanted ? 1 : 0; }
 
 namespace console {
 
@@ -26,6 +27,8 @@ bool MouseWanted() {
   return mouseWanted;
 }
 
-bool ColoursWanted() { return coloursWanted && !SetAndNotEmpty("NO_COLOR"); }
+// A choice the user made in the settings wins over NO_COLOR, as that convention asks of
+// configuration files; without one, NO_COLOR set and not empty turns colours off.
+bool ColoursWanted() { return coloursChosen >= 0 ? coloursChosen == 1 : !SetAndNotEmpty("NO_COLOR"); }
 
 }  // namespace console

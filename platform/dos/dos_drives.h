@@ -15,8 +15,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
+
+// What makes entries of a drive table (DOSDRIVES syntax) unusable, one text per bad entry
+// that quotes it and says why: not LETTER=DIRECTORY, drive C:, a drive named twice, a root
+// that is no absolute path or no existing directory (with the system's reason). Empty
+// entries are harmless. Empty when every entry can be used; Init skips the others.
+std::vector<std::string> DriveTableFaults(std::string_view table);
 
 // Reads the drive table from DOSDRIVES and the temporary-directory mapping a parent passed,
 // then makes the drive and directory holding the host working directory current (the drive

@@ -19,6 +19,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
+#include "platform/dos/dos_program.h"
 #include "platform/names83/names83.h"
 
 extern char** environ;
@@ -65,15 +66,6 @@ std::optional<std::string> FindIn(const std::string& dirPath, const std::string&
   return detail::JoinHost(dirPath, best);
 }
 
-std::string ExecutableDirectory() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string path(buf, static_cast<std::size_t>(n));
-  std::size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 std::optional<std::string> FindProgram(std::string_view name) {
@@ -93,9 +85,8 @@ std::optional<std::string> FindProgram(std::string_view name) {
     return std::nullopt;
   }
   std::string wanted = names83::UpperCase(name);
-  std::vector<std::string> dirs;
-  std::string exeDir = ExecutableDirectory();
-  if (!exeDir.empty()) dirs.push_back(exeDir);
+  // The program's own helpers first: beside it, then where an installation keeps them.
+  std::vector<std::string> dirs = HelperDirectories();
   if (const char* path = getenv("PATH")) {
     std::string_view rest = path;
     for (;;) {

@@ -1,7 +1,8 @@
 // Starting a program and waiting for it.
 //
-// The program is looked for in the directory that holds the running executable first, then
-// in each PATH directory in order. In a directory, a host file matches when its name equals
+// The program is looked for among the program's own helpers first (beside the running
+// executable, then the installation's libexec/tev: dos_program.h), then in each PATH
+// directory in order. In a directory, a host file matches when its name equals
 // the DOS program name ignoring case ("PKUNZIP.EXE" finds pkunzip.exe); failing that, a name
 // with the extension .EXE or .COM also finds the file without it ("PKUNZIP.EXE" finds
 // pkunzip), and a name without extension finds it with either ("LHA" finds LHA.EXE). Only

@@ -8,10 +8,15 @@
 
 namespace dos {
 
+// Only test builds read the variable: an installed program never waits on an environment.
+#ifdef TEV_TEST_SEAMS
 bool StallsAt(std::string_view hostName) {
   static const char* const at = std::getenv("TEV_TEST_STALL_AT");
   return at != nullptr && *at != '\0' && hostName == at;
 }
+#else
+bool StallsAt(std::string_view) { return false; }
+#endif
 
 void StallAMoment() {
   const struct timespec pause = {0, 10 * 1000 * 1000};

@@ -197,6 +197,17 @@ TmuxSession::TmuxSession(const std::vector<std::string>& argv, TmuxOptions optio
             // terminal: typed text then shows only if the terminal echoes.
             << "exec cat >/dev/null\n";
   }
+  // The user's own settings file never reaches a test: unless the test names a place, the
+  // settings are looked for in an empty directory of the session's own that every user the
+  // program may run as can look into (and that a shell started there may fill).
+  bool configGiven = false;
+  for (const std::string& e : options_.env) configGiven = configGiven || e.rfind("XDG_CONFIG_HOME=", 0) == 0;
+  if (!configGiven) {
+    const std::string config = dir_ + "-config";
+    mkdir(config.c_str(), 0755);
+    chmod(config.c_str(), 0755);
+    options_.env.push_back("XDG_CONFIG_HOME=" + config);
+  }
   // The program draws in the terminal's locale: a UTF-8 one unless the test's own entries
   // (which come later and win) say otherwise, whatever locale the tests themselves run in.
   // (A second env takes the test's entries, which may begin with options such as -u.)
@@ -226,6 +237,7 @@ TmuxSession::~TmuxSession() {
   }
   if (!dir_.empty()) {
     std::error_code ec;
+    std::filesystem::remove_all(dir_ + "-config", ec);
     std::filesystem::remove_all(dir_, ec);
   }
 }

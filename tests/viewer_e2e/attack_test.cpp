@@ -245,8 +245,9 @@ TEST_F(Attack, HostileArchivesAreListedAndCopiedOutInsideTheirTargetOnly) {
       }
     }
     if (!listed) {
+      // An archive that cannot be shown is a start that failed.
       ASSERT_TRUE(tev->WaitForExit(10000)) << Dump(*tev);
-      EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
+      EXPECT_EQ(tev->ExitStatus(), 1) << Dump(*tev);
       EXPECT_TRUE(tev->TerminalModesNormal()) << tev->TtyModes();
       continue;
     }

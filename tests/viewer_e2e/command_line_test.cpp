@@ -1,8 +1,9 @@
-// The command line: help and version leave at once with code 0, an unknown option is a clear
-// error with code 2, and "--" lets a path begin with "-".
+// The command line: help and version leave at once with code 0, a bad option is refused with
+// the GNU texts and code 2, short options bundle, and "--" lets a path begin with "-".
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +22,13 @@ struct TevRun {
   std::string out, err;
 };
 
-// Runs tev without a terminal, its output captured.
-TevRun RunTevWith(const std::string& args) {
-  std::string out = testing::TempDir() + "/tev-cl-out", err = testing::TempDir() + "/tev-cl-err";
-  std::string command = std::string(TEV_BINARY_DIR) + "/tev " + args + " >" + out + " 2>" + err + " </dev/null";
+// Runs tev without a terminal, its output captured; `env` is put before the command
+// ("DOSDRIVES=... ").
+TevRun RunTevWith(const std::string& args, const std::string& env = "") {
+  // Named after the process: ctest runs the tests of this file side by side.
+  const std::string tag = std::to_string(getpid());
+  std::string out = testing::TempDir() + "/tev-cl-out-" + tag, err = testing::TempDir() + "/tev-cl-err-" + tag;
+  std::string command = "XDG_CONFIG_HOME=/nonexistent " + env + std::string(TEV_BINARY_DIR) + "/tev " + args + " >" + out + " 2>" + err + " </dev/null";
   int status = std::system(command.c_str());
   auto read = [](const std::string& path) {
     std::string text;
@@ -38,6 +42,11 @@ TevRun RunTevWith(const std::string& args) {
   return TevRun{WEXITSTATUS(status), read(out), read(err)};
 }
 
+#define kTryHelp "Try 'tev --help' for more information.\n"
+#define kDumbTerminal "The terminal type dumb cannot show TEV's screen: it cannot move the cursor (TERM)\n"
+#define kLoneDash \
+  "tev: invalid argument '-': TEV cannot read standard input (a path named \"-\" goes after \"--\")\n" kTryHelp
+
 TEST(CommandLine, HelpVersionAndUnknownOptions) {
   struct Case {
     const char* args;
@@ -48,15 +57,27 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
       {"--help", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
       {"-h /no/such/path", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
       {"--version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
-      {"-x", 2, "", "tev: unknown option -x (tev --help lists the options; -- ends them)\n"},
-      {"--long-nonsense .", 2, "", "tev: unknown option --long-nonsense (tev --help lists the options; -- ends them)\n"},
+      {"-x", 2, "", "tev: invalid option -- 'x'\n" kTryHelp},
+      {"--long-nonsense .", 2, "", "tev: unrecognized option '--long-nonsense'\n" kTryHelp},
+      {". --heap", 2, "", "tev: option '--heap' requires an argument\n" kTryHelp},
+      {"--version=2", 2, "", "tev: option '--version' doesn't allow an argument\n" kTryHelp},
+      {"--he", 2, "", "tev: option '--he' is ambiguous; possibilities: '--help' '--heap'\n" kTryHelp},
       {"--heap=1x .", 2, "", "tev: --heap needs a heap size such as 512M or 2G, not \"1x\"\n"},
       {"--heap 2G --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
       {"-l --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
       {"--long-names --help", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
-      // A lone "-" looks like an option and is refused as one, before any path is read.
-      {"- .", 2, "", "tev: unknown option - (tev --help lists the options; -- ends them)\n"},
-      {". -", 2, "", "tev: unknown option - (tev --help lists the options; -- ends them)\n"},
+      {"--vers", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
+      {"--no-mouse --choose-dir=/dev/null --version", 0, "TEV (Varno Utility Program) Version 1.02\n", ""},
+      {"--no-mouse=yes", 2, "", "tev: option '--no-mouse' doesn't allow an argument\n" kTryHelp},
+      // Short options bundle; an option after a path is still an option.
+      {"-lh", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
+      {"-lx", 2, "", "tev: invalid option -- 'x'\n" kTryHelp},
+      {"/no/such/path --help", 0, "Usage: tev [OPTION...] [PATH...]\n", ""},
+      // A lone "-" would be standard input elsewhere: refused before any path is read.
+      {"- .", 2, "", kLoneDash},
+      {". -", 2, "", kLoneDash},
+      {"--choose-dir", 2, "", "tev: option '--choose-dir' requires an argument\n" kTryHelp},
+      {"--choose-dir /no/such/dir/f .", 2, "", "tev: --choose-dir '/no/such/dir/f': No such file or directory\n"},
   };
   for (const Case& c : cases) {
     TevRun r = RunTevWith(c.args);
@@ -103,14 +124,51 @@ TEST(CommandLine, AHeapSizeRaisedOrCappedIsToldOnStandardError) {
   }
 }
 
+// A drive table that cannot be used is refused before the screen opens, each bad entry
+// quoted with what is wrong with it; harmless empty entries pass.
+TEST(CommandLine, ABadDriveTableNamesEachBadEntry) {
+  tevtest::TreeFixture tree("drives");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/X.TXT", "x\n", "1994-05-01 12:30:44");
+  tree.TextFile("file", "x\n", "1994-05-01 12:30:44");
+  const std::string d = tree.Host("d"), file = tree.Host("file");
+  struct Case {
+    std::string table;
+    std::string err;
+  } cases[] = {
+      {"D" + d, "tev: DOSDRIVES: \"D" + d + "\" is not LETTER=DIRECTORY (as in D=/srv/mirror;E=/mnt/stick)\n"},
+      {"D=" + d + ";E", "tev: DOSDRIVES: \"E\" is not LETTER=DIRECTORY (as in D=/srv/mirror;E=/mnt/stick)\n"},
+      {"1=" + d, "tev: DOSDRIVES: \"1=" + d + "\" is not LETTER=DIRECTORY (as in D=/srv/mirror;E=/mnt/stick)\n"},
+      {"C=" + d, "tev: DOSDRIVES: \"C=" + d + "\": drive C: is always the root directory /\n"},
+      {"D=" + d + ";d=/tmp", "tev: DOSDRIVES: \"d=/tmp\": drive D: is named twice\n"},
+      {"D=srv", "tev: DOSDRIVES: \"D=srv\": srv is not an absolute path (it must begin with /)\n"},
+      {"D=" + d + "/nosuch;E=" + file,
+       "tev: DOSDRIVES: \"D=" + d + "/nosuch\": " + d + "/nosuch: No such file or directory\n"
+       "tev: DOSDRIVES: \"E=" + file + "\": " + file + ": Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    TevRun r = RunTevWith(".", "DOSDRIVES='" + c.table + "' ");
+    EXPECT_EQ(r.code, 2) << c.table;
+    EXPECT_EQ(r.err, c.err) << c.table;
+    EXPECT_EQ(r.out, "") << c.table;
+  }
+  // A usable table with empty entries goes on, up to the terminal (a dumb one, refused).
+  TevRun r = RunTevWith(".", "TERM=dumb DOSDRIVES=';D=" + d + ";;' ");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, kDumbTerminal) << r.err;
+}
+
 TEST(CommandLine, AfterTwoDashesAPathMayBeginWithADash) {
   tevtest::TreeFixture tree("dashes");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
   tree.Dir("d/-odd", "1995-02-03 04:05:06");
   tree.TextFile("d/-odd/INSIDE.TXT", "x\n", "1994-05-01 12:30:44");
-  auto tev = StartTev(tree, {"--", "-odd"}, "d");
+  tree.Dir("d/-", "1995-02-03 04:05:06");
+  // After "--" a lone "-" is a path too.
+  auto tev = StartTev(tree, {"--", "-odd", "-"}, "d");
   ASSERT_TRUE(tev->Started()) << tev->Error();
   ASSERT_TRUE(tev->WaitFor("D:\\-ODD *.*")) << Dump(*tev);
+  ASSERT_TRUE(tev->WaitFor("D:\\- *.*")) << Dump(*tev);
   EXPECT_TRUE(tev->WaitFor("INSIDE.TXT")) << Dump(*tev);
   ExpectCleanEnd(tev.get());
 }

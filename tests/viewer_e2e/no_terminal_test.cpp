@@ -1,4 +1,4 @@
-// tev without a usable terminal: TERM unset, TERM unknown, no /dev/tty at all. The program
+// tev without a usable terminal: TERM unset, unknown or dumb, no /dev/tty at all. The program
 // says why in one line on standard error and ends with exit code 1, with no shutdown report
 // after the message and no temporary directory left behind.
 #include <stdlib.h>
@@ -39,6 +39,8 @@ TEST_F(NoTerminal, AnUnusableTerminalTypeEndsWithItsMessageAndCodeOne) {
   } cases[] = {
       {"unset", {"-u", "TERM"}, "The terminal type is not set (TERM)\n"},
       {"unknown", {"TERM=no-such-terminal"}, "Unknown terminal type: no-such-terminal\n"},
+      // A known type that cannot place the cursor would show nothing while taking keys.
+      {"dumb", {"TERM=dumb"}, "The terminal type dumb cannot show TEV's screen: it cannot move the cursor (TERM)\n"},
   };
   for (const auto& c : cases) {
     tevtest::TmuxOptions options;

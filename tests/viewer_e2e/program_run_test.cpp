@@ -53,14 +53,15 @@ class ProgramRun : public ::testing::Test {
 };
 
 // The first unreadable argument ends the run after its message: the later ones are never
-// read and the event loop is never entered.
-TEST_F(ProgramRun, AnUnreadableArgumentIsReportedAndTheProgramEndsWithZero) {
+// read and the event loop is never entered. The run ends with status 1, and standard error
+// repeats the message with the system's reason.
+TEST_F(ProgramRun, AnUnreadableArgumentIsReportedAndTheProgramEndsWithOne) {
   tree.Dir("elsewhere");  // outside every drive: its DOS path is on C:
   const struct {
     const char* cwd;
     const char* start;  // the message up to the path's last component
   } cases[] = {
-      {"d", "Path D:\\NOSUCH is unreadable."},
+      {"d", "Path D:\\NOSUCH"},
       {"elsewhere", "Path C:\\"},
   };
   for (const auto& c : cases) {
@@ -76,9 +77,13 @@ TEST_F(ProgramRun, AnUnreadableArgumentIsReportedAndTheProgramEndsWithZero) {
 
     tev->Keys({"Enter"});
     ASSERT_TRUE(tev->WaitForExit()) << c.cwd << Dump(*tev);
-    EXPECT_EQ(tev->ExitStatus(), 0) << c.cwd << Dump(*tev);
+    EXPECT_EQ(tev->ExitStatus(), 1) << c.cwd << Dump(*tev);
     EXPECT_TRUE(tev->TerminalModesNormal()) << tev->TtyModes();
     EXPECT_EQ(tev->Stdout(), "") << c.cwd;
+    const std::string err = tev->Stderr();
+    EXPECT_EQ(err.rfind(std::string("tev: ") + c.start, 0), 0u) << err;  // the drive's path
+    const std::string end = "\\NOSUCH is unreadable: 'NOSUCH': No such file or directory\n";
+    EXPECT_TRUE(err.size() > end.size() && err.compare(err.size() - end.size(), end.size(), end) == 0) << err;
   }
 }
 
@@ -98,7 +103,8 @@ TEST_F(ProgramRun, AHeapTooSmallForADirectoryMakesItUnreadableAndABadHeapSizeIsR
   ASSERT_TRUE(tev->WaitFor("Path D:\\BIG is unreadable: the heap is full", 20000)) << Dump(*tev);
   tev->Keys({"Enter"});
   ASSERT_TRUE(tev->WaitForExit()) << Dump(*tev);
-  EXPECT_EQ(tev->ExitStatus(), 0) << Dump(*tev);
+  EXPECT_EQ(tev->ExitStatus(), 1) << Dump(*tev);
+  EXPECT_EQ(tev->Stderr(), "tev: Path D:\\BIG is unreadable: the heap is full (a larger one: --heap or TEV_HEAP).\n");
   EXPECT_TRUE(tev->TerminalModesNormal()) << tev->TtyModes();
 
   for (const char* bad : {"--heap=lots", "--heap=12X"}) {
