@@ -14,6 +14,7 @@ namespace {
 
 TEST(BrowserProc, AProcFileShowsItsLines) {
   tevtest::TreeFixture tree("proc");
+  tree.Dir("d");  // drive D: of the session's drive table
   ASSERT_TRUE(tree.Ok()) << tree.Error();
   std::unique_ptr<tevtest::TmuxSession> tev = StartTev(tree, {"/proc/self"}, "");
   ASSERT_TRUE(tev->Started()) << tev->Error();

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -176,6 +178,43 @@ TEST_F(TerminalModes, ALocaleWithoutUtf8EscapesTheNamesItCannotShow) {
   EXPECT_EQ(rows[cafe].find(" -------- 1 "), rows[cut].find(" -------- 2 ")) << Dump(*tev);
   for (const std::string& row : rows)
     for (unsigned char c : row) ASSERT_LT(c, 0x80) << row;
+}
+
+}  // namespace
+}  // namespace viewertest
+
+namespace viewertest {
+namespace {
+
+// The settings' colours entry against NO_COLOR: a choice in the settings file wins (as the
+// NO_COLOR convention asks of configuration files); without one, NO_COLOR decides.
+TEST_F(TerminalModes, TheSettingsColoursWinOverNoColor) {
+  tree.File("d/A/ONE.TXT", 1, kStamp);
+  const std::string config = tree.Host("config");
+  std::filesystem::create_directories(config + "/tev");
+  const struct {
+    const char* settings;
+    const char* noColor;
+    bool coloured;
+  } cases[] = {
+      {"colours = no\n", "NO_COLOR=", false},
+      {"colours = yes\n", "NO_COLOR=1", true},
+      {"view = dos\n", "NO_COLOR=1", false},
+      {"view = dos\n", "NO_COLOR=", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.settings) + c.noColor);
+    std::ofstream(config + "/tev/settings") << c.settings;
+    ASSERT_NO_FATAL_FAILURE(Start({"A"}, {c.noColor, "XDG_CONFIG_HOME=" + config}));
+    ASSERT_TRUE(tev->WaitFor("ONE.TXT")) << Dump(*tev);
+    ASSERT_TRUE(tev->WaitStable()) << Dump(*tev);
+    bool coloured = false;
+    for (int y = 0; y < kHeight; ++y)
+      for (const tevtest::CellColour& cell : tev->RowColours(y)) coloured = coloured || cell.fg != -1 || cell.bg != -1;
+    EXPECT_EQ(coloured, c.coloured) << Dump(*tev);
+    ExpectCleanEnd(tev.get());
+    tev.reset();
+  }
 }
 
 }  // namespace
