@@ -1,5 +1,5 @@
-// `tev --help`, the man page and the README give the same facts: every option and every
-// environment variable named in one is named in the others.
+// `tev --help`, the man page, the manual and the README give the same facts: every option
+// and every environment variable named in one is named in the others.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -47,10 +47,11 @@ std::set<std::string> HelpVariables() {
 TEST(HelpAgrees, TheManPageAndTheReadmeNameEveryOptionOfTheHelp) {
   const std::set<std::string> help = LongOptions(kUsageText);
   ASSERT_TRUE(help.count("--choose-dir") && help.count("--no-mouse")) << kUsageText;
-  const std::string man = ManPage(), readme = ReadSource("README.md");
+  const std::string man = ManPage(), readme = ReadSource("README.md"), manual = ReadSource("doc/TEV.DOC");
   for (const std::string& option : help) {
     EXPECT_NE(man.find(option), std::string::npos) << option << " is not in doc/tev.1";
     EXPECT_NE(readme.find(option), std::string::npos) << option << " is not in README.md";
+    EXPECT_NE(manual.find(option), std::string::npos) << option << " is not in doc/TEV.DOC";
   }
   // And the man page's options section offers no option the program lacks.
   const std::size_t options = man.find(".SH OPTIONS"), settings = man.find(".SH SETTINGS");
@@ -61,13 +62,18 @@ TEST(HelpAgrees, TheManPageAndTheReadmeNameEveryOptionOfTheHelp) {
 TEST(HelpAgrees, TheManPageAndTheReadmeNameEveryVariableOfTheHelp) {
   const std::set<std::string> variables = HelpVariables();
   ASSERT_TRUE(variables.count("DOSDRIVES") && variables.count("ESCDELAY")) << kUsageText;
-  const std::string man = ManPage(), readme = ReadSource("README.md");
+  const std::string man = ManPage(), readme = ReadSource("README.md"), manual = ReadSource("doc/TEV.DOC");
   const std::size_t from = man.find(".SH ENVIRONMENT"), to = man.find(".SH EXIT STATUS");
+  const std::size_t manualFrom = manual.find("\nENVIRONMENT\n");
+  ASSERT_NE(manualFrom, std::string::npos) << "doc/TEV.DOC has no ENVIRONMENT section";
+  const std::string manualEnvironment = manual.substr(manualFrom, manual.find("\n\n\n", manualFrom) - manualFrom);
   const std::string environment = man.substr(from, to - from);
   for (const std::string& name : variables) {
     EXPECT_TRUE(std::regex_search(environment, std::regex("\\b" + name + "\\b")))
         << name << " is not in doc/tev.1's ENVIRONMENT";
     EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name << " is not in README.md";
+    EXPECT_TRUE(std::regex_search(manualEnvironment, std::regex("\\b" + name + "\\b")))
+        << name << " is not in doc/TEV.DOC's ENVIRONMENT";
   }
 }
 
