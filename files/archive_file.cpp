@@ -160,8 +160,19 @@ LocalFile* ExtractMember(const ArchiveType& type, PathName* path, PathName* arch
   return result;
 }
 
+// The decompressed bytes of the compressed file in `source`, captured from UNPACK.
+LocalFile* DecompressFile(LocalFile* source) {
+  Ref<LocalFile> capture(NewTempFile());
+  if (capture == nullptr) return nullptr;
+  std::string command = std::string("UNPACK.EXE -c ") + source->path;
+  if (RunAndReport(command.c_str(), capture->path, nullptr) != 0) return nullptr;
+  if (WorkAbandoned()) return nullptr;  // stopped half way: never taken for the file's text
+  return capture.Take();
+}
+
 LocalFile* Compute(PathName* path, PathName* archive, const std::string& inner,
                    LocalFile* source) {
+  if (archive == nullptr) return DecompressFile(source);
   const ArchiveType* type = FindArchiveType(archive->type->Text());
   if (type == nullptr) return nullptr;
   if (inner.empty()) return ListArchive(*type, source);
@@ -195,11 +206,14 @@ LocalFile* WriteListFile(const std::string& names) {
 
 LocalFile* ArchiveFile(PathName* path) {
   std::string inner;
-  Ref<PathName> archive(SplitAtArchive(path, inner));
-  if (!archive) return MakeLocalFile(DosPath(path).c_str(), 0);
+  // A compressed file shown decompressed is made from its own bytes, like a listing from an
+  // archive's.
+  const bool decompressed = path->type->View() == kDecompressedType;
+  Ref<PathName> archive(decompressed ? nullptr : SplitAtArchive(path, inner));
+  if (!archive && !decompressed) return MakeLocalFile(DosPath(path).c_str(), 0);
 
   // The archive's own bytes: a disk file, or a member of an outer archive.
-  Ref<PathName> data(WithType(archive.get(), "DATA"));
+  Ref<PathName> data(WithType(decompressed ? path : archive.get(), "DATA"));
   Ref<LocalFile> source(ArchiveFile(data.get()));
   if (!source) return nullptr;
   int64_t size = 0;
