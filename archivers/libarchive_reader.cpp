@@ -419,6 +419,10 @@ class LibarchiveReader : public ArchiveReader {
       }
       return output.MakeLink(m, error);
     }
+    if (m.system && dialect_ != Dialect::Unpack) {
+      error = m.dosPath + " is not a regular file";
+      return false;
+    }
     if (m.system) {
       // A device, FIFO or socket is never made here: it is refused, and the rest goes on.
       std::fprintf(stderr, "%s: refused, it is not a regular file (a device, FIFO or socket)\n", m.dosPath.c_str());
@@ -426,37 +430,54 @@ class LibarchiveReader : public ArchiveReader {
       return true;
     }
     if (!output.Begin(m, error)) return false;
-    std::uint64_t at = 0;
+    if (!(dialect_ == Dialect::Unpack ? CopyBlocks(a, m, output, error) : CopyBytes(a, m, output, lacking, error))) {
+      output.Abort();
+      return false;
+    }
+    if (lacking) return true;
+    return output.Commit(m, error);
+  }
+
+  // The member's data read as one stream (ZIP, LZH): a method libarchive lacks sets `lacking`.
+  static bool CopyBytes(archive* a, const Member& m, MemberOutput& output, bool& lacking, std::string& error) {
+    char buffer[64 * 1024];
     while (true) {
-      const void* block = nullptr;
-      std::size_t size = 0;
-      la_int64_t offset = 0;
-      int rc = archive_read_data_block(a, &block, &size, &offset);
-      if (rc == ARCHIVE_EOF) break;
-      if (rc < ARCHIVE_WARN) {
-        output.Abort();
+      la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+      if (n == 0) return true;
+      if (n < 0) {
         if (IsUnsupportedMethod(a)) {
+          output.Abort();
           lacking = true;
           return true;
         }
         error = m.dosPath + ": " + ErrorText(a, "data error");
         return false;
       }
-      // A block further on than the bytes so far: the gap is a hole.
-      if (offset >= 0 && static_cast<std::uint64_t>(offset) > at) {
-        if (!output.Skip(static_cast<std::uint64_t>(offset) - at, error)) {
-          output.Abort();
-          return false;
-        }
-        at = static_cast<std::uint64_t>(offset);
-      }
-      if (size > 0 && !output.Write(static_cast<const char*>(block), size, error)) {
-        output.Abort();
+      if (!output.Write(buffer, static_cast<std::size_t>(n), error)) return false;
+    }
+  }
+
+  // The member's data block by block at the offsets libarchive gives: a gap between blocks
+  // is a hole of a sparse member, and stays one.
+  static bool CopyBlocks(archive* a, const Member& m, MemberOutput& output, std::string& error) {
+    std::uint64_t at = 0;
+    while (true) {
+      const void* block = nullptr;
+      std::size_t size = 0;
+      la_int64_t offset = 0;
+      int rc = archive_read_data_block(a, &block, &size, &offset);
+      if (rc == ARCHIVE_EOF) return true;
+      if (rc < ARCHIVE_WARN) {
+        error = m.dosPath + ": " + ErrorText(a, "data error");
         return false;
       }
+      if (offset >= 0 && static_cast<std::uint64_t>(offset) > at) {
+        if (!output.Skip(static_cast<std::uint64_t>(offset) - at, error)) return false;
+        at = static_cast<std::uint64_t>(offset);
+      }
+      if (size > 0 && !output.Write(static_cast<const char*>(block), size, error)) return false;
       at += size;
     }
-    return output.Commit(m, error);
   }
 
   Dialect dialect_;

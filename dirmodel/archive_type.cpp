@@ -106,7 +106,8 @@ ArchiveTypeTable::ArchiveTypeTable()
           AsZip(".APK"),
           {nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr,
            nullptr},
-      } {
+      },
+      textMode("TEXT", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr) {
   CheckReady(TheHashPackage());
 }
 

@@ -63,6 +63,9 @@ class ArchiveTypeTable : public Package {
   ~ArchiveTypeTable();
 
   ArchiveType rows[kRows];
+  // The "TEXT" view mode offered before the rows: a record whose only field is its extension.
+  // Static like the rows, so handing it to a list never makes a second owner.
+  ArchiveType textMode;
 };
 inline ArchiveTypeTable& TheArchiveTypeTable() { return GlobalSlot<ArchiveTypeTable>::Get(); }
 

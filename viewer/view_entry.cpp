@@ -45,9 +45,9 @@ bool HasVersionIn(NameEntry* entry, PathName* directory, bool asDirectory) {
 // type's extension in `type`; false when the list was left without a choice.
 bool ChooseViewMode(std::string& type) {
   CollectionCursor rows(EmptyCollection(), Obligate<Tool>(&TheInsertionOrderTool()));
-  rows.Insert(new ArchiveType("TEXT", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               nullptr, nullptr, nullptr),
-               1);
+  // The TEXT record is the table's own: a row made here would start with the table's user
+  // (a static row's) and never be disposed.
+  rows.Insert(Obligate(&TheArchiveTypeTable().textMode), 1);
   for (int i = 0; ArchiveTypeRow(i)->extension != nullptr; ++i) rows.Insert(Obligate(ArchiveTypeRow(i)), 1);
   auto* list = new SelectList(nullptr, new CollectionCursor(rows.Result(), nullptr),
                               "Select view mode:", kStandardFrame);
