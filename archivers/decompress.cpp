@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "archivers/progress_note.h"
 #include "archivers/stop_request.h"
 
 namespace dosarc {
@@ -134,6 +135,7 @@ bool Decompress(const std::string& hostPath, std::string& error) {
       return false;
     }
     la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
+    NoteProgress(static_cast<std::uint64_t>(archive_filter_bytes(a.get(), -1)));
     if (n == 0) break;
     if (n < 0) {
       const char* text = archive_error_string(a.get());

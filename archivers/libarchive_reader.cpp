@@ -32,6 +32,7 @@
 
 #include "archivers/archive_reader.h"
 #include "archivers/lzh_code_page.h"
+#include "archivers/progress_note.h"
 
 namespace dosarc {
 namespace {
@@ -111,6 +112,7 @@ class LibarchiveReader : public ArchiveReader {
       }
       if (rc == ARCHIVE_WARN && warned != nullptr) *warned = true;
       members.push_back(Describe(entry, index++));
+      if (dialect_ == Dialect::Unpack) NoteProgress(static_cast<std::uint64_t>(archive_filter_bytes(a.get(), -1)));
     }
     ResolveHardLinks(members, 0);
     listed_.clear();
@@ -220,6 +222,7 @@ class LibarchiveReader : public ArchiveReader {
         return -1;
       }
       members.push_back(Describe(entry, index));
+      NoteProgress(static_cast<std::uint64_t>(archive_filter_bytes(a.get(), -1)));
       ResolveHardLinks(members, members.size() - 1);
       if (!picks(members)) continue;
       Member picked = members.back();
