@@ -8,6 +8,7 @@ std::unique_ptr<ArchiveReader> MakeReader(Dialect dialect, const std::string& ho
   switch (dialect) {
     case Dialect::Zip:
     case Dialect::Lzh:
+    case Dialect::Unpack:
       return MakeLibarchiveReader(dialect, hostPath);
     case Dialect::Arc:
     case Dialect::Zoo:

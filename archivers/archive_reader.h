@@ -9,6 +9,8 @@
 //   if (!reader->List(members, error)) ...
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +28,17 @@ class MemberOutput {
   virtual ~MemberOutput() = default;
   virtual bool Begin(const Member& member, std::string& error) = 0;
   virtual bool Write(const char* data, std::size_t size, std::string& error) = 0;
+  // Leaves a hole of `size` bytes (a sparse member's unwritten part): it reads as zeros and
+  // takes no room on the disk.
+  virtual bool Skip(std::uint64_t size, std::string& error) = 0;
   virtual bool Commit(const Member& member, std::string& error) = 0;
   virtual void Abort() = 0;
   // Makes the link member `member` (its `linkTarget` known) as a link; false (refused, or
   // failed) with `error` set.
   virtual bool MakeLink(const Member& member, std::string& error) = 0;
+  // Makes the hard-link member `member` as a second name of the file that the member numbered
+  // `landed` was committed as in this extraction; false (none was, or it failed) with `error`.
+  virtual bool MakeHardLink(const Member& member, long landed, std::string& error) = 0;
 };
 
 class ArchiveReader {
@@ -41,6 +49,20 @@ class ArchiveReader {
   // Extracts `wanted` (members from List, in archive order, each once) through `output`. Stops at the
   // first failure: false with `error` set.
   virtual bool Extract(const std::vector<const Member*>& wanted, MemberOutput& output, std::string& error) = 0;
+  // Reads the headers into `members` and stops at the first member `picks` takes (asked after
+  // each header, with all members read so far), which it extracts through `output`, so one
+  // member near the front of a long compressed stream costs only the bytes up to it.
+  // 1: extracted; 0: no member was taken, `members` holds the whole archive; -1: failed with
+  // `error` set. A reader that cannot stream lists the whole archive and returns 0.
+  virtual int ExtractFirstPicked(std::vector<Member>& members, const std::function<bool(std::vector<Member>&)>& picks,
+                                 MemberOutput& output, std::string& error) {
+    (void)picks;
+    (void)output;
+    return List(members, error) ? 0 : -1;
+  }
+  // Members left out of an extraction because they are of a kind not made here (devices,
+  // FIFOs, sockets), each said on standard error as it was met.
+  int refused = 0;
 };
 
 // The reader for a dialect's archive at host path `hostPath`.

@@ -27,11 +27,14 @@ const Syntax& SyntaxOf(Dialect dialect) {
   static const Syntax lzh{{"V"}, {"E", "/P"}, true, "usage: LHA v archive | LHA e /p archive @listfile"};
   static const Syntax zip{{"-V"}, {"-E", "-O"}, true, "usage: PKUNZIP -v archive | PKUNZIP -e -o archive @listfile"};
   static const Syntax zoo{{"L"}, {"X:OS"}, false, "usage: ZOO l archive | ZOO x:OS archive member..."};
+  static const Syntax unpack{{"-V"}, {"-E", "-O"}, true,
+                             "usage: UNPACK -v archive | UNPACK -e -o archive @listfile | UNPACK -c file | UNPACK -t file"};
   switch (dialect) {
     case Dialect::Arc: return arc;
     case Dialect::Lzh: return lzh;
     case Dialect::Zip: return zip;
     case Dialect::Zoo: return zoo;
+    case Dialect::Unpack: return unpack;
   }
   return zip;
 }
@@ -54,6 +57,7 @@ std::optional<Dialect> DialectFromProgramName(std::string_view argv0) {
   if (name == "LHA") return Dialect::Lzh;
   if (name == "PKUNZIP") return Dialect::Zip;
   if (name == "ZOO") return Dialect::Zoo;
+  if (name == "UNPACK") return Dialect::Unpack;
   return std::nullopt;
 }
 
@@ -63,6 +67,7 @@ const char* ProgramName(Dialect dialect) {
     case Dialect::Lzh: return "LHA";
     case Dialect::Zip: return "PKUNZIP";
     case Dialect::Zoo: return "ZOO";
+    case Dialect::Unpack: return "UNPACK";
   }
   return "dosarc";
 }
@@ -72,6 +77,14 @@ std::optional<Command> ParseCommandLine(Dialect dialect, const std::vector<std::
   error = syntax.usage;
   Command command;
   std::size_t next = 0;
+  if (dialect == Dialect::Unpack && args.size() == 2 && !args[1].empty() &&
+      (Upper(args[0]) == "-C" || Upper(args[0]) == "-T")) {
+    command.decompress = Upper(args[0]) == "-C";
+    command.identify = !command.decompress;
+    command.archive = args[1];
+    error.clear();
+    return command;
+  }
   if (StartsWithOptions(args, syntax.listOptions)) {
     command.list = true;
     next = syntax.listOptions.size();

@@ -1,6 +1,7 @@
-// dosarc: the stand-in for the DOS archivers PKUNPAK, LHA, PKUNZIP and ZOO.
+// dosarc: the stand-in for the DOS archivers PKUNPAK, LHA, PKUNZIP and ZOO, and UNPACK, the
+// reader of tar, 7z, cpio, ISO, deb and rpm archives and of single compressed files.
 //
-// One program, started under the four names, lists an archive in the chosen archiver's own
+// One program, started under the five names, lists an archive in the chosen archiver's own
 // columns or extracts named members flat into the current directory. Paths arrive in DOS
 // form. With DOSARC_STORED_NAMES set (the program sets it for every archiver it runs),
 // listings end each entry with its stored name and extracted members land under those names. Exit codes: 0 done; 1 a member was missing, refused or could not be written; 2 a
@@ -20,6 +21,7 @@
 
 #include "archivers/archive_reader.h"
 #include "archivers/command_line.h"
+#include "archivers/decompress.h"
 #include "archivers/dos_access.h"
 #include "archivers/flat_output.h"
 #include "archivers/listing.h"
@@ -70,27 +72,61 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   if (!host || stat(host->c_str(), &st) != 0) return Fail(dialect, kBadArchive, "cannot find " + command->archive);
   if (!S_ISREG(st.st_mode)) return Fail(dialect, kBadArchive, command->archive + " is not a file");
 
-  std::unique_ptr<ArchiveReader> reader = MakeReader(dialect, *host);
-  std::vector<Member> members;
-  if (!reader->List(members, error)) return Fail(dialect, kBadArchive, command->archive + ": " + error);
-  AssignDosNames(members);
+  if (command->identify) {
+    std::printf("%s\n", IdentifyArchive(*host).c_str());
+    return std::fflush(stdout) == 0 ? 0 : Fail(dialect, kMemberFailed, "cannot write the type");
+  }
+  if (command->decompress) {
+    if (!Decompress(*host, error)) return Fail(dialect, StopRequested() ? kStopped : kBadArchive, command->archive + ": " + error);
+    return 0;
+  }
 
   const char* stored = std::getenv(kStoredNamesVariable);
   const bool storedNames = stored != nullptr && stored[0] != 0;
+  std::unique_ptr<ArchiveReader> reader = MakeReader(dialect, *host);
+  std::vector<Member> members;
+
+  // One member of a stream (a compressed tar has no directory): read up to it only. The
+  // member is taken when the names read so far, settled, give it the requested name; a name
+  // that only a later member could make clash is not taken early (the whole listing decides).
+  std::vector<std::string> requests;
+  if (!command->list) {
+    if (!command->listFile.empty()) {
+      if (!ReadListFile(command->listFile, requests, error)) return Fail(dialect, kUsage, error);
+    } else {
+      for (const std::string& name : command->members)
+        if (!WithoutLeadingSeparator(NormalizeRequest(name)).empty()) requests.push_back(NormalizeRequest(name));
+    }
+    if (requests.empty()) return Fail(dialect, kUsage, "no members named");
+  }
+  if (!command->list && requests.size() == 1) {
+    const std::string want = WithoutLeadingSeparator(requests.front());
+    auto picks = [&want](std::vector<Member>& read) {
+      const Member& m = read.back();
+      if (m.directory || !IsSafeMemberPath(m.hostPath) || UnclashedDosPath(m.hostPath) != want) return false;
+      AssignDosNames(read);
+      return read.back().dosPath == want;
+    };
+    std::unique_ptr<MemberOutput> output = MakeFlatOutput(storedNames);
+    int picked = reader->ExtractFirstPicked(members, picks, *output, error);
+    output.reset();
+    if (picked < 0 && StopRequested()) return Fail(dialect, kStopped, "stopped before all members were extracted");
+    if (picked < 0) return Fail(dialect, members.empty() ? kBadArchive : kMemberFailed, command->archive + ": " + error);
+    if (picked > 0) {
+      if (reader->refused > 0) return kMemberFailed;
+      std::printf("Extracting: %s\n", members.back().dosPath.c_str());
+      return 0;
+    }
+  } else if (!reader->List(members, error)) {
+    return Fail(dialect, kBadArchive, command->archive + ": " + error);
+  }
+  AssignDosNames(members);
+
   if (command->list) {
     std::string listing = FormatListing(dialect, command->archive, members, storedNames);
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : Fail(dialect, kMemberFailed, "cannot write the listing");
   }
-
-  std::vector<std::string> requests;
-  if (!command->listFile.empty()) {
-    if (!ReadListFile(command->listFile, requests, error)) return Fail(dialect, kUsage, error);
-  } else {
-    for (const std::string& name : command->members)
-      if (!WithoutLeadingSeparator(NormalizeRequest(name)).empty()) requests.push_back(NormalizeRequest(name));
-  }
-  if (requests.empty()) return Fail(dialect, kUsage, "no members named");
 
   // Members of one stored name have DOS names of their own (member.h).
   std::map<std::string, const Member*> byName;
@@ -120,8 +156,9 @@ int Run(Dialect dialect, const std::vector<std::string>& args) {
   output.reset();  // a member in progress is removed
   if (StopRequested()) return Fail(dialect, kStopped, "stopped before all members were extracted");
   if (!extracted) return Fail(dialect, kMemberFailed, error);
-  for (const Member* m : wanted) std::printf("Extracting: %s\n", m->dosPath.c_str());
-  return result;
+  for (const Member* m : wanted)
+    if (!m->system || m->link) std::printf("Extracting: %s\n", m->dosPath.c_str());
+  return reader->refused > 0 ? kMemberFailed : result;
 }
 
 // Without TZ the C library looks at /etc/localtime again on every mktime (libarchive makes
@@ -138,7 +175,7 @@ int main(int argc, char** argv) {
   PinTimeZone();
   std::optional<Dialect> dialect = DialectFromProgramName(argc > 0 ? argv[0] : "");
   if (!dialect) {
-    std::fprintf(stderr, "dosarc: start this program as PKUNPAK.EXE, LHA.EXE, PKUNZIP.EXE or ZOO.EXE\n");
+    std::fprintf(stderr, "dosarc: start this program as PKUNPAK.EXE, LHA.EXE, PKUNZIP.EXE, ZOO.EXE or UNPACK.EXE\n");
     return kUsage;
   }
   InitDosAccess();

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "archivers/dos_access.h"
 #include "platform/dos/dos_paths.h"
@@ -49,6 +50,7 @@ class FlatOutput : public MemberOutput {
     }
     if (!(storedNames_ ? StoredTarget(lastName, error) : Target(member, lastName, error))) return false;
     written_ = 0;
+    holeAtEnd_ = false;
     declared_ = member.lengthKnown ? member.length : UINT64_MAX;
     struct statvfs disk {};
     if (member.lengthKnown && statvfs(".", &disk) == 0) {
@@ -95,13 +97,36 @@ class FlatOutput : public MemberOutput {
         return false;
       }
       written_ += static_cast<std::uint64_t>(n);
+      holeAtEnd_ = false;
       data += n;
       size -= static_cast<std::size_t>(n);
     }
     return true;
   }
 
+  bool Skip(std::uint64_t size, std::string& error) override {
+    if (size > declared_ - written_) {
+      error = name_ + ": holds more than the " + std::to_string(declared_) +
+              " bytes its header declares; the archive is damaged or forged, and nothing of the member was kept";
+      return false;
+    }
+    if (size == 0) return true;
+    if (lseek(fd_, static_cast<off_t>(size), SEEK_CUR) < 0) {
+      error = name_ + ": cannot leave a hole in the file: " + std::strerror(errno);
+      return false;
+    }
+    written_ += size;
+    holeAtEnd_ = true;
+    return true;
+  }
+
   bool Commit(const Member& member, std::string& error) override {
+    // A member that ends in a hole: the file is made as long as the member without writing it.
+    if (holeAtEnd_ && ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
+      error = name_ + ": cannot finish the file: " + std::strerror(errno);
+      Abort();
+      return false;
+    }
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_NOW;
@@ -120,7 +145,43 @@ class FlatOutput : public MemberOutput {
       return false;
     }
     scratch_.clear();
+    landed_[member.index] = target_;
     return true;
+  }
+
+  bool MakeHardLink(const Member& member, long landed, std::string& error) override {
+    Abort();
+    name_ = member.dosPath;
+    auto it = landed_.find(landed);
+    if (it == landed_.end()) {
+      error = name_ + ": the member it is a hard link to was not extracted";
+      return false;
+    }
+    std::string lastName(LastComponent(storedNames_ && !member.landingPath.empty() ? member.landingPath : member.hostPath));
+    if (member.dosPath.empty() || lastName.empty() || lastName == "." || lastName == "..") {
+      error = member.shownName + ": refused, its name would leave the current directory";
+      return false;
+    }
+    if (!(storedNames_ ? StoredTarget(lastName, error) : Target(member, lastName, error))) return false;
+    if (target_ == it->second) return true;  // one name for both: the file is there
+    // Linked under a scratch name, then renamed over the target: never half there.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string scratch = "./.dosarc-hard-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      if (link(it->second.c_str(), scratch.c_str()) != 0) {
+        if (errno == EEXIST) continue;
+        error = name_ + ": cannot create a hard link here: " + std::strerror(errno);
+        return false;
+      }
+      if (rename(scratch.c_str(), target_.c_str()) != 0) {
+        error = name_ + ": cannot create " + target_ + ": " + std::strerror(errno);
+        unlink(scratch.c_str());
+        return false;
+      }
+      landed_[member.index] = target_;
+      return true;
+    }
+    error = name_ + ": cannot create a hard link here";
+    return false;
   }
 
   bool MakeLink(const Member& member, std::string& error) override {
@@ -238,7 +299,9 @@ class FlatOutput : public MemberOutput {
   int fd_ = -1;
   std::uint64_t written_ = 0;  // bytes of the current member written so far
   std::uint64_t declared_ = UINT64_MAX;  // what its headers declare
+  bool holeAtEnd_ = false;  // the last bytes of the member so far are a hole
   bool storedNames_;
+  std::map<long, std::string> landed_;  // the files committed in this extraction, by member number
 };
 
 }  // namespace

@@ -255,8 +255,9 @@ std::string Lzh(const std::string& archive, const std::vector<const Member*>& me
   return out;
 }
 
-std::string Zip(const std::string& archive, const std::vector<const Member*>& members) {
-  std::string out = "Searching ZIP: " + Word(archive) + "\n\n";
+std::string Zip(const std::string& archive, const std::vector<const Member*>& members,
+                const char* searching = "Searching ZIP: ") {
+  std::string out = searching + Word(archive) + "\n\n";
   out += " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name\n";
   out += " ------  ------   ----- -----   ----    ----   -------- ----  ----\n";
   Totals totals;
@@ -336,6 +337,7 @@ std::string FormatListing(Dialect dialect, const std::string& archiveName, const
     case Dialect::Lzh: return Lzh(archiveName, shown);
     case Dialect::Zip: return Zip(archiveName, shown);
     case Dialect::Zoo: return Zoo(archiveName, shown);
+    case Dialect::Unpack: return Zip(archiveName, shown, "Searching: ");
   }
   return {};
 }

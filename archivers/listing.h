@@ -1,4 +1,4 @@
-// The listings the four archivers print, column for column as the program parses them.
+// The listings the archivers print, column for column as the program parses them.
 //
 // The program finds the heading line by a text it contains, checks the separator line below
 // it, then reads each entry's blank-separated words by number until a line whose first word
@@ -8,6 +8,7 @@
 //   LZH  name / length size ratio YY-MM-DD HH:MM:SS attr method crc   (two lines)
 //   ZIP  length method size ratio MM-DD-YY HH:MM crc attr name
 //   ZOO  length cf size DD Mon YY HH:MM:SS name
+// UNPACK (tar, 7z, cpio, ISO, deb, rpm) prints ZIP's columns under "Searching: ARCHIVE".
 // Asked for stored names (storedNames true: the environment variable DOSARC_STORED_NAMES is
 // set), each entry's last line ends in a tab and the member's stored name (for a further member
 // of an earlier member's name, the name it lands under: member.h), "/" between its

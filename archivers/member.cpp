@@ -213,6 +213,21 @@ void AssignDosNames(std::vector<Member>& members) {
   }
 }
 
+std::string UnclashedDosPath(std::string_view hostPath) {
+  std::string dos;
+  std::size_t start = 0;
+  while (start < hostPath.size()) {
+    std::size_t slash = hostPath.find('/', start);
+    if (slash == std::string_view::npos) slash = hostPath.size();
+    if (slash > start) {
+      if (!dos.empty()) dos += '\\';
+      dos += names83::Alias(hostPath.substr(start, slash - start));
+    }
+    start = slash + 1;
+  }
+  return dos;
+}
+
 std::string NormalizeRequest(std::string_view request) {
   while (!request.empty() && static_cast<unsigned char>(request.back()) <= ' ') request.remove_suffix(1);
   while (!request.empty() && static_cast<unsigned char>(request.front()) <= ' ') request.remove_prefix(1);

@@ -39,6 +39,11 @@ struct Member {
   bool link = false;             // a symbolic link
   std::string linkTarget;        // its target text as stored; empty when the reader cannot tell
   bool directory = false;        // a directory entry: not listed, never extracted
+  // A hard link to an earlier member (tar, cpio): its bytes are that member's. `dataFrom` is
+  // that member's index, -1 when no earlier member has the name it links to.
+  bool hardLink = false;
+  std::string hardLinkTarget;    // the stored name it links to
+  long dataFrom = -1;
   bool encrypted = false;
   long index = 0;                // the reader's own number for the member
 };
@@ -49,6 +54,11 @@ bool IsSafeMemberPath(std::string_view hostPath);
 
 // Fills `dosPath` and `shownName` of every member (see the header comment).
 void AssignDosNames(std::vector<Member>& members);
+
+// The DOS path a safe stored name has when no other member's name clashes with it: each
+// component's first alias, joined by "\\". A reader streaming an archive compares a request
+// with it before settling the names read so far.
+std::string UnclashedDosPath(std::string_view hostPath);
 
 
 // The last component of a "/"-separated host path.

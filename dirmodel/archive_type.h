@@ -1,16 +1,24 @@
 // The archive-type table: how each known archive extension is listed and extracted.
 //
-// The program has no archive decoder. For each extension (.ARC, .LZH, .ZIP, .ZOO) a row gives
-// the archiver's list and extract command lines and the column layout of its listing (the
-// heading and separator lines, the word numbers of length, date, time, attributes and name),
-// so one parser reads all four listings. The table is a global object built at start-up
-// (row 15 of shell/global_objects.cpp): five rows, the last all null, which ends lookups.
+// The program has no archive decoder. For each type (.ARC, .LZH, .ZIP, .ZOO, then the archives
+// Linux users have: tar in its compressions, 7z, cpio, ISO images, deb and rpm packages, and
+// .JAR, .WHL, .APK, which are ZIP archives) a row gives the archiver's list and extract
+// command lines and the column layout of its listing (the heading and separator lines, the
+// word numbers of length, date, time, attributes and name), so one parser reads every
+// listing. The newer types are read by UNPACK, which lists them in ZIP's columns. The table is
+// a global object built at start-up (row 15 of shell/global_objects.cpp), the last row all
+// null, which ends lookups.
+//
+// A row's extension is the type a path carries. The DOS types are found by a name's 8.3
+// extension; the newer ones by the host name's ending (ArchiveTypeOfHostName), since
+// "t.tar.gz" shows as an alias ending in ".GZ".
 //
 //   const ArchiveType* zip = FindArchiveType(".ZIP");   // borrowed; null for ".TXT"
 //   std::string command = std::string(zip->listCommand) + " " + archiveFile;
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
 #include "foundation/global_slot.h"
 #include "foundation/hash_package.h"
@@ -50,15 +58,30 @@ class ArchiveType : public HashItem {
 // user of each, so releasing a user handed out by a caller never reaches the row's disposal.
 class ArchiveTypeTable : public Package {
  public:
-  static constexpr int kRows = 5;
+  static constexpr int kRows = 22;
   ArchiveTypeTable();  // needs the hash package
   ~ArchiveTypeTable();
 
   ArchiveType rows[kRows];
+  // The "TEXT" view mode offered before the rows: a record whose only field is its extension.
+  // Static like the rows, so handing it to a list never makes a second owner.
+  ArchiveType textMode;
 };
 inline ArchiveTypeTable& TheArchiveTypeTable() { return GlobalSlot<ArchiveTypeTable>::Get(); }
 
 // The row whose extension equals the text exactly, or null; borrowed, no user added.
 const ArchiveType* FindArchiveType(const char* extension);
-// Row i (0 to 4; row 4 is the closing all-null row); borrowed.
+// Row i (0 to kRows - 1; the last is the closing all-null row); borrowed.
 ArchiveType* ArchiveTypeRow(int i);
+
+// The row of a newer archive type that a host name's ending names, letters in any case:
+// "t.tar.gz" gives ".TAR.GZ", "t.tgz" ".TGZ", "x.tbz2" ".TBZ", "app.jar" ".JAR", "pkg.deb"
+// ".DEB". Null for every other name (the DOS types go by their 8.3 extension, as before).
+const ArchiveType* ArchiveTypeOfHostName(std::string_view hostName);
+
+// True when a host name ends as a single compressed file does (".gz", ".bz2", ".xz", ".zst",
+// ".lz4", ".Z", letters in any case) and not as a compressed tar.
+bool IsCompressedFileName(std::string_view hostName);
+
+// The type of a compressed file shown decompressed in the File Viewer.
+inline constexpr char kDecompressedType[] = "DECOMPRESSED";

@@ -3,6 +3,7 @@
 #include "files/archive_file.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -70,13 +71,39 @@ bool AtOrBelow(const std::string& path, const char* prefix) {
   return path.size() == n || path[n] == '\\';
 }
 
+// Runs an archiver on the archive in `source` as RunAndReport does, its progress box counting
+// the bytes of the archive the archiver has read (it writes the count into a file of ours):
+// a compressed tar is read whole to be listed, and a long read shows how far it got.
+int RunReadingArchive(const std::string& command, const char* capture, const char* directory, LocalFile* source) {
+  Ref<LocalFile> progress(NewTempFile());
+  int handle = progress ? dos::Create(progress->path) : -1;
+  if (handle < 0) return RunAndReport(command.c_str(), capture, directory);
+  dos::Close(handle);
+  int64_t size = 0;
+  uint16_t time = 0, date = 0;
+  const int64_t total = StatDosFile(source->path, size, time, date) ? size : 0;
+  dos::SetChildVariable("DOSARC_PROGRESS", progress->path);
+  int result = RunAndReport(command.c_str(), capture, directory, [&](int64_t& done, int64_t& all) {
+    char line[24] = {};
+    int h = dos::Open(progress->path);
+    if (h < 0) return;
+    std::int64_t n = dos::Read(h, line, sizeof line - 1);
+    dos::Close(h);
+    if (n <= 0) return;
+    done = std::strtoll(line, nullptr, 10);
+    all = total;
+  });
+  dos::SetChildVariable("DOSARC_PROGRESS", "");
+  return result;
+}
+
 // The captured listing of an archive whose bytes are in `source`.
 LocalFile* ListArchive(const ArchiveType& type, LocalFile* source) {
   Ref<LocalFile> capture(NewTempFile());
   if (capture == nullptr) return nullptr;
   std::string command = std::string(type.listCommand) + " " + source->path;
   AskForStoredNames();
-  RunAndReport(command.c_str(), capture->path, nullptr);
+  RunReadingArchive(command, capture->path, nullptr, source);
   // Stopped half way: never cached as the archive's listing.
   if (WorkAbandoned()) return nullptr;
   return capture.Take();  // holds no valid listing when the archiver failed
@@ -143,7 +170,7 @@ LocalFile* ExtractMember(const ArchiveType& type, PathName* path, PathName* arch
   if (directory.empty()) return nullptr;
   AskForStoredNames();
   LocalFile* result = nullptr;
-  if (RunAndReport(command.c_str(), capture->path, directory.c_str()) == 0) {
+  if (RunReadingArchive(command, capture->path, directory.c_str(), source) == 0) {
     Ref<LocalFile> target(NewTempFile());
     if (target) {
       int opened = dos::OpenDirectory(directory);
@@ -160,8 +187,19 @@ LocalFile* ExtractMember(const ArchiveType& type, PathName* path, PathName* arch
   return result;
 }
 
+// The decompressed bytes of the compressed file in `source`, captured from UNPACK.
+LocalFile* DecompressFile(LocalFile* source) {
+  Ref<LocalFile> capture(NewTempFile());
+  if (capture == nullptr) return nullptr;
+  std::string command = std::string("UNPACK.EXE -c ") + source->path;
+  if (RunReadingArchive(command, capture->path, nullptr, source) != 0) return nullptr;
+  if (WorkAbandoned()) return nullptr;  // stopped half way: never taken for the file's text
+  return capture.Take();
+}
+
 LocalFile* Compute(PathName* path, PathName* archive, const std::string& inner,
                    LocalFile* source) {
+  if (archive == nullptr) return DecompressFile(source);
   const ArchiveType* type = FindArchiveType(archive->type->Text());
   if (type == nullptr) return nullptr;
   if (inner.empty()) return ListArchive(*type, source);
@@ -195,11 +233,14 @@ LocalFile* WriteListFile(const std::string& names) {
 
 LocalFile* ArchiveFile(PathName* path) {
   std::string inner;
-  Ref<PathName> archive(SplitAtArchive(path, inner));
-  if (!archive) return MakeLocalFile(DosPath(path).c_str(), 0);
+  // A compressed file shown decompressed is made from its own bytes, like a listing from an
+  // archive's.
+  const bool decompressed = path->type->View() == kDecompressedType;
+  Ref<PathName> archive(decompressed ? nullptr : SplitAtArchive(path, inner));
+  if (!archive && !decompressed) return MakeLocalFile(DosPath(path).c_str(), 0);
 
   // The archive's own bytes: a disk file, or a member of an outer archive.
-  Ref<PathName> data(WithType(archive.get(), "DATA"));
+  Ref<PathName> data(WithType(decompressed ? path : archive.get(), "DATA"));
   Ref<LocalFile> source(ArchiveFile(data.get()));
   if (!source) return nullptr;
   int64_t size = 0;

@@ -1,6 +1,10 @@
 // ArchiveFile: the local file behind a path, running an archiver when the path lies in an
 // archive.
 //
+// A path of the type kDecompressedType (a compressed file shown as its text) is the file's
+// bytes decompressed by UNPACK into a temporary file, memoised like a listing and checked the
+// same way against the compressed file's size and stamp.
+//
 // A path on disk is its own file. An archive, asked for as a directory, is its archiver's
 // listing, captured once in a temporary file. A path inside an archive is a member, extracted
 // into a fresh subdirectory of the temporary directory and renamed to a temporary name. The

@@ -142,14 +142,19 @@ int RunProgramWords(const std::vector<std::string>& words, const char* capture, 
   return SpawnCaptured(words, capture, error != nullptr ? error : &ignored, {});
 }
 
-int RunAndReport(const char* command, const char* capture, const char* directory) {
+int RunAndReport(const char* command, const char* capture, const char* directory,
+                 const std::function<void(int64_t& done, int64_t& total)>& progress) {
   char* running = JoinText("Running:\n", command);
   int result;
   {
     StatusNotice notice(running);
     int error = 0;
     // A long run is long work: after half a second the box offers Esc, which stops the child.
-    result = RunProgram(command, capture, &error, directory, [running] { return ReportProgress(running, 0, 0); });
+    result = RunProgram(command, capture, &error, directory, [running, &progress] {
+      int64_t done = 0, total = 0;
+      if (progress) progress(done, total);
+      return ReportProgress(running, done, total);
+    });
     if (WorkAbandoned()) {
       // Stopped by the user: nothing to report, and the caller drops what it half got.
     } else if (result == -1) {

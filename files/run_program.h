@@ -11,6 +11,7 @@
 //   int error;
 //   int code = RunProgram("PKUNZIP.EXE -v C:\\A.ZIP", "C:\\TEVTMP.$$$\\TMP1.$$$", &error, nullptr);
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,9 +30,11 @@ int RunProgramWords(const std::vector<std::string>& words, const char* capture, 
 // RunProgram with "Running:\n" + command shown meanwhile; -1 is reported as
 // "Running:\n" + command, any other non-zero code opens the capture file in the browser
 // titled "Error returned from program.". A run that takes long is long work
-// (panes/long_work.h): Esc stops the child, and nothing is reported. Returns what
-// RunProgram returned.
-int RunAndReport(const char* command, const char* capture, const char* directory);
+// (panes/long_work.h): Esc stops the child, and nothing is reported. `progress`, when given,
+// is asked how far the child has got (bytes done of a total) each time the box is kept up to
+// date. Returns what RunProgram returned.
+int RunAndReport(const char* command, const char* capture, const char* directory,
+                 const std::function<void(int64_t& done, int64_t& total)>& progress = {});
 
 // The file browser that shows a failed child's output, installed by the viewer; it returns
 // the browser's result. Without one, the output's first lines are shown in a message box.

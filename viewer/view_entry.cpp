@@ -1,3 +1,6 @@
+// "View this" and "View with selectable method": the step of every shown path down into a
+// directory or archive, or up, and a file shown in the File Viewer (a compressed one as its
+// decompressed text).
 #include "viewer/view_entry.h"
 
 #include <cstring>
@@ -10,6 +13,7 @@
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
+#include "files/archive_kind.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/fatal_error.h"
@@ -41,9 +45,9 @@ bool HasVersionIn(NameEntry* entry, PathName* directory, bool asDirectory) {
 // type's extension in `type`; false when the list was left without a choice.
 bool ChooseViewMode(std::string& type) {
   CollectionCursor rows(EmptyCollection(), Obligate<Tool>(&TheInsertionOrderTool()));
-  rows.Insert(new ArchiveType("TEXT", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               nullptr, nullptr, nullptr),
-               1);
+  // The TEXT record is the table's own: a row made here would start with the table's user
+  // (a static row's) and never be disposed.
+  rows.Insert(Obligate(&TheArchiveTypeTable().textMode), 1);
   for (int i = 0; ArchiveTypeRow(i)->extension != nullptr; ++i) rows.Insert(Obligate(ArchiveTypeRow(i)), 1);
   auto* list = new SelectList(nullptr, new CollectionCursor(rows.Result(), nullptr),
                               "Select view mode:", kStandardFrame);
@@ -74,6 +78,17 @@ void BrowseCopies(Collection* paths, int hostNames) {
   DestroyPane(list);
 }
 
+// A copy of the file entry in one of the shown paths (the first that holds one), or null.
+Ref<PathName> FirstCopy(ListsViewer* viewer, NameEntry* entry) {
+  Ref<PathName> copy;
+  ForEachItem(viewer->fileDir->key->paths.get(), [&](Item* item) {
+    auto* p = static_cast<PathName*>(item);
+    if (copy || !HasVersionIn(entry, p, false)) return;
+    copy.Reset(ChildOrParent(p, AliasIn(p, entry).c_str(), ""));
+  });
+  return copy;
+}
+
 // Whether two paths end in the same name: the same host name, or, where a tree cannot tell the
 // host name (a path that does not exist, an archive member) or in the 8.3 view, the same own
 // alias (the 8.3 view walks HTTP and Http in step).
@@ -97,16 +112,11 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
   bool asText = false;
   if (step == Direction::kDown && !asDirectory) {
     if (selectMode == 0) {
-      const char* dot = std::strchr(entry->name, '.');
-      if (dot != nullptr && FindArchiveType(dot) != nullptr) {
-        type = dot;
-      } else {
-        type = "TEXT";
-      }
+      type = ViewTypeOfFile(EntryHost(entry), entry->name, FirstCopy(viewer, entry).get());
     } else if (!ChooseViewMode(type)) {
       return 1;
     }
-    asText = type == "TEXT";
+    asText = type == "TEXT" || type == kDecompressedType;
   }
 
   // 2. Every shown path takes the step; the trees should end in the same name.

@@ -1,6 +1,8 @@
 // Path names: parsing, interning, the two text forms, archives on the way, the path order.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <sstream>
 
 #include "dirmodel/archive_type.h"
@@ -207,9 +209,12 @@ TEST_F(PathNameTest, GeneratedTextsRoundTrip) {
   }
 }
 
-TEST(ArchiveTypeTable, FiveRowsInOrder) {
-  const char* extensions[] = {".ARC", ".LZH", ".ZIP", ".ZOO"};
-  for (int i = 0; i < 4; ++i) {
+TEST(ArchiveTypeTable, TheDosRowsFirstThenTheNewerTypesThenTheClosingRow) {
+  const char* extensions[] = {".ARC", ".LZH", ".ZIP", ".ZOO", ".TAR", ".TAR.GZ", ".TGZ", ".TAR.BZ2",
+                              ".TBZ", ".TAR.XZ", ".TXZ", ".TAR.ZST", ".TAR.LZ4", ".7Z", ".CPIO", ".ISO",
+                              ".DEB", ".RPM", ".JAR", ".WHL", ".APK"};
+  static_assert(std::size(extensions) == ArchiveTypeTable::kRows - 1);
+  for (int i = 0; i < ArchiveTypeTable::kRows - 1; ++i) {
     ArchiveType* row = ArchiveTypeRow(i);
     EXPECT_STREQ(row->extension, extensions[i]);
     EXPECT_EQ(FindArchiveType(extensions[i]), row);
@@ -217,7 +222,7 @@ TEST(ArchiveTypeTable, FiveRowsInOrder) {
     row->MOutToV(out);
     EXPECT_EQ(out.str(), extensions[i]);
   }
-  EXPECT_EQ(ArchiveTypeRow(4)->extension, nullptr);
+  EXPECT_EQ(ArchiveTypeRow(ArchiveTypeTable::kRows - 1)->extension, nullptr);
   EXPECT_EQ(FindArchiveType(".TXT"), nullptr);
   EXPECT_EQ(FindArchiveType(".zip"), nullptr) << "extensions compare exactly";
   const ArchiveType* lzh = FindArchiveType(".LZH");
@@ -240,6 +245,43 @@ TEST(ArchiveTypeTable, FiveRowsInOrder) {
   const ArchiveType* arc = FindArchiveType(".ARC");
   EXPECT_STREQ(arc->extractCommand, "PKUNPAK.EXE -r");
   EXPECT_EQ(arc->timeWord, 7);
+  const ArchiveType* tgz = FindArchiveType(".TAR.GZ");
+  EXPECT_STREQ(tgz->listCommand, "UNPACK.EXE -v");
+  EXPECT_STREQ(tgz->extractCommand, "UNPACK.EXE -e -o");
+  EXPECT_EQ(tgz->nameWord, zip->nameWord) << "UNPACK lists in ZIP's columns";
+  EXPECT_STREQ(FindArchiveType(".JAR")->listCommand, "PKUNZIP.EXE -v");
+}
+
+// The newer types go by the host name's ending, whatever the alias shows; a compressed file
+// that is not a tar is a compressed file.
+TEST(ArchiveTypeTable, HostNameEndingsNameTheNewerTypes) {
+  struct Case {
+    const char* host;
+    const char* type;  // null: no archive type
+    bool compressed;
+  } cases[] = {
+      {"t.tar.gz", ".TAR.GZ", false}, {"T.TAR.GZ", ".TAR.GZ", false}, {"t.tgz", ".TGZ", false},
+      {"t.tar.bz2", ".TAR.BZ2", false}, {"t.tbz2", ".TBZ", false},   {"t.tar.xz", ".TAR.XZ", false},
+      {"t.txz", ".TXZ", false},       {"t.tar.zst", ".TAR.ZST", false}, {"t.tar.lz4", ".TAR.LZ4", false},
+      {"t.tar", ".TAR", false},       {"a.7z", ".7Z", false},         {"initrd.cpio", ".CPIO", false},
+      {"debian.iso", ".ISO", false},  {"x_1.0_all.deb", ".DEB", false}, {"x.rpm", ".RPM", false},
+      {"app.jar", ".JAR", false},     {"w-1.0-py3-none-any.whl", ".WHL", false}, {"a.apk", ".APK", false},
+      {"changelog.Debian.gz", nullptr, true}, {"syslog.2.bz2", nullptr, true}, {"x.xz", nullptr, true},
+      {"x.zst", nullptr, true},       {"x.lz4", nullptr, true},       {"old.Z", nullptr, true},
+      {"notes.txt", nullptr, false},  {".tar", nullptr, false},       {"gz", nullptr, false},
+      {"a.zip", nullptr, false},  // a DOS type: found by its 8.3 extension
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    const ArchiveType* type = ArchiveTypeOfHostName(c.host);
+    if (c.type == nullptr) {
+      EXPECT_EQ(type, nullptr);
+    } else {
+      ASSERT_NE(type, nullptr);
+      EXPECT_STREQ(type->extension, c.type);
+    }
+    EXPECT_EQ(IsCompressedFileName(c.host), c.compressed);
+  }
 }
 
 }  // namespace

@@ -58,9 +58,9 @@ class BrowserFiles : public ::testing::Test {
   std::unique_ptr<tevtest::TmuxSession> tev;
 };
 
-// Enter on a gzip file, End, Home: every key is taken at once (the browser once spun for
-// ever on the first tab that reached the end of a row). Then the same bytes as a ZIP
-// member, shown with Alt-V "TEXT".
+// A gzip file's own bytes (Alt-V "TEXT"), End, Home: every key is taken at once (the browser
+// once spun for ever on the first tab that reached the end of a row). Then the same bytes as a
+// ZIP member, shown with Alt-V "TEXT".
 TEST_F(BrowserFiles, ACompressedFileBrowsesToItsEndAlsoInsideAZip) {
   const std::string gz = GzipChangelog(tree, 400);
   ASSERT_GT(gz.size(), 1000u) << "gzip failed";
@@ -73,6 +73,8 @@ TEST_F(BrowserFiles, ACompressedFileBrowsesToItsEndAlsoInsideAZip) {
   ASSERT_TRUE(WaitForBlock(*tev, {kFileHeading, "{ Parent }"})) << Dump(*tev);
   ASSERT_TRUE(MoveCursorTo(*tev, "CHANGES.GZ ")) << Dump(*tev);
 
+  tev->Keys({"M-v"});
+  ASSERT_TRUE(WaitForCursor(*tev, "TEXT")) << Dump(*tev);
   tev->Keys({"Enter"});
   ASSERT_TRUE(tev->WaitFor("D:\\A\\CHANGES.GZ[TEXT]")) << Dump(*tev);
   const std::string first = CursorText(*tev);

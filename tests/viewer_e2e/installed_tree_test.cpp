@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kDosNames[] = {"PKUNPAK.EXE", "LHA.EXE", "PKUNZIP.EXE", "ZOO.EXE"};
+const char* const kDosNames[] = {"PKUNPAK.EXE", "LHA.EXE", "PKUNZIP.EXE", "ZOO.EXE", "UNPACK.EXE"};
 
 // The output of a shell command, and whether it succeeded.
 bool RunCommand(const std::string& command, std::string* output = nullptr) {
