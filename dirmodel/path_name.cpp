@@ -7,6 +7,7 @@
 #include "dirmodel/path_name.h"
 
 #include <ostream>
+#include <string>
 
 #include "dirmodel/archive_type.h"
 #include "dirmodel/path_text.h"
@@ -109,8 +110,18 @@ PathName* MakePathName(std::string_view text) {
   return path.Take();
 }
 
+std::string TypedByHostName(std::string dosPath, std::string_view hostText) {
+  // An archive whose type only its host name's ending tells (t.tar.gz: its alias T_T~PTN2.GZ
+  // says .GZ) takes that type, as Enter on its row does, unless a type was given.
+  const std::size_t last = hostText.find_last_of("/\\");
+  const std::string_view name = last == std::string_view::npos ? hostText : hostText.substr(last + 1);
+  if (name.find('[') != std::string_view::npos || dosPath.find('[') != std::string::npos) return dosPath;
+  if (const ArchiveType* type = ArchiveTypeOfHostName(name)) dosPath += "[" + std::string(type->extension) + "]";
+  return dosPath;
+}
+
 PathName* ParsePath(std::string_view text) {
-  return MakePathName(TakeText(FullPath(std::string(text).c_str())));
+  return MakePathName(TypedByHostName(TakeText(FullPath(std::string(text).c_str())), text));
 }
 
 PathName* ChildOrParent(PathName* path, const char* name, const char* type) {

@@ -46,6 +46,9 @@ class PathName : public HashItem {
 
 // FullPath of the text (absolute, "." and ".." resolved, upper case), then MakePathName.
 PathName* ParsePath(std::string_view text);
+// The DOS path of the host text, with the archive type that only the host name's ending
+// tells (t.tar.gz, whose alias ends in .GZ, is a .TAR.GZ) when no type is given in brackets.
+std::string TypedByHostName(std::string dosPath, std::string_view hostText);
 // Parses an absolute path text ("C:\DATA\OLD.DAT[.ZIP]") into its interned components. Each
 // name is cut at its first "]"; a name left empty or "." is no component, ".." steps up.
 PathName* MakePathName(std::string_view absoluteText);

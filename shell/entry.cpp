@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dirmodel/path_name.h"
 #include "foundation/block_heap.h"
 #include "foundation/fatal_error.h"
 #include "foundation/lru_heap.h"
@@ -159,7 +160,9 @@ int RunTev(int argc, char** argv) {
       if (!line.paths.empty()) {
         // The paths in their order, read into one FileDir; the first that cannot be added
         // ends the list.
-        for (const std::string& argument : line.paths) texts.push_back(dos::ArgumentToDosPath(argument));
+        for (const std::string& argument : line.paths) {
+          texts.push_back(TypedByHostName(dos::ArgumentToDosPath(argument), argument));
+        }
         added = AddPaths(viewer, texts);
       } else {
         texts.push_back(".");

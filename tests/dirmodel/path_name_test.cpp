@@ -85,6 +85,24 @@ TEST_F(PathNameTest, TypesShowInBracketsOnlyWhenTheyDifferFromTheExtension) {
   EXPECT_EQ(IsInArchive(typed.get()), 1);
 }
 
+// A host name whose ending tells an archive type that its 8.3 alias loses gets that type; a
+// type given in brackets, an ending the alias keeps and a plain name stay as they are.
+TEST_F(PathNameTest, TheHostNamesEndingGivesTheTypeTheAliasLoses) {
+  const struct {
+    const char* dos;
+    const char* host;
+    const char* typed;
+  } cases[] = {
+      {"C:\\A\\T_T~PTN2.GZ", "/a/t.tar.gz", "C:\\A\\T_T~PTN2.GZ[.TAR.GZ]"},
+      {"C:\\A\\T_T~PTN2.ZST", "a\\t.TAR.ZST", "C:\\A\\T_T~PTN2.ZST[.TAR.ZST]"},
+      {"C:\\A\\T_T~PTN2.GZ[.ZIP]", "/a/t.tar.gz[.ZIP]", "C:\\A\\T_T~PTN2.GZ[.ZIP]"},
+      {"C:\\A\\LOG.GZ", "/a/log.gz", "C:\\A\\LOG.GZ"},
+      {"C:\\A\\T.ZIP", "/a/t.zip", "C:\\A\\T.ZIP"},
+      {"C:\\A\\DIR", "/a/dir", "C:\\A\\DIR"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TypedByHostName(c.dos, c.host), c.typed) << c.host;
+}
+
 TEST_F(PathNameTest, ArchivesOnTheWay) {
   Ref<PathName> sub(ParsePath("C:\\X.ZIP\\SUB\\DEEP"));
   EXPECT_EQ(IsInArchive(sub.get()), 1);

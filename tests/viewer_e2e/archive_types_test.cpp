@@ -144,6 +144,16 @@ TEST_F(ArchiveTypes, EachTypeOpensLikeADirectoryAndShowsItsType) {
   }
 }
 
+// Named on the command line by its host name, an archive whose 8.3 alias loses its type
+// (t.tar.gz shows as T_T~....GZ) opens with the type its ending tells, as Enter on its row does.
+TEST_F(ArchiveTypes, ATarNamedOnTheCommandLineOpensByItsHostNamesEnding) {
+  ASSERT_TRUE(Sh(tree.Host("src"), "tar czf '" + tree.Host("d/A") + "/t.tar.gz' readme.txt sub"));
+  tev = StartTev(tree, {"A/t.tar.gz"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("D:\\A\\" + names83::Alias("t.tar.gz") + "[.TAR.GZ] *.*")) << Dump(*tev);
+  EXPECT_TRUE(WaitForRow(*tev, "README.TXT -- -------- 6 ")) << Dump(*tev);
+}
+
 TEST_F(ArchiveTypes, ADebOpensToItsMembersAndItsDataDownToAChangelogShownToItsEnd) {
   ASSERT_TRUE(Have("dpkg-deb"));
   const std::string pkg = tree.Host("pkg");
