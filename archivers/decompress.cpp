@@ -15,6 +15,7 @@
 
 #include "archivers/progress_note.h"
 #include "archivers/stop_request.h"
+#include "archivers/unpack_formats.h"
 
 namespace dosarc {
 namespace {
@@ -74,14 +75,7 @@ std::string IdentifyArchive(const std::string& hostPath) {
   {
     ArchiveHandle a(archive_read_new());
     if (!a) return "";
-    archive_read_support_filter_all(a.get());
-    archive_read_support_format_tar(a.get());
-    archive_read_support_format_gnutar(a.get());
-    archive_read_support_format_cpio(a.get());
-    archive_read_support_format_7zip(a.get());
-    archive_read_support_format_iso9660(a.get());
-    archive_read_support_format_ar(a.get());
-    archive_read_support_format_zip_streamable(a.get());
+    SupportUnpackFormats(a.get());
     archive_entry* entry = nullptr;
     if (archive_read_open_filename(a.get(), hostPath.c_str(), 64 * 1024) == ARCHIVE_OK &&
         archive_read_next_header(a.get(), &entry) >= ARCHIVE_WARN) {

@@ -33,6 +33,7 @@
 #include "archivers/archive_reader.h"
 #include "archivers/lzh_code_page.h"
 #include "archivers/progress_note.h"
+#include "archivers/unpack_formats.h"
 
 namespace dosarc {
 namespace {
@@ -326,17 +327,7 @@ class LibarchiveReader : public ArchiveReader {
     } else if (dialect_ == Dialect::Lzh) {
       archive_read_support_format_lha(a.get());
     } else {
-      // Every compression (gzip ... zstd, lz4, compress, and rpm's wrapping); formats that are
-      // archives only: never "raw", which would take any file as one member, nor mtree, which
-      // takes many text files for a listing.
-      archive_read_support_filter_all(a.get());
-      archive_read_support_format_tar(a.get());
-      archive_read_support_format_gnutar(a.get());
-      archive_read_support_format_cpio(a.get());
-      archive_read_support_format_7zip(a.get());
-      archive_read_support_format_iso9660(a.get());
-      archive_read_support_format_ar(a.get());
-      archive_read_support_format_zip_streamable(a.get());
+      SupportUnpackFormats(a.get());
     }
     if (charset_ != nullptr && archive_read_set_format_option(a.get(), nullptr, "hdrcharset", charset_) < ARCHIVE_WARN) {
       error = ErrorText(a.get(), "cannot read names in this code page");

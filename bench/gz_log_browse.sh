@@ -67,18 +67,6 @@ zcat_round() {
   echo $(((end - start) / 1000))
 }
 
-tev_times=(); zcat_times=()
-for r in $(seq 1 "$rounds"); do
-  t=$(tev_round) || exit 1
-  tev_times+=("$t")
-  zcat_times+=("$(zcat_round)")
-done
-tev_median=$(printf '%s\n' "${tev_times[@]}" | median)
-zcat_median=$(printf '%s\n' "${zcat_times[@]}" | median)
-echo "tev: Enter End on a ${megabytes} MB gzip'd log to its last line: median ${tev_median} us"
-echo "zcat | tail of the same file (in tmux):                   median ${zcat_median} us"
-ratio=$(awk -v a="$tev_median" -v b="$zcat_median" 'BEGIN {printf "%.3f", a / b}')
-held=$(awk -v r="$ratio" -v t="$target" 'BEGIN {print (r <= t) ? 1 : 0}')
-[ "$held" = 1 ] || echo "gz_log_browse misses its target: $ratio > $target"
-echo "RESULT gz_log_browse ratio=$ratio target=$target"
-[ "$held" = 1 ]
+versus_rounds gz_log_browse "$target" tev_round zcat_round \
+  "tev: Enter End on a ${megabytes} MB gzip'd log to its last line" \
+  "zcat | tail of the same file (in tmux)"

@@ -42,18 +42,6 @@ tar_round() {
   echo $(((end - start) / 1000))
 }
 
-folder_times=(); tar_times=()
-for r in $(seq 1 "$rounds"); do
-  t=$(folder_round) || exit 1
-  folder_times+=("$t")
-  tar_times+=("$(tar_round)")
-done
-folder_median=$(printf '%s\n' "${folder_times[@]}" | median)
-tar_median=$(printf '%s\n' "${tar_times[@]}" | median)
-echo "tev entering a folder of a .tar.gz of $members members: median ${folder_median} us"
-echo "tar tzf of the same archive (in tmux):                   median ${tar_median} us"
-ratio=$(awk -v a="$folder_median" -v b="$tar_median" 'BEGIN {printf "%.3f", a / b}')
-held=$(awk -v r="$ratio" -v t="$target" 'BEGIN {print (r <= t) ? 1 : 0}')
-[ "$held" = 1 ] || echo "tar_folder misses its target: $ratio > $target"
-echo "RESULT tar_folder ratio=$ratio target=$target"
-[ "$held" = 1 ]
+versus_rounds tar_folder "$target" folder_round tar_round \
+  "tev entering a folder of a .tar.gz of $members members" \
+  "tar tzf of the same archive (in tmux)"

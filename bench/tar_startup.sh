@@ -53,18 +53,6 @@ tar_round() {
   echo $(((end - start) / 1000))
 }
 
-tev_times=(); tar_times=()
-for r in $(seq 1 "$rounds"); do
-  t=$(tev_round) || exit 1
-  tev_times+=("$t")
-  tar_times+=("$(tar_round)")
-done
-tev_median=$(printf '%s\n' "${tev_times[@]}" | median)
-tar_median=$(printf '%s\n' "${tar_times[@]}" | median)
-echo "tev on a .tar.gz of $members members, first screen, Esc Enter: median ${tev_median} us"
-echo "tar tzf of the same archive (in tmux):                       median ${tar_median} us"
-ratio=$(awk -v a="$tev_median" -v b="$tar_median" 'BEGIN {printf "%.3f", a / b}')
-held=$(awk -v r="$ratio" -v t="$target" 'BEGIN {print (r <= t) ? 1 : 0}')
-[ "$held" = 1 ] || echo "tar_startup misses its target: $ratio > $target"
-echo "RESULT tar_startup ratio=$ratio target=$target"
-[ "$held" = 1 ]
+versus_rounds tar_startup "$target" tev_round tar_round \
+  "tev on a .tar.gz of $members members, first screen, Esc Enter" \
+  "tar tzf of the same archive (in tmux)"

@@ -60,18 +60,6 @@ unzip_round() {
   echo $(((end - start) / 1000))
 }
 
-tev_times=(); unzip_times=()
-for r in $(seq 1 "$rounds"); do
-  t=$(tev_round) || exit 1
-  tev_times+=("$t")
-  unzip_times+=("$(unzip_round)")
-done
-tev_median=$(printf '%s\n' "${tev_times[@]}" | median)
-unzip_median=$(printf '%s\n' "${unzip_times[@]}" | median)
-echo "tev on a ZIP of $members members, first screen, Esc Enter: median ${tev_median} us"
-echo "unzip -v of the same archive (in tmux):                  median ${unzip_median} us"
-ratio=$(awk -v a="$tev_median" -v b="$unzip_median" 'BEGIN {printf "%.3f", a / b}')
-held=$(awk -v r="$ratio" -v t="$target" 'BEGIN {print (r <= t) ? 1 : 0}')
-[ "$held" = 1 ] || echo "zip_startup misses its target: $ratio > $target"
-echo "RESULT zip_startup ratio=$ratio target=$target"
-[ "$held" = 1 ]
+versus_rounds zip_startup "$target" tev_round unzip_round \
+  "tev on a ZIP of $members members, first screen, Esc Enter" \
+  "unzip -v of the same archive (in tmux)"

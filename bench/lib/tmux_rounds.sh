@@ -179,3 +179,25 @@ shell_timed() {
     return 1
   fi
 }
+
+# Rounds of our action beside the peer's, one each per round (ours first), then the medians,
+# their ratio against the target and the RESULT line; false on a wrong round or a miss.
+#   versus_rounds NAME TARGET OURS_FUNCTION PEER_FUNCTION "our label" "peer label"
+versus_rounds() {
+  local name=$1 target=$2 ours_round=$3 peer_round=$4 ours_label=$5 peer_label=$6
+  local ours=() peer=() t r ours_median peer_median ratio
+  for r in $(seq 1 "$rounds"); do
+    t=$("$ours_round") || return 1
+    ours+=("$t")
+    peer+=("$("$peer_round")")
+  done
+  ours_median=$(printf '%s\n' "${ours[@]}" | median)
+  peer_median=$(printf '%s\n' "${peer[@]}" | median)
+  printf '%-62s median %s us\n' "$ours_label:" "$ours_median" "$peer_label:" "$peer_median"
+  ratio=$(awk -v a="$ours_median" -v b="$peer_median" 'BEGIN {printf "%.3f", a / b}')
+  local held
+  held=$(awk -v r="$ratio" -v t="$target" 'BEGIN {print (r <= t) ? 1 : 0}')
+  [ "$held" = 1 ] || echo "$name misses its target: $ratio > $target"
+  echo "RESULT $name ratio=$ratio target=$target"
+  [ "$held" = 1 ]
+}
