@@ -88,22 +88,27 @@ poll_pause() { if [ "$1" -gt 2000000 ]; then sleep 0.02; fi; }
 # command) and waits until the function `done_check` accepts the screen (given as $1; it may
 # match with [[ =~ ]], no process to start). Each question on the way is answered: the
 # arguments after `limit` are pairs of an extended regular expression and the keys that answer
-# it, tried in order. The moments between seeing a question and having sent its answer (the
-# user's part) are left out; the delay of the poll that sees a question (a few milliseconds)
-# is not. Sets `elapsed_us` (microseconds), `asked` (the patterns answered, one a line) and
+# it, tried in order. The user's part is left out: from the start of the poll that saw a
+# question to having sent its answer. A question shows at some moment between the screen
+# shots of two polls, one poll's time apart; counting it from the start of the poll that saw
+# it counts, on the average, exactly the time until it showed (the peer answers no question,
+# so a question's poll delay left in would be charged to tev alone). The screen that shows a
+# question gone is also checked for the end, as every other screen is. Sets `elapsed_us`
+# (microseconds), `asked` (the patterns answered, one a line) and
 # `asked_at` (when each was seen, in seconds of the step's time, blank-separated), and
 # returns 0 when done; 1, showing the screen, when it matches $fail_pattern; 3 after
 # `limit` seconds (elapsed_us is then the limit).
 timed_action() {
   local key=$1 done_check=$2 limit=$3
   shift 3
-  local start deadline shot seen waited=0 i pattern answer
+  local start deadline shot polled seen waited=0 i pattern answer
   asked="" asked_at=""
   clock_us; start=$REPLY
   deadline=$((start + limit * 1000000))
   tmux -L "$socket" send-keys "$key"
+  clock_us; polled=$REPLY
+  shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) || true
   while :; do
-    shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) || true
     if "$done_check" "$shot"; then
       clock_us
       elapsed_us=$((REPLY - start - waited))
@@ -117,19 +122,25 @@ timed_action() {
     for ((i = 1; i < $#; i += 2)); do
       pattern=${!i}
       if [[ $shot =~ $pattern ]]; then
-        clock_us; seen=$REPLY
+        seen=$polled
         asked_at+="$(awk -v u=$((seen - start - waited)) 'BEGIN {printf "%.3f", u / 1e6}') "
         answer=$((i + 1))
         tmux -L "$socket" send-keys "${!answer}"
         clock_us; waited=$((waited + REPLY - seen))
         asked+="$pattern"$'\n'
-        # Answered once: wait until the question has gone before looking again.
+        # Answered once: wait until the question has gone before looking again; the shot
+        # that shows it gone is looked at next like any other.
         while shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) && [[ $shot =~ $pattern ]]; do
           clock_us
           [ "$REPLY" -lt "$deadline" ] || break
           poll_pause $((REPLY - start))
         done
-        break
+        clock_us
+        if [ "$REPLY" -gt "$deadline" ]; then
+          elapsed_us=$((limit * 1000000))
+          return 3
+        fi
+        continue 2
       fi
     done
     clock_us
@@ -138,6 +149,8 @@ timed_action() {
       return 3
     fi
     poll_pause $((REPLY - start))
+    clock_us; polled=$REPLY
+    shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) || true
   done
 }
 
