@@ -177,5 +177,7 @@ void BeforeNoReplaceRename();
 
 // True when the current user may write the file (mode bits against uid and groups).
 bool WritableByUser(const struct stat& st);
+// The same for the effective user `euid` (geteuid), for a walk that asks for it once.
+bool WritableByUser(const struct stat& st, uid_t euid);
 
 }  // namespace dos::detail

@@ -121,6 +121,10 @@ int MakeSubdirectory(int directory, std::string_view name);
 // Deletes the file or link `host` (a link itself, never its target). A directory, or a file
 // that is read-only to this user, is refused with error 5.
 int DeleteEntry(int directory, std::string_view host);
+// The same for a caller that deletes many entries as the effective user `euid` it looked up
+// once (EffectiveUser): root may delete any file, so then no entry is looked at first.
+int DeleteEntryAs(unsigned euid, int directory, std::string_view host);
+unsigned EffectiveUser();
 // True when the tree below the open directory holds what may not be removed with it: a file
 // that DeleteEntry would refuse, or another mount (whose content is not in the tree).
 bool HoldsUndeletable(int directory);

@@ -104,8 +104,8 @@ bool DescribeRecorded(const Frame& frame, std::size_t i, int depth, std::string_
 }
 
 // Fills `entry` for name i of the frame from a look at it; false when it was gone.
-bool Describe(const Frame& frame, std::size_t i, const detail::EntryLook& look, int depth, std::string_view within,
-              WalkEntry& entry) {
+bool Describe(const Frame& frame, std::size_t i, const detail::EntryLook& look, uid_t euid, int depth,
+              std::string_view within, WalkEntry& entry) {
   if (!look.present) return false;
   struct stat st {};
   st.st_mode = look.mode;
@@ -119,7 +119,7 @@ bool Describe(const Frame& frame, std::size_t i, const detail::EntryLook& look, 
   entry.directory = S_ISDIR(look.mode);
   entry.link = S_ISLNK(look.mode);
   entry.regular = S_ISREG(look.mode);
-  entry.readOnly = entry.regular && !detail::WritableByUser(st);
+  entry.readOnly = entry.regular && !detail::WritableByUser(st, euid);
   entry.size = entry.regular ? look.size : 0;
   // The identity as struct stat would give it: the device number in the host's encoding.
   const auto device = static_cast<std::uint64_t>(makedev(look.deviceMajor, look.deviceMinor));
@@ -205,6 +205,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
   if (Load(stack.back(), recorded) != 0) return -1;
   detail::EntryLooker looker;
   detail::EntryLook single;
+  const uid_t euid = geteuid();  // the same all through the walk
   std::string within;  // the relative DOS path of the directory being walked
   std::size_t open = 0;  // levels below the top with an open handle
   std::size_t firstOpen = 1;  // the shallowest of them (levels above it have given theirs up)
@@ -216,7 +217,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
       std::size_t i = frame.next++;
       WalkEntry entry;
       if (!(recorded && DescribeRecorded(frame, i, depth, within, entry)) &&
-          !Describe(frame, i, LookFor(frame, i, recorded, looker, single), depth, within, entry))
+          !Describe(frame, i, LookFor(frame, i, recorded, looker, single), euid, depth, within, entry))
         continue;  // gone meanwhile
       int what = visitor.Visit(frame.fd, entry);
       if (what == WalkVisitor::kStop) {
