@@ -1,11 +1,14 @@
-// Looking at the entries of a directory, shared among helper threads in a large walk.
+// Looking at the entries of a directory, with helper threads in a large walk.
 #include "platform/dos/dos_entry_looks.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 
 namespace dos::detail {
 namespace {
@@ -14,11 +17,33 @@ namespace {
 // pays for them; after that, a directory of at least kSharedFrom entries is shared.
 constexpr std::uint64_t kAloneFirst = 2000;
 constexpr std::size_t kSharedFrom = 48;
-// Helpers besides the caller, and the entries a thread takes at a time.
+// Helpers besides the caller.
 constexpr unsigned kMostHelpers = 3;
-constexpr std::size_t kTake = 16;
 
 }  // namespace
+
+// One directory's entries to look at: everything a helper needs, its own, so that a helper
+// still at it after the caller went on touches nothing the caller uses.
+struct LookJob {
+  int directory = -1;             // a duplicate of the caller's handle
+  std::string names;              // the host names, each ended by a NUL
+  std::vector<std::size_t> at;    // where each name starts
+  std::vector<EntryLook> looks;
+  // Whether looks[i] is complete (a helper may still be at an entry the caller has taken).
+  std::unique_ptr<std::atomic<bool>[]> looked;
+  std::atomic<std::size_t> next{0};  // entries before it have been taken
+  ~LookJob() {
+    if (directory >= 0) close(directory);
+  }
+  // Takes the next entry nobody took and looks at it; false when none is left.
+  bool LookAtNext() {
+    const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= at.size()) return false;
+    LookAtEntry(directory, names.data() + at[i], looks[i]);
+    looked[i].store(true, std::memory_order_release);
+    return true;
+  }
+};
 
 bool LookAtEntry(int directory, const char* host, EntryLook& look) {
   struct statx sx;
@@ -41,6 +66,7 @@ EntryLooker::~EntryLooker() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     stop_ = true;
+    job_.reset();
   }
   wake_.notify_all();
   for (std::thread& helper : helpers_) helper.join();
@@ -54,63 +80,69 @@ void EntryLooker::StartHelpers() {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &old);
   try {
-    // Each helper starts from the job count now: a helper that runs only after the first job
-    // was posted still takes part in it.
-    while (helpers_.size() < wanted) helpers_.emplace_back([this, start = job_] { Help(start); });
+    // Each helper starts from the job count now, so it takes part in every job posted after.
+    while (helpers_.size() < wanted) helpers_.emplace_back([this, start = jobs_] { Help(start); });
   } catch (...) {
-    // No thread to be had: the helpers made so far (perhaps none) share the looks.
+    // No thread to be had: the helpers made so far (perhaps none) help.
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   helpersFailed_ = helpers_.empty();
 }
 
 void EntryLooker::Help(std::uint64_t seen) {
-  std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
-    wake_.wait(hold, [&] { return stop_ || job_ != seen; });
-    if (stop_) return;
-    seen = job_;
-    hold.unlock();
-    LookShare();
-    hold.lock();
-    if (--helping_ == 0) done_.notify_one();
-  }
-}
-
-void EntryLooker::LookShare() {
-  for (;;) {
-    const std::size_t from = next_.fetch_add(kTake, std::memory_order_relaxed);
-    if (from >= count_) return;
-    const std::size_t to = std::min(count_, from + kTake);
-    for (std::size_t i = from; i < to; ++i) LookAtEntry(directory_, names_->HostText(first_ + i), out_[i]);
+    std::shared_ptr<LookJob> job;
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      wake_.wait(hold, [&] { return stop_ || jobs_ != seen; });
+      if (stop_) return;
+      seen = jobs_;
+      job = job_;
+    }
+    while (job && job->LookAtNext()) {
+    }
   }
 }
 
 void EntryLooker::Look(int directory, const AliasTable& names, std::size_t first, std::size_t count,
                        std::vector<EntryLook>& looks) {
-  looks.assign(count, EntryLook{});
-  const bool shared = count >= kSharedFrom && looked_ >= kAloneFirst && !names.packed;
+  const bool shared = count >= kSharedFrom && looked_ >= kAloneFirst;
   looked_ += count;
   if (shared && helpers_.empty() && !helpersFailed_) StartHelpers();
-  if (!shared || helpers_.empty()) {
+  auto job = std::make_shared<LookJob>();
+  if (shared && !helpers_.empty()) job->directory = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  if (job->directory < 0) {  // alone
+    looks.assign(count, EntryLook{});
     for (std::size_t i = 0; i < count; ++i) LookAtEntry(directory, names.HostText(first + i), looks[i]);
     return;
   }
+  for (std::size_t i = 0; i < count; ++i) {
+    job->at.push_back(job->names.size());
+    job->names.append(names.Host(first + i));
+    job->names.push_back('\0');
+  }
+  job->looks.assign(count, EntryLook{});
+  job->looked.reset(new std::atomic<bool>[count]);
+  for (std::size_t i = 0; i < count; ++i) job->looked[i].store(false, std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> hold(lock_);
-    directory_ = directory;
-    names_ = &names;
-    first_ = first;
-    count_ = count;
-    out_ = looks.data();
-    next_.store(0, std::memory_order_relaxed);
-    helping_ = helpers_.size();
-    ++job_;
+    job_ = job;
+    ++jobs_;
   }
   wake_.notify_all();
-  LookShare();
-  std::unique_lock<std::mutex> hold(lock_);
-  done_.wait(hold, [&] { return helping_ == 0; });
+  while (job->LookAtNext()) {
+  }
+  // Every entry is taken; one a helper is still looking at is looked at again here.
+  looks.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (job->looked[i].load(std::memory_order_acquire)) {
+      looks[i] = job->looks[i];
+    } else {
+      LookAtEntry(directory, names.HostText(first + i), looks[i]);
+    }
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  if (job_ == job) job_.reset();  // a helper that wakes late finds nothing to do
 }
 
 }  // namespace dos::detail
