@@ -89,16 +89,37 @@ poll_pause() { if [ "$1" -gt 2000000 ]; then sleep 0.02; fi; }
 # match with [[ =~ ]], no process to start). Each question on the way is answered: the
 # arguments after `limit` are pairs of an extended regular expression and the keys that answer
 # it, tried in order. The user's part is left out: from the start of the poll that saw a
-# question to having sent its answer. A question shows at some moment between the screen
-# shots of two polls, one poll's time apart; counting it from the start of the poll that saw
-# it counts, on the average, exactly the time until it showed (the peer answers no question,
-# so a question's poll delay left in would be charged to tev alone). The screen that shows a
-# question gone is also checked for the end, as every other screen is. Sets `elapsed_us`
+# question to the moment its answer is handed to tmux. A question shows at some moment
+# between the screen shots of two polls, one poll's time apart; counting it from the start of
+# the poll that saw it counts, on the average, exactly the time until it showed (the peer
+# answers no question, so a question's poll delay left in would be charged to tev alone).
+# Answers go through a control client of the session (answer_client), which hands a key on at
+# once: a `tmux send-keys` process delivers its key before it ends, and tev's work in its last
+# milliseconds would be left out with the user's part. The screen that shows a question gone
+# is also checked for the end, as every other screen is. Sets `elapsed_us`
 # (microseconds), `asked` (the patterns answered, one a line) and
 # `asked_at` (when each was seen, in seconds of the step's time, blank-separated), and
 # returns 0 when done; 1, showing the screen, when it matches $fail_pattern; 3 after
 # `limit` seconds (elapsed_us is then the limit).
 timed_action() {
+  local rc=0
+  answer_client_open
+  timed_steps "$@" || rc=$?
+  answer_client_close
+  return "$rc"
+}
+
+# A control client of the session (no output of its own, no say in the window's size) that
+# the answers to questions are written to: `answer_with KEYS` hands KEYS to the pane at once.
+answer_client_open() {
+  exec {answer_fd}> >(exec tmux -L "$socket" -C attach >/dev/null 2>&1)
+  echo "refresh-client -f no-output" >&"$answer_fd"
+  until [ "$(tmux -L "$socket" display -p '#{session_attached}' 2>/dev/null)" = 1 ]; do sleep 0.005; done
+}
+answer_client_close() { exec {answer_fd}>&-; }
+answer_with() { echo "send-keys $1" >&"$answer_fd"; }
+
+timed_steps() {
   local key=$1 done_check=$2 limit=$3
   shift 3
   local start deadline shot polled seen waited=0 i pattern answer
@@ -125,7 +146,7 @@ timed_action() {
         seen=$polled
         asked_at+="$(awk -v u=$((seen - start - waited)) 'BEGIN {printf "%.3f", u / 1e6}') "
         answer=$((i + 1))
-        tmux -L "$socket" send-keys "${!answer}"
+        answer_with "${!answer}"
         clock_us; waited=$((waited + REPLY - seen))
         asked+="$pattern"$'\n'
         # Answered once: wait until the question has gone before looking again; the shot
