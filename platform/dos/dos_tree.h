@@ -198,6 +198,9 @@ class WalkVisitor {
   // as the directory records them (WalkEntry::recorded): no look at each entry, which is most
   // of the cost of a walk that only removes what it meets.
   virtual bool WantsDetails() const { return true; }
+  // The depth from which entries need no 8.3 names: their `alias` and `within` are then
+  // empty (settling the aliases of a directory's names is much of the cost of reading it).
+  virtual int NamelessFrom() const { return 1 << 30; }
   // An entry of the open directory `directory`. kDescend walks into a directory (never a link
   // or a mount point); kStop ends the walk.
   virtual int Visit(int directory, const WalkEntry& entry) = 0;

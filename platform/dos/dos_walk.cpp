@@ -73,14 +73,14 @@ EntryId StatId(int directory, const char* name, int flags) {
 
 // Reads the names of the frame's directory and its own identity (with `recorded`, also the
 // inode numbers the directory records for its names).
-int Load(Frame& frame, bool recorded) {
+int Load(Frame& frame, bool recorded, bool aliases) {
   struct statx sx;
   if (statx(frame.fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID, &sx) != 0)
     return Fail(errno);
   frame.haveMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
   frame.mountId = sx.stx_mnt_id;
   frame.id = StatId(frame.fd, "", AT_EMPTY_PATH);
-  if (int e = detail::ReadAliasedNames(frame.fd, frame.names, frame.types, recorded ? &frame.inodes : nullptr))
+  if (int e = detail::ReadAliasedNames(frame.fd, frame.names, frame.types, recorded ? &frame.inodes : nullptr, aliases))
     return Fail(e);
   return 0;
 }
@@ -202,7 +202,8 @@ int WalkTree(int top, WalkVisitor& visitor) {
   stack.back().fd = top;
   stack.back().owned = false;
   const bool recorded = !visitor.WantsDetails();
-  if (Load(stack.back(), recorded) != 0) return -1;
+  const int namelessFrom = visitor.NamelessFrom();
+  if (Load(stack.back(), recorded, namelessFrom > 0) != 0) return -1;
   detail::EntryLooker looker;
   detail::EntryLook single;
   const uid_t euid = geteuid();  // the same all through the walk
@@ -216,8 +217,9 @@ int WalkTree(int top, WalkVisitor& visitor) {
     if (frame.next < frame.names.size()) {
       std::size_t i = frame.next++;
       WalkEntry entry;
-      if (!(recorded && DescribeRecorded(frame, i, depth, within, entry)) &&
-          !Describe(frame, i, LookFor(frame, i, recorded, looker, single), euid, depth, within, entry))
+      const std::string_view shownWithin = depth < namelessFrom ? std::string_view(within) : std::string_view();
+      if (!(recorded && DescribeRecorded(frame, i, depth, shownWithin, entry)) &&
+          !Describe(frame, i, LookFor(frame, i, recorded, looker, single), euid, depth, shownWithin, entry))
         continue;  // gone meanwhile
       int what = visitor.Visit(frame.fd, entry);
       if (what == WalkVisitor::kStop) {
@@ -229,7 +231,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
       sub.host.assign(entry.host);
       sub.alias.assign(entry.alias);
       sub.fd = OpenWalkSubdirectory(frame.fd, sub.host);
-      bool loaded = sub.fd >= 0 && Load(sub, recorded) == 0;
+      bool loaded = sub.fd >= 0 && Load(sub, recorded, int(stack.size()) < namelessFrom) == 0;
       if (loaded && !(sub.id == entry.id)) {  // replaced between the look and the open
         Release(sub);
         continue;
@@ -283,7 +285,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
     left.host = host;
     left.alias = alias;
     within.resize(frame.pathLength);
-    left.within = within;
+    left.within = left.depth < namelessFrom ? std::string_view(within) : std::string_view();
     stack.pop_back();
     if (visitor.Leave(stack.back().fd, left) == WalkVisitor::kStop) {
       result = 1;
