@@ -8,23 +8,19 @@
 // keep their handles open; a level whose handle was given up is opened again through ".."
 // of the level below it when the walk climbs back, and must be the same directory (device
 // and inode) it was, or the walk stops. So a tree of any depth needs neither more handles
-// nor more stack than a shallow one. A walk that wants each entry's details looks at a
-// directory's entries a few hundred at a time ahead of visiting them, in a large walk on a few
-// threads at once (dos_entry_looks.h).
+// nor more stack than a shallow one.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/dos_entry_looks.h"
 #include "platform/dos/dos_internal.h"
 #include "platform/dos/dos_tree.h"
 
@@ -33,9 +29,6 @@ namespace {
 
 // Handles of walk levels kept open at most (besides the top, which the caller owns).
 constexpr std::size_t kOpenLevels = 16;
-// A walk with details looks at a directory's entries this many at a time, ahead of visiting
-// them (so a level holds the looks of at most this many entries).
-constexpr std::size_t kLookAhead = 256;
 
 #ifdef TEV_TEST_SEAMS
 std::string& HostRootForTests() {
@@ -53,8 +46,6 @@ struct Frame {
   detail::AliasTable names;     // its entries
   std::vector<unsigned char> types;
   std::vector<std::uint64_t> inodes;  // as the directory records them (a walk without details)
-  std::vector<detail::EntryLook> looks;  // looks at entries lookedFrom.. (a walk with details)
-  std::size_t lookedFrom = 0;
   std::size_t next = 0;         // the next entry to visit
   std::size_t pathLength = 0;   // length of the relative DOS path of its parent
   // The entry this directory is in its parent (empty for the top); the texts of `entry` are
@@ -63,6 +54,10 @@ struct Frame {
   std::string alias;
   WalkEntry entry;
 };
+
+bool StatOf(int directory, const char* name, int flags, struct statx& sx) {
+  return statx(directory, name, flags | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0;
+}
 
 // The same (device, inode) pair as struct stat gives it (what EntryId elsewhere holds).
 EntryId StatId(int directory, const char* name, int flags) {
@@ -75,8 +70,7 @@ EntryId StatId(int directory, const char* name, int flags) {
 // inode numbers the directory records for its names).
 int Load(Frame& frame, bool recorded, bool aliases) {
   struct statx sx;
-  if (statx(frame.fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID, &sx) != 0)
-    return Fail(errno);
+  if (!StatOf(frame.fd, "", AT_EMPTY_PATH, sx)) return Fail(errno);
   frame.haveMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
   frame.mountId = sx.stx_mnt_id;
   frame.id = StatId(frame.fd, "", AT_EMPTY_PATH);
@@ -103,50 +97,36 @@ bool DescribeRecorded(const Frame& frame, std::size_t i, int depth, std::string_
   return true;
 }
 
-// Fills `entry` for name i of the frame from a look at it; false when it was gone.
-bool Describe(const Frame& frame, std::size_t i, const detail::EntryLook& look, uid_t euid, int depth,
-              std::string_view within, WalkEntry& entry) {
-  if (!look.present) return false;
+// Fills `entry` for name i of the frame (`euid`: the walk's effective user); false when it
+// is gone meanwhile.
+bool Describe(const Frame& frame, std::size_t i, uid_t euid, int depth, std::string_view within, WalkEntry& entry) {
+  const char* host = frame.names.HostText(i);
+  struct statx sx;
+  if (!StatOf(frame.fd, host, 0, sx)) return false;
   struct stat st {};
-  st.st_mode = look.mode;
-  st.st_uid = look.uid;
-  st.st_gid = look.gid;
+  st.st_mode = sx.stx_mode;
+  st.st_uid = sx.stx_uid;
+  st.st_gid = sx.stx_gid;
   entry = WalkEntry{};
   entry.host = frame.names.Host(i);
   entry.alias = frame.names.Alias(i);
   entry.within = within;
   entry.depth = depth;
-  entry.directory = S_ISDIR(look.mode);
-  entry.link = S_ISLNK(look.mode);
-  entry.regular = S_ISREG(look.mode);
+  entry.directory = S_ISDIR(sx.stx_mode);
+  entry.link = S_ISLNK(sx.stx_mode);
+  entry.regular = S_ISREG(sx.stx_mode);
   entry.readOnly = entry.regular && !detail::WritableByUser(st, euid);
-  entry.size = entry.regular ? look.size : 0;
+  entry.size = entry.regular ? sx.stx_size : 0;
   // The identity as struct stat would give it: the device number in the host's encoding.
-  const auto device = static_cast<std::uint64_t>(makedev(look.deviceMajor, look.deviceMinor));
-  entry.id = EntryId{device, look.inode};
+  entry.id = EntryId{static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};
   if (entry.directory) {
-    if (frame.haveMountId && look.haveMountId) {
-      entry.mountPoint = look.mountId != frame.mountId;
+    if (frame.haveMountId && (sx.stx_mask & STATX_MNT_ID) != 0) {
+      entry.mountPoint = sx.stx_mnt_id != frame.mountId;
     } else {
-      entry.mountPoint = device != frame.id.device;
+      entry.mountPoint = makedev(sx.stx_dev_major, sx.stx_dev_minor) != frame.id.device;
     }
   }
   return true;
-}
-
-// The look at name i of the frame: in a walk with details, taken with the next entries' looks
-// when i is past those taken so far; else taken now.
-const detail::EntryLook& LookFor(Frame& frame, std::size_t i, bool recorded, detail::EntryLooker& looker,
-                                 detail::EntryLook& single) {
-  if (recorded) {
-    detail::LookAtEntry(frame.fd, frame.names.HostText(i), single);
-    return single;
-  }
-  if (i < frame.lookedFrom || i >= frame.lookedFrom + frame.looks.size()) {
-    frame.lookedFrom = i;
-    looker.Look(frame.fd, frame.names, i, std::min(kLookAhead, frame.names.size() - i), frame.looks);
-  }
-  return frame.looks[i - frame.lookedFrom];
 }
 
 void Release(Frame& frame) {
@@ -204,8 +184,6 @@ int WalkTree(int top, WalkVisitor& visitor) {
   const bool recorded = !visitor.WantsDetails();
   const int namelessFrom = visitor.NamelessFrom();
   if (Load(stack.back(), recorded, namelessFrom > 0) != 0) return -1;
-  detail::EntryLooker looker;
-  detail::EntryLook single;
   const uid_t euid = geteuid();  // the same all through the walk
   std::string within;  // the relative DOS path of the directory being walked
   std::size_t open = 0;  // levels below the top with an open handle
@@ -219,7 +197,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
       WalkEntry entry;
       const std::string_view shownWithin = depth < namelessFrom ? std::string_view(within) : std::string_view();
       if (!(recorded && DescribeRecorded(frame, i, depth, shownWithin, entry)) &&
-          !Describe(frame, i, LookFor(frame, i, recorded, looker, single), euid, depth, shownWithin, entry))
+          !Describe(frame, i, euid, depth, shownWithin, entry))
         continue;  // gone meanwhile
       int what = visitor.Visit(frame.fd, entry);
       if (what == WalkVisitor::kStop) {

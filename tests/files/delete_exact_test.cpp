@@ -253,54 +253,6 @@ TEST_F(DeleteExact, TheQuestionCountsFilesDirectoriesAndBytes) {
   EXPECT_TRUE(survey.namedOneFile);  // a single file: deleted without asking
 }
 
-// A tree large enough that the survey looks at its directories' entries on several threads:
-// every entry is counted once with its bytes (a link as an entry of none), a read-only file
-// among thousands is found, and the delete takes everything counted and nothing else.
-TEST_F(DeleteExact, ALargeTreeIsCountedEntryByEntryAndGoesWhole) {
-  MakeDir("T");
-  std::uint64_t files = 0, directories = 0, bytes = 0;
-  for (int d = 0; d < 12; ++d) {
-    const std::string dir = "T/D" + std::to_string(d);
-    MakeDir(dir);
-    ++directories;
-    for (int i = 0; i < 300; ++i) {
-      const std::string name = dir + "/entry " + std::to_string(i) + ".txt";
-      ++files;
-      if (i % 10 == 3) {
-        Link("elsewhere", name);
-        continue;
-      }
-      const std::size_t size = std::size_t(d * 300 + i) % 97;
-      MakeFile(name, std::string(size, 'x'));
-      bytes += size;
-    }
-    MakeDir(dir + "/SUB");
-    ++directories;
-    MakeFile(dir + "/SUB/IN.TXT", "in");
-    ++files;
-    bytes += 2;
-  }
-  DeleteSurvey survey;
-  ASSERT_EQ(SurveyDelete(Path("D:\T").get(), "*.*", 0, 1, survey), DeleteSurvey::kSurveyed);
-  EXPECT_EQ(survey.files, files);
-  EXPECT_EQ(survey.directories, directories);
-  EXPECT_EQ(survey.bytes, bytes);
-  EXPECT_EQ(survey.named, 12u);
-
-  ASSERT_EQ(chmod(Host("T/D7/entry 250.txt").c_str(), 0444), 0);
-  std::string held = RunUnprivileged([&] {
-    int fd = dos::OpenDirectory("D:\T");
-    std::printf("%s", fd >= 0 && dos::HoldsUndeletable(fd) ? "held" : "free");
-  });
-  EXPECT_EQ(held, "held");
-  ASSERT_EQ(chmod(Host("T/D7/entry 250.txt").c_str(), 0644), 0);
-
-  MakeFile("T/D5/LATE.TXT", "after the count");
-  EXPECT_EQ(DeleteSurveyed(survey, 1), 0);
-  EXPECT_EQ(HostNames("T"), (Texts{"D5"}));
-  EXPECT_EQ(HostNames("T/D5"), (Texts{"LATE.TXT"}));
-}
-
 // ----- Depth -----
 
 TEST_F(DeleteExact, ATreeThousandsOfLevelsDeepGoesWithFewFileHandles) {
