@@ -1,8 +1,8 @@
 // Work that recurses once per directory level of a tree (the tree copy and its survey) runs its
 // deeper levels on a stack of its own, large enough for trees tens of thousands of levels
 // deep: the program's main stack (8 MB by default) ends a few thousand levels down. The first
-// levels stay on the caller's stack, so a shallow tree, the usual case, makes no thread (a
-// thread with such a stack costs about a millisecond to make, as much as copying a small file).
+// levels stay on the caller's stack, so a shallow tree, the usual case, makes no thread (the
+// first thread with such a stack costs up to a millisecond to make, as much as a small copy).
 //
 //   void CopyLevel(const Level& level) {
 //     ...
