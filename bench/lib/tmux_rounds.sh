@@ -112,12 +112,35 @@ timed_action() {
 # A control client of the session (no output of its own, no say in the window's size) that
 # the answers to questions are written to: `answer_with KEYS` hands KEYS to the pane at once.
 answer_client_open() {
+  local i
   exec {answer_fd}> >(exec tmux -L "$socket" -C attach >/dev/null 2>&1)
   echo "refresh-client -f no-output" >&"$answer_fd"
-  until [ "$(tmux -L "$socket" display -p '#{session_attached}' 2>/dev/null)" = 1 ]; do sleep 0.005; done
+  for ((i = 0; i < 400; ++i)); do
+    [ "$(tmux -L "$socket" display -p '#{session_attached}' 2>/dev/null)" = 1 ] && return 0
+    sleep 0.005
+  done
+  echo "the control client did not attach: answers go through send-keys" >&2
+  exec {answer_fd}>&-
+  answer_fd=""
 }
-answer_client_close() { exec {answer_fd}>&-; }
-answer_with() { echo "send-keys $1" >&"$answer_fd"; }
+# Closes the control client and waits until it has left the session, so that no key sent
+# afterwards meets its leaving.
+answer_client_close() {
+  local i
+  [ -n "$answer_fd" ] || return 0
+  exec {answer_fd}>&-
+  for ((i = 0; i < 400; ++i)); do
+    [ "$(tmux -L "$socket" display -p '#{session_attached}' 2>/dev/null || echo 0)" = 0 ] && return 0
+    sleep 0.005
+  done
+}
+answer_with() {
+  if [ -n "$answer_fd" ]; then
+    echo "send-keys $1" >&"$answer_fd"
+  else
+    tmux -L "$socket" send-keys "$1"
+  fi
+}
 
 timed_steps() {
   local key=$1 done_check=$2 limit=$3
