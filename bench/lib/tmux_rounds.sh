@@ -145,7 +145,7 @@ answer_with() {
 timed_steps() {
   local key=$1 done_check=$2 limit=$3
   shift 3
-  local start deadline shot polled seen waited=0 i pattern answer
+  local start deadline shot polled seen waited=0 i j pattern answer shown
   asked="" asked_at=""
   clock_us; start=$REPLY
   deadline=$((start + limit * 1000000))
@@ -172,9 +172,17 @@ timed_steps() {
         answer_with "${!answer}"
         clock_us; waited=$((waited + REPLY - seen))
         asked+="$pattern"$'\n'
-        # Answered once: wait until the question has gone before looking again; the shot
-        # that shows it gone is looked at next like any other.
-        while shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) && [[ $shot =~ $pattern ]]; do
+        # Answered once: wait until the question has gone before looking again, every text of
+        # it that another pattern matches too (a box's "(Y/N)"), so a box half painted over is
+        # not taken for a question of its own; the shot that shows it gone is looked at next
+        # like any other.
+        shown=()
+        for ((j = 1; j < $#; j += 2)); do
+          [[ $shot =~ ${!j} ]] && shown+=("${!j}")
+        done
+        while :; do
+          # A poll that fails shows nothing: the question is not taken for gone.
+          shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) && ! matches_any "$shot" "${shown[@]}" && break
           clock_us
           [ "$REPLY" -lt "$deadline" ] || break
           poll_pause $((REPLY - start))
@@ -196,6 +204,16 @@ timed_steps() {
     clock_us; polled=$REPLY
     shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) || true
   done
+}
+
+# Whether the text matches any of the extended regular expressions after it.
+matches_any() {
+  local text=$1 p
+  shift
+  for p in "$@"; do
+    [[ $text =~ $p ]] && return 0
+  done
+  return 1
 }
 
 # A fresh session running a plain interactive shell (no start-up files) in $work, up to its
