@@ -35,8 +35,9 @@ struct Walk {
 };
 
 // The entries and bytes a destination directory holds, all the way down (a link counts as
-// one entry, never followed; another mount is not gone into).
-void CountTree(int directory, Walk& walk, std::int64_t& entries, std::int64_t& bytes) {
+// one entry, never followed; another mount is not gone into). `depth`: the directory's level
+// below the one the user named.
+void CountTree(int directory, int depth, Walk& walk, std::int64_t& entries, std::int64_t& bytes) {
   std::vector<dos::FindRecord> records;
   if (dos::ReadEntries(directory, records) != 0) {
     walk.survey->readable = false;
@@ -52,7 +53,7 @@ void CountTree(int directory, Walk& walk, std::int64_t& entries, std::int64_t& b
       walk.survey->readable = false;
       continue;
     }
-    CountTree(sub.get(), walk, entries, bytes);
+    dos::DescendOnDeepStack(depth + 1, [&] { CountTree(sub.get(), depth + 1, walk, entries, bytes); });
   }
 }
 
@@ -84,7 +85,9 @@ void RecordKindChange(int directory, const dos::FindRecord& old, EntryKind becom
   if (change.was == EntryKind::kFile) change.bytes = static_cast<std::int64_t>(old.size);
   if (change.was == EntryKind::kDirectory && !dos::IsMountPoint(directory, old.host)) {
     OpenedDirectory sub(dos::OpenSubdirectory(directory, old.host));
-    if (sub.get() >= 0) CountTree(sub.get(), walk, change.entries, change.bytes);
+    const int depth = int(walk.components.size()) + 1;
+    if (sub.get() >= 0)
+      dos::DescendOnDeepStack(depth, [&] { CountTree(sub.get(), depth, walk, change.entries, change.bytes); });
   }
   walk.survey->kindChanges.push_back(std::move(change));
 }
@@ -151,7 +154,8 @@ void SurveyLevel(int from, PathName* source, int to, const char* masks, Walk& wa
         continue;  // the copy of this subdirectory fails and keeps the old one
       }
       walk.components.push_back(ComponentOf(walk, old));
-      SurveyLevel(sourceTree.get(), inner.get(), oldTree.get(), nullptr, walk);
+      dos::DescendOnDeepStack(int(walk.components.size()),
+                              [&] { SurveyLevel(sourceTree.get(), inner.get(), oldTree.get(), nullptr, walk); });
       walk.components.pop_back();
     }
   }
@@ -164,7 +168,11 @@ void SurveyLevel(int from, PathName* source, int to, const char* masks, Walk& wa
     if (kind == EntryKind::kFile) survey.onlyInDestinationBytes += static_cast<std::int64_t>(t.size);
     if (kind != EntryKind::kDirectory || dos::IsMountPoint(to, t.host)) continue;
     OpenedDirectory sub(dos::OpenSubdirectory(to, t.host));
-    if (sub.get() >= 0) CountTree(sub.get(), walk, survey.onlyInDestination, survey.onlyInDestinationBytes);
+    const int depth = int(walk.components.size()) + 1;
+    if (sub.get() >= 0) {
+      dos::DescendOnDeepStack(
+          depth, [&] { CountTree(sub.get(), depth, walk, survey.onlyInDestination, survey.onlyInDestinationBytes); });
+    }
   }
 }
 
@@ -232,8 +240,9 @@ void SurveyCopy(PathName* source, PathName* destination, const char* masks, int 
   walk.fromArchive = static_cast<bool>(archive);
   walk.survey = &survey;
   walk.destinationShown = hostNames != 0 ? ShownPath(destination, 1) : DosPath(destination);
-  // One recursion per directory level: a deep tree gets a stack of its own.
-  dos::RunOnDeepStack([&] { SurveyLevel(from.get(), source, to.get(), masks, walk); });
+  // One recursion per directory level: the levels of a deep tree below the first few get a
+  // stack of their own.
+  SurveyLevel(from.get(), source, to.get(), masks, walk);
 }
 
 std::string SurveyText(const CopySurvey& s) {

@@ -432,7 +432,7 @@ Outcome CopySubdirectory(const Level& level, const dos::FindRecord& entry, const
       const dos::EntryId builtId = dos::DirectoryId(inner.to);
       const bool added = level.run->destinationIds.insert(builtId).second;
       int32_t copied = 0;
-      outcome = CopyLevel(inner, "*.*", &copied);
+      dos::DescendOnDeepStack(inner.depth, [&] { outcome = CopyLevel(inner, "*.*", &copied); });
       if (added) level.run->destinationIds.erase(builtId);
       // Complete: the directory takes its source's metadata and times, as cp -a gives
       // them, so a copied tree shows as the same version as its source.
@@ -675,9 +675,9 @@ int CopyTree(PathName* source, PathName* destination, const char* masks, int qui
     progress->SetUnit("files copied");
   }
   int32_t copied = 0;
-  // One recursion per directory level: a deep tree gets a stack of its own.
-  Outcome outcome = kDone;
-  dos::RunOnDeepStack([&] { outcome = CopyLevel(level, masks, &copied); });
+  // One recursion per directory level: the levels of a deep tree below the first few get a
+  // stack of their own.
+  Outcome outcome = CopyLevel(level, masks, &copied);
   progress.reset();
   TellWhatWasSkipped(run);
   if (outcome != kDone || !run.skipped.empty()) return 1;

@@ -42,6 +42,9 @@ struct Surveyor : dos::WalkVisitor {
   bool hostRoot = false;
   explicit Surveyor(DeleteSurvey& s) : survey(s) {}
 
+  // Only the mask needs 8.3 names, and it names entries of the top directory alone.
+  int NamelessFrom() const override { return 1; }
+
   int Visit(int, const dos::WalkEntry& entry) override {
     if (entry.depth == 0) {
       if (!survey.Names(entry)) return kNext;

@@ -82,6 +82,7 @@ struct Deleter : dos::WalkVisitor {
   std::string dosBase;      // DosPath of the directory
   std::string displayBase;  // DisplayPath of the directory
   int quiet;
+  const unsigned euid = dos::EffectiveUser();  // who deletes: the same all through the delete
   bool failed = false;
   std::uint64_t deleted = 0;
   std::uint64_t kept = 0;       // entries met that the survey does not hold
@@ -146,7 +147,7 @@ struct Deleter : dos::WalkVisitor {
       Ref<PathName> entry(ChildOrParent(directory, std::string(e.alias).c_str(), nullptr));
       InvalidateUnder(entry.get());  // it may have been shown as a directory
     }
-    if (dos::DeleteEntry(handle, e.host) != 0) return Fail();  // a read-only file: the caller tells
+    if (dos::DeleteEntryAs(euid, handle, e.host) != 0) return Fail();  // a read-only file: the caller tells
     return Went(e);
   }
 

@@ -88,22 +88,71 @@ poll_pause() { if [ "$1" -gt 2000000 ]; then sleep 0.02; fi; }
 # command) and waits until the function `done_check` accepts the screen (given as $1; it may
 # match with [[ =~ ]], no process to start). Each question on the way is answered: the
 # arguments after `limit` are pairs of an extended regular expression and the keys that answer
-# it, tried in order. The moments between seeing a question and having sent its answer (the
-# user's part) are left out; the delay of the poll that sees a question (a few milliseconds)
-# is not. Sets `elapsed_us` (microseconds), `asked` (the patterns answered, one a line) and
+# it, tried in order. The user's part is left out: from the start of the poll that saw a
+# question to the moment its answer is handed to tmux. A question shows at some moment
+# between the screen shots of two polls, one poll's time apart; counting it from the start of
+# the poll that saw it counts, on the average, exactly the time until it showed (the peer
+# answers no question, so a question's poll delay left in would be charged to tev alone).
+# Answers go through a control client of the session (answer_client), which hands a key on at
+# once: a `tmux send-keys` process delivers its key before it ends, and tev's work in its last
+# milliseconds would be left out with the user's part. The screen that shows a question gone
+# is also checked for the end, as every other screen is. Sets `elapsed_us`
+# (microseconds), `asked` (the patterns answered, one a line) and
 # `asked_at` (when each was seen, in seconds of the step's time, blank-separated), and
 # returns 0 when done; 1, showing the screen, when it matches $fail_pattern; 3 after
 # `limit` seconds (elapsed_us is then the limit).
 timed_action() {
+  local rc=0
+  answer_client_open
+  timed_steps "$@" || rc=$?
+  answer_client_close
+  return "$rc"
+}
+
+# A control client of the session (no output of its own, no say in the window's size) that
+# the answers to questions are written to: `answer_with KEYS` hands KEYS to the pane at once.
+answer_client_open() {
+  local i
+  exec {answer_fd}> >(exec tmux -L "$socket" -C attach >/dev/null 2>&1)
+  echo "refresh-client -f no-output" >&"$answer_fd"
+  for ((i = 0; i < 400; ++i)); do
+    [ "$(tmux -L "$socket" display -p '#{session_attached}' 2>/dev/null)" = 1 ] && return 0
+    sleep 0.005
+  done
+  echo "the control client did not attach: answers go through send-keys" >&2
+  exec {answer_fd}>&-
+  answer_fd=""
+}
+# Closes the control client and waits until it has left the session, so that no key sent
+# afterwards meets its leaving.
+answer_client_close() {
+  local i
+  [ -n "$answer_fd" ] || return 0
+  exec {answer_fd}>&-
+  for ((i = 0; i < 400; ++i)); do
+    [ "$(tmux -L "$socket" display -p '#{session_attached}' 2>/dev/null || echo 0)" = 0 ] && return 0
+    sleep 0.005
+  done
+}
+answer_with() {
+  if [ -n "$answer_fd" ]; then
+    echo "send-keys $1" >&"$answer_fd"
+  else
+    tmux -L "$socket" send-keys "$1"
+  fi
+}
+
+timed_steps() {
   local key=$1 done_check=$2 limit=$3
   shift 3
-  local start deadline shot seen waited=0 i pattern answer
+  local start deadline shot polled seen waited=0 i j pattern answer shown
   asked="" asked_at=""
   clock_us; start=$REPLY
   deadline=$((start + limit * 1000000))
   tmux -L "$socket" send-keys "$key"
+  clock_us; polled=$REPLY
+  shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) || true
   while :; do
-    shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) || true
     if "$done_check" "$shot"; then
       clock_us
       elapsed_us=$((REPLY - start - waited))
@@ -117,19 +166,33 @@ timed_action() {
     for ((i = 1; i < $#; i += 2)); do
       pattern=${!i}
       if [[ $shot =~ $pattern ]]; then
-        clock_us; seen=$REPLY
+        seen=$polled
         asked_at+="$(awk -v u=$((seen - start - waited)) 'BEGIN {printf "%.3f", u / 1e6}') "
         answer=$((i + 1))
-        tmux -L "$socket" send-keys "${!answer}"
+        answer_with "${!answer}"
         clock_us; waited=$((waited + REPLY - seen))
         asked+="$pattern"$'\n'
-        # Answered once: wait until the question has gone before looking again.
-        while shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) && [[ $shot =~ $pattern ]]; do
+        # Answered once: wait until the question has gone before looking again, every text of
+        # it that another pattern matches too (a box's "(Y/N)"), so a box half painted over is
+        # not taken for a question of its own; the shot that shows it gone is looked at next
+        # like any other.
+        shown=()
+        for ((j = 1; j < $#; j += 2)); do
+          [[ $shot =~ ${!j} ]] && shown+=("${!j}")
+        done
+        while :; do
+          # A poll that fails shows nothing: the question is not taken for gone.
+          shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) && ! matches_any "$shot" "${shown[@]}" && break
           clock_us
           [ "$REPLY" -lt "$deadline" ] || break
           poll_pause $((REPLY - start))
         done
-        break
+        clock_us
+        if [ "$REPLY" -gt "$deadline" ]; then
+          elapsed_us=$((limit * 1000000))
+          return 3
+        fi
+        continue 2
       fi
     done
     clock_us
@@ -138,7 +201,19 @@ timed_action() {
       return 3
     fi
     poll_pause $((REPLY - start))
+    clock_us; polled=$REPLY
+    shot=$(tmux -L "$socket" capture-pane -p 2>/dev/null) || true
   done
+}
+
+# Whether the text matches any of the extended regular expressions after it.
+matches_any() {
+  local text=$1 p
+  shift
+  for p in "$@"; do
+    [[ $text =~ $p ]] && return 0
+  done
+  return 1
 }
 
 # A fresh session running a plain interactive shell (no start-up files) in $work, up to its

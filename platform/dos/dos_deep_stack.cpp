@@ -34,4 +34,12 @@ void RunOnDeepStack(const std::function<void()>& work) {
   pthread_join(thread, nullptr);
 }
 
+void DescendOnDeepStack(int depth, const std::function<void()>& work) {
+  if (depth == kLevelsOnCallersStack) {
+    RunOnDeepStack(work);
+  } else {
+    work();
+  }
+}
+
 }  // namespace dos

@@ -137,8 +137,9 @@ bool MatchesDosMask(std::string_view mask, std::string_view name) {
 
 namespace detail {
 
-bool WritableByUser(const struct stat& st) {
-  uid_t euid = geteuid();
+bool WritableByUser(const struct stat& st) { return WritableByUser(st, geteuid()); }
+
+bool WritableByUser(const struct stat& st, uid_t euid) {
   if (euid == 0) return true;
   if (st.st_uid == euid) return st.st_mode & S_IWUSR;
   // The groups are read again only when the user changed (a forked child may drop privileges).

@@ -70,6 +70,7 @@ struct AliasTable {
   // Packs the host names (once every alias is settled).
   void Pack();
   std::string_view Alias(std::size_t i) const {
+    if (aliasText.size() < (i + 1) * kAliasSlot) return {};  // read without aliases
     const char* a = aliasText.data() + i * kAliasSlot;
     std::size_t n = 0;
     while (n < kAliasSlot && a[n] != 0) ++n;
@@ -88,11 +89,12 @@ struct AliasTable {
 
 // The names of the open directory fd ("." and ".." left out), sorted bytewise, with their
 // kinds as the directory records them (d_type), with `inodes` also their inode numbers as it
-// records them (d_ino), and their settled 8.3 aliases, into `table`
+// records them (d_ino), and their settled 8.3 aliases (without `aliases`, none: every alias
+// is then empty), into `table`
 // (byAlias left empty): 0, or the host errno (EINTR when the work hook asked to stop). fd
 // itself is left where it was.
 int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types,
-                     std::vector<std::uint64_t>* inodes = nullptr);
+                     std::vector<std::uint64_t>* inodes = nullptr, bool aliases = true);
 
 // After a large directory's names were read (or its search handed out its last record): the
 // freed working memory, which would stay resident in the middle of the C heap, goes back to
@@ -177,5 +179,7 @@ void BeforeNoReplaceRename();
 
 // True when the current user may write the file (mode bits against uid and groups).
 bool WritableByUser(const struct stat& st);
+// The same for the effective user `euid` (geteuid), for a walk that asks for it once.
+bool WritableByUser(const struct stat& st, uid_t euid);
 
 }  // namespace dos::detail

@@ -118,7 +118,8 @@ bool PlainAlias(std::string_view name) {
 
 }  // namespace
 
-int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types, std::vector<std::uint64_t>* inodes) {
+int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& types, std::vector<std::uint64_t>* inodes,
+                     bool aliases) {
   table = AliasTable{};
   types.clear();
   if (inodes != nullptr) inodes->clear();
@@ -177,6 +178,7 @@ int ReadAliasedNames(int fd, AliasTable& table, std::vector<unsigned char>& type
   }
   std::string().swap(read);
   std::vector<std::uint32_t>().swap(sorted);
+  if (!aliases) return 0;
   table.aliasText.assign(table.size() * AliasTable::kAliasSlot, 0);
   auto hostAt = [](const void* t, std::size_t i) { return static_cast<const AliasTable*>(t)->Host(i); };
   if (!names83::AliasSortedNamesInto(table.size(), hostAt, &table, table.aliasText.data(),

@@ -141,14 +141,18 @@ int MakeSubdirectory(int directory, std::string_view name) {
   return 0;
 }
 
-int DeleteEntry(int directory, std::string_view host) {
+int DeleteEntry(int directory, std::string_view host) { return DeleteEntryAs(EffectiveUser(), directory, host); }
+
+unsigned EffectiveUser() { return geteuid(); }
+
+int DeleteEntryAs(unsigned euid, int directory, std::string_view host) {
   std::string name(host);
   // Only an ordinary user has read-only files (as DOS sees them) to keep: root looks at none.
-  if (geteuid() != 0) {
+  if (euid != 0) {
     struct stat st;
     if (fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
     if (S_ISDIR(st.st_mode)) return FailWith(kAccessDenied);
-    if (S_ISREG(st.st_mode) && !detail::WritableByUser(st)) return FailWith(kAccessDenied);
+    if (S_ISREG(st.st_mode) && !detail::WritableByUser(st, euid)) return FailWith(kAccessDenied);
   }
   // A directory is never deleted as a file: unlink refuses it (EISDIR).
   if (unlinkat(directory, name.c_str(), 0) != 0) return errno == EISDIR ? FailWith(kAccessDenied) : Fail(errno);

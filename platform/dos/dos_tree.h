@@ -121,6 +121,10 @@ int MakeSubdirectory(int directory, std::string_view name);
 // Deletes the file or link `host` (a link itself, never its target). A directory, or a file
 // that is read-only to this user, is refused with error 5.
 int DeleteEntry(int directory, std::string_view host);
+// The same for a caller that deletes many entries as the effective user `euid` it looked up
+// once (EffectiveUser): root may delete any file, so then no entry is looked at first.
+int DeleteEntryAs(unsigned euid, int directory, std::string_view host);
+unsigned EffectiveUser();
 // True when the tree below the open directory holds what may not be removed with it: a file
 // that DeleteEntry would refuse, or another mount (whose content is not in the tree).
 bool HoldsUndeletable(int directory);
@@ -194,6 +198,9 @@ class WalkVisitor {
   // as the directory records them (WalkEntry::recorded): no look at each entry, which is most
   // of the cost of a walk that only removes what it meets.
   virtual bool WantsDetails() const { return true; }
+  // The depth from which entries need no 8.3 names: their `alias` and `within` are then
+  // empty (settling the aliases of a directory's names is much of the cost of reading it).
+  virtual int NamelessFrom() const { return 1 << 30; }
   // An entry of the open directory `directory`. kDescend walks into a directory (never a link
   // or a mount point); kStop ends the walk.
   virtual int Visit(int directory, const WalkEntry& entry) = 0;

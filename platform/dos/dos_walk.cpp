@@ -68,13 +68,13 @@ EntryId StatId(int directory, const char* name, int flags) {
 
 // Reads the names of the frame's directory and its own identity (with `recorded`, also the
 // inode numbers the directory records for its names).
-int Load(Frame& frame, bool recorded) {
+int Load(Frame& frame, bool recorded, bool aliases) {
   struct statx sx;
   if (!StatOf(frame.fd, "", AT_EMPTY_PATH, sx)) return Fail(errno);
   frame.haveMountId = (sx.stx_mask & STATX_MNT_ID) != 0;
   frame.mountId = sx.stx_mnt_id;
   frame.id = StatId(frame.fd, "", AT_EMPTY_PATH);
-  if (int e = detail::ReadAliasedNames(frame.fd, frame.names, frame.types, recorded ? &frame.inodes : nullptr))
+  if (int e = detail::ReadAliasedNames(frame.fd, frame.names, frame.types, recorded ? &frame.inodes : nullptr, aliases))
     return Fail(e);
   return 0;
 }
@@ -97,8 +97,9 @@ bool DescribeRecorded(const Frame& frame, std::size_t i, int depth, std::string_
   return true;
 }
 
-// Fills `entry` for name i of the frame; false when it is gone meanwhile.
-bool Describe(const Frame& frame, std::size_t i, int depth, std::string_view within, WalkEntry& entry) {
+// Fills `entry` for name i of the frame (`euid`: the walk's effective user); false when it
+// is gone meanwhile.
+bool Describe(const Frame& frame, std::size_t i, uid_t euid, int depth, std::string_view within, WalkEntry& entry) {
   const char* host = frame.names.HostText(i);
   struct statx sx;
   if (!StatOf(frame.fd, host, 0, sx)) return false;
@@ -114,7 +115,7 @@ bool Describe(const Frame& frame, std::size_t i, int depth, std::string_view wit
   entry.directory = S_ISDIR(sx.stx_mode);
   entry.link = S_ISLNK(sx.stx_mode);
   entry.regular = S_ISREG(sx.stx_mode);
-  entry.readOnly = entry.regular && !detail::WritableByUser(st);
+  entry.readOnly = entry.regular && !detail::WritableByUser(st, euid);
   entry.size = entry.regular ? sx.stx_size : 0;
   // The identity as struct stat would give it: the device number in the host's encoding.
   entry.id = EntryId{static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor)), sx.stx_ino};
@@ -181,7 +182,9 @@ int WalkTree(int top, WalkVisitor& visitor) {
   stack.back().fd = top;
   stack.back().owned = false;
   const bool recorded = !visitor.WantsDetails();
-  if (Load(stack.back(), recorded) != 0) return -1;
+  const int namelessFrom = visitor.NamelessFrom();
+  if (Load(stack.back(), recorded, namelessFrom > 0) != 0) return -1;
+  const uid_t euid = geteuid();  // the same all through the walk
   std::string within;  // the relative DOS path of the directory being walked
   std::size_t open = 0;  // levels below the top with an open handle
   std::size_t firstOpen = 1;  // the shallowest of them (levels above it have given theirs up)
@@ -192,7 +195,9 @@ int WalkTree(int top, WalkVisitor& visitor) {
     if (frame.next < frame.names.size()) {
       std::size_t i = frame.next++;
       WalkEntry entry;
-      if (!(recorded && DescribeRecorded(frame, i, depth, within, entry)) && !Describe(frame, i, depth, within, entry))
+      const std::string_view shownWithin = depth < namelessFrom ? std::string_view(within) : std::string_view();
+      if (!(recorded && DescribeRecorded(frame, i, depth, shownWithin, entry)) &&
+          !Describe(frame, i, euid, depth, shownWithin, entry))
         continue;  // gone meanwhile
       int what = visitor.Visit(frame.fd, entry);
       if (what == WalkVisitor::kStop) {
@@ -204,7 +209,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
       sub.host.assign(entry.host);
       sub.alias.assign(entry.alias);
       sub.fd = OpenWalkSubdirectory(frame.fd, sub.host);
-      bool loaded = sub.fd >= 0 && Load(sub, recorded) == 0;
+      bool loaded = sub.fd >= 0 && Load(sub, recorded, int(stack.size()) < namelessFrom) == 0;
       if (loaded && !(sub.id == entry.id)) {  // replaced between the look and the open
         Release(sub);
         continue;
@@ -258,7 +263,7 @@ int WalkTree(int top, WalkVisitor& visitor) {
     left.host = host;
     left.alias = alias;
     within.resize(frame.pathLength);
-    left.within = within;
+    left.within = left.depth < namelessFrom ? std::string_view(within) : std::string_view();
     stack.pop_back();
     if (visitor.Leave(stack.back().fd, left) == WalkVisitor::kStop) {
       result = 1;

@@ -62,6 +62,47 @@ TEST_F(DeepCopy, ATreeThreeThousandLevelsDeepCopiesWholeUnderTheUsualHandleLimit
   EXPECT_NE(Listing(Host("T")).find("3001 f 644 1 bottom.txt"), std::string::npos);
 }
 
+// The copy and its survey recurse once per level into trees they copy, replace and count;
+// only their first levels may take the program's own stack. With that stack held to 256 KB
+// (far less than 3,000 levels of either need), trees 3,000 levels deep are surveyed and copied: a replaced one
+// (each level compared), one only the destination holds inside a replaced subdirectory, and
+// one a file replaces (both counted), then the copy itself.
+TEST_F(DeepCopy, DeepTreesAreSurveyedAndCopiedWithLittleOfTheProgramsOwnStack) {
+  MakeDir("T");
+  ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("T"), 3000, false));
+  MakeFile("T/x", "a file where a deep directory stands");
+  MakeDir("T/s");
+  MakeDir("COPY");
+  ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("COPY"), 3000, false));
+  MakeDir("COPY/x");
+  ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("COPY/x"), 3000, false));
+  MakeDir("COPY/s");
+  MakeDir("COPY/s/gone");
+  ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("COPY/s/gone"), 3000, false));
+  ChildResult r = RunInChild([&] {
+    struct rlimit stack = {256 << 10, 256 << 10};
+    if (setrlimit(RLIMIT_STACK, &stack) != 0) {
+      std::printf("SKIP the stack limit cannot be lowered");
+      return;
+    }
+    MessageLog log;
+    CopySurvey survey;
+    SurveyCopy(ParsePath("D:\T"), ParsePath("D:\COPY"), "*.*", 0, survey);
+    CopyOptions options;
+    options.kindChanges = survey.Consent();
+    std::printf("%lld %lld %lld %zu %lld %d", (long long)survey.directoriesReplaced,
+                (long long)survey.entriesReplaced, (long long)survey.onlyInDestination, survey.kindChanges.size(),
+                survey.kindChanges.empty() ? -1ll : (long long)survey.kindChanges[0].entries,
+                CopyTree(ParsePath("D:\T"), ParsePath("D:\COPY"), "*.*", 1, options));
+  });
+  ASSERT_EQ(r.exitCode, 0) << r.standardError;
+  if (r.standardOutput.rfind("SKIP", 0) == 0) GTEST_SKIP() << r.standardOutput;
+  // d and s replaced wholly; 2,999 subdirectories and bottom.txt below d replaced; gone, its
+  // 3,000 subdirectories and bottom.txt only in the destination; x's 3,001 entries counted.
+  EXPECT_EQ(r.standardOutput, "2 3000 3002 1 3001 0");
+  EXPECT_EQ(Listing(Host("COPY")), Listing(Host("T")));
+}
+
 // Where the host allows no more handles than the copy needs, the copy fails: the old
 // destination stays as it was and nothing of the half-built tree is left, however deep it got.
 TEST_F(DeepCopy, ACopyThatRunsOutOfHandlesDeepDownLeavesTheOldDestinationAndNoTemporary) {
