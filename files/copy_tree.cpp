@@ -378,8 +378,8 @@ Outcome CopyEntry(const Level& level, const DestinationNames& names, const Desti
 Outcome CopySubdirectory(const Level& level, const dos::FindRecord& entry, const DestinationNames& names,
                          const DestinationNames* oldNames) {
   const std::string toHost = names.HostFor(entry);
-  const std::string fromText = Join(level.sourceText, entry.name);
-  const std::string toText = Join(level.destinationText, names.NameFor(entry));
+  std::string fromText = Join(level.sourceText, entry.name);
+  std::string toText = Join(level.destinationText, names.NameFor(entry));
   // Inside an archive the levels below are read from the listing, by path.
   Ref<PathName> from, to;
   if (level.from < 0) {
@@ -425,8 +425,10 @@ Outcome CopySubdirectory(const Level& level, const dos::FindRecord& entry, const
       inner.old = oldTree.get();
       inner.source = from.get();
       inner.destination = to.get();
-      inner.sourceText = fromText;
-      inner.destinationText = toText;
+      // The texts move down (a deep tree would hold two copies of every level's path);
+      // only a level that swaps its tree in names the destination again afterwards.
+      inner.sourceText = std::move(fromText);
+      inner.destinationText = level.building ? std::move(toText) : toText;
       inner.building = true;
       inner.depth = level.depth + 1;
       const dos::EntryId builtId = dos::DirectoryId(inner.to);
