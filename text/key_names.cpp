@@ -25,8 +25,9 @@ constexpr KeyNameEntry kKeyNames[] = {
     {0x1300, "Alt-R"},      {0x1F00, "Alt-S"},      {0x1600, "Alt-U"},      {0x2F00, "Alt-V"},      {0x1100, "Alt-W"},
     {0x2D00, "Alt-X"},
     {0x1400, "Alt-T"},      {0x3000, "Alt-B"},
-    // Keys of this port's own commands (the line editor's Delete).
-    {0x5300, "Delete"},
+    // Keys of this port's own commands (the line editor's Delete, the File Viewer's pager
+    // and editor).
+    {0x5300, "Delete"},     {0x3D00, "F3"},         {0x3E00, "F4"},
     {0x2300, "Alt-H"},      {0, nullptr},
 };
 
