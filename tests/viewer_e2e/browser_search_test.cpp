@@ -227,6 +227,30 @@ TEST_F(BrowserSearch, EditorRunsOnTheFileAndItsLinesAreReadAgain) {
   ASSERT_TRUE(WaitForCursor(*tev, "written by the editor")) << Dump(*tev);
 }
 
+TEST_F(BrowserSearch, AnEditedArchiveMemberIsShownAndTheArchiveIsLeftAsItWas) {
+  tree.Zip("d/A/NOTES.ZIP", {{"INSIDE.TXT", "member first\n" + Numbered(2, 40), "1994-05-01 12:30:44"}},
+           "1994-07-01 00:00:00");
+  const std::string before = [&] {
+    std::ifstream in(tree.Host("d/A/NOTES.ZIP"), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  const std::string script = tree.Host("editor.sh");
+  std::ofstream(script) << "#!/bin/sh\necho \"written by the editor\" >> \"$1\"\n";
+  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+  Start({"EDITOR=" + script});
+  ASSERT_TRUE(MoveCursorTo(*tev, "NOTES.ZIP ")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  Open("INSIDE.TXT ", "member first");
+  tev->Keys({"F4"});
+  ASSERT_TRUE(tev->WaitFor("not written back into it")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "not written back into it")) << Dump(*tev);
+  tev->Keys({"End"});
+  ASSERT_TRUE(WaitForCursor(*tev, "written by the editor")) << Dump(*tev);
+  std::ifstream in(tree.Host("d/A/NOTES.ZIP"), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
+}
+
 TEST_F(BrowserSearch, AnEditorThatIsMissingIsReported) {
   tree.TextFile("d/A/NOTES.TXT", "first\n", "1994-05-01 12:30:44");
   Start({"EDITOR=no-such-editor-here"});
