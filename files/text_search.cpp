@@ -86,8 +86,12 @@ bool TextSearch::Prepare(const std::string& text, SearchOptions options, std::st
 }
 
 int64_t TextSearch::ReadBlock(OpenFile* file, int64_t at, std::size_t count) {
-  if (buffer_.size() < count) buffer_.resize(count);
-  return ReadFully(file, buffer_.data(), count, at);
+  // One byte more, zero after the data: regexec is given the data's bounds (REG_STARTEND),
+  // but the string it gets is still a C string to anything that measures it.
+  if (buffer_.size() < count + 1) buffer_.resize(count + 1);
+  const int64_t n = ReadFully(file, buffer_.data(), count, at);
+  buffer_[n < 0 ? 0 : std::size_t(n)] = 0;
+  return n;
 }
 
 TextSearch::Outcome TextSearch::Forward(OpenFile* file, int64_t from, int64_t to, Match* match) {
