@@ -107,14 +107,23 @@ bool LineCursor::ReadAnewIfChanged() {
     SetSpan(Adopt(MakeLineSpan(name_, reader_.high, reader_.high)));
     if (!afterLast) SetSpan(Adopt(StepBack()));
   } else {
-    // The line that holds the cursor line's first byte now.
-    reader_.Seek(start);
-    const int64_t from = reader_.BackTo('\n', start) ? reader_.Offset() : reader_.low;
-    reader_.Seek(from);
-    reader_.SkipPast('\n');
-    SetSpan(Adopt(MakeLineSpan(name_, from, reader_.Offset())));
+    StandOnLineAt(start);  // the line that holds the cursor line's first byte now
   }
   return true;
+}
+
+void LineCursor::StandOnLineAt(int64_t offset) {
+  if (offset >= reader_.high) {
+    SetSpan(Adopt(MakeLineSpan(name_, reader_.high, reader_.high)));
+    SetSpan(Adopt(StepBack()));
+    return;
+  }
+  if (offset < reader_.low) offset = reader_.low;
+  reader_.Seek(offset);
+  const int64_t from = reader_.BackTo('\n', offset) ? reader_.Offset() : reader_.low;
+  reader_.Seek(from);
+  reader_.SkipPast('\n');
+  SetSpan(Adopt(MakeLineSpan(name_, from, reader_.Offset())));
 }
 
 LineSpan* LineCursor::StepForward() {

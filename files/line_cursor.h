@@ -57,6 +57,10 @@ class LineCursor : public Cursor {
   // puts the cursor on the line that holds its line's offset now (the movements call it at
   // the end of what was read; a list may call it before each key). True when it did.
   bool ReadAnewIfChanged();
+  // Stands on the line that holds the byte at `offset` (a search's match, a go-to): found by
+  // reading back to the line feed before it and on to the one after, not by walking the
+  // lines. An offset at or past the end gives the last line.
+  void StandOnLineAt(int64_t offset);
 
  private:
   LineSpan* StepForward();  // the next span with one user

@@ -14,7 +14,9 @@
 #include "foundation/lru_heap.h"
 #include "panes/long_work.h"
 #include "panes/message_box.h"
+#include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_interactive.h"
 #include "text/text_utils.h"
 
 namespace {
@@ -173,4 +175,23 @@ int RunAndReport(const char* command, const char* capture, const char* directory
   }
   FreeBlock(running);
   return result;
+}
+
+int RunOnTerminal(const std::vector<std::string>& words, int* error) {
+  *error = 0;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  console::Console& screen = console::Active();
+  const bool wasTakenOver = screen.TakenOver();
+  if (wasTakenOver) screen.GiveBack();
+  const int code = dos::SpawnOnTerminal(words);
+  if (code == -1) *error = dos::LastError();
+  if (wasTakenOver) screen.TakeOver();
+  return code;
+}
+
+std::vector<std::string> CommandFromVariable(const char* name, const char* fallback) {
+  const std::string value = dos::EnvironmentVariable(name);
+  std::vector<std::string> words = SplitWords(value.c_str());
+  return words.empty() ? SplitWords(fallback) : words;
 }

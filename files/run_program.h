@@ -27,6 +27,16 @@ int RunProgram(const char* command, const char* capture, int* error, const char*
 // directory.
 int RunProgramWords(const std::vector<std::string>& words, const char* capture, int* error);
 
+// Runs a program the user named (a pager, an editor: words[0] found on PATH as a shell finds
+// it) with the terminal handed over, as Ctrl-Z hands it to the shell: the screen is given
+// back before and taken over again after, cleared, so the caller paints it anew. The
+// child's exit code, or -1 with *error the error number when it could not be started.
+int RunOnTerminal(const std::vector<std::string>& words, int* error);
+
+// The program named by an environment variable ("less -R"), split at blanks only (no shell
+// quoting: a word holds no blank); the fallback's words when the variable is unset or blank.
+std::vector<std::string> CommandFromVariable(const char* name, const char* fallback);
+
 // RunProgram with "Running:\n" + command shown meanwhile; -1 is reported as
 // "Running:\n" + command, any other non-zero code opens the capture file in the browser
 // titled "Error returned from program.". A run that takes long is long work

@@ -15,6 +15,8 @@
 #include "panes/list_pane.h"
 #include "panes/long_work.h"
 #include "panes/message_box.h"
+#include "viewer/browser_search.h"
+#include "viewer/outside_programs.h"
 
 namespace {
 
@@ -63,14 +65,22 @@ FileBrowser::FileBrowser(LineCursor* cursor, const char* title)
     : BoxedList(nullptr, cursor, title, kStandardFrame) {}
 
 int FileBrowser::MHandleJobI() {
-  if (IsDisplay(job)) return BoxedList::MHandleJobI();
+  if (IsDisplay(job)) {
+    const int shown = BoxedList::MHandleJobI();
+    MarkMatchInRow(this);
+    return shown;
+  }
   ListPlace before(this);
   const int32_t reloads = Lines()->Reloads();
   LongWorkSession work;
   // A key never acts on lines of a file that changed since it was read (one look at the
   // file per key; the movements look again when they reach the end of what was read).
   if (WantsKeys(this)) Lines()->ReadAnewIfChanged();
-  const int result = BoxedList::MHandleJobI();
+  // The list's keys, then the browser's own commands, then the frame's (menu, help, and
+  // the unknown key): so F10 lists the browser's commands after the list's.
+  ListPane::MHandleJobI();
+  if (HandleSearchKeys(this) == 0) HandleOutsideProgramKeys(this);
+  const int result = PassToChild(frame);
   if (work.Abandoned()) {
     // Nothing the key began is kept: the list is shown where it stood (while the status
     // box still covers the screen, so nothing half done shows), and the key's result (a
@@ -83,9 +93,11 @@ int FileBrowser::MHandleJobI() {
   if (Lines()->Reloads() != reloads) {
     // The file changed and was read anew: every row on the screen may be old, and the
     // cursor row stands where the file now has it.
+    matchStart = -1;  // the match was in the bytes the file had
     PlaceCursorRow(this);
     ShowPane(this);
   }
+  MarkMatchInRow(this);  // the key may have brought the cursor back to the match's line
   return result;
 }
 

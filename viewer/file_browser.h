@@ -11,6 +11,10 @@
 // abandoned opening shows no browser at all, an abandoned key leaves the browser where it
 // was before the key.
 //
+// Besides the list's keys the browser searches (F7, F8, Ctrl-N, Ctrl-P), goes to a line, an
+// offset or a percentage (Ctrl-G; viewer/browser_search.h), and opens the file in the user's
+// pager or editor (F3, F4; viewer/outside_programs.h).
+//
 // A file that changes while it is shown (a log that grows, a file cut or replaced) is read
 // anew at the next key, and when a movement reaches the end of what was read (the line
 // cursor's WatchFile), so no key shows or acts on lines the file no longer has:
@@ -33,8 +37,12 @@ class FileBrowser : public BoxedList {
   // which the file was read anew (it changed) repaints every row.
   int MHandleJobI() override;
 
- private:
   LineCursor* Lines() const;  // the list's cursor
+
+  // The match the last search went to (its first byte, -1 for none, and its length in
+  // bytes), marked while the cursor stands on its line.
+  int64_t matchStart = -1;
+  int64_t matchLength = 0;
 };
 
 // Builds the browser on the open file under the title, with the heading over the lines,
