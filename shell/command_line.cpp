@@ -38,6 +38,8 @@ const char kUsageText[] =
     "  NO_COLOR         set and not empty: no colours (unless the settings say yes)\n"
     "  XDG_CONFIG_HOME  where the settings are looked for (~/.config)\n"
     "  PATH             searched for the archivers after TEV's own directories\n"
+    "  PAGER            the File Viewer's pager, F3 (less)\n"
+    "  EDITOR           the File Viewer's editor, F4 (vi)\n"
     "  LANG, LC_ALL, LC_CTYPE  the terminal's character set\n"
     "\n"
     "F10: the commands where you are. F1: the manual. Esc: quit (TEV asks first).\n"
