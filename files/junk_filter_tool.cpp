@@ -333,9 +333,10 @@ JunkFilterTool* JunkFilterTool::MToggledUTool(int key) {
 Tool* JunkFilterTool::MActUTool(Pane* list, Item* current) {
   // Stated like every command, so the browser's menu lists them and the key is consumed.
   if (MatchKey(list, keys::kAltJ, "toggle Junk filter") != 0) return MToggledUTool(keys::kAltJ);
-  if (MatchKey(list, keys::kAltK, "toggle UTF-8 or CP437 characters") != 0) {
-    OpenFile* file = IsLineRow(current) ? static_cast<LineRow*>(current)->file.get() : nullptr;
-    return new JunkFilterTool(title, showJunk, FormFor(file) == kFormUtf8 ? kFormCp437 : kFormUtf8);
-  }
   return nullptr;
+}
+
+JunkFilterTool* JunkFilterTool::OtherCharacterForm(Item* current) const {
+  OpenFile* file = IsLineRow(current) ? static_cast<LineRow*>(current)->file.get() : nullptr;
+  return new JunkFilterTool(title, showJunk, FormFor(file) == kFormUtf8 ? kFormCp437 : kFormUtf8);
 }

@@ -29,11 +29,13 @@ class JunkFilterTool : public TitledTool {
   using TitledTool::MOutItemToV;
   // A LineRow: its bytes through the filter; EmptyItem: the title; else the plain form.
   void MOutItemToV(Item* item, DFStream& stream) override;
-  // Alt-J as the list's current key: a new tool with the same title and the filter swapped;
-  // Alt-K: the other character form of the current row's file.
+  // Alt-J as the list's current key: a new tool with the same title and the filter swapped.
   Tool* MActUTool(Pane* list, Item* current) override;
   // The tool for a key: the swapped variant for Alt-J, else null.
   JunkFilterTool* MToggledUTool(int key);
+  // A new tool that writes the rows of the current row's file in the other character form
+  // (the browser's Alt-K, stated among its own commands after the list's).
+  JunkFilterTool* OtherCharacterForm(Item* current) const;
   // The form the rows of the file are written in (kFormCp437 or kFormUtf8).
   int FormFor(OpenFile* file) const;
 

@@ -15,6 +15,7 @@
 #include "panes/list_pane.h"
 #include "panes/long_work.h"
 #include "panes/message_box.h"
+#include "text/key_codes.h"
 #include "viewer/browser_search.h"
 #include "viewer/outside_programs.h"
 
@@ -79,7 +80,7 @@ int FileBrowser::MHandleJobI() {
   // The list's keys, then the browser's own commands, then the frame's (menu, help, and
   // the unknown key): so F10 lists the browser's commands after the list's.
   ListPane::MHandleJobI();
-  if (HandleSearchKeys(this) == 0) HandleOutsideProgramKeys(this);
+  if (ToggleCharacterForm() == 0 && HandleSearchKeys(this) == 0) HandleOutsideProgramKeys(this);
   const int result = PassToChild(frame);
   if (work.Abandoned()) {
     // Nothing the key began is kept: the list is shown where it stood (while the status
@@ -99,6 +100,17 @@ int FileBrowser::MHandleJobI() {
   }
   MarkMatchInRow(this);  // the key may have brought the cursor back to the match's line
   return result;
+}
+
+int FileBrowser::ToggleCharacterForm() {
+  if (!WantsKeys(this) || !MatchKey(this, keys::kAltK, "toggle UTF-8 or CP437 characters")) return 0;
+  auto* tool = dynamic_cast<JunkFilterTool*>(cursor->Tool());
+  Item* current = cursor->Current();
+  if (tool != nullptr && current != nullptr) {
+    cursor->SetTool(tool->OtherCharacterForm(current));
+    RefitPane(this);
+  }
+  return 1;
 }
 
 LineCursor* FileBrowser::Lines() const { return static_cast<LineCursor*>(cursor); }

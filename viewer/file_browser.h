@@ -38,6 +38,8 @@ class FileBrowser : public BoxedList {
   int MHandleJobI() override;
 
   LineCursor* Lines() const;  // the list's cursor
+  // Alt-K: the rows in the other character form (UTF-8 or CP437); 1 when it was the key.
+  int ToggleCharacterForm();
 
   // The match the last search went to (its first byte, -1 for none, and its length in
   // bytes), marked while the cursor stands on its line.

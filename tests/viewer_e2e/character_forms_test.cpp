@@ -45,6 +45,15 @@ TEST_F(CharacterFormsOnScreen, AUtf8FileShowsItsCharactersAndAltKItsBytesInCp437
 
   tev->Keys({"F10"});
   EXPECT_TRUE(tev->WaitFor("<Alt-K> toggle UTF-8 or CP437 characters")) << Dump(*tev);
+  // The menu's own entries keep their order; the new command comes after them.
+  {
+    const std::vector<std::string> rows = tev->Screen();
+    const int junk = FindContaining(rows, "<Alt-J> toggle Junk filter");
+    const int movement = FindContaining(rows, "Line Cursor Movement...");
+    const int multicolor = FindContaining(rows, "<Alt-M> toggle Multicolor lists");
+    const int forms = FindContaining(rows, "<Alt-K> toggle UTF-8 or CP437 characters");
+    EXPECT_TRUE(junk >= 0 && movement == junk + 1 && multicolor == movement + 1 && forms > multicolor) << Dump(*tev);
+  }
   tev->Keys({"Escape"});
   ASSERT_TRUE(WaitGone(*tev, "File Viewer Menu")) << Dump(*tev);
   tev->Keys({"Escape"});
