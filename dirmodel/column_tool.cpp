@@ -1,6 +1,7 @@
 // The version columns and the version order of a FileDir.
 #include "dirmodel/column_tool.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "foundation/collection.h"
 #include "foundation/dfstream.h"
 #include "foundation/text_item.h"
+#include "platform/console/console.h"
 #include "platform/dos/dos_find.h"
 
 namespace {
@@ -57,10 +59,33 @@ Item* ColumnTool::MMergeUHashItem(Item* incoming, Item* existing, int sign) {
                        sign);
 }
 
+namespace {
+
+constexpr char kKeysCut = char(0xAF);  // CP437 ">>", as a cut name ends
+
+// How many cells the key column may take in this stream: all of them, unless the keys of many
+// paths would make one row of the box taller than a third of the screen (thousands of paths
+// would leave the file list no row at all); then the column is cut, its last cell the cut mark.
+int KeyColumnRoom(std::ostream& stream, int keys) {
+  auto* box = dynamic_cast<DFStream*>(&stream);
+  console::Console* screen = console::Installed();
+  if (box == nullptr || box->BoxWidth() <= 0 || screen == nullptr) return keys;
+  const int lines = std::max(1, (screen->Height() - 4) / 3);
+  // A version line's keys go on below the name column (14 cells) when they wrap; the line
+  // then ends with the blank after the keys, size, date, time and attributes (36 cells) and
+  // room for a mark that may follow.
+  const int room = lines * (box->BoxWidth() - 14) - 44;
+  return std::max(2, std::min(keys, room));
+}
+
+}  // namespace
+
 void WriteVersionColumns(ColumnTool* tool, Item* item, std::ostream& stream, char pad) {
   int n = tool->keyList->count;
+  const int room = n > 1 ? KeyColumnRoom(stream, n) : n;
   if (IsEmptyItem(item)) {
-    if (n > 1) stream << std::string(std::size_t(n), '*') << ' ';
+    if (n > 1 && room < n) stream << std::string(std::size_t(room - 1), '*') << kKeysCut << ' ';
+    if (n > 1 && room == n) stream << std::string(std::size_t(n), '*') << ' ';
     stream << "------SIZE DATE------ TIME-";
     if (tool->archiveMode == 0) stream << "---";
     stream << " ATTR";
@@ -68,7 +93,10 @@ void WriteVersionColumns(ColumnTool* tool, Item* item, std::ostream& stream, cha
   }
   Version* version = static_cast<Version*>(item);
   if (n > 1) {
+    int written = 0;
     ForEachItem(tool->keyList, [&](Item* row) {
+      if (room < n && written >= room - 1) return;
+      ++written;
       Collection* pair = static_cast<Collection*>(row);
       PathName* path = RowTotal(row)->path.get();
       if (Contains(version->locations.get(), Obligate<Item>(path))) {
@@ -77,6 +105,7 @@ void WriteVersionColumns(ColumnTool* tool, Item* item, std::ostream& stream, cha
         stream << '-';
       }
     });
+    if (room < n) stream << kKeysCut;
     stream << ' ';
   }
   // A stamp the DOS words cannot hold: in the 8.3 view its clamped words, with "<" (before)

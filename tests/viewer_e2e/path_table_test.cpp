@@ -111,6 +111,35 @@ TEST(PathTableLayout, TenPathsInTwelveRowsKeepTheClassicSplit) {
   EXPECT_TRUE(Quit(tev)) << Dump(tev);
 }
 
+// Keys of so many paths that the file list's heading alone would fill the screen: the key
+// column is cut (its last cell the cut mark) so that a row takes at most a third of the
+// screen, and the file list keeps its heading and rows to act on.
+TEST(PathTableColumns, ThousandsOfKeysAreCutSoTheFileListKeepsItsRows) {
+  constexpr int kMany = 1500;
+  tevtest::TreeFixture tree("manykeys");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  std::vector<std::string> args;
+  for (int i = 1; i <= kMany; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "M%04d", i);
+    tree.TextFile(std::string("d/") + name + "/X.TXT", "0123456789", "1994-05-01 12:30:44");
+    args.push_back(name);
+  }
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  std::unique_ptr<tevtest::TmuxSession> tev = StartTev(tree, args, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("\xc2\xbb ------SIZE DATE------ TIME---- ATTR", 60000)) << Dump(*tev);
+  ASSERT_TRUE(WaitForCursor(*tev, "{ Parent }")) << Dump(*tev);
+  const std::vector<std::string> rows = tev->Screen();
+  const int heading = FindContaining(rows, "FILE-NAME----");
+  const int parent = FindContaining(rows, "{ Parent }");
+  const int file = FindContaining(rows, "X.TXT ------- ");
+  ASSERT_GE(heading, 0) << Dump(*tev);
+  EXPECT_LE(parent - heading, 1 + (kHeight - 4) / 3) << Dump(*tev);
+  EXPECT_EQ(file, parent + 1) << Dump(*tev);
+  EXPECT_TRUE(Quit(*tev)) << Dump(*tev);
+}
+
 TEST(PathTableColumns, ElevenDigitBytesWidenTheColumnOfEveryRow) {
   tevtest::TreeFixture tree("pathcolumns");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
