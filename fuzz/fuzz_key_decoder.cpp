@@ -15,7 +15,8 @@
 namespace {
 
 // Plain bytes stand for themselves (NUL as Ctrl-@), bytes above ASCII come from typed UTF-8
-// characters, Esc with a letter is Alt with it, and escape sequences come from the table.
+// characters, Esc with a letter is Alt with it, escape sequences come from the table, and
+// mouse reports are the mouse's keys.
 const std::set<uint16_t>& KnownCodes() {
   static const std::set<uint16_t> codes = [] {
     std::set<uint16_t> s;
@@ -26,6 +27,10 @@ const std::set<uint16_t>& KnownCodes() {
       s.insert(console::AltLetterKey(uint8_t(c + 32)));
     }
     for (const console::KeySequence& k : console::DefaultKeySequences()) s.insert(k.code);
+    // Mouse reports (SGR and X10) decode to these, their place kept beside the key.
+    for (uint16_t mouse : {console::kKeyMouseClick, console::kKeyMouseDouble, console::kKeyWheelUp,
+                           console::kKeyWheelDown})
+      s.insert(mouse);
     s.erase(0);
     return s;
   }();
