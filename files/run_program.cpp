@@ -16,6 +16,7 @@
 #include "panes/message_box.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_environment.h"
 #include "platform/dos/dos_interactive.h"
 #include "text/text_utils.h"
 
@@ -191,7 +192,7 @@ int RunOnTerminal(const std::vector<std::string>& words, int* error) {
 }
 
 std::vector<std::string> CommandFromVariable(const char* name, const char* fallback) {
-  const std::string value = dos::EnvironmentVariable(name);
+  const std::string value = dos::EnvironmentValue(name).value_or("");
   std::vector<std::string> words = SplitWords(value.c_str());
   return words.empty() ? SplitWords(fallback) : words;
 }

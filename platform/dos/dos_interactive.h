@@ -19,7 +19,4 @@ namespace dos {
 // number when it could not be started (2 not found ...).
 int SpawnOnTerminal(const std::vector<std::string>& argv);
 
-// The value of the environment variable, or the empty text when it is not set.
-std::string EnvironmentVariable(const char* name);
-
 }  // namespace dos
