@@ -172,9 +172,11 @@ std::streamsize DFStreamBuffer::xsputn(const char* s, std::streamsize n) {
 
 bool DFStreamBuffer::PutGlyph(uint32_t glyph) {
   const int width = console::GlyphWidth(glyph);
-  // A wide character never splits over two rows, so a box narrower than it shows its
-  // stand-in alone.
-  if (width > boxWidth_) return !traits_type::eq_int_type(sputc(kGlyphStandIn), traits_type::eof());
+  // A wide character never splits over two rows, so where a row (from the column rows start
+  // at after a wrap to the box's edge) is narrower than it, it shows its stand-in alone.
+  if (width > boxWidth_ - std::max(startColumn_, 0)) {
+    return !traits_type::eq_int_type(sputc(kGlyphStandIn), traits_type::eof());
+  }
   for (int i = 0; i < width; ++i) {
     if (traits_type::eq_int_type(sputc(kGlyphStandIn), traits_type::eof())) return false;
     // The cell just written: a wrap on the way carried the cells before it along, glyphs and
