@@ -1,7 +1,9 @@
 // Key lists and key rows.
 #include "dirmodel/key_list.h"
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_tool.h"
@@ -32,19 +34,45 @@ char KeyCharacter(int i) {
   return code > 255 ? '?' : char(code);
 }
 
+namespace {
+
+// The key row of total i.
+Collection* KeyRow(Item* total, int i) {
+  char key[2] = {KeyCharacter(i), 0};
+  return InsertAt(Obligate(total), Single(InternText(key)), 1);
+}
+
+// `before`'s rows with rows for the totals past them, when `before` holds exactly the rows
+// of the first totals (a path was read after the others); null otherwise. Reading n paths
+// one after another then makes n rows, not n * n.
+Collection* ExtendKeyList(Collection* before, Collection* totals) {
+  if (before == nullptr || before->count >= totals->count) return nullptr;
+  std::vector<Item*> keyed;
+  keyed.reserve(std::size_t(before->count));
+  ForEachItem(before, [&](Item* row) { keyed.push_back(ItemAt(static_cast<Collection*>(row), 1)); });
+  std::vector<Item*> all;
+  all.reserve(std::size_t(totals->count));
+  ForEachItem(totals, [&](Item* total) { all.push_back(total); });
+  if (!std::equal(keyed.begin(), keyed.end(), all.begin())) return nullptr;
+  Collection* list = Obligate(before);
+  for (std::size_t i = keyed.size(); i < all.size(); ++i) list = InsertAt(KeyRow(all[i], int(i)), list, int32_t(i));
+  return list;
+}
+
+}  // namespace
+
 Collection* MakeKeyList(Collection* totals) {
   Collection* list = EmptyCollection();
   int i = 0;
   ForEachItem(totals, [&](Item* total) {
-    char key[2] = {KeyCharacter(i), 0};
-    Collection* row = InsertAt(Obligate(total), Single(InternText(key)), 1);
-    list = InsertAt(row, list, i);
+    list = InsertAt(KeyRow(total, i), list, i);
     ++i;
   });
   return list;
 }
 
 void RebuildKeyList(FileDir* f) {
-  f->keyList.Reset(MakeKeyList(f->totals.get()));
+  Collection* extended = ExtendKeyList(f->keyList.get(), f->totals.get());
+  f->keyList.Reset(extended != nullptr ? extended : MakeKeyList(f->totals.get()));
   f->fileRowTool.Reset(RemakeFileRowTool(f->fileRowTool.get(), f));
 }

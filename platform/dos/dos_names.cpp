@@ -32,14 +32,30 @@ struct CacheEntry {
   ino_t ino;
   struct timespec mtime;
   time_t builtAt;
+  std::uint64_t lastUse;  // the lookup count when the table was last handed out
 };
 
+// A full cache drops its least recently used table: the directories above the paths being
+// read are looked at for every path and must stay, however many paths are read.
 constexpr std::size_t kCacheLimit = 64;
 constexpr time_t kRacySeconds = 2;
 
 std::unordered_map<std::string, CacheEntry>& Cache() {
   static std::unordered_map<std::string, CacheEntry> cache;
   return cache;
+}
+
+std::uint64_t NextUse() {
+  static std::uint64_t uses = 0;
+  return ++uses;
+}
+
+void DropLeastRecentlyUsed(std::unordered_map<std::string, CacheEntry>& cache) {
+  auto oldest = cache.begin();
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+  }
+  if (oldest != cache.end()) cache.erase(oldest);
 }
 
 time_t Now() {
@@ -288,17 +304,19 @@ std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int&
   auto& cache = Cache();
   auto it = cache.find(hostDir);
   if (it != cache.end()) {
-    const CacheEntry& c = it->second;
+    CacheEntry& c = it->second;
     if (c.dev == st.st_dev && c.ino == st.st_ino && SameTime(c.mtime, st.st_mtim) &&
-        st.st_mtim.tv_sec + kRacySeconds < c.builtAt)
+        st.st_mtim.tv_sec + kRacySeconds < c.builtAt) {
+      c.lastUse = NextUse();
       return c.table;
+    }
   }
   time_t builtAt = Now();
   auto table = ReadTable(hostDir, hostErrno);
   if (!table) return nullptr;
   table->Pack();  // cached beside the listing: as small as it can be
-  if (cache.size() >= kCacheLimit) cache.clear();
-  cache[hostDir] = CacheEntry{table, st.st_dev, st.st_ino, st.st_mtim, builtAt};
+  if (it == cache.end() && cache.size() >= kCacheLimit) DropLeastRecentlyUsed(cache);
+  cache[hostDir] = CacheEntry{table, st.st_dev, st.st_ino, st.st_mtim, builtAt, NextUse()};
   ReturnFreedMemory(table->size());  // the reading's working copies (and a table replaced)
   return table;
 }
