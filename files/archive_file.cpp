@@ -56,8 +56,7 @@ class ArchiveResult : public HashItem {
   std::string dosPath;
   Ref<LocalFile> file;  // may be null (a failed member)
   Ref<LocalFile> source;
-  int64_t size = 0;
-  uint16_t time = 0, date = 0;
+  dos::FileIdentity identity;  // of the archive's bytes when the result was made
   int16_t stale = 0;
   ArchiveResult* next = nullptr;
   ArchiveResult* previous = nullptr;
@@ -243,25 +242,21 @@ LocalFile* ArchiveFile(PathName* path) {
   Ref<PathName> data(WithType(decompressed ? path : archive.get(), "DATA"));
   Ref<LocalFile> source(ArchiveFile(data.get()));
   if (!source) return nullptr;
-  int64_t size = 0;
-  uint16_t time = 0, date = 0;
-  bool known = StatDosFile(source->path, size, time, date);
+  dos::FileIdentity identity;
+  bool known = dos::IdentityOfPath(source->path, identity) == 0;
 
   static MemoTag tag;
   Ref<MemoEntry1> entry(MemoFindU(&tag, Obligate(path)));
   if (entry->HasResult()) {
     auto* cached = static_cast<ArchiveResult*>(entry->result);
-    if (cached->stale == 0 && known && cached->source == source && cached->size == size &&
-        cached->time == time && cached->date == date) {
+    if (cached->stale == 0 && known && cached->source == source && cached->identity == identity) {
       Ref<Item> result(MGetResultU(entry.get(), 0));
       return cached->file.Share();
     }
   }
   Ref<LocalFile> file(Compute(path, archive.get(), inner, source.get()));
   Ref<ArchiveResult> result(new ArchiveResult(path, file, std::move(source)));
-  result->size = size;
-  result->time = time;
-  result->date = date;
+  result->identity = identity;
   // A failed member is not kept: the next request tries again.
   if (known && file != nullptr) {
     MSetResultV(entry.get(), result.Take());

@@ -222,8 +222,8 @@ bool ReadWhole(OpenFile* file, std::string& text) {
 // The last parse, and the capture it was made from.
 struct KeptIndex {
   std::string capture;  // the captured listing's path text
-  int64_t size = -1;
-  uint16_t time = 0, date = 0;
+  bool valid = false;
+  dos::FileIdentity identity;  // the listing file's, when parsed
   ListingIndex index;
 };
 
@@ -353,19 +353,17 @@ const ListingIndex* IndexOfArchive(PathName* archive, const ArchiveType& type) {
   Ref<OpenFile> file(OpenPathFile(archive));
   if (file == nullptr) return nullptr;
   KeptIndex& kept = Kept();
-  if (kept.size == file->size && kept.time == file->time && kept.date == file->date &&
-      kept.capture == file->file->path) {
+  if (kept.valid && kept.identity == file->identity && kept.capture == file->file->path) {
     return &kept.index;
   }
-  kept.size = -1;  // nothing is kept while the new parse is made
+  kept.valid = false;  // nothing is kept while the new parse is made
   std::string text;
   if (!ReadWhole(file.get(), text) || !ParseListing(text, type, kept.index)) {
     kept.index = ListingIndex();
     return nullptr;
   }
   kept.capture = file->file->path;
-  kept.size = file->size;
-  kept.time = file->time;
-  kept.date = file->date;
+  kept.identity = file->identity;
+  kept.valid = file->identified;
   return &kept.index;
 }

@@ -78,12 +78,12 @@ OpenFile* OpenCachedLocalFile(LocalFile* file) {
   static MemoTag tag;
   int64_t size = 0;
   uint16_t time = 0, date = 0;
-  bool known = StatDosFile(file->path, size, time, date);
+  dos::FileIdentity now;
+  bool known = StatDosFile(file->path, size, time, date) && dos::IdentityOfPath(file->path, now) == 0;
   Ref<MemoEntry1> entry(MemoFindU(&tag, Obligate(file)));
   if (entry->HasResult()) {
     auto* cached = static_cast<OpenFile*>(entry->result);
-    if (cached->stale == 0 && known && cached->size == size && cached->time == time &&
-        cached->date == date) {
+    if (cached->stale == 0 && known && cached->identity == now) {
       return static_cast<OpenFile*>(MGetResultU(entry.get(), 0));
     }
   }
@@ -96,6 +96,10 @@ OpenFile* OpenCachedLocalFile(LocalFile* file) {
   opened->size = end > 0 ? end : 0;
   opened->time = time;
   opened->date = date;
+  // The identity the name named before the open: a change in between shows as a change at
+  // the next look, and the file is read again then.
+  opened->identity = now;
+  opened->identified = known;
   if (!known) {
     // Without a stamp the file cannot be checked later: hand it out uncached.
     MSetResultV(entry.get(), nullptr);

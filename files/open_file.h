@@ -6,8 +6,9 @@
 // OpenLocalFile drops the stalest cache entries until a handle is free ("handle recycling"),
 // so the program can browse more files than there are handles.
 //
-// A cached open file stays valid while its file keeps the size and time stamp it had when
-// opened; InvalidateUnder forgets the files at or below a path, so a changed file is read
+// A cached open file stays valid while its name names the same file with the size and the
+// modification and change times (to the nanosecond) it had when opened, so a file rewritten
+// within the same two seconds at the same size is read again too; InvalidateUnder forgets the files at or below a path, so a changed file is read
 // again.
 //
 //   Ref<OpenFile> f(OpenLocalPath("D:\\WORK\\A.TXT"));   // null after a reported failure
@@ -15,6 +16,7 @@
 #include <cstdint>
 
 #include "files/local_file.h"
+#include "platform/dos/dos_file_identity.h"
 #include "foundation/hash_package.h"
 #include "foundation/ref.h"
 
@@ -30,9 +32,12 @@ class OpenFile : public HashItem {
   int handle;
   int64_t size = 0;  // length in bytes when opened for reading; 0 for files created
   Ref<LocalFile> file;
-  // The file's stamp when it was opened, for the validity of cached reads.
+  // The file's stamp when it was opened, and its identity then (for the validity of cached
+  // reads: the DOS stamp has two-second steps).
   uint16_t time = 0;
   uint16_t date = 0;
+  dos::FileIdentity identity;
+  bool identified = false;  // whether identity was taken (the name could be looked at)
   int16_t stale = 0;  // set by InvalidateUnder: the cache no longer hands it out
   // Tells this open file from every other one, also from one that had its address before.
   uint32_t serial;
@@ -48,7 +53,8 @@ enum OpenMode { kOpenForReading = 0, kOpenForWriting = 1 };
 OpenFile* OpenLocalFile(Ref<LocalFile> file, int mode);
 
 // The cached open file for reading the disk or temporary file behind the local file, with
-// its size; opened again when the file's size or stamp changed. Borrows file; null after a
+// its size; opened again when the file changed (another file under the name, or another size
+// or modification or change time). Borrows file; null after a
 // reported failure.
 OpenFile* OpenCachedLocalFile(LocalFile* file);
 // The same for a disk file by its full DOS path.

@@ -96,6 +96,34 @@ TEST_F(ArchiveTest, ZipSubdirectoryFoldsAndListsItsOwnLevel) {
   EXPECT_EQ(log_.entries[1].text.rfind("Running:\nPKUNZIP.EXE -e -o ", 0), 0u) << log_.entries[1].text;
 }
 
+// A file and an archive written again within the same two-second step of the DOS stamp, at
+// the same size, are read again: the cached open file, the archive's listing and its
+// extracted members go with the file they were read from, not with its size and DOS stamp.
+TEST_F(ArchiveTest, RewrittenInTheSameStampStepIsReadAgain) {
+  MakeFile("A.TXT", "first\n");
+  MakeFile("ONE.TXT", "alpha\n");
+  Shell("touch -d '2024-05-06 10:20:00' A.TXT ONE.TXT && zip -q T.ZIP ONE.TXT && "
+        "touch -d '2024-05-06 10:20:00' T.ZIP");
+  EXPECT_EQ(Contents("D:\\A.TXT"), "first\n");
+  EXPECT_EQ(Level("D:\\T.ZIP"), (std::vector<std::string>{"ONE.TXT 0 6 2024-05-06 10:20"}));
+  EXPECT_EQ(Contents("D:\\T.ZIP\\ONE.TXT"), "alpha\n");
+
+  // Rewritten one second later: the same DOS stamp (10:20:00) and the same sizes.
+  MakeFile("A.TXT", "other\n");
+  MakeFile("ONE.TXT", "omega\n");
+  Shell("rm T.ZIP && touch -d '2024-05-06 10:20:00' ONE.TXT && zip -q T.ZIP ONE.TXT && "
+        "touch -d '2024-05-06 10:20:01' A.TXT T.ZIP");
+  EXPECT_EQ(Contents("D:\\A.TXT"), "other\n");
+  EXPECT_EQ(Contents("D:\\T.ZIP\\ONE.TXT"), "omega\n");
+
+  // Another member of the same length, and the archive's time set back: only the inode's
+  // change time tells.
+  MakeFile("TWO.TXT", "omega\n");
+  Shell("cp -p T.ZIP OLD.ZIP && rm T.ZIP && touch -d '2024-05-06 10:20:00' TWO.TXT && "
+        "zip -q T.ZIP TWO.TXT && touch -r OLD.ZIP T.ZIP");
+  EXPECT_EQ(Level("D:\\T.ZIP"), (std::vector<std::string>{"TWO.TXT 0 6 2024-05-06 10:20"}));
+}
+
 // Asked for stored names, the archivers end each entry with its stored name; the listing's
 // words parse as before, and each member is its stored name (blanks, case twins, UTF-8), with
 // the alias the same tree on disk shows: a tree and its archived copy pair by host name.
@@ -164,17 +192,25 @@ TEST_F(ArchiveTest, EveryLevelComesFromItsArchivesCurrentListing) {
 }
 
 TEST_F(ArchiveTest, InvalidatingADirectoryRereadsTheArchivesBelowIt) {
-  // A rewrite that keeps the archive's size and time stamp is seen only after the
-  // directory model is told that the directory changed.
+  // Told that the directory changed, the model lists the archive again, though the archive
+  // is the file it was; an archive rewritten at the same size and time stamp is listed again
+  // without being told (RewrittenInTheSameStampStepIsReadAgain).
+  auto listings = [this] {
+    int n = 0;
+    for (const auto& e : log_.entries) n += e.text.rfind("Running:\nPKUNZIP.EXE -v ", 0) == 0;
+    return n;
+  };
   MakeFile("A.TXT", "aaaa");
   MakeFile("B.TXT", "bbbb");
   Shell("touch -d '2001-02-03 04:05' A.TXT B.TXT && zip -q -X S.ZIP A.TXT && touch -d '2002-01-01' S.ZIP");
   ASSERT_EQ(Level("D:\\S.ZIP").size(), 1u);
   EXPECT_EQ(Level("D:\\S.ZIP")[0].rfind("A.TXT ", 0), 0u);
-  Shell("rm S.ZIP && zip -q -X S.ZIP B.TXT && touch -d '2002-01-01' S.ZIP");
-  EXPECT_EQ(Level("D:\\S.ZIP")[0].rfind("A.TXT ", 0), 0u);  // still the cached listing
+  EXPECT_EQ(listings(), 1);  // the second look used the listing of the first
   Ref<PathName> drive(ParsePath("D:\\"));
   InvalidateUnder(drive.get());
+  EXPECT_EQ(Level("D:\\S.ZIP")[0].rfind("A.TXT ", 0), 0u);
+  EXPECT_EQ(listings(), 2);
+  Shell("rm S.ZIP && zip -q -X S.ZIP B.TXT && touch -d '2002-01-01' S.ZIP");
   EXPECT_EQ(Level("D:\\S.ZIP")[0].rfind("B.TXT ", 0), 0u);
 }
 
