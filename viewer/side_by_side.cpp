@@ -21,6 +21,7 @@ int ShownWidth(char32_t c) {
 
 // Builds a half cell by cell, remembering where a cut would fall.
 struct HalfBuilder {
+  explicit HalfBuilder(int w) : width(w) {}
   int width;
   std::string text;
   int cells = 0;
@@ -88,7 +89,8 @@ struct HalfBuilder {
 
 std::string HalfText(std::string_view line, bool utf8, int width, int* cells) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  HalfBuilder half{width};
+  HalfBuilder half(width);
+  bool joinable = false;  // a combining mark here joins the character before it
   for (std::size_t at = 0; at < line.size() && !half.full;) {
     const uint8_t b = uint8_t(line[at]);
     if (b >= 0x20 && b < 0x7F) {
@@ -102,7 +104,9 @@ std::string HalfText(std::string_view line, bool utf8, int width, int* cells) {
         break;
       }
       at = end;
+      joinable = true;
     } else if (b == '\t') {
+      joinable = false;
       const int stop = (half.cells / 8 + 1) * 8;
       while (half.cells < stop && half.Add(" ", 1)) {
       }
@@ -110,10 +114,17 @@ std::string HalfText(std::string_view line, bool utf8, int width, int* cells) {
     } else if (b < 0x20 || b == 0x7F || !utf8) {
       half.AddGlyphOf(b);
       ++at;
+      joinable = false;
     } else {
       std::size_t length = 0;
       const char32_t c = console::DecodeUtf8(line, at, length);
       const int w = c == console::kInvalidCharacter ? -1 : ShownWidth(c);
+      if (w == 0 && joinable) {
+        half.Add(line.substr(at, length), 0);
+        at += length;
+        continue;
+      }
+      joinable = w > 0;
       if (w <= 0) {
         // No UTF-8, a character the screen cannot show, or a mark with nothing before it.
         half.AddEscaped(line.substr(at, length));
