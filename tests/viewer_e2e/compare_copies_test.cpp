@@ -171,6 +171,19 @@ TEST_F(CopiesCompared, UnifiedBelow160ColumnsWithTheOlderCopyOnTheMinusSide) {
   ASSERT_TRUE(CursorOn("+new one")) << Dump(*tev);
   tev->Keys({"M-o"});
   ASSERT_TRUE(CursorOn("-edit me")) << Dump(*tev);
+  // F10: the change keys after the File Viewer's other own commands, before the frame's.
+  tev->Keys({"F10"});
+  ASSERT_TRUE(tev->WaitFor("<Alt-O> previOus change")) << Dump(*tev);
+  {
+    const std::vector<std::string> rows = tev->Screen();
+    const int editor = FindContaining(rows, "<F4> Edit in your editor");
+    const int next = FindContaining(rows, "<Alt-G> next chanGe");
+    const int previous = FindContaining(rows, "<Alt-O> previOus change");
+    const int abandon = FindContaining(rows, "<Esc> Abandon present function");
+    EXPECT_TRUE(editor >= 0 && next == editor + 1 && previous == next + 1 && abandon == previous + 1) << Dump(*tev);
+  }
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "Compare two copies Menu")) << Dump(*tev);
   Leave();
   // One column more: the next opening is side by side.
   tev->Resize(160, kHeight);
