@@ -19,15 +19,15 @@ int ShownWidth(char32_t c) {
   return width >= 0 && (screen == nullptr || screen->Shows(c)) ? width : -1;
 }
 
-// Builds a half cell by cell, remembering where a cut would fall.
+// Builds a half cell by cell at the end of a text, remembering where a cut would fall.
 struct HalfBuilder {
-  explicit HalfBuilder(int w) : width(w) {}
+  HalfBuilder(std::string& out, int w) : text(out), width(w), cutBytes(out.size()) {}
+  std::string& text;
   int width;
-  std::string text;
   int cells = 0;
-  std::size_t cutBytes = 0;  // the text's length while it took at most width - 1 cells
+  std::size_t cutBytes;  // the text's length while the half took at most width - 1 cells
   int cutCells = 0;
-  bool full = false;         // something did not fit
+  bool full = false;     // something did not fit
 
   // Appends a unit of `w` cells; false once the half is full.
   bool Add(std::string_view unit, int w) {
@@ -68,11 +68,11 @@ struct HalfBuilder {
       AddEscaped(std::string_view(reinterpret_cast<const char*>(&byte), 1));
       return;
     }
-    std::string utf8;
+    std::string utf8;  // short: no allocation
     console::AppendUtf8(utf8, c);
     Add(utf8, w);
   }
-  std::string Finish(int* shown) {
+  int Finish() {
     if (full) {
       // Cut one cell short of the half, then the cut mark.
       text.resize(cutBytes);
@@ -80,24 +80,41 @@ struct HalfBuilder {
       text.append("\xC2\xBB");  // »
       cells = width;
     }
-    *shown = cells;
-    return std::move(text);
+    return cells;
   }
 };
 
+// Whether the line's first `count` bytes are all printable ASCII.
+bool PlainAscii(const char* bytes, std::size_t count) {
+  // Without an early way out, so the compiler can look at many bytes at once.
+  unsigned outside = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint8_t b = uint8_t(bytes[i]);
+    outside |= unsigned(b < 0x20) | unsigned(b >= 0x7F);
+  }
+  return outside == 0;
+}
+
 }  // namespace
 
-std::string HalfText(std::string_view line, bool utf8, int width, int* cells) {
+int AppendHalf(std::string& out, std::string_view line, bool utf8, int width) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  HalfBuilder half(width);
+  // Most lines: printable ASCII that fits.
+  if (line.size() <= std::size_t(width) && PlainAscii(line.data(), line.size())) {
+    out.append(line);
+    return int(line.size());
+  }
+  HalfBuilder half(out, width);
   bool joinable = false;  // a combining mark here joins the character before it
   for (std::size_t at = 0; at < line.size() && !half.full;) {
     const uint8_t b = uint8_t(line[at]);
     if (b >= 0x20 && b < 0x7F) {
       // Printable ASCII: as it is, as far as it goes.
-      std::size_t end = at + 1;
-      while (end < line.size() && uint8_t(line[end]) >= 0x20 && uint8_t(line[end]) < 0x7F) ++end;
+      // (Looked at no further than one byte past the half.)
       const std::size_t room = std::size_t(width - half.cells);
+      const std::size_t limit = std::min(line.size(), at + room + 1);
+      std::size_t end = at + 1;
+      while (end < limit && uint8_t(line[end]) >= 0x20 && uint8_t(line[end]) < 0x7F) ++end;
       half.AddAscii(line.substr(at, std::min(end - at, room)));
       if (end - at > room) {
         half.full = true;
@@ -141,19 +158,33 @@ std::string HalfText(std::string_view line, bool utf8, int width, int* cells) {
       at = end;
     }
   }
-  return half.Finish(cells);
+  return half.Finish();
+}
+
+std::string HalfText(std::string_view line, bool utf8, int width, int* cells) {
+  std::string text;
+  *cells = AppendHalf(text, line, utf8, width);
+  return text;
+}
+
+void AppendRow(std::string& out, std::string_view left, std::string_view right, bool leftUtf8, bool rightUtf8,
+               char marker, int half) {
+  const std::size_t start = out.size();
+  const int cells = AppendHalf(out, left, leftUtf8, half);
+  out.append(std::size_t(half - cells), ' ');
+  out += ' ';
+  out += marker;
+  out += ' ';
+  AppendHalf(out, right, rightUtf8, half);
+  std::size_t end = out.size();
+  while (end > start && out[end - 1] == ' ') --end;
+  out.resize(end);
 }
 
 std::string SideBySideRow(std::string_view left, std::string_view right, bool leftUtf8, bool rightUtf8, char marker,
                           int half) {
-  int cells = 0;
-  std::string row = HalfText(left, leftUtf8, half, &cells);
-  row.append(std::size_t(half - cells), ' ');
-  row += ' ';
-  row += marker;
-  row += ' ';
-  row += HalfText(right, rightUtf8, half, &cells);
-  while (!row.empty() && row.back() == ' ') row.pop_back();
+  std::string row;
+  AppendRow(row, left, right, leftUtf8, rightUtf8, marker, half);
   return row;
 }
 
@@ -182,8 +213,9 @@ struct RowSink {
     }
     return error == 0;
   }
-  bool Put(const std::string& row) {
-    buffer += row;
+  // Appends the row and its line feed.
+  bool Put(std::string_view left, std::string_view right, const SideBySideCopies& copies, char marker) {
+    AppendRow(buffer, left, right, copies.leftUtf8, copies.rightUtf8, marker, copies.half);
     buffer += '\n';
     return buffer.size() < kFlushAt || Flush();
   }
@@ -209,6 +241,7 @@ LayOutcome LayOutSideBySide(const SideBySideCopies& copies, const std::vector<Di
     return LayOutcome::kFailed;
   }
   RowSink sink;
+  sink.buffer.reserve(kFlushAt + (std::size_t(1) << 16));
   sink.handle = dos::Create(out);
   if (sink.handle < 0) {
     *error = dos::LastError();
@@ -225,9 +258,8 @@ LayOutcome LayOutSideBySide(const SideBySideCopies& copies, const std::vector<Di
   int64_t reported = 0;
   bool abandoned = false;
   std::string_view a, b;
-  const int half = copies.half;
   auto row = [&](std::string_view l, std::string_view r, char marker) {
-    return sink.Put(SideBySideRow(l, r, copies.leftUtf8, copies.rightUtf8, marker, half));
+    return sink.Put(l, r, copies, marker);
   };
   // Now and then: how far it got, and whether to go on.
   auto goOn = [&]() {

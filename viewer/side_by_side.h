@@ -46,7 +46,13 @@ inline constexpr char kRightOnlyMarker = '>';
 // shown.
 std::string HalfText(std::string_view line, bool utf8, int width, int* cells);
 
-// The row of two halves and the marker between them, trailing blanks cut.
+// The same appended to `out`; the cells it takes.
+int AppendHalf(std::string& out, std::string_view line, bool utf8, int width);
+
+// The row of two halves and the marker between them, trailing blanks cut; AppendRow appends
+// it to `out`.
+void AppendRow(std::string& out, std::string_view left, std::string_view right, bool leftUtf8, bool rightUtf8,
+               char marker, int half);
 std::string SideBySideRow(std::string_view left, std::string_view right, bool leftUtf8, bool rightUtf8, char marker,
                           int half);
 
