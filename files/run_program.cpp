@@ -140,9 +140,10 @@ int RunProgram(const char* command, const char* capture, int* error, const char*
   return result;
 }
 
-int RunProgramWords(const std::vector<std::string>& words, const char* capture, int* error) {
+int RunProgramWords(const std::vector<std::string>& words, const char* capture, int* error,
+                    const std::function<bool()>& keepWaiting) {
   int ignored = 0;
-  return SpawnCaptured(words, capture, error != nullptr ? error : &ignored, {});
+  return SpawnCaptured(words, capture, error != nullptr ? error : &ignored, keepWaiting);
 }
 
 int RunAndReport(const char* command, const char* capture, const char* directory,

@@ -24,8 +24,9 @@ int RunProgram(const char* command, const char* capture, int* error, const char*
                const std::function<bool()>& keepWaiting = {});
 
 // The same with the arguments as words (a word may hold blanks: host paths), in the current
-// directory.
-int RunProgramWords(const std::vector<std::string>& words, const char* capture, int* error);
+// directory. `keepWaiting` as for RunProgram.
+int RunProgramWords(const std::vector<std::string>& words, const char* capture, int* error,
+                    const std::function<bool()>& keepWaiting = {});
 
 // Runs a program the user named (a pager, an editor: words[0] found on PATH as a shell finds
 // it) with the terminal handed over, as Ctrl-Z hands it to the shell: the screen is given

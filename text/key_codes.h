@@ -42,6 +42,7 @@ constexpr KeyCode kAltC = 0x2E00;
 constexpr KeyCode kAltD = 0x2000;
 constexpr KeyCode kAltE = 0x1200;
 constexpr KeyCode kAltF = 0x2100;
+constexpr KeyCode kAltG = 0x2200;
 constexpr KeyCode kAltH = 0x2300;
 constexpr KeyCode kAltI = 0x1700;
 constexpr KeyCode kAltJ = 0x2400;

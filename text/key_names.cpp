@@ -28,7 +28,9 @@ constexpr KeyNameEntry kKeyNames[] = {
     {0x1400, "Alt-T"},      {0x3000, "Alt-B"},
     // Keys of this port's own commands (the line editor's Delete).
     {0x5300, "Delete"},
-    {0x2300, "Alt-H"},      {0x2500, "Alt-K"},      {0, nullptr},
+    {0x2300, "Alt-H"},      {0x2500, "Alt-K"},
+    {0x2200, "Alt-G"},  // the File Viewer's next change
+    {0, nullptr},
 };
 
 }  // namespace

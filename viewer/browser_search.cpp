@@ -87,8 +87,9 @@ bool AskForSearch(const char* title, LastSearch* asked) {
   return confirmed && ParseOptions(letters.c_str(), &asked->options);
 }
 
-// Puts the browser's cursor on the line holding `offset` and shows the list round it.
-void StandOn(FileBrowser* browser, int64_t offset) {
+}  // namespace
+
+void StandOnLineAt(FileBrowser* browser, int64_t offset) {
   browser->Lines()->StandOnLineAt(offset);
   PlaceCursorRow(browser);
   // A line far down is placed at the bottom; it reads better a third of the way down, with
@@ -109,6 +110,8 @@ void StandOn(FileBrowser* browser, int64_t offset) {
   }
   ShowPane(browser);
 }
+
+namespace {
 
 // Searches from the cursor in the direction (1 forward, -1 backward), going on from the
 // other end of the file when nothing lies that way.
@@ -152,7 +155,7 @@ void Search(FileBrowser* browser, int direction) {
   }
   browser->matchStart = match.start;
   browser->matchLength = match.length;
-  StandOn(browser, match.start);
+  StandOnLineAt(browser, match.start);
   if (wrapped) {
     ShowTitledMessage(kSearchTitle, direction > 0 ? "The search reached the end of the file and went on from its start."
                                                   : "The search reached the start of the file and went on from its end.");
@@ -195,7 +198,7 @@ void AskAndGoTo(FileBrowser* browser) {
     // 100% is the last line; computed without overflow for any size.
     offset = value >= 100 ? file->size : file->size / 100 * value + file->size % 100 * value / 100;
   }
-  StandOn(browser, offset);
+  StandOnLineAt(browser, offset);
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ class FileBrowser;
 // show in F10's menu). 1 when one of them took the key.
 int HandleSearchKeys(FileBrowser* browser);
 
+// Puts the browser's cursor on the line holding the byte at `offset` (LineCursor::
+// StandOnLineAt), a third of the way down the list when lines above fill the rows over it,
+// and shows the list.
+void StandOnLineAt(FileBrowser* browser, int64_t offset);
+
 // The bytes of the match the browser last went to, for marking it in its row: false when
 // the cursor's line holds no match.
 bool MatchOnCursorLine(FileBrowser* browser, int64_t* start, int64_t* length);

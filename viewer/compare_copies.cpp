@@ -1,7 +1,10 @@
 // CompareCopies: choosing the two copies, running diff (or cmp), browsing what it printed.
 #include "viewer/compare_copies.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dirmodel/name_entry.h"
@@ -21,11 +24,26 @@
 #include "dirmodel/file_dir.h"
 #include "dirmodel/host_names.h"
 #include "platform/dos/dos.h"
+#include "files/error_report.h"
+#include "files/junk_filter_tool.h"
+#include "files/open_file.h"
+#include "foundation/glyph_text.h"
+#include "panes/long_work.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_file_identity.h"
+#include "text/screen_cells.h"
+#include "viewer/diff_browser.h"
+#include "viewer/diff_hunks.h"
 #include "viewer/file_browser.h"
+#include "viewer/side_by_side.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/row_marks.h"
 
 namespace {
+
+constexpr const char* kTitle = "Compare two copies";
+// The terminal's width from which the copies are shown side by side.
+constexpr int kSideBySideColumns = 160;
 
 // The copy of the entry's file in the directory, by that tree's alias of its name.
 PathName* CopyIn(PathName* directory, NameEntry* entry) {
@@ -121,6 +139,151 @@ bool SaysBinary(const char* capture) {
   return std::string(buffer).rfind("Binary files ", 0) == 0;
 }
 
+
+// Whether the copy's bytes can be read; reports the failure when not.
+bool CanRead(PathName* copy, const char* dosPath, int hostNames) {
+  const int handle = dos::Open(dosPath);
+  if (handle >= 0) {
+    dos::Close(handle);
+    return true;
+  }
+  const int error = dos::LastError();
+  const std::string host = IsInArchive(copy) ? std::string() : HostPathText(copy);
+  ReportFailure(error, "reading", FailurePath(DosPath(copy).c_str(), hostNames != 0 ? host : std::string()).c_str());
+  return false;
+}
+
+// The position of the copy's directory among the viewer's paths (its path key), or -1.
+int PathKeyOf(ListsViewer* viewer, PathName* copy) {
+  if (viewer == nullptr || viewer->fileDir == nullptr || copy->parent == nullptr) return -1;
+  int at = 0, found = -1;
+  ForEachItem(viewer->fileDir->key->paths.get(), [&](Item* path) {
+    if (found < 0 && path == copy->parent.get()) found = at;
+    ++at;
+  });
+  return found;
+}
+
+// Whether copy a goes on the left of copy b: it is older by its host stamp, or as old and its
+// path key comes first (copies of one stamp with other bytes: the row's first path on the
+// left). Compared by the host files the bytes are read from (an archive member's extracted
+// file keeps the member's stamp).
+bool IsOlder(ListsViewer* viewer, PathName* a, const char* dosA, PathName* b, const char* dosB) {
+  dos::FileIdentity x, y;
+  if (dos::IdentityOfPath(dosA, x) != 0 || dos::IdentityOfPath(dosB, y) != 0) return true;
+  if (x.modified.tv_sec != y.modified.tv_sec) return x.modified.tv_sec < y.modified.tv_sec;
+  if (x.modified.tv_nsec != y.modified.tv_nsec) return x.modified.tv_nsec < y.modified.tv_nsec;
+  const int keyA = PathKeyOf(viewer, a), keyB = PathKeyOf(viewer, b);
+  return keyA < 0 || keyB < 0 || keyA <= keyB;
+}
+
+// One of the two copies being compared.
+struct Copy {
+  PathName* path;       // as the view names it
+  const char* dosPath;  // where its bytes are
+  std::string host;     // the same, as the host names it
+};
+
+// Whether the copy's text is UTF-8 (else CP437), by the rule of the file browser.
+bool ReadsAsUtf8(const char* dosPath) {
+  Ref<OpenFile> file(OpenLocalPath(dosPath));
+  return file != nullptr && StartsAsUtf8(file.get());
+}
+
+// The heading of the side-by-side rows: both paths, then each over its half, its name ruled
+// off to the half's end (the heading is centred: a rule as wide as the rows keeps it over
+// them).
+std::string SideBySideHeading(const Copy& older, const Copy& newer, int hostNames, int half) {
+  auto over = [&](const char* mark, const Copy& copy) {
+    const std::string name = hostNames != 0 ? HostPathText(copy.path) : ShownPath(copy.path, 0);
+    std::string cells = mark + ScreenCells(name, half - int(std::strlen(mark)) - 1) + " ";
+    cells.append(std::size_t(std::max(0, half - CellCount(cells))), '-');
+    return cells;
+  };
+  const std::string heading =
+      "Differences: " + ShownPath(older.path, hostNames) + " and " + ShownPath(newer.path, hostNames);
+  return heading + "\n" + over("--- ", older) + "   " + over("+++ ", newer);
+}
+
+// Runs diff (or cmp) on the two copies, the older first, and shows what differs.
+void ShowDifferences(const Copy& older, const Copy& newer, int hostNames) {
+  Ref<LocalFile> capture(NewTempFile());
+  if (!capture) return;
+  const int columns = console::Active().Width();
+  bool text = ReadsAsText(older.dosPath) && ReadsAsText(newer.dosPath);
+  const bool sideBySide = text && columns >= kSideBySideColumns;
+  int error = 0;
+  int code = 0;
+  {
+    // diff of large copies takes a while: the box says so, and Esc stops it.
+    LongWorkSession work;
+    auto keepWaiting = [] { return ReportProgress("Comparing the copies.", 0, 0); };
+    if (text) {
+      // The headers name the copies as the view does: by host path in the host-names view.
+      auto label = [&](const Copy& copy) { return hostNames != 0 ? HostPathText(copy.path) : DosPath(copy.path); };
+      const std::vector<std::string> words =
+          sideBySide ? std::vector<std::string>{"diff", older.host, newer.host}
+                     : std::vector<std::string>{"diff", "-u", "--label", label(older), "--label", label(newer),
+                                                older.host, newer.host};
+      code = RunProgramWords(words, capture->path, &error, keepWaiting);
+      // diff looks further than the sample: what it finds binary is compared as such.
+      if (code == 1 && !work.Abandoned() && SaysBinary(capture->path)) text = false;
+    }
+    if (!text && !work.Abandoned()) code = RunProgramWords({"cmp", older.host, newer.host}, capture->path, &error, keepWaiting);
+    if (work.Abandoned()) return;
+  }
+  if (code < 0 || code > 1) {
+    ShowMessage("The copies could not be compared: diff or cmp is missing or failed (",
+                std::to_string(code < 0 ? error : code).c_str(), ").");
+    return;
+  }
+  if (code == 0) {
+    ShowMessage(ShownPath(older.path, hostNames).c_str(), "\nand\n",
+                (ShownPath(newer.path, hostNames) + "\nhold the same bytes.").c_str());
+    return;
+  }
+  const std::string heading =
+      "Differences: " + ShownPath(older.path, hostNames) + " and " + ShownPath(newer.path, hostNames);
+  Ref<PathName> shown(ParsePath(capture->path));
+  if (!text) {
+    BrowseFile(shown.get(), kTitle, heading.c_str());
+    return;
+  }
+  if (!sideBySide) {
+    BrowseDifferences(shown.get(), kTitle, heading.c_str(), kFormOfTheFile, UnifiedChangeStarts(capture->path));
+    return;
+  }
+  std::vector<DiffHunk> hunks;
+  if (!ReadNormalDiff(capture->path, &hunks)) {
+    ShowMessage("The copies could not be compared: the output of diff could not be read.");
+    return;
+  }
+  Ref<LocalFile> rows(NewTempFile());
+  if (!rows) return;
+  // The list inside the browser's frame: two halves and the marker column between them.
+  const int half = (columns - 4 - 3) / 2;
+  std::vector<int64_t> changes;
+  std::string failed;
+  LayOutcome outcome;
+  {
+    LongWorkSession work;
+    outcome = LayOutSideBySide({older.dosPath, newer.dosPath, ReadsAsUtf8(older.dosPath), ReadsAsUtf8(newer.dosPath), half},
+                               hunks, rows->path, &changes, &error, &failed);
+    if (work.Abandoned()) outcome = LayOutcome::kAbandoned;
+  }
+  if (outcome == LayOutcome::kAbandoned) return;
+  if (outcome == LayOutcome::kFailed) {
+    const char* what = failed == rows->path ? "writing" : "reading";
+    const std::string named = failed == older.dosPath ? DosPath(older.path)
+                              : failed == newer.dosPath ? DosPath(newer.path)
+                                                        : failed;
+    ReportFailure(error, what, named.c_str());
+    return;
+  }
+  Ref<PathName> laidOut(ParsePath(rows->path));
+  BrowseDifferences(laidOut.get(), kTitle, SideBySideHeading(older, newer, hostNames, half).c_str(), kFormUtf8,
+                    std::move(changes));
+}
 }  // namespace
 
 bool CanCompareCopies(ListsViewer* viewer, NameEntry* entry) {
@@ -148,35 +311,17 @@ void CompareCopies(ListsViewer* viewer, NameEntry* entry) {
     }
   }
   Ref<LocalFile> keepA, keepB;
-  const std::string a = HostFileOf(first.get(), keepA);
-  const std::string b = HostFileOf(second.get(), keepB);
+  std::string a = HostFileOf(first.get(), keepA);
+  std::string b = HostFileOf(second.get(), keepB);
   if (a.empty() || b.empty()) return;
-  Ref<LocalFile> capture(NewTempFile());
-  if (!capture) return;
-  int error = 0;
-  int code = 0;
-  if (ReadsAsText(keepA->path) && ReadsAsText(keepB->path)) {
-    // The headers name the copies as the view does: by host path in the host-names view.
-    auto label = [&](PathName* copy) { return hostNames != 0 ? HostPathText(copy) : DosPath(copy); };
-    code = RunProgramWords({"diff", "-u", "--label", label(first.get()), "--label", label(second.get()), a, b},
-                           capture->path, &error);
-    // diff looks further than the sample: what it finds binary is compared as such.
-    if (code == 1 && SaysBinary(capture->path)) code = RunProgramWords({"cmp", a, b}, capture->path, &error);
-  } else {
-    code = RunProgramWords({"cmp", a, b}, capture->path, &error);
+  for (auto [copy, keep] : {std::pair{first.get(), keepA.get()}, std::pair{second.get(), keepB.get()}}) {
+    if (!CanRead(copy, keep->path, hostNames)) return;
   }
-  if (code < 0 || code > 1) {
-    ShowMessage("The copies could not be compared: diff or cmp is missing or failed (",
-                std::to_string(code < 0 ? error : code).c_str(), ").");
-    return;
+  // The older copy on the left (diff's "---" side), the newer on the right.
+  if (!IsOlder(viewer, first.get(), keepA->path, second.get(), keepB->path)) {
+    std::swap(first, second);
+    std::swap(keepA, keepB);
+    std::swap(a, b);
   }
-  if (code == 0) {
-    ShowMessage(ShownPath(first.get(), hostNames).c_str(), "\nand\n",
-                (ShownPath(second.get(), hostNames) + "\nhold the same bytes.").c_str());
-    return;
-  }
-  const std::string heading =
-      "Differences: " + ShownPath(first.get(), hostNames) + " and " + ShownPath(second.get(), hostNames);
-  Ref<PathName> shown(ParsePath(capture->path));
-  BrowseFile(shown.get(), "Compare two copies", heading.c_str());
+  ShowDifferences({first.get(), keepA->path, a}, {second.get(), keepB->path, b}, hostNames);
 }

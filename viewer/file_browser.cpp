@@ -80,7 +80,9 @@ int FileBrowser::MHandleJobI() {
   // The list's keys, then the browser's own commands, then the frame's (menu, help, and
   // the unknown key): so F10 lists the browser's commands after the list's.
   ListPane::MHandleJobI();
-  if (ToggleCharacterForm() == 0 && HandleSearchKeys(this) == 0) HandleOutsideProgramKeys(this);
+  if (ToggleCharacterForm() == 0 && HandleSearchKeys(this) == 0 && HandleOutsideProgramKeys(this) == 0) {
+    MHandleMoreKeysI();
+  }
   const int result = PassToChild(frame);
   if (work.Abandoned()) {
     // Nothing the key began is kept: the list is shown where it stood (while the status
@@ -115,9 +117,10 @@ int FileBrowser::ToggleCharacterForm() {
 
 LineCursor* FileBrowser::Lines() const { return static_cast<LineCursor*>(cursor); }
 
-FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char* title) {
+FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char* title, int characters,
+                             FileBrowserBuilder build) {
   LongWorkSession work;
-  LineCursor* cursor = MakeLineCursor(std::move(file), Adopt<Tool>(new JunkFilterTool(heading, 0)));
+  LineCursor* cursor = MakeLineCursor(std::move(file), Adopt<Tool>(new JunkFilterTool(heading, 0, characters)));
   if (work.Abandoned()) {
     // The first line was not found: nothing was built yet.
     delete cursor;
@@ -126,7 +129,7 @@ FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char
   // The list's own cursor watches the file: a file that grows or shrinks meanwhile is read
   // anew when a movement reaches its end.
   cursor->WatchFile();
-  auto* browser = new FileBrowser(cursor, title);
+  FileBrowser* browser = build != nullptr ? build(cursor, title) : new FileBrowser(cursor, title);
   browser->MFitV();
   if (!work.Abandoned()) ShowPane(browser);
   if (work.Abandoned()) {

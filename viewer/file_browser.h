@@ -40,6 +40,9 @@ class FileBrowser : public BoxedList {
   LineCursor* Lines() const;  // the list's cursor
   // Alt-K: the rows in the other character form (UTF-8 or CP437); 1 when it was the key.
   int ToggleCharacterForm();
+  // The commands of a browser built on this one, stated after the browser's own (so F10
+  // lists them after those); 1 when one of them took the key.
+  virtual int MHandleMoreKeysI() { return 0; }
 
   // The match the last search went to (its first byte, -1 for none, and its length in
   // bytes), marked while the cursor stands on its line.
@@ -49,8 +52,11 @@ class FileBrowser : public BoxedList {
 
 // Builds the browser on the open file under the title, with the heading over the lines,
 // fits and shows it. Null, with nothing left on the screen, when the user abandoned the
-// opening.
-FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char* title);
+// opening. The rows are read in the character form given (a CharacterForm; by default the
+// file's own), and `build`, when given, makes a browser of a class built on this one.
+using FileBrowserBuilder = FileBrowser* (*)(LineCursor* cursor, const char* title);
+FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char* title, int characters = 0,
+                             FileBrowserBuilder build = nullptr);
 
 // Shows the file behind the path (borrowed) under the title ("File Viewer" when null), with
 // the text (the path's display form when null) as the list's heading. If the file cannot be

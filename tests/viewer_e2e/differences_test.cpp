@@ -114,16 +114,17 @@ TEST(CompareCopies, TheDiffOfTwoCopiesAndWhereBinaryCopiesFirstDiffer) {
   ASSERT_TRUE(WaitGone(*tev, "Differences:")) << Dump(*tev);
   ASSERT_TRUE(MoveCursorTo(*tev, "NOTES.TXT")) << Dump(*tev);
   tev->Keys({"M-w"});
-  ASSERT_TRUE(tev->WaitFor("Differences: D:\\A\\NOTES.TXT and D:\\B\\NOTES.TXT")) << Dump(*tev);
+  ASSERT_TRUE(tev->WaitFor("Differences: D:\\B\\NOTES.TXT and D:\\A\\NOTES.TXT")) << Dump(*tev);
+  // The older copy (in B) on the "---" side.
   EXPECT_TRUE(tev->WaitFor("@@ -1,3 +1,3 @@")) << Dump(*tev);
-  for (const char* line : {"--- D:\\A\\NOTES.TXT", "+++ D:\\B\\NOTES.TXT", " -two", " +TWO"}) {
+  for (const char* line : {"--- D:\\B\\NOTES.TXT", "+++ D:\\A\\NOTES.TXT", " -TWO", " +two"}) {
     EXPECT_NE(FindContaining(tev->Screen(), line), -1) << line << Dump(*tev);
   }
   tev->Keys({"Escape"});
   ASSERT_TRUE(WaitGone(*tev, "Differences:")) << Dump(*tev);
   ASSERT_TRUE(MoveCursorTo(*tev, "PACK.ZIP")) << Dump(*tev);
   tev->Keys({"M-w"});
-  ASSERT_TRUE(tev->WaitFor("Differences: D:\\A\\PACK.ZIP and D:\\B\\PACK.ZIP")) << Dump(*tev);
+  ASSERT_TRUE(tev->WaitFor("Differences: D:\\B\\PACK.ZIP and D:\\A\\PACK.ZIP")) << Dump(*tev);
   EXPECT_TRUE(tev->WaitFor(" differ: byte ")) << Dump(*tev);
   EXPECT_EQ(FindContaining(tev->Screen(), "Searching ZIP"), -1) << Dump(*tev);
   tev->Keys({"Escape"});
@@ -159,7 +160,7 @@ TEST(CompareCopies, TextIsDecidedByTheBytesNotOnlyByNulBytes) {
     tev->Keys({"Home"});
     ASSERT_TRUE(MoveCursorTo(*tev, c.name)) << c.name << Dump(*tev);
     tev->Keys({"M-w"});
-    ASSERT_TRUE(tev->WaitFor(std::string("Differences: D:\\A\\") + c.name)) << c.name << Dump(*tev);
+    ASSERT_TRUE(tev->WaitFor(std::string("Differences: D:\\B\\") + c.name)) << c.name << Dump(*tev);
     EXPECT_TRUE(tev->WaitFor(c.shown)) << c.name << Dump(*tev);
     tev->Keys({"Escape"});
     ASSERT_TRUE(WaitGone(*tev, "Differences:")) << c.name << Dump(*tev);

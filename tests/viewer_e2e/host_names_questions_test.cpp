@@ -35,8 +35,9 @@ class HostNamesQuestions : public ::testing::Test {
 
 TEST_F(HostNamesQuestions, TheDiffHeadersNameTheCopiesByHostPath) {
   tev->Keys({"M-w"});
-  ASSERT_TRUE(tev->WaitFor("--- " + tree.Host("d/A") + "/longfilename.py")) << Dump(*tev);
-  EXPECT_NE(FindContaining(tev->Screen(), "+++ " + tree.Host("d/B") + "/longfilename.py"), -1) << Dump(*tev);
+  // The older copy (in B) first.
+  ASSERT_TRUE(tev->WaitFor("--- " + tree.Host("d/B") + "/longfilename.py")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), "+++ " + tree.Host("d/A") + "/longfilename.py"), -1) << Dump(*tev);
   tev->Keys({"Escape"});
   ASSERT_TRUE(WaitGone(*tev, "longfilename.py and")) << Dump(*tev);
 }
