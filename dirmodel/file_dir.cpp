@@ -14,7 +14,7 @@
 #include "dirmodel/listing_merge.h"
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
+#include "dirmodel/file_row_tool.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/path_total.h"
 #include "dirmodel/version.h"

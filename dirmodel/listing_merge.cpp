@@ -5,7 +5,7 @@
 
 #include "dirmodel/merge_rules.h"
 #include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
+#include "dirmodel/file_row_tool.h"
 #include "foundation/collection.h"
 
 namespace {

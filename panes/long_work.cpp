@@ -5,7 +5,6 @@
 #include <string>
 
 #include "panes/message_box.h"
-#include "panes/screen.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 
@@ -89,7 +88,7 @@ bool ReportProgress(const char* what, int64_t done, int64_t total) {
     session->lastWhat_ = what;
   }
   // Keys are read only from a screen the program has taken over (tests: the memory console).
-  if (TheScreen().TakenOver() &&
+  if (ScreenTakenOver() &&
       (session->lastPolled_ == Clock::time_point{} || now - session->lastPolled_ >= kPollEvery)) {
     session->lastPolled_ = now;
     for (uint16_t key; (key = console::Active().PollKey()) != 0;) {
@@ -106,7 +105,7 @@ bool ReportProgress(const char* what, int64_t done, int64_t total) {
 
 bool WorkAbandoned() { return innermost != nullptr && innermost->abandoned_; }
 
-bool LongWorkUnderWay() { return innermost != nullptr && TheScreen().TakenOver(); }
+bool LongWorkUnderWay() { return innermost != nullptr && ScreenTakenOver(); }
 
 int SetLongWorkDelay(int milliseconds) {
   const int old = int(delay.count());

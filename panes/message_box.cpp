@@ -5,7 +5,6 @@
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "panes/screen.h"
 #include "text/deferred_errors.h"
 #include "text/text_utils.h"
 
@@ -13,11 +12,12 @@ namespace {
 
 MessageBackend* backend = nullptr;
 MessageBackend* screenBackend = nullptr;  // the boxes on the screen, installed from above
+bool (*screenProbe)() = nullptr;          // whether the screen is taken over, likewise
 
 // The installed backend; without one, the screen's boxes while the screen is taken over.
 MessageBackend* Effective() {
   if (backend != nullptr) return backend;
-  if (TheScreen().TakenOver()) return screenBackend;
+  if (ScreenTakenOver()) return screenBackend;
   return nullptr;
 }
 
@@ -50,6 +50,10 @@ MessageBackend* SetMessageBackend(MessageBackend* next) {
 MessageBackend* CurrentMessageBackend() { return backend; }
 
 void SetScreenMessages(MessageBackend* boxes) { screenBackend = boxes; }
+
+void SetScreenProbe(bool (*takenOver)()) { screenProbe = takenOver; }
+
+bool ScreenTakenOver() { return screenProbe != nullptr && screenProbe(); }
 
 int ShowTitledMessage(const char* title, const char* a, const char* b, const char* c,
                       const char* d) {

@@ -38,6 +38,10 @@ MessageBackend* CurrentMessageBackend();
 // boxes are built on the panes, a layer up (tools/screen_messages.h); the program's table of
 // global objects installs them.
 void SetScreenMessages(MessageBackend* boxes);
+// Whether the program has the screen taken over: only then do boxes show and keys get read.
+// The screen package, a layer up, installs the probe that answers it; without one, no.
+void SetScreenProbe(bool (*takenOver)());
+bool ScreenTakenOver();
 
 // Joins the four texts (a null text ends the list), shows them as a message under the title;
 // 1 if the box was abandoned, else 0.

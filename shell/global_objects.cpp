@@ -3,7 +3,9 @@
 #include "dirmodel/archive_type.h"
 #include "dirmodel/directory_reader.h"
 #include "dirmodel/file_dir.h"
+#include "files/default_line_tool.h"
 #include "files/directory_reader.h"
+#include "files/junk_filter_tool.h"
 #include "files/temp_file.h"
 #include "foundation/collection.h"
 #include "foundation/lru_heap.h"
@@ -57,13 +59,15 @@ ArchiveTypeTable archiveTypeTable;       // 15
 Slotted<ArchiveTypeTable> archiveTypeSlot(archiveTypeTable);
 
 // The services each layer asks for through an interface of its own, installed before any
-// object above is used: the boxes for messages on the screen, the file services' reader, and
-// the long-work box for the DOS layer's long reads.
+// object above is used: the boxes for messages on the screen, the file services' reader, the
+// long-work box for the DOS layer's long reads, and the browser's line tool for line cursors
+// made without one.
 struct InterfacesInstalled {
   InterfacesInstalled() {
     SetScreenMessages(&TheScreenMessages());
     InstallDirectoryReader(&TheFileServicesReader());
     dos::SetWorkHook(&ReportHostWork);
+    SetDefaultLineTool([]() -> Tool* { return new JunkFilterTool("NO HEADING", 0); });
   }
 } interfacesInstalled;
 

@@ -7,7 +7,7 @@
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
+#include "dirmodel/file_row_tool.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"

@@ -14,7 +14,7 @@
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/host_names.h"
-#include "dirmodel/name_tool.h"
+#include "dirmodel/file_row_tool.h"
 #include "dirmodel/path_name.h"
 #include "files/copy_survey.h"
 #include "files/copy_tree.h"

@@ -7,7 +7,7 @@
 #include "dirmodel/column_tool.h"
 #include "dirmodel/key_list.h"
 #include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
+#include "dirmodel/file_row_tool.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/path_total.h"
 #include "dirmodel/version.h"

@@ -15,7 +15,7 @@
 #include "dirmodel/file_dir.h"
 #include "dirmodel/host_names.h"
 #include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
+#include "dirmodel/file_row_tool.h"
 #include "dirmodel/path_name.h"
 #include "dirmodel/version.h"
 #include "foundation/collection.h"
