@@ -8,16 +8,16 @@
 
 #include "dirmodel/column_tool.h"
 #include "dirmodel/dir_key.h"
-#include "dirmodel/directory_reader.h"
-#include "dirmodel/host_names.h"
+#include "listings/directory_reader.h"
+#include "names/host_names.h"
 #include "dirmodel/key_list.h"
 #include "dirmodel/listing_merge.h"
 #include "dirmodel/merge_rules.h"
-#include "dirmodel/name_entry.h"
+#include "names/name_entry.h"
 #include "dirmodel/file_row_tool.h"
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "dirmodel/path_total.h"
-#include "dirmodel/version.h"
+#include "names/version.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/fatal_error.h"
@@ -25,8 +25,8 @@
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "panes/message_box.h"
-#include "panes/work_progress.h"
+#include "interaction/message_box.h"
+#include "interaction/work_progress.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include "dirmodel/column_tool.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/host_names.h"
+#include "names/host_names.h"
 #include "dirmodel/merge_rules.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/version.h"
+#include "names/name_entry.h"
+#include "names/version.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/dfstream.h"
 #include "foundation/glyph_text.h"
-#include "panes/work_progress.h"
+#include "interaction/work_progress.h"
 
 namespace {
 

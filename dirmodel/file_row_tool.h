@@ -9,7 +9,7 @@
 #pragma once
 
 #include "dirmodel/column_tool.h"
-#include "dirmodel/name_tool.h"
+#include "names/name_tool.h"
 #include "foundation/ref.h"
 
 class FileDir;

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "dirmodel/directory_reader.h"
+#include "listings/directory_reader.h"
 #include "foundation/item.h"
 #include "foundation/ref.h"
 

@@ -12,7 +12,7 @@
 #include "foundation/memo.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "panes/long_work.h"
+#include "interaction/long_work.h"
 
 namespace {
 

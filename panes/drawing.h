@@ -16,7 +16,7 @@
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "panes/colours.h"
-#include "text/rect.h"
+#include "panes/rect.h"
 
 class Pane;
 

@@ -5,11 +5,11 @@
 #include "foundation/ref.h"
 #include "panes/container_pane.h"
 #include "panes/job.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "panes/paint_later.h"
 #include "text/deferred_errors.h"
-#include "text/rect.h"
-#include "text/region.h"
+#include "panes/rect.h"
+#include "panes/region.h"
 
 ScreenPackage::ScreenPackage() {
   CheckReady(TheCollectionPackage());

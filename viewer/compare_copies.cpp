@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "names/version.h"
 #include "files/archive_file.h"
 #include "files/local_file.h"
 #include "files/run_program.h"
@@ -16,10 +16,10 @@
 #include "foundation/ref.h"
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/host_names.h"
+#include "names/host_names.h"
 #include "platform/dos/dos.h"
 #include "viewer/file_browser.h"
 #include "viewer/lists_viewer.h"
