@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "listings/directory_reader.h"
+#include "listings/entry_sink.h"
 #include "names/name_entry.h"
 #include "names/name_tool.h"
 #include "names/path_name.h"

@@ -1,10 +1,8 @@
 #include "shell/global_objects.h"
 
 #include "names/archive_type.h"
-#include "listings/directory_reader.h"
 #include "dirmodel/file_dir.h"
 #include "files/default_line_tool.h"
-#include "dirmodel/file_services_reader.h"
 #include "viewer/junk_filter_tool.h"
 #include "files/temp_file.h"
 #include "foundation/collection.h"
@@ -59,13 +57,11 @@ ArchiveTypeTable archiveTypeTable;       // 15
 Slotted<ArchiveTypeTable> archiveTypeSlot(archiveTypeTable);
 
 // The services each layer asks for through an interface of its own, installed before any
-// object above is used: the boxes for messages on the screen, the file services' reader, the
-// long-work box for the DOS layer's long reads, and the browser's line tool for line cursors
-// made without one.
+// object above is used: the boxes for messages on the screen, the long-work box for the DOS
+// layer's long reads, and the browser's line tool for line cursors made without one.
 struct InterfacesInstalled {
   InterfacesInstalled() {
     SetScreenMessages(&TheScreenMessages());
-    InstallDirectoryReader(&TheFileServicesReader());
     dos::SetWorkHook(&ReportHostWork);
     SetDefaultLineTool([]() -> Tool* { return new JunkFilterTool("NO HEADING", 0); });
   }
