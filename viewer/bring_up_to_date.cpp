@@ -12,6 +12,7 @@
 #include "dirmodel/changed_directory.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
+#include "dirmodel/tree_changes.h"
 #include "names/host_names.h"
 #include "names/name_entry.h"
 #include "names/path_name.h"
@@ -218,8 +219,8 @@ bool WriteCopies(const std::string& host, const Copy& source, const std::vector<
     if (to.get() < 0) ReportFailure(dos::LastError(), "opening the directory of", target->shown.c_str());
     const bool failed =
         to.get() < 0 || CopyFileAt(from.get(), host, source.shown.c_str(), to.get(), host, target->shown.c_str()) != 0;
-    InvalidateUnder(target->path);
-    InvalidateWhereverShown(target->path, nullptr);
+    TreeChangedUnder(target->path);
+    TreeChangedElsewhere(target->path, nullptr);
     if (failed) return false;
   }
   return true;

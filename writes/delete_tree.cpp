@@ -1,7 +1,7 @@
 // DeleteTree: the entries of a directory that a mask names, deleted one by one, subdirectories
 // with all their content; exactly the entries its survey counted.
 //
-// The survey (files/delete_survey.h) and the delete walk the tree the same way, by directory
+// The survey (writes/delete_survey.h) and the delete walk the tree the same way, by directory
 // handles (dos::WalkTree): every entry is acted on by the host name it was found under,
 // inside its directory's handle, so neither an alias that shifts as siblings go nor the depth
 // of the entry changes what or how fast it is deleted. An entry is deleted only when the
@@ -10,7 +10,7 @@
 //
 // What grows with depth is done once, for the top entries only: the directory model is told
 // of each top entry that went (a view below a deleted top directory is read again when next
-// shown, InvalidateUnder), and the current directory of the drive is moved out of a top
+// shown, TreeChangedUnder), and the current directory of the drive is moved out of a top
 // directory before its content goes, which moves it out of everything below as well.
 //
 // A link is never descended: a link to a directory is removed as a link and what it points
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "dirmodel/file_dir.h"
+#include "dirmodel/tree_changes.h"
 #include "names/path_name.h"
 #include "names/path_text.h"
 #include "files/default_directory.h"
@@ -133,7 +133,7 @@ struct Deleter : dos::WalkVisitor {
       }
       if (e.depth == 0) {
         Ref<PathName> entry(ChildOrParent(directory, std::string(e.alias).c_str(), nullptr));
-        InvalidateUnder(entry.get());
+        TreeChangedUnder(entry.get());
         MoveCurrentDirectoryOut(entry.get());
       }
       if (quiet == 0 && e.depth < kNoticeDepth) {
@@ -145,7 +145,7 @@ struct Deleter : dos::WalkVisitor {
     }
     if (e.depth == 0 && e.link) {
       Ref<PathName> entry(ChildOrParent(directory, std::string(e.alias).c_str(), nullptr));
-      InvalidateUnder(entry.get());  // it may have been shown as a directory
+      TreeChangedUnder(entry.get());  // it may have been shown as a directory
     }
     if (dos::DeleteEntryAs(euid, handle, e.host) != 0) return Fail();  // a read-only file: the caller tells
     return Went(e);
@@ -175,7 +175,7 @@ struct Deleter : dos::WalkVisitor {
   int Went(const dos::WalkEntry& e) {
     if (e.depth == 0) {
       Ref<PathName> entry(ChildOrParent(directory, std::string(e.alias).c_str(), nullptr));
-      ForgetFile(entry.get(), std::string(e.host).c_str());
+      TreeFileDeleted(entry.get(), std::string(e.host).c_str());
     }
     ++deleted;
     if (!StepCurrentWork()) return Fail();  // Esc: what went is gone, the rest stays

@@ -5,7 +5,7 @@
 // "/srv/mirror/New Dir" is made as "New Dir", not as its upper-cased DOS form.
 #include <string>
 
-#include "dirmodel/file_dir.h"
+#include "dirmodel/tree_changes.h"
 #include "names/path_name.h"
 #include "writes/copy_tree.h"
 #include "files/error_report.h"
@@ -28,7 +28,7 @@ int EnsureDirectory(PathName* directory) {
     ReportFailure(dos::LastError(), "Unable to create destination directory\n", path.c_str());
     return 1;
   }
-  InvalidateUnder(directory->parent.get());
+  TreeChangedUnder(directory->parent.get());
   return 0;
 }
 

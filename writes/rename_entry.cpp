@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dirmodel/changed_directory.h"
-#include "dirmodel/file_dir.h"
+#include "dirmodel/tree_changes.h"
 #include "names/path_name.h"
 #include "writes/delete_tree.h"
 #include "files/error_report.h"
@@ -68,12 +67,12 @@ int RenameEntry(PathName* directory, const char* oldName, const char* newName, i
     ReportFailure(dos::LastError(), from.c_str(), "\nbeing renamed to\n", to.c_str());
     return -1;
   }
-  InvalidateUnder(directory);
-  InvalidateWhereverShown(directory, nullptr);  // views of it through a link or a mount
+  TreeChangedUnder(directory);
+  TreeChangedElsewhere(directory, nullptr);  // views of it through a link or a mount
   // A new name with a path moves the entry: the directory it went to changed too.
   Ref<PathName> moved(ParsePath(DosPathOf(directory, newName)));
   if (moved->parent != nullptr && !IsAncestorOrSelf(directory, moved->parent.get())) {
-    InvalidateUnder(moved->parent.get());
+    TreeChangedUnder(moved->parent.get());
   }
   return 0;
 }
