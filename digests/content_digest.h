@@ -5,7 +5,7 @@
 // through its extracted copy (ArchiveFile). Digests are memoised by what the host says of the
 // file (device, inode, size, modification time), for a member by that of the archive file
 // on disk and the member's path, so a second look at an unchanged file reads nothing. Long
-// reads show their progress in bytes and Esc stops them (panes/long_work.h).
+// reads show their progress in bytes and Esc stops them (interaction/long_work.h).
 //
 //   Ref<PathName> copy(ChildOrParent(directory, "BIG.BIN", "DATA"));
 //   digest::Digest d;

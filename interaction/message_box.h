@@ -35,7 +35,7 @@ class MessageBackend {
 MessageBackend* SetMessageBackend(MessageBackend* backend);
 MessageBackend* CurrentMessageBackend();
 // The backend that shows real boxes on a taken-over screen when no other is installed. The
-// boxes are built on the panes, a layer up (tools/screen_messages.h); the program's table of
+// boxes are built on the panes, a layer up (boxes/screen_messages.h); the program's table of
 // global objects installs them.
 void SetScreenMessages(MessageBackend* boxes);
 // Whether the program has the screen taken over: only then do boxes show and keys get read.

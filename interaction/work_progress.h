@@ -2,7 +2,7 @@
 //
 // Work that counts entries rather than bytes (reading a directory of 100,000 entries, a tree
 // copy or delete) makes one on the stack and calls Step as it goes. It is long work like any
-// other (tools/long_work.h): it opens a long-work session, so after about half a second a box
+// other (interaction/long_work.h): it opens a long-work session, so after about half a second a box
 // says what is being done, on what and how far it got ("12345 entries read"), kept up to
 // date; Esc abandons it (Step returns false from then on, and the work must drop what it
 // built, so nothing half-built is ever shown as complete); other keys typed meanwhile are

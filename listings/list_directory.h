@@ -4,7 +4,7 @@
 // A disk directory is read through the DOS directory search with hidden, system and
 // directory entries included; names pass the mask by MatchName, and subdirectories whose
 // names begin with "." (the "." and ".." entries) are left out. A path inside an archive is
-// read from the archive's listing (files/archive_listing.h). The result is EmptyItem when
+// read from the archive's listing (listings/archive_listing.h). The result is EmptyItem when
 // the path cannot be read; an empty collection is a readable, empty directory. Each entry
 // read is a step of the current work (tools/work_progress.h); when the user abandons that
 // work the result is EmptyItem too, and the caller asks the work whether it was abandoned.

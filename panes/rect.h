@@ -1,6 +1,6 @@
 // Rect: a rectangle of character cells, the unit of every screen region.
 //
-// Panes describe the parts of the screen they may still paint as regions (text/region.h):
+// Panes describe the parts of the screen they may still paint as regions (panes/region.h):
 // collections of rectangles. Rectangles are made and dropped in every repaint, so they are
 // recycled through the rectangle package's pool instead of going back to the heap. A
 // rectangle is never entered in the hash package and holds no items. Coordinates are

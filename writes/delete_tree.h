@@ -2,7 +2,7 @@
 //
 // DeleteTree removes what a mask names in a directory, subdirectories with all their
 // content, and tells the directory model what went (ForgetFile, InvalidateUnder). It first
-// surveys what it will remove (files/delete_survey.h), then removes exactly that: an entry
+// surveys what it will remove (writes/delete_survey.h), then removes exactly that: an entry
 // that appears meanwhile, or replaces a counted one under its name, stays. It never descends
 // through a link: a link, to a file or to a directory, is removed itself, so nothing outside
 // the named tree can be touched; nor into another mount. A drive's root is never deleted,
