@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "files/junk_filter_tool.h"
+#include "viewer/junk_filter_tool.h"
 #include "files/line_cursor.h"
 #include "files/line_span.h"
 #include "files/open_file.h"
@@ -31,7 +31,7 @@
 #include "panes/job.h"
 #include "platform/console/memory_console.h"
 #include "platform/dos/dos.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 #include "viewer/file_browser.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "dirmodel/path_name.h"
-#include "files/content_digest.h"
+#include "names/path_name.h"
+#include "digests/content_digest.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos.h"
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "dirmodel/path_name.h"
-#include "files/copy_tree.h"
-#include "files/delete_tree.h"
+#include "names/path_name.h"
+#include "writes/copy_tree.h"
+#include "writes/delete_tree.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos.h"
 

@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "files/list_directory.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "listings/list_directory.h"
 #include "files/run_program.h"
 #include "foundation/collection.h"
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "platform/dos/dos.h"
 
 extern char** environ;

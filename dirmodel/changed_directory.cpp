@@ -6,7 +6,7 @@
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "platform/dos/dos.h"

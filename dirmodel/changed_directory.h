@@ -1,12 +1,12 @@
 // Views that show a changed directory through another path.
 //
 // A copy, delete or rename tells the model what changed by the path it worked on
-// (InvalidateUnder); a view may show the same host directory through a link, a bind mount or
+// (dirmodel/tree_changes.h); a view may show the same host directory through a link, a bind mount or
 // another drive letter, and would stay stale. This finds every cached view whose paths lead,
 // by (device, inode), to the changed directory or below it, and forgets it, so it is read
 // again when next shown.
 //
-//   if (InvalidateWhereverShown(destination, viewer->fileDir)) InstallFileDir(viewer, nullptr);
+//   if (TreeChangedElsewhere(destination, viewer->fileDir)) InstallFileDir(viewer, nullptr);
 #pragma once
 
 class FileDir;

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "foundation/tool.h"

@@ -1,12 +1,12 @@
 // Directory keys and their changes.
 #include "dirmodel/dir_key.h"
 
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 
 namespace {
 int KeysUnequal(Item* x, Item* y) {

@@ -6,27 +6,29 @@
 
 #include <vector>
 
+#include "digests/subtree_digest.h"
 #include "dirmodel/column_tool.h"
 #include "dirmodel/dir_key.h"
-#include "dirmodel/directory_reader.h"
-#include "dirmodel/host_names.h"
+#include "dirmodel/file_row_tool.h"
 #include "dirmodel/key_list.h"
 #include "dirmodel/listing_merge.h"
 #include "dirmodel/merge_rules.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
-#include "dirmodel/path_name.h"
 #include "dirmodel/path_total.h"
-#include "dirmodel/version.h"
+#include "files/open_file.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/fatal_error.h"
-#include "foundation/memo.h"
 #include "foundation/lru_heap.h"
+#include "foundation/memo.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "panes/message_box.h"
-#include "panes/work_progress.h"
+#include "interaction/message_box.h"
+#include "interaction/work_progress.h"
+#include "listings/list_directory.h"
+#include "names/host_names.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "names/version.h"
 
 namespace {
 
@@ -206,10 +208,10 @@ int ReadPathInto(FileDir* f, PathName* path) {
     // The rows that are no file sort first: "{ Parent }", then "{ Pick-Present-PATH }".
     if (path->parent != nullptr) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kParentEntry));
     if (pickerFlag != 0) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry));
-    read = TheDirectoryReader().MReadDirectoryI(Obligated(path), pickerFlag, mask->Text(), hostNames, merge);
+    read = ReadDirectoryInto(Obligated(path), pickerFlag, mask->Text(), hostNames, merge);
     // Entries gathered for one pass need their nodes beside them: about this much room each.
     constexpr std::size_t kMergeBytesPerEntry = 80;
-    bool noRoom = read != 0 ? TheDirectoryReader().MRanOutOfRoomI() != 0
+    bool noRoom = read != 0 ? ListingRanOutOfRoom()
                             : !HeapHasRoomFor(merge.Gathered() * kMergeBytesPerEntry);
     if (progress.Abandoned()) return kReadAbandoned;
     if (noRoom) {
@@ -241,8 +243,11 @@ void InvalidateUnder(PathName* path) {
   }
   for (Ref<DirKey>& key : keys) Adopt(FileDir::MTryUFileDir(std::move(key), nullptr, 2));
   // Archive listings, extracted members and open files at or below the path are read again
-  // too: what changed there may be an archive or a file being browsed.
-  TheDirectoryReader().MForgetFilesUnderV(DosPath(path).c_str());
+  // too: what changed there may be an archive or a file being browsed; the subtree digests
+  // kept there are marked to be read again.
+  const std::string dosPath = DosPath(path);
+  InvalidateUnder(dosPath.c_str());
+  ForgetSubtreesUnder(dosPath.c_str());
 }
 
 void ForgetFile(PathName* filePath, const char* host) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dirmodel/file_dir.h"
-#include "dirmodel/name_tool.h"
+#include "dirmodel/file_row_tool.h"
 #include "dirmodel/path_total.h"
 #include "foundation/collection.h"
 #include "foundation/dfstream.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "dirmodel/merge_rules.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
+#include "names/name_entry.h"
+#include "dirmodel/file_row_tool.h"
 #include "foundation/collection.h"
 
 namespace {

@@ -8,13 +8,13 @@
 // the names' order, and merged in one pass into a balanced collection built at the end.
 //
 //   ListingMerge merge(f->fileRowTool.get(), Adopt(f->names.Take()));
-//   if (TheDirectoryReader().MReadDirectoryI(path, 0, "*.*", 0, merge) == 0) ...
+//   if (ReadDirectoryInto(path, 0, "*.*", 0, merge) == 0) ...
 //   f->names.Reset(merge.Finish());
 #pragma once
 #include <cstddef>
 #include <vector>
 
-#include "dirmodel/directory_reader.h"
+#include "listings/entry_sink.h"
 #include "foundation/item.h"
 #include "foundation/ref.h"
 

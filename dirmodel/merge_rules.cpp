@@ -5,10 +5,10 @@
 
 #include "dirmodel/column_tool.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
+#include "names/name_entry.h"
+#include "dirmodel/file_row_tool.h"
 #include "dirmodel/path_total.h"
-#include "dirmodel/version.h"
+#include "names/version.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"

@@ -8,7 +8,7 @@
 // of one name and subtracts what it takes from the totals.
 #pragma once
 
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 
 class Collection;
 class ColumnTool;

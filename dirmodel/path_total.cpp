@@ -8,9 +8,9 @@
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/host_names.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
+#include "names/host_names.h"
+#include "names/path_name.h"
+#include "names/version.h"
 #include "foundation/collection.h"
 #include "foundation/dfstream.h"
 #include "foundation/ref.h"

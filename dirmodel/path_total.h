@@ -11,7 +11,7 @@
 #pragma once
 #include <cstdint>
 
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "foundation/hash_package.h"
 #include "foundation/ref.h"
 #include "foundation/tool.h"

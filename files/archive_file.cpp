@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "dirmodel/archive_type.h"
-#include "dirmodel/path_name.h"
+#include "names/archive_type.h"
+#include "names/path_name.h"
 #include "files/archive_listing_index.h"
 #include "files/error_report.h"
 #include "files/local_file.h"
@@ -19,8 +19,8 @@
 #include "foundation/memo.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "panes/message_box.h"
-#include "panes/long_work.h"
+#include "interaction/message_box.h"
+#include "interaction/long_work.h"
 #include "platform/dos/dos.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "dirmodel/archive_type.h"
-#include "dirmodel/path_name.h"
+#include "names/archive_type.h"
+#include "names/path_name.h"
 #include "files/local_file.h"
 #include "files/run_program.h"
 #include "files/temp_file.h"

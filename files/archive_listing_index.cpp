@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "dirmodel/archive_type.h"
-#include "dirmodel/path_name.h"
+#include "names/archive_type.h"
+#include "names/path_name.h"
 #include "files/error_report.h"
 #include "files/open_file.h"
 #include "foundation/ref.h"

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dirmodel/dos_stamp.h"
+#include "names/dos_stamp.h"
 
 class ArchiveType;
 class PathName;

@@ -9,7 +9,7 @@
 #include "files/file_block.h"
 #include "files/open_file.h"
 #include "foundation/item.h"
-#include "panes/long_work.h"
+#include "interaction/long_work.h"
 #include "platform/dos/dos.h"
 
 ByteReader::~ByteReader() { Clear(); }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/block_heap.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/names83/names83.h"
 #include "text/deferred_errors.h"

@@ -9,7 +9,7 @@
 #include "files/open_file.h"
 #include "files/temp_file.h"
 #include "foundation/ref.h"
-#include "panes/long_work.h"
+#include "interaction/long_work.h"
 #include "platform/dos/dos.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // end (at most kGeneratedLimit bytes) into a temporary file at once, so every line shown
 // comes from one reading (its content may differ from one reading to the next), and the
 // browser reads that copy. Regular files of a real size never come here. The reading is
-// long work (panes/long_work.h): it says how far it got and Esc abandons it.
+// long work (interaction/long_work.h): it says how far it got and Esc abandons it.
 //
 //   if (IsGeneratedFile(file.get())) file = Adopt(SnapshotOfGeneratedFile(file.get(), kGeneratedLimit, &cut));
 #pragma once

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/junk_filter_tool.h"
+#include "files/default_line_tool.h"
 #include "files/line_row.h"
 #include "files/line_span.h"
 #include "files/local_file.h"
@@ -12,7 +12,7 @@
 #include "foundation/memo.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "panes/long_work.h"
+#include "interaction/long_work.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ Cursor* LineCursor::Clone() {
 int64_t LineCursor::Position() { return span_->start < 0 ? -1 : span_->start; }
 
 LineCursor* MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool) {
-  if (tool == nullptr) tool = Adopt<::Tool>(new JunkFilterTool("NO HEADING", 0));
+  if (tool == nullptr) tool = Adopt(MakeDefaultLineTool());
   auto* cursor = new LineCursor(std::move(file), std::move(tool));
   cursor->Forward(1);
   return cursor;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "dirmodel/path_text.h"
+#include "names/path_text.h"
 #include "files/error_report.h"
 #include "foundation/block_heap.h"
 #include "foundation/lru_heap.h"
-#include "panes/long_work.h"
-#include "panes/message_box.h"
+#include "interaction/long_work.h"
+#include "interaction/message_box.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_environment.h"

@@ -41,7 +41,7 @@ std::vector<std::string> CommandFromVariable(const char* name, const char* fallb
 // RunProgram with "Running:\n" + command shown meanwhile; -1 is reported as
 // "Running:\n" + command, any other non-zero code opens the capture file in the browser
 // titled "Error returned from program.". A run that takes long is long work
-// (panes/long_work.h): Esc stops the child, and nothing is reported. `progress`, when given,
+// (interaction/long_work.h): Esc stops the child, and nothing is reported. `progress`, when given,
 // is asked how far the child has got (bytes done of a total) each time the box is kept up to
 // date. Returns what RunProgram returned.
 int RunAndReport(const char* command, const char* capture, const char* directory,

@@ -1,10 +1,10 @@
 // Temporary files: the name counter, the directory made on first use, and its removal.
 #include "files/temp_file.h"
 
-#include "dirmodel/file_dir.h"
 #include "files/error_report.h"
 #include "files/local_file.h"
 #include "foundation/hash_package.h"
+#include "foundation/ref.h"
 #include "platform/dos/dos.h"
 
 namespace {
@@ -31,7 +31,6 @@ std::string NextName(TempFilePackage& package) {
 
 TempFilePackage::TempFilePackage() {
   CheckReady(TheHashPackage());
-  CheckReady(TheDirPackage());
 }
 
 TempFilePackage::~TempFilePackage() { dos::RemoveTemporaryDirectory(); }

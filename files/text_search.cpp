@@ -9,7 +9,7 @@
 
 #include "files/error_report.h"
 #include "files/open_file.h"
-#include "panes/long_work.h"
+#include "interaction/long_work.h"
 #include "platform/dos/dos.h"
 
 namespace {

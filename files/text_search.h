@@ -12,7 +12,7 @@
 // blocks are cut after their last line feed, so no line is split between two blocks unless
 // it is longer than the largest block (16 MB); such a line is searched in pieces.
 //
-// The search is long work (panes/long_work.h): it reports how far it got, and an abandoned
+// The search is long work (interaction/long_work.h): it reports how far it got, and an abandoned
 // session stops it where it is.
 //
 //   TextSearch s;

@@ -12,18 +12,18 @@
 #include <set>
 #include <string>
 
-#include "dirmodel/dos_stamp.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
+#include "names/dos_stamp.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "names/version.h"
 #include "files/archive_file.h"
-#include "files/archive_listing.h"
+#include "listings/archive_listing.h"
 #include "foundation/collection.h"
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/dos/dos.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 
 namespace {
 

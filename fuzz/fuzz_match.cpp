@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/name_match.h"
+#include "names/name_match.h"
 #include "fuzz/fuzz_target.h"
 #include "text/deferred_errors.h"
 

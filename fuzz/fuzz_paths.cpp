@@ -3,8 +3,8 @@
 // Input: a path text, a line feed, a relative text (NUL bytes dropped).
 #include <string>
 
-#include "dirmodel/path_name.h"
-#include "dirmodel/path_text.h"
+#include "names/path_name.h"
+#include "names/path_text.h"
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
 #include "fuzz/fuzz_target.h"

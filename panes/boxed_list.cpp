@@ -5,7 +5,7 @@
 
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

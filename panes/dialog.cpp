@@ -11,7 +11,7 @@
 #include "foundation/ref.h"
 #include "panes/drawing.h"
 #include "panes/frame.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

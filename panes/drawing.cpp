@@ -8,7 +8,7 @@
 #include "foundation/glyph_text.h"
 #include "panes/pane.h"
 #include "panes/screen.h"
-#include "text/region.h"
+#include "panes/region.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The drawing primitives of panes: painting only what is still to be painted.
 //
-// Coordinates are the pane's own. A clip is a region (text/region.h) in the pane's
+// Coordinates are the pane's own. A clip is a region (panes/region.h) in the pane's
 // coordinates, held by the caller's Ref: each primitive paints only the cells of its
 // area that are in the clip and takes them out of it, so a display handler can paint its
 // parts in any order and finish with a fill of whatever remains. Every rectangle part goes
@@ -16,7 +16,7 @@
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "panes/colours.h"
-#include "text/rect.h"
+#include "panes/rect.h"
 
 class Pane;
 

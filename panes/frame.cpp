@@ -11,13 +11,13 @@
 #include "panes/boxed_list.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "panes/submenu_tool.h"
 #include "panes/text_pane.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_program.h"
-#include "text/key_codes.h"
-#include "text/region.h"
+#include "panes/key_codes.h"
+#include "panes/region.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "foundation/ref.h"
 #include "foundation/tool.h"
 #include "panes/drawing.h"
-#include "panes/long_work.h"
+#include "interaction/long_work.h"
 
 namespace {
 

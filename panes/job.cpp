@@ -9,7 +9,7 @@
 #include "foundation/tool.h"
 #include "panes/pane.h"
 #include "panes/screen.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
 #include "panes/drawing.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

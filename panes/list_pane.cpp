@@ -19,11 +19,11 @@
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
 #include "panes/item_image.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "panes/paint_later.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 #include "platform/console/keys.h"
-#include "text/region.h"
+#include "panes/region.h"
 
 namespace {
 

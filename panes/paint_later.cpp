@@ -8,7 +8,7 @@
 #include "panes/container_pane.h"
 #include "panes/pane.h"
 #include "panes/screen.h"
-#include "text/region.h"
+#include "panes/region.h"
 
 namespace {
 

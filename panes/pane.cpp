@@ -5,7 +5,7 @@
 #include "foundation/fatal_error.h"
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
-#include "text/region.h"
+#include "panes/region.h"
 
 Pane::Pane(Pane* parentPane) {
   ScreenPackage& screen = TheScreen();

@@ -27,7 +27,7 @@
 #include "panes/colours.h"
 #include "panes/job.h"
 #include "panes/screen.h"
-#include "text/rect.h"
+#include "panes/rect.h"
 
 // The states of a pane: shown on the screen (it draws and takes jobs) or hidden.
 enum PaneState : int16_t { kPaneHidden = 1, kPaneShown = 2 };

@@ -5,14 +5,22 @@
 #include "foundation/ref.h"
 #include "panes/container_pane.h"
 #include "panes/job.h"
+#include "interaction/message_box.h"
 #include "panes/paint_later.h"
 #include "text/deferred_errors.h"
-#include "text/rect.h"
-#include "text/region.h"
+#include "panes/rect.h"
+#include "panes/region.h"
 
-ScreenPackage::ScreenPackage() { CheckReady(TheCollectionPackage()); }
+ScreenPackage::ScreenPackage() {
+  CheckReady(TheCollectionPackage());
+  // Messages and long work below the panes ask whether they may use the screen.
+  SetScreenProbe([] { return TheScreen().TakenOver(); });
+}
 
-ScreenPackage::~ScreenPackage() { defaultJob = nullptr; }
+ScreenPackage::~ScreenPackage() {
+  SetScreenProbe(nullptr);
+  defaultJob = nullptr;
+}
 
 Job* ScreenPackage::DefaultJob() {
   if (defaultJob == nullptr) defaultJob = Adopt(WithLevel(Adopt(KeystrokeJob(0)), -1));

@@ -9,7 +9,7 @@
 #include "panes/boxed_list.h"
 #include "panes/job.h"
 #include "panes/pane.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

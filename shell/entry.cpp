@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "foundation/block_heap.h"
 #include "foundation/fatal_error.h"
 #include "foundation/lru_heap.h"

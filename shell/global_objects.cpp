@@ -1,20 +1,20 @@
 #include "shell/global_objects.h"
 
-#include "dirmodel/archive_type.h"
-#include "dirmodel/directory_reader.h"
+#include "names/archive_type.h"
 #include "dirmodel/file_dir.h"
-#include "files/directory_reader.h"
+#include "files/default_line_tool.h"
+#include "viewer/junk_filter_tool.h"
 #include "files/temp_file.h"
 #include "foundation/collection.h"
 #include "foundation/lru_heap.h"
 #include "foundation/memo.h"
 #include "foundation/tool.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "panes/screen.h"
-#include "panes/work_progress.h"
+#include "interaction/work_progress.h"
 #include "platform/dos/dos_work.h"
-#include "text/rect.h"
-#include "tools/screen_messages.h"
+#include "panes/rect.h"
+#include "boxes/screen_messages.h"
 
 // The definitions below are in construction order; see the header for the table.
 namespace {
@@ -57,13 +57,13 @@ ArchiveTypeTable archiveTypeTable;       // 15
 Slotted<ArchiveTypeTable> archiveTypeSlot(archiveTypeTable);
 
 // The services each layer asks for through an interface of its own, installed before any
-// object above is used: the boxes for messages on the screen, the file services' reader, and
-// the long-work box for the DOS layer's long reads.
+// object above is used: the boxes for messages on the screen, the long-work box for the DOS
+// layer's long reads, and the browser's line tool for line cursors made without one.
 struct InterfacesInstalled {
   InterfacesInstalled() {
     SetScreenMessages(&TheScreenMessages());
-    InstallDirectoryReader(&TheFileServicesReader());
     dos::SetWorkHook(&ReportHostWork);
+    SetDefaultLineTool([]() -> Tool* { return new JunkFilterTool("NO HEADING", 0); });
   }
 } interfacesInstalled;
 

@@ -3,11 +3,11 @@
 
 #include <sstream>
 
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "foundation/ref.h"
 #include "panes/screen.h"
 #include "platform/dos/dos_environment.h"
-#include "tools/screen_messages.h"
+#include "boxes/screen_messages.h"
 
 StartWitness::StartWitness() : previous_(SetMessageBackend(this)) {}
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 
 // Passes every message, question and notice on to where it would have gone (the screen's
 // boxes) and keeps the text of the last message shown. Installs itself while it lives.

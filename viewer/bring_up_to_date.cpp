@@ -12,17 +12,18 @@
 #include "dirmodel/changed_directory.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/host_names.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
-#include "files/content_digest.h"
-#include "files/copy_tree.h"
+#include "dirmodel/tree_changes.h"
+#include "names/host_names.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "names/version.h"
+#include "digests/content_digest.h"
+#include "writes/copy_tree.h"
 #include "files/error_report.h"
-#include "files/opened_directory.h"
+#include "writes/opened_directory.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_tree.h"
 #include "viewer/lists_viewer.h"
@@ -218,8 +219,8 @@ bool WriteCopies(const std::string& host, const Copy& source, const std::vector<
     if (to.get() < 0) ReportFailure(dos::LastError(), "opening the directory of", target->shown.c_str());
     const bool failed =
         to.get() < 0 || CopyFileAt(from.get(), host, source.shown.c_str(), to.get(), host, target->shown.c_str()) != 0;
-    InvalidateUnder(target->path);
-    InvalidateWhereverShown(target->path, nullptr);
+    TreeChangedUnder(target->path);
+    TreeChangedElsewhere(target->path, nullptr);
     if (failed) return false;
   }
   return true;

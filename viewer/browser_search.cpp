@@ -20,13 +20,13 @@
 #include "panes/line_editor.h"
 #include "panes/list_pane.h"
 #include "panes/frame.h"
-#include "panes/long_work.h"
-#include "panes/message_box.h"
+#include "interaction/long_work.h"
+#include "interaction/message_box.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
-#include "text/key_codes.h"
-#include "text/rect.h"
-#include "text/region.h"
+#include "panes/key_codes.h"
+#include "panes/rect.h"
+#include "panes/region.h"
 #include "viewer/file_browser.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "names/version.h"
 #include "files/archive_file.h"
 #include "files/local_file.h"
 #include "files/run_program.h"
@@ -19,10 +19,10 @@
 #include "foundation/ref.h"
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/host_names.h"
+#include "names/host_names.h"
 #include "platform/dos/dos.h"
 #include "files/error_report.h"
 #include "files/junk_filter_tool.h"

@@ -5,15 +5,15 @@
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/host_names.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
-#include "files/content_digest.h"
+#include "names/host_names.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "names/version.h"
+#include "digests/content_digest.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
-#include "panes/long_work.h"
-#include "panes/message_box.h"
+#include "interaction/long_work.h"
+#include "interaction/message_box.h"
 #include "viewer/lists_viewer.h"
 
 namespace {

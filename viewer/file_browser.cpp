@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "files/generated_file.h"
-#include "files/junk_filter_tool.h"
+#include "viewer/junk_filter_tool.h"
 #include "files/line_cursor.h"
 #include "files/open_file.h"
 #include "files/run_program.h"
@@ -13,9 +13,9 @@
 #include "panes/frame.h"
 #include "panes/job.h"
 #include "panes/list_pane.h"
-#include "panes/long_work.h"
-#include "panes/message_box.h"
-#include "text/key_codes.h"
+#include "interaction/long_work.h"
+#include "interaction/message_box.h"
+#include "panes/key_codes.h"
 #include "viewer/browser_search.h"
 #include "viewer/outside_programs.h"
 

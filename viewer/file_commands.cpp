@@ -4,7 +4,7 @@
 // Nothing inside an archive is ever changed, an empty mask names nothing, and the user is
 // asked before more than one file is destroyed or anything is overwritten. Afterwards the
 // views are brought up to date: a deletion has already taken its files out of every live
-// FileDir (ForgetFile), a copy forgets the cached views of the destination (InvalidateUnder),
+// FileDir (TreeFileDeleted), a copy forgets the cached views of the destination (TreeChangedUnder),
 // so the shown FileDir is read again when it includes the destination, and a destination not
 // shown yet joins the shown paths. The file list's cursor then stands at the mask's name.
 #include <cctype>
@@ -13,17 +13,18 @@
 #include "dirmodel/changed_directory.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/host_names.h"
-#include "dirmodel/name_tool.h"
-#include "dirmodel/path_name.h"
-#include "files/copy_survey.h"
-#include "files/copy_tree.h"
-#include "files/delete_survey.h"
-#include "files/delete_tree.h"
+#include "names/host_names.h"
+#include "dirmodel/file_row_tool.h"
+#include "dirmodel/tree_changes.h"
+#include "names/path_name.h"
+#include "writes/copy_survey.h"
+#include "writes/copy_tree.h"
+#include "writes/delete_survey.h"
+#include "writes/delete_tree.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"
 #include "panes/list_pane.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/viewer_commands.h"
 
@@ -111,7 +112,7 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   }
   // What was deleted before a failure is gone too, so the lists are shown anew either way;
   // a view of the same directory through another path is read again.
-  if (InvalidateWhereverShown(directory, viewer->fileDir.get())) InstallFileDir(viewer, nullptr);
+  if (TreeChangedElsewhere(directory, viewer->fileDir.get())) InstallFileDir(viewer, nullptr);
   RefreshListsAtMask(viewer, upper);
   return result;
 }
@@ -144,11 +145,11 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
   if (CopyTree(source, destination, upper.c_str(), 0, options) != 0) {
     result = ShowMessage("Copy failed.") != 0 ? 0 : 1;
   }
-  InvalidateUnder(destination);
+  TreeChangedUnder(destination);
   // The shown FileDir still holds what the destination had before: read it again when it
   // shows the destination or anything below it, by whatever path (re-adding a shown path
   // would keep it as is).
-  bool shownChanged = InvalidateWhereverShown(destination, viewer->fileDir.get());
+  bool shownChanged = TreeChangedElsewhere(destination, viewer->fileDir.get());
   if (ShowsAnythingUnder(viewer, destination) || shownChanged) InstallFileDir(viewer, nullptr);
   if (result == 0 && !IsShown(viewer, destination)) {
     if (Ref<FileDir> next{ChangePaths(viewer->fileDir.get(), nullptr, destination)}) {

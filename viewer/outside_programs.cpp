@@ -10,7 +10,7 @@
 #include "files/open_file.h"
 #include "files/run_program.h"
 #include "panes/job.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "panes/container_pane.h"
 #include "panes/screen.h"
 #include "platform/dos/dos_paths.h"

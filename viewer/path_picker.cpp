@@ -9,12 +9,12 @@
 
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "foundation/collection.h"
 #include "panes/dialog.h"
 #include "panes/job.h"
 #include "panes/line_editor.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/viewer_commands.h"
 

@@ -9,7 +9,7 @@
 #include "panes/item_image.h"
 #include "panes/job.h"
 #include "panes/list_pane.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 #include "viewer/lists_viewer.h"
 
 namespace {

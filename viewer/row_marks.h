@@ -2,8 +2,8 @@
 // rows of the file list.
 //
 // The marks of a view are worked out whenever its lists are set up (RefreshLists), from what
-// the memos of subtree digests (files/subtree_digest.h) and content digests
-// (files/content_digest.h) know and still hold for true; nothing is read for a view that no
+// the memos of subtree digests (digests/subtree_digest.h) and content digests
+// (digests/content_digest.h) know and still hold for true; nothing is read for a view that no
 // such command has looked at, and a view without marks shows exactly the rows it always did.
 // A directory row gets, after the attributes of its first directory version,
 // "identical below" when the trees below it hold the same everywhere, or "different below:"

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "dirmodel/archive_type.h"
+#include "names/archive_type.h"
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/host_names.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
+#include "names/host_names.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "names/version.h"
 #include "files/archive_kind.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
@@ -21,7 +21,7 @@
 #include "panes/boxed_list.h"
 #include "panes/frame.h"
 #include "panes/list_pane.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "viewer/file_browser.h"
 #include "viewer/lists_viewer.h"
 

@@ -3,7 +3,7 @@
 // that reads faster than the keys arrive.
 //
 // Only tests set the environment variable TEV_TEST_STALL_AT, to a host name; a fresh reading
-// of subtrees (files/subtree_digest.h) that comes to a directory of that name waits there,
+// of subtrees (digests/subtree_digest.h) that comes to a directory of that name waits there,
 // looking at the keyboard between short pauses, until its work is stopped. Without the
 // variable nothing ever waits.
 //

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dirmodel/path_name.h"
-#include "files/junk_filter_tool.h"
+#include "names/path_name.h"
+#include "viewer/junk_filter_tool.h"
 #include "files/line_cursor.h"
 #include "files/line_span.h"
 #include "files/open_file.h"
@@ -17,14 +17,14 @@
 #include "foundation/ref.h"
 #include "panes/blank_pane.h"
 #include "panes/job.h"
-#include "panes/long_work.h"
-#include "panes/message_box.h"
+#include "interaction/long_work.h"
+#include "interaction/message_box.h"
 #include "panes/screen.h"
 #include "platform/console/keys.h"
 #include "platform/console/memory_console.h"
 #include "platform/dos/dos.h"
-#include "text/key_codes.h"
-#include "tools/status_box.h"
+#include "panes/key_codes.h"
+#include "boxes/status_box.h"
 #include "viewer/file_browser.h"
 
 namespace {

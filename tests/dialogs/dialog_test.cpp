@@ -14,9 +14,9 @@
 #include "panes/dialog.h"
 #include "panes/frame.h"
 #include "panes/line_editor.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "tests/panes/pane_fixture.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "panes/blank_pane.h"
 #include "panes/line_editor.h"
 #include "tests/panes/pane_fixture.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

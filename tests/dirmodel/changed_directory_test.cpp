@@ -8,7 +8,7 @@
 
 #include "dirmodel/changed_directory.h"
 #include "dirmodel/file_dir.h"
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"

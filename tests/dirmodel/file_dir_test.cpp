@@ -9,9 +9,9 @@
 #include "dirmodel/dir_key.h"
 #include "dirmodel/file_dir.h"
 #include "dirmodel/key_list.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
-#include "dirmodel/path_name.h"
+#include "names/name_entry.h"
+#include "dirmodel/file_row_tool.h"
+#include "names/path_name.h"
 #include "dirmodel/path_total.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
@@ -19,10 +19,10 @@
 #include "foundation/text_item.h"
 #include "model_fixture.h"
 #include "panes/pane.h"
-#include "panes/work_progress.h"
+#include "interaction/work_progress.h"
 #include "tests/panes/pane_fixture.h"
 #include "tests/support/child_process.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "dirmodel/file_dir.h"
-#include "dirmodel/host_names.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/name_tool.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
+#include "names/host_names.h"
+#include "names/name_entry.h"
+#include "dirmodel/file_row_tool.h"
+#include "names/path_name.h"
+#include "names/version.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 
 class ModelTest : public ::testing::Test {
  protected:

@@ -5,9 +5,9 @@
 
 #include <sstream>
 
-#include "dirmodel/archive_type.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/path_text.h"
+#include "names/archive_type.h"
+#include "names/path_name.h"
+#include "names/path_text.h"
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"

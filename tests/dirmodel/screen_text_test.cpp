@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dirmodel/host_names.h"
+#include "names/host_names.h"
 #include "foundation/glyph_text.h"
 #include "platform/console/memory_console.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dirmodel/file_dir.h"
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "dirmodel/path_total.h"
 #include "foundation/collection.h"
 #include "foundation/ref.h"

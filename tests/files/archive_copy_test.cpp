@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "names/version.h"
 #include "files/archive_file.h"
-#include "files/copy_tree.h"
-#include "files/list_directory.h"
+#include "writes/copy_tree.h"
+#include "listings/list_directory.h"
 #include "files/local_file.h"
 #include "files/temp_file.h"
 #include "foundation/collection.h"

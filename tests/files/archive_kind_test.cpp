@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dirmodel/archive_type.h"
+#include "names/archive_type.h"
 #include "files/archive_kind.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "dirmodel/archive_type.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "dirmodel/version.h"
-#include "files/archive_listing.h"
+#include "names/archive_type.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "names/version.h"
+#include "listings/archive_listing.h"
 #include "files/archive_listing_index.h"
 #include "files_fixture.h"
 #include "foundation/collection.h"

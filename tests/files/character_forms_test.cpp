@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/junk_filter_tool.h"
+#include "viewer/junk_filter_tool.h"
 #include "files/line_cursor.h"
 #include "files/open_file.h"
 #include "files_fixture.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "dirmodel/file_dir.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_name.h"
-#include "files/content_digest.h"
+#include "names/name_entry.h"
+#include "names/path_name.h"
+#include "digests/content_digest.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"

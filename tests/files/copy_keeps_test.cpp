@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "../support/child_process.h"
-#include "files/copy_tree.h"
+#include "writes/copy_tree.h"
 #include "platform/dos/dos.h"
 #include "tree_ops_fixture.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "files/copy_survey.h"
-#include "files/copy_tree.h"
+#include "writes/copy_survey.h"
+#include "writes/copy_tree.h"
 #include "platform/dos/dos.h"
 #include "tree_ops_fixture.h"
 

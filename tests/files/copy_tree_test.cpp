@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "files/copy_buffer.h"
-#include "files/copy_tree.h"
+#include "writes/copy_buffer.h"
+#include "writes/copy_tree.h"
 #include "platform/dos/dos.h"
 #include "tree_ops_fixture.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../support/child_process.h"
-#include "files/copy_survey.h"
-#include "files/copy_tree.h"
-#include "panes/message_box.h"
+#include "writes/copy_survey.h"
+#include "writes/copy_tree.h"
+#include "interaction/message_box.h"
 #include "platform/dos/dos.h"
 #include "tree_ops_fixture.h"
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "../support/child_process.h"
-#include "dirmodel/name_entry.h"
-#include "files/copy_tree.h"
-#include "files/delete_survey.h"
-#include "files/delete_tree.h"
-#include "files/list_directory.h"
+#include "names/name_entry.h"
+#include "writes/copy_tree.h"
+#include "writes/delete_survey.h"
+#include "writes/delete_tree.h"
+#include "listings/list_directory.h"
 #include "foundation/collection.h"
 #include "foundation/hash_package.h"
 #include "platform/dos/dos.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "dirmodel/file_dir.h"
-#include "dirmodel/name_entry.h"
-#include "dirmodel/path_text.h"
+#include "names/name_entry.h"
+#include "names/path_text.h"
 #include "files/default_directory.h"
-#include "files/delete_tree.h"
+#include "writes/delete_tree.h"
 #include "foundation/collection.h"
 #include "platform/dos/dos.h"
 #include "tree_ops_fixture.h"

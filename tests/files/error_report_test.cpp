@@ -8,7 +8,7 @@
 
 #include "files/error_report.h"
 #include "foundation/item.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "platform/dos/dos_errors.h"
 #include "text/deferred_errors.h"
 

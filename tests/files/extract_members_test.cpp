@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "../support/zoo_writer.h"
-#include "dirmodel/archive_type.h"
-#include "dirmodel/path_name.h"
-#include "files/archive_listing.h"
-#include "files/extract_members.h"
+#include "names/archive_type.h"
+#include "names/path_name.h"
+#include "listings/archive_listing.h"
+#include "writes/extract_members.h"
 #include "files_fixture.h"
 #include "foundation/collection.h"
 #include "foundation/cursor.h"

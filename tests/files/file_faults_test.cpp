@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "files/copy_tree.h"
-#include "files/delete_tree.h"
+#include "writes/copy_tree.h"
+#include "writes/delete_tree.h"
 #include "platform/dos/dos.h"
 #include "tree_ops_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 
 class FilesTest : public ::testing::Test {
  protected:

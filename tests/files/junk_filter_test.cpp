@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "files/junk_filter_tool.h"
+#include "viewer/junk_filter_tool.h"
 #include "files/line_cursor.h"
 #include "files/line_span.h"
 #include "files/open_file.h"
@@ -19,7 +19,7 @@
 #include "foundation/ref.h"
 #include "foundation/xy.h"
 #include "tests/support/child_process.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

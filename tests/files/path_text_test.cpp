@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "dirmodel/path_text.h"
+#include "names/path_text.h"
 #include "files/default_directory.h"
 #include "files_fixture.h"
 #include "platform/dos/dos.h"

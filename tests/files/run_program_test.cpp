@@ -5,14 +5,14 @@
 #include <chrono>
 #include <string>
 
-#include "dirmodel/path_text.h"
+#include "names/path_text.h"
 #include "files/default_directory.h"
 #include "files/run_program.h"
 #include "files_fixture.h"
-#include "panes/long_work.h"
+#include "interaction/long_work.h"
 #include "platform/dos/dos.h"
 #include "tests/panes/pane_fixture.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

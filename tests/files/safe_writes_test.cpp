@@ -28,15 +28,15 @@
 
 #include "../support/child_process.h"
 #include "../support/mount_fallback.h"
-#include "files/copy_tree.h"
-#include "files/delete_tree.h"
-#include "files/name_match.h"
-#include "panes/work_progress.h"
+#include "writes/copy_tree.h"
+#include "writes/delete_tree.h"
+#include "names/name_match.h"
+#include "interaction/work_progress.h"
 #include "platform/console/terminal_restore.h"
 #include "platform/dos/dos.h"
 #include "platform/names83/names83.h"
 #include "tests/panes/pane_fixture.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 #include "tree_ops_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "files/subtree_digest.h"
+#include "digests/subtree_digest.h"
 #include "tree_ops_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "files/text_search.h"
 #include "files_fixture.h"
 #include "foundation/ref.h"
-#include "panes/long_work.h"
+#include "interaction/long_work.h"
 #include "tests/panes/pane_fixture.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

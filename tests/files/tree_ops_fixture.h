@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "files_fixture.h"
 #include "foundation/ref.h"
 

@@ -1,43 +1,113 @@
-# The layer check: code of each layer can include its own headers and those of the layers
-# below, and an include of a header one layer up fails to build.
+# The layer check: every layer sees the headers of the layers the table lets it use and of no
+# other layer, and no source includes a header of a layer it may not use.
 #
-# Run by CTest with LAYERS (lowest first, "name=include;dirs" items joined by "|"), HEADERS
-# (one header of each layer, in the same order, joined by "|") and CXX.
+# Run by CTest with TABLE (the top-level CMakeLists.txt's TEV_LAYER_TABLE, items joined by
+# "|"), LAYERS ("name=include,dirs" of every layer, joined by "|"), HEADERS ("name=header",
+# one header of each layer, joined by "|"), SOURCE_DIR and CXX.
+string(REPLACE "|" ";" table "${TABLE}")
 string(REPLACE "|" ";" layer_list "${LAYERS}")
 string(REPLACE "|" ";" header_list "${HEADERS}")
-list(LENGTH layer_list count)
-math(EXPR last "${count} - 1")
 set(failures "")
-foreach(i RANGE ${last})
-  list(GET layer_list ${i} entry)
+
+# What each layer may use: the layers the table names for it, and what those may use.
+set(names platform)
+set(uses_platform "")
+foreach(row ${table})
+  string(REGEX REPLACE ":.*" "" name "${row}")
+  string(REGEX REPLACE "^[^:]*:" "" direct "${row}")
+  string(STRIP "${direct}" direct)
+  string(REPLACE " " ";" direct "${direct}")
+  set(all "")
+  foreach(d ${direct})
+    list(APPEND all ${d} ${uses_${d}})
+  endforeach()
+  list(REMOVE_DUPLICATES all)
+  set(uses_${name} ${all})
+  list(APPEND names ${name})
+endforeach()
+
+foreach(entry ${layer_list})
   string(REGEX REPLACE "=.*" "" name "${entry}")
   string(REGEX REPLACE "^[^=]*=" "" dirs "${entry}")
   string(REPLACE "," ";" dirs "${dirs}")
-  set(flags "")
+  set(flags_${name} "")
   foreach(d ${dirs})
-    list(APPEND flags "-I${d}")
+    list(APPEND flags_${name} "-I${d}")
   endforeach()
-  list(GET header_list ${i} own)
-  # Its own header builds.
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/layer_probe_${name}.cpp "#include \"${own}\"\n")
-  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${flags} ${CMAKE_CURRENT_BINARY_DIR}/layer_probe_${name}.cpp
-                  RESULT_VARIABLE own_result OUTPUT_QUIET ERROR_QUIET)
-  if(NOT own_result EQUAL 0)
-    string(APPEND failures "layer ${name} cannot include its own ${own}\n")
+endforeach()
+foreach(entry ${header_list})
+  string(REGEX REPLACE "=.*" "" name "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" header_${name} "${entry}")
+endforeach()
+
+# Each layer builds with its own header, and finds the header of every other layer exactly
+# when the table lets it use that layer. One probe per layer asks for all of them.
+foreach(name ${names})
+  set(probe ${CMAKE_CURRENT_BINARY_DIR}/layer_probe_${name}.cpp)
+  set(text "#include \"${header_${name}}\"\n")
+  foreach(other ${names})
+    if(NOT other STREQUAL name)
+      string(APPEND text "#if __has_include(\"${header_${other}}\")\n#pragma message(\"sees <${other}>\")\n#endif\n")
+    endif()
+  endforeach()
+  file(WRITE ${probe} "${text}")
+  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${flags_${name}} ${probe}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT result EQUAL 0)
+    string(APPEND failures "layer ${name} cannot include its own ${header_${name}}\n")
   endif()
-  # The header of the layer above does not.
-  if(i LESS last)
-    math(EXPR up "${i} + 1")
-    list(GET header_list ${up} above)
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/layer_probe_${name}_up.cpp "#include \"${above}\"\n")
-    execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${flags} ${CMAKE_CURRENT_BINARY_DIR}/layer_probe_${name}_up.cpp
-                    RESULT_VARIABLE up_result OUTPUT_QUIET ERROR_QUIET)
-    if(up_result EQUAL 0)
-      string(APPEND failures "layer ${name} can include ${above}, a header of the layer above\n")
+  set(forbidden "")
+  foreach(other ${names})
+    if(other STREQUAL name)
+      continue()
+    endif()
+    string(FIND "${out}" "sees <${other}>" at)
+    list(FIND uses_${name} ${other} allowed)
+    if(allowed EQUAL -1 AND NOT at EQUAL -1)
+      string(APPEND failures "layer ${name} sees ${header_${other}}, but the table does not let it use ${other}\n")
+    elseif(NOT allowed EQUAL -1 AND at EQUAL -1)
+      string(APPEND failures "layer ${name} may use ${other} but does not find ${header_${other}}\n")
+    endif()
+    if(allowed EQUAL -1)
+      list(APPEND forbidden ${other})
+    endif()
+  endforeach()
+  # And a real include of a layer it may not use does not build.
+  if(forbidden)
+    list(GET forbidden 0 other)
+    set(probe ${CMAKE_CURRENT_BINARY_DIR}/layer_probe_${name}_refused.cpp)
+    file(WRITE ${probe} "#include \"${header_${other}}\"\n")
+    execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${flags_${name}} ${probe}
+                    RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+    if(result EQUAL 0)
+      string(APPEND failures "layer ${name} builds with ${header_${other}}, of a layer it may not use\n")
     endif()
   endif()
 endforeach()
+
+# Every quoted include of a layer's sources names its own folder or a layer it may use, by
+# the path from the source root (never "../", which would reach round the include dirs).
+foreach(name ${names})
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${name}/*.h ${SOURCE_DIR}/${name}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" path "${line}")
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+      if(path MATCHES "\\.\\./")
+        string(APPEND failures "${shown} includes ${path}, a path round the layers\n")
+      elseif(path MATCHES "/")
+        string(REGEX REPLACE "/.*" "" folder "${path}")
+        list(FIND uses_${name} ${folder} allowed)
+        if(NOT folder STREQUAL name AND allowed EQUAL -1)
+          string(APPEND failures "${shown} includes ${path}, of a layer ${name} may not use\n")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "every layer sees itself and the layers below, none the layer above")
+message(STATUS "every layer sees the layers the table lets it use and no other; every include follows the table")

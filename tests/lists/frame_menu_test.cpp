@@ -14,11 +14,11 @@
 #include "panes/container_pane.h"
 #include "panes/drawing.h"
 #include "panes/frame.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "tests/panes/pane_fixture.h"
-#include "text/key_codes.h"
-#include "tools/confirmation_box.h"
-#include "tools/status_box.h"
+#include "panes/key_codes.h"
+#include "boxes/confirmation_box.h"
+#include "boxes/status_box.h"
 
 namespace {
 

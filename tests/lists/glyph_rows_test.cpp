@@ -13,7 +13,7 @@
 #include "panes/list_pane.h"
 #include "platform/console/glyphs.h"
 #include "tests/panes/pane_fixture.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "foundation/tool.h"
 #include "panes/boxed_list.h"
 #include "panes/list_pane.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 #include "tests/panes/pane_fixture.h"
 #include "platform/console/keys.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "foundation/text_item.h"
 #include "foundation/tool.h"
 #include "panes/item_image.h"
-#include "text/region.h"
+#include "panes/region.h"
 
 namespace {
 

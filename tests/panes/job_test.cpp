@@ -9,7 +9,7 @@
 #include "foundation/text_item.h"
 #include "panes/job.h"
 #include "tests/panes/pane_fixture.h"
-#include "text/key_codes.h"
+#include "panes/key_codes.h"
 
 namespace {
 

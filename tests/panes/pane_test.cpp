@@ -16,8 +16,8 @@
 #include "panes/text_pane.h"
 #include "tests/panes/pane_fixture.h"
 #include "text/deferred_errors.h"
-#include "text/key_codes.h"
-#include "text/region.h"
+#include "panes/key_codes.h"
+#include "panes/region.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "panes/message_box.h"
-#include "panes/work_progress.h"
+#include "interaction/message_box.h"
+#include "interaction/work_progress.h"
 
 namespace {
 

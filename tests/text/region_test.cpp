@@ -6,8 +6,8 @@
 
 #include "foundation/lru_heap.h"
 #include "foundation/ref.h"
-#include "text/rect.h"
-#include "text/region.h"
+#include "panes/rect.h"
+#include "panes/region.h"
 
 namespace {
 

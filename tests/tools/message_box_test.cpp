@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "../support/child_process.h"
-#include "panes/message_box.h"
+#include "interaction/message_box.h"
 
 namespace {
 

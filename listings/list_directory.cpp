@@ -1,0 +1,138 @@
+// The disk branch of ListDirectory, and the hand-over of archive paths to the archive branch.
+#include "listings/list_directory.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "listings/entry_sink.h"
+#include "names/name_entry.h"
+#include "names/name_tool.h"
+#include "names/path_name.h"
+#include "listings/archive_listing.h"
+#include "names/name_match.h"
+#include "foundation/collection.h"
+#include "foundation/block_heap.h"
+#include "foundation/cursor.h"
+#include "foundation/lru_heap.h"
+#include "foundation/ref.h"
+#include "interaction/work_progress.h"
+#include "platform/dos/dos.h"
+
+namespace {
+
+// A reading looks at the room again after this many entries (it is ample for them).
+constexpr int kEntriesPerRoomCheck = 256;
+
+// What merging an entry takes at most beside the entry (a new entry, version and nodes).
+constexpr std::size_t kMergeRoomPerEntry = 160;
+
+bool ranOutOfRoom = false;
+
+// Whether the path names an existing directory (a drive root: whether the drive exists).
+bool IsExistingDirectory(PathName* path) {
+  if (path->parent == nullptr) {
+    const char* drive = NameText(path);
+    return drive[0] != 0 && dos::DriveRoot(drive[0]).has_value();
+  }
+  dos::FindData found;
+  if (dos::FindFirst(DosPath(path), dos::kEveryEntry, found) != 0) {
+    return false;
+  }
+  return (found.attributes & dos::kDirectory) != 0;
+}
+
+}  // namespace
+
+bool ListingRanOutOfRoom() { return ranOutOfRoom; }
+
+void NoteListingRanOutOfRoom() { ranOutOfRoom = true; }
+
+
+int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames, EntrySink& sink) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(path.get(), inner));
+  if (IsAbsent(path.get())) return 0;
+  ranOutOfRoom = false;
+  if (archive) {
+    Ref<Item> level(ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames));
+    if (IsEmptyItem(level.get())) return -1;
+    // The sink merges what it takes beside the level, which stands whole here: room for that.
+    if (!HeapHasRoomFor(std::size_t(static_cast<Collection*>(level.get())->count) * kMergeRoomPerEntry)) {
+      ranOutOfRoom = true;
+      return -1;
+    }
+    ConsumeItems(static_cast<Collection*>(level.Take()), [&](Item* entry) { sink.MTakeV(entry); });
+    return 0;
+  }
+  std::string folded;
+  dos::FindData found;
+  int r = dos::FindFirst(DosPathOf(path.get(), "*.*"),
+                         dos::kEveryEntry, found);
+  // Nothing found is an empty directory; any other failure (no such directory, no right to
+  // read it) makes the path unreadable rather than empty.
+  if (r != 0 && dos::LastError() != dos::kFileNotFound && dos::LastError() != dos::kNoMoreFiles) {
+    return -1;
+  }
+  int sinceRoomCheck = 0;
+  bool any = false;
+  // Every entry's one version lies in this directory: one collection for all of them.
+  Ref<Collection> here(Single(Obligate(path.get())));
+  const bool everyName = mask == nullptr || std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
+  for (; r == 0; r = dos::FindNext(found)) {
+    // Abandoned by the user: the reading fails rather than end early.
+    if (!StepCurrentWork()) return -1;
+    if (++sinceRoomCheck == kEntriesPerRoomCheck) {
+      sinceRoomCheck = 0;
+      if (!HeapHasRoomFor(0)) {
+        ranOutOfRoom = true;
+        return -1;
+      }
+    }
+    if (!everyName && !MatchName(mask, MaskedName(found, hostNames, folded))) continue;
+    if ((found.attributes & dos::kDirectory) != 0) {
+      if (found.name[0] == '.') continue;
+    } else if (directoriesOnly != 0) {
+      continue;
+    }
+    any = true;
+    sink.MTakeV(NameEntryFromFind(found, here.get()));
+  }
+  if (!any && !IsExistingDirectory(path.get())) return -1;
+  return 0;
+}
+
+Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) {
+  std::string inner;
+  Ref<PathName> archive(SplitAtArchive(path.get(), inner));
+  if (IsAbsent(path.get())) return EmptyCollection();
+  if (archive) {
+    ranOutOfRoom = false;
+    return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames);
+  }
+  // The search hands the names out in DOS-name order, mostly the listing's order: they are
+  // built into one balanced collection at the end (if the tool's order ever disagrees, they
+  // are inserted one by one).
+  struct Gather : EntrySink {
+    CompareFunction order;
+    std::vector<Item*> entries;  // one user of each, let go of if the reading stops
+    bool inOrder = true;
+    void MTakeV(Item* entry) override {
+      if (!entries.empty() && order(entries.back(), entry) >= 0) inOrder = false;
+      entries.push_back(entry);
+    }
+    ~Gather() {
+      for (Item* item : entries) Release(item);
+    }
+  };
+  Ref<NameTool> tool(MakeNameTool(hostNames));
+  Gather gather;
+  gather.order = tool->MGetOrderPFI();
+  if (ReadDirectoryInto(std::move(path), directoriesOnly, mask, hostNames, gather) != 0) return EmptyItem();
+  std::vector<Item*> taken;
+  taken.swap(gather.entries);  // handed over below
+  if (gather.inOrder) return CollectionOfItems(taken.data(), taken.size());
+  CollectionCursor result(EmptyCollection(), tool.Take());
+  for (Item* entry : taken) result.Insert(entry, 1);
+  return result.Result();
+}
