@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "dirmodel/path_name.h"
+#include "names/path_name.h"
 #include "files/line_cursor.h"
 #include "files/line_span.h"
 #include "files/open_file.h"
 #include "foundation/ref.h"
 #include "panes/job.h"
-#include "panes/long_work.h"
-#include "panes/message_box.h"
-#include "text/key_codes.h"
+#include "interaction/long_work.h"
+#include "interaction/message_box.h"
+#include "panes/key_codes.h"
 #include "viewer/browser_search.h"
 
 namespace {

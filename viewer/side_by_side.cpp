@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "panes/long_work.h"
+#include "interaction/long_work.h"
 #include "platform/console/console.h"
 #include "platform/console/cp437.h"
 #include "platform/console/glyphs.h"
