@@ -253,25 +253,9 @@ const ViewerCommand kViewerCommands[] = {
      }},
 };
 
-// The rows in menu order: each group's rows together at the place of the group's first row,
-// so a row added anywhere in the table still lands in its own submenu.
+// The table's rows in menu order, worked out once.
 const std::vector<const ViewerCommand*>& MenuOrder() {
-  static const std::vector<const ViewerCommand*> order = [] {
-    std::vector<const ViewerCommand*> rows;
-    std::vector<const CommandGroup*> placed;
-    for (const ViewerCommand& row : kViewerCommands) {
-      if (row.group == nullptr) {
-        rows.push_back(&row);
-        continue;
-      }
-      if (std::find(placed.begin(), placed.end(), row.group) != placed.end()) continue;
-      placed.push_back(row.group);
-      for (const ViewerCommand& member : kViewerCommands) {
-        if (member.group == row.group) rows.push_back(&member);
-      }
-    }
-    return rows;
-  }();
+  static const std::vector<const ViewerCommand*> order = InMenuOrder(kViewerCommands);
   return order;
 }
 
@@ -296,6 +280,23 @@ bool IsKeystroke(ListsViewer& viewer, uint16_t key) {
 }  // namespace
 
 std::span<const ViewerCommand> ViewerCommands() { return kViewerCommands; }
+
+std::vector<const ViewerCommand*> InMenuOrder(std::span<const ViewerCommand> table) {
+  std::vector<const ViewerCommand*> rows;
+  std::vector<const CommandGroup*> placed;
+  for (const ViewerCommand& row : table) {
+    if (row.group == nullptr) {
+      rows.push_back(&row);
+      continue;
+    }
+    if (std::find(placed.begin(), placed.end(), row.group) != placed.end()) continue;
+    placed.push_back(row.group);
+    for (const ViewerCommand& member : table) {
+      if (member.group == row.group) rows.push_back(&member);
+    }
+  }
+  return rows;
+}
 
 int OfferViewerCommands(ListsViewer& viewer) {
   if (!WantsKeys(&viewer)) return 0;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 class ListsViewer;
 class NameEntry;
@@ -59,8 +60,11 @@ struct ViewerCommand {
   int (*run)(ListsViewer& viewer, NameEntry* row, const char* label) = nullptr;
 };
 
-// The rows, in the order the menu lists them.
+// The rows of the viewer's table.
 std::span<const ViewerCommand> ViewerCommands();
+// The rows of a table in the order the menu lists them: each group's rows together, in table
+// order, at the place of the group's first row; so a row added anywhere lands in its submenu.
+std::vector<const ViewerCommand*> InMenuOrder(std::span<const ViewerCommand> table);
 
 // The viewer's commands for its current job (no dialog open). The viewer's result.
 int OfferViewerCommands(ListsViewer& viewer);
