@@ -13,6 +13,7 @@
 // CommandDialogKind.
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -440,6 +441,7 @@ struct DialogCommands {
       {BuildMask, kMaskCommands},       {BuildDelete, kDeleteCommands},   {BuildCopy, kCopyCommands},
       {BuildRename, kRenameCommands},   {BuildExit, kExitCommands},
   };
+  static_assert(std::size(kDialogKinds) == kExitDialog + 1, "a row for every CommandDialogKind, in its order");
 };
 
 CommandDialog::CommandDialog(ListsViewer& viewer, int dialogKind, const char* title) : kind(dialogKind) {

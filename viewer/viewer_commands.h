@@ -10,12 +10,17 @@
 // says what it needs takes the key and says it. The F10 menu and the "does not apply here"
 // messages therefore come from the same rows.
 //
-// Adding a command is one row plus its handler:
+// Adding a command is one row plus its handler, which reaches the viewer only through its
+// members (what is shown, the current row, installing and refreshing):
 //
 //   int RunMyCommand(ListsViewer& viewer, NameEntry* row, const char* label);   // 0: stay
 //   {.key = keys::kAltQ, .label = "my command", .group = &kDifferencesGroup,
 //    .scope = kWhilePathsShown, .applies = CanRunMyCommand, .needs = MyCommandNeeds,
 //    .run = RunMyCommand},
+//
+// The key must be one the file list (its movement, search and Alt-M) does not take first, as
+// it gets every key before the table; the frame's keys (Esc, Backspace, F10, F1, Ctrl-Z) come
+// after the table, which would hide them.
 #pragma once
 
 #include <cstdint>

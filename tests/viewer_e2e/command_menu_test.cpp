@@ -159,9 +159,9 @@ TEST_P(CommandMenu, ListsTheCommandsThatApplyInTheirGroups) {
 INSTANTIATE_TEST_SUITE_P(Rows, CommandMenu, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.label); });
 
-// The Path Picker offers the commands that move and pick, none that change the lists or the
-// files; the dialog it was opened from lists its own commands.
-TEST(CommandMenuOfThePicker, OffersOnlyMovingAndPicking) {
+// A dialog's menu lists its own commands for the control that has the keyboard; the Path
+// Picker offers the commands that move and pick, none that change the lists or the files.
+TEST(CommandMenuOfDialogs, ListsTheCommandsOfTheFocusedControlAndThePickersOwn) {
   tevtest::TreeFixture tree("menu");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
   BuildTwoTrees(tree);
