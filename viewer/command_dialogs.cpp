@@ -164,7 +164,6 @@ std::optional<std::string> MaskIn(ListsViewer& viewer, NameEntry* row, PathName*
   return RowMask(row, directory, typed);
 }
 
-
 }  // namespace
 
 bool IsBlankText(const char* text) {

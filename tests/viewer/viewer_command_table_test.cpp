@@ -61,7 +61,9 @@ TEST(ViewerCommandTable, EveryRowCanBeOfferedAndSaysWhatItNeedsOnlyWhereItDoesNo
     // One menu text: fixed, or following the state.
     EXPECT_NE(row.label == nullptr, row.labelNow == nullptr) << name;
     // A message for where the command does not apply needs a test of where it applies.
-    if (row.needs != nullptr) EXPECT_NE(row.applies, nullptr) << name;
+    if (row.needs != nullptr) {
+      EXPECT_NE(row.applies, nullptr) << name;
+    }
     // A second row of a key that always applies could never run (the first takes the key).
     if (row.applies == nullptr) {
       EXPECT_TRUE(unconditional.insert(row.key).second) << name << ": a row before it always takes its key";
