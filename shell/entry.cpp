@@ -150,7 +150,7 @@ int RunTev(int argc, char** argv) {
   {
     auto* viewer = new ListsViewer(nullptr, 0);
     FillParent(viewer);
-    if (line.longNames || settings.view == 1) ShowHostNames(viewer, 1);
+    if (line.longNames || settings.view == 1) viewer->ShowHostNames(1);
     int added = 1;
     {
       // What the screen says about a path that cannot be shown is said again on standard
@@ -163,10 +163,10 @@ int RunTev(int argc, char** argv) {
         for (const std::string& argument : line.paths) {
           texts.push_back(TypedByHostName(dos::ArgumentToDosPath(argument), argument));
         }
-        added = AddPaths(viewer, texts);
+        added = viewer->AddPaths(texts);
       } else {
         texts.push_back(".");
-        added = AddPath(viewer, ".");
+        added = viewer->AddPath(".");
       }
       ShowPane(viewer);
       if (!added) {
@@ -175,7 +175,7 @@ int RunTev(int argc, char** argv) {
       }
     }
     if (added) RunEventLoop(viewer, 1);
-    leaveTo = viewer->exitDirectory;
+    leaveTo = viewer->ExitDirectory();
     DestroyPane(viewer);
   }
   // Every cached listing, FileDir and image goes back to the heap before the global objects

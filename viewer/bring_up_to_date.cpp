@@ -53,7 +53,7 @@ bool Holds(Collection* locations, PathName* path) {
 // The paths that take part: shown, existing, on disk.
 std::vector<PathName*> PathsOnDisk(ListsViewer* viewer) {
   std::vector<PathName*> paths;
-  ForEachItem(viewer->fileDir->key->paths, [&](Item* item) {
+  ForEachItem(viewer->Shown()->key->paths, [&](Item* item) {
     auto* path = static_cast<PathName*>(item);
     if (!IsAbsent(path) && !IsInArchive(path)) paths.push_back(path);
   });
@@ -231,7 +231,7 @@ bool WriteCopies(const std::string& host, const Copy& source, const std::vector<
 bool CanBringUpToDate(ListsViewer* viewer, NameEntry* entry) {
   Version* newest = entry != nullptr ? NewestFile(entry) : nullptr;
   if (newest == nullptr || newest->locations->count == 0) return false;
-  if (IsMarkedSplit(viewer->marks.get(), entry)) return true;
+  if (IsMarkedSplit(viewer->Marks(), entry)) return true;
   for (PathName* path : PathsOnDisk(viewer)) {
     if (!Holds(newest->locations.get(), path)) return true;
   }
@@ -248,7 +248,7 @@ void BringUpToDate(ListsViewer* viewer, NameEntry* entry) {
   const std::string host = EntryHost(entry);
   // Each file named by the row's host name in its directory, in either view: an entry of the
   // same alias under another host name is another file.
-  const int hostNames = viewer->fileDir->key->hostNames;
+  const int hostNames = viewer->HostNames();
   auto shown = [&](PathName* directory) {
     return hostNames != 0 ? ShownPath(directory, 1) + "/" + ScreenText(host) : DisplayPath(directory) + "\\" + ScreenText(host);
   };
@@ -302,9 +302,9 @@ void BringUpToDate(ListsViewer* viewer, NameEntry* entry) {
   for (const Copy* target : targets) changed = changed || !Unchanged(*target, host);
   if (changed) {
     ShowMessage(ScreenText(host).c_str(), " changed while the question was open: nothing was written.");
-    InstallFileDir(viewer, nullptr);
+    viewer->InstallFileDir(nullptr);
     return;
   }
   if (!WriteCopies(host, *source, targets)) ShowMessage("Bring up to date failed.");
-  InstallFileDir(viewer, nullptr);
+  viewer->InstallFileDir(nullptr);
 }

@@ -1,15 +1,21 @@
-// The command dialogs of the File Lists Viewer: their controls, and what Enter does in them.
+// The command dialogs of the File Lists Viewer: a table of the kinds, each with its controls
+// and its commands, and what Enter does in them.
 //
-// A dialog holds up to five controls, kept in the viewer's control fields: lists of the shown
-// paths (each a fresh cursor over the current key's paths) and one-line fields. They are laid
-// out top to bottom in the order they are listed for each kind; since a dialog stacks the
-// gadget added last on top, they are added bottom first. Enter is taken by the dialog
-// commands before the dialog sees it, so what it does depends on the control that has the
-// keyboard; a command that succeeds closes the dialog, one that fails leaves it open for
-// another try.
+// A dialog holds up to five controls: lists of the shown paths (each a fresh cursor over the
+// current key's paths) and one-line fields. They are laid out top to bottom in the order the
+// kind's builder lists them; since a dialog stacks the gadget added last on top, they are
+// added bottom first. Enter is taken by the dialog commands before the dialog sees it, so
+// what it does depends on the control that has the keyboard; a command that succeeds closes
+// the dialog, one that fails leaves it open for another try.
+//
+// Adding a command to a dialog is one row in its kind's list of commands plus its handler;
+// adding a kind is a row of kDialogKinds (its builder and its commands), in the order of
+// CommandDialogKind.
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,17 +41,15 @@
 #include "interaction/message_box.h"
 #include "platform/dos/dos.h"
 #include "panes/key_codes.h"
+#include "viewer/command_dialog.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/viewer_commands.h"
 
 namespace {
 
-int ShownPathCount(ListsViewer* viewer) { return viewer->fileDir->key->paths->count; }
-
 // A list of the shown paths, written as their display paths, standing on the first.
-BoxedList* PathListControl(Pane* dialog, ListsViewer* viewer, const char* title) {
-  auto* cursor = new CollectionCursor(viewer->fileDir->key->paths.Share(),
-                                      MakeShownPathTool(viewer->fileDir->key->hostNames));
+BoxedList* PathListControl(Pane* dialog, ListsViewer& viewer, const char* title) {
+  auto* cursor = new CollectionCursor(viewer.Shown()->key->paths.Share(), MakeShownPathTool(viewer.HostNames()));
   cursor->Forward(1);
   // A plain frame: the title and Esc only, so Tab and unknown keys reach the dialog.
   return new BoxedList(dialog, cursor, title, kPlainFrame);
@@ -61,17 +65,17 @@ std::string SelectedDisplayPath(BoxedList* list) {
 }
 
 // The current file-list row's name when it is a file entry, else the default.
-std::string InitialText(ListsViewer* viewer, const char* fallback) {
-  auto* entry = static_cast<NameEntry*>(CurrentItem(viewer->filePane));
+std::string InitialText(ListsViewer& viewer, const char* fallback) {
+  NameEntry* entry = viewer.CurrentEntry();
   if (entry != nullptr && entry->kind == kFileEntry && entry->name != nullptr) return entry->name;
   return fallback;
 }
 
 // The delete, copy and rename dialogs' initial text: the row's name in the view the user is in
 // (its host name in the host-names view), else the default.
-std::string InitialNameInView(ListsViewer* viewer, const char* fallback) {
-  auto* entry = static_cast<NameEntry*>(CurrentItem(viewer->filePane));
-  if (viewer->fileDir->key->hostNames == 0 || entry == nullptr || entry->kind != kFileEntry || entry->name == nullptr)
+std::string InitialNameInView(ListsViewer& viewer, const char* fallback) {
+  NameEntry* entry = viewer.CurrentEntry();
+  if (viewer.HostNames() == 0 || entry == nullptr || entry->kind != kFileEntry || entry->name == nullptr)
     return InitialText(viewer, fallback);
   return EntryHost(entry);
 }
@@ -95,8 +99,7 @@ bool RowIsIn(NameEntry* row, PathName* directory) {
 // is its own alias in the chosen directory: another file may show under the same 8.3 name where
 // a sibling moved the row's. Nothing (after telling the user) where the directory does not
 // hold the row's name. Any other mask is taken as typed.
-std::optional<std::string> RowMask(ListsViewer* viewer, PathName* directory, const char* typed) {
-  NameEntry* row = viewer->dialogRow.get();
+std::optional<std::string> RowMask(NameEntry* row, PathName* directory, const char* typed) {
   if (row == nullptr || row->kind != kFileEntry || row->name == nullptr || UpperCase(typed) != row->name ||
       (row->form & NameEntry::kHostUnknown) != 0 || IsInArchive(directory)) {
     return std::string(typed);
@@ -116,14 +119,10 @@ void Focus(Dialog* dialog, Pane* gadget) {
 }
 
 // Puts the text into the field and gives it the keyboard.
-void FillAndFocus(ListsViewer* viewer, LineEditor* field, const std::string& text) {
+void FillAndFocus(Dialog* dialog, LineEditor* field, const std::string& text) {
   SetEditText(field, text.c_str());
-  Focus(static_cast<Dialog*>(viewer->dialog), field);
+  Focus(dialog, field);
   ShowPane(field);
-}
-
-bool Focused(ListsViewer* viewer, Pane* control) {
-  return control != nullptr && FocusedGadget(static_cast<Dialog*>(viewer->dialog)) == control;
 }
 
 // A path typed into a field, in the command line's forms: "/" as a separator, host paths,
@@ -151,11 +150,18 @@ bool IsUsableDestination(const char* path) {
   return false;
 }
 
-// Makes `next` (may be null) the shown FileDir; 1 when there was one.
-int Install(ListsViewer* viewer, Ref<FileDir> next) {
-  if (next == nullptr) return 0;
-  InstallFileDir(viewer, std::move(next));
-  return 1;
+// Makes `next` (may be null) the shown FileDir: done when there was one.
+DialogOutcome Install(ListsViewer& viewer, Ref<FileDir> next) {
+  if (next == nullptr) return kDialogStays;
+  viewer.InstallFileDir(std::move(next));
+  return kDialogDone;
+}
+
+// The mask (or old name) a write acts on in the directory: in the host-names view it is
+// matched against host names, as typed; else as RowMask says.
+std::optional<std::string> MaskIn(ListsViewer& viewer, NameEntry* row, PathName* directory, const char* typed) {
+  if (viewer.HostNames() != 0) return std::string(typed);
+  return RowMask(row, directory, typed);
 }
 
 }  // namespace
@@ -167,254 +173,310 @@ bool IsBlankText(const char* text) {
   return true;
 }
 
-int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* label) {
-  if (!MatchKey(viewer, key, label)) return 0;
-  auto* dialog = new Dialog(viewer, label, viewer);
-  const int shown = ShownPathCount(viewer);
+namespace {
+
+// The controls a dialog command may ask to have the keyboard.
+enum DialogControl : int16_t { kAnyControl, kPathList, kTemplateList, kPathField, kMaskField };
+
+// A command of an open dialog: its key and menu text, the control that must have the keyboard
+// (kAnyControl: whichever has it), and its handler.
+struct DialogCommand {
+  uint16_t key;
+  const char* label;
+  DialogControl on;
+  DialogOutcome (*run)(CommandDialog& dialog, ListsViewer& viewer);
+};
+
+// A kind of dialog: its builder (the controls top to bottom, filled in, and the one that gets
+// the keyboard first) and its commands in the order they are offered.
+struct DialogKind {
+  Pane* (*build)(CommandDialog& dialog, ListsViewer& viewer, std::vector<Pane*>& controls);
+  std::span<const DialogCommand> commands;
+};
+
+}  // namespace
+
+// The dialog kinds and their handlers; a friend of CommandDialog, whose controls they fill in
+// and read.
+struct DialogCommands {
+  static Pane* Control(CommandDialog& d, DialogControl control) {
+    switch (control) {
+      case kAnyControl:
+        return nullptr;
+      case kPathList:
+        return d.pathList;
+      case kTemplateList:
+        return d.templateList;
+      case kPathField:
+        return d.pathField;
+      case kMaskField:
+        return d.maskField;
+    }
+    return nullptr;
+  }
+
+  static bool Focused(CommandDialog& d, DialogControl control) {
+    if (control == kAnyControl) return true;
+    Pane* pane = Control(d, control);
+    return pane != nullptr && FocusedGadget(d.dialog) == pane;
+  }
+
+  static void HoldRow(CommandDialog& d, ListsViewer& viewer) { d.row = Ref<NameEntry>::Obligated(viewer.CurrentEntry()); }
+
+  // --- builders ---
+
+  static Pane* BuildInclude(CommandDialog& d, ListsViewer& viewer, std::vector<Pane*>& controls) {
+    const int shown = viewer.ShownPathCount();
+    d.pathField = PathField(d.dialog, nullptr, "Path to Include");
+    controls.push_back(d.pathField);
+    if (shown >= 1) {
+      d.pathList = PathListControl(d.dialog, viewer, "Template Paths");
+      controls.push_back(d.pathList);
+    }
+    if (shown > 1) return d.pathList;
+    if (shown == 1) SetEditText(d.pathField, SelectedDisplayPath(d.pathList).c_str());
+    return d.pathField;
+  }
+
+  static Pane* BuildExclude(CommandDialog& d, ListsViewer& viewer, std::vector<Pane*>& controls) {
+    d.pathList = PathListControl(d.dialog, viewer, "Path to exclude");
+    controls.push_back(d.pathList);
+    return d.pathList;
+  }
+
+  static Pane* BuildSubstitute(CommandDialog& d, ListsViewer& viewer, std::vector<Pane*>& controls) {
+    d.pathField = PathField(d.dialog, nullptr, "Substitute Path");
+    d.pathList = PathListControl(d.dialog, viewer, "Path to Replace");
+    controls = {d.pathField, d.pathList};
+    if (viewer.ShownPathCount() > 1) return d.pathList;
+    SetEditText(d.pathField, SelectedDisplayPath(d.pathList).c_str());
+    return d.pathField;
+  }
+
+  static Pane* BuildMask(CommandDialog& d, ListsViewer& viewer, std::vector<Pane*>& controls) {
+    d.maskField = new LineEditor(d.dialog, viewer.Shown()->key->mask->Text(), "New File Mask");
+    controls.push_back(d.maskField);
+    return d.maskField;
+  }
+
+  static Pane* BuildDelete(CommandDialog& d, ListsViewer& viewer, std::vector<Pane*>& controls) {
+    HoldRow(d, viewer);
+    d.maskField = new LineEditor(d.dialog, InitialNameInView(viewer, "*.*").c_str(), "Mask of files to delete");
+    d.pathList = PathListControl(d.dialog, viewer, "Path from which to delete");
+    controls = {d.maskField, d.pathList};
+    return viewer.ShownPathCount() > 1 ? static_cast<Pane*>(d.pathList) : d.maskField;
+  }
+
+  static Pane* BuildCopy(CommandDialog& d, ListsViewer& viewer, std::vector<Pane*>& controls) {
+    HoldRow(d, viewer);
+    d.pathField = PathField(d.dialog, nullptr, "Destination Path");
+    d.templateList = PathListControl(d.dialog, viewer, "Destination Path Templates");
+    d.pathList = PathListControl(d.dialog, viewer, "Source Path");
+    d.maskField = new LineEditor(d.dialog, InitialNameInView(viewer, "*.*").c_str(), "Mask of Files to Copy");
+    controls = {d.pathField, d.templateList, d.pathList, d.maskField};
+    if (viewer.ShownPathCount() > 1) return d.pathList;
+    SetEditText(d.pathField, SelectedDisplayPath(d.templateList).c_str());
+    return d.pathField;
+  }
+
+  static Pane* BuildRename(CommandDialog& d, ListsViewer& viewer, std::vector<Pane*>& controls) {
+    HoldRow(d, viewer);
+    d.newNameField = PathField(d.dialog, nullptr, "New name");
+    std::string oldName = InitialNameInView(viewer, "");
+    d.maskField = new LineEditor(d.dialog, oldName.c_str(), "Old name");
+    d.pathList = PathListControl(d.dialog, viewer, "Directory");
+    controls = {d.newNameField, d.maskField, d.pathList};
+    if (viewer.ShownPathCount() > 1) return d.pathList;
+    return oldName.empty() ? static_cast<Pane*>(d.maskField) : d.newNameField;
+  }
+
+  static Pane* BuildExit(CommandDialog& d, ListsViewer& viewer, std::vector<Pane*>& controls) {
+    d.pathList = PathListControl(d.dialog, viewer, "Directory on exit");
+    controls.push_back(d.pathList);
+    return d.pathList;
+  }
+
+  // --- handlers ---
+
+  // The selected path of the list goes into the path field, which gets the keyboard.
+  static DialogOutcome CopyPathListToField(CommandDialog& d, ListsViewer&) {
+    FillAndFocus(d.dialog, d.pathField, SelectedDisplayPath(d.pathList));
+    return kDialogStays;
+  }
+
+  static DialogOutcome CopyTemplateToField(CommandDialog& d, ListsViewer&) {
+    FillAndFocus(d.dialog, d.pathField, SelectedDisplayPath(d.templateList));
+    return kDialogStays;
+  }
+
+  static DialogOutcome PickIntoPathField(CommandDialog& d, ListsViewer&) {
+    PickPath(d.dialog, d.pathField);
+    return kDialogStays;
+  }
+
+  static DialogOutcome AcceptIncludedPath(CommandDialog& d, ListsViewer& viewer) {
+    Ref<PathName> path(TypedPath(d.pathField));
+    return Install(viewer, Adopt(ChangePaths(viewer.Shown(), nullptr, path.get())));
+  }
+
+  static DialogOutcome ExcludeSelectedPath(CommandDialog& d, ListsViewer& viewer) {
+    PathName* path = SelectedPath(d.pathList);
+    if (path == nullptr) return kDialogStays;
+    return Install(viewer, Adopt(ChangePaths(viewer.Shown(), path, nullptr)));
+  }
+
+  static DialogOutcome AcceptReplacementPath(CommandDialog& d, ListsViewer& viewer) {
+    Ref<PathName> path(TypedPath(d.pathField));
+    return Install(viewer, Adopt(ChangePaths(viewer.Shown(), SelectedPath(d.pathList), path.get())));
+  }
+
+  static DialogOutcome AcceptMask(CommandDialog& d, ListsViewer& viewer) {
+    std::string mask = UpperCase(d.maskField->buffer);
+    return viewer.InstallFileDirAtTop(Adopt(WithMask(viewer.Shown(), Adopt(InternText(mask))))) ? kDialogDone
+                                                                                              : kDialogStays;
+  }
+
+  static DialogOutcome DeleteSpecified(CommandDialog& d, ListsViewer& viewer) {
+    PathName* directory = SelectedPath(d.pathList);
+    if (directory == nullptr || !IsUsableMask(d.maskField->buffer)) return kDialogStays;
+    std::optional<std::string> mask = MaskIn(viewer, d.row.get(), directory, d.maskField->buffer);
+    if (!mask) return kDialogStays;
+    return DeleteFiles(&viewer, directory, mask->c_str()) == 0 ? kDialogDone : kDialogStays;
+  }
+
+  static DialogOutcome CopySpecified(CommandDialog& d, ListsViewer& viewer) {
+    PathName* source = SelectedPath(d.pathList);
+    if (IsBlankText(d.pathField->buffer)) {
+      ShowMessage("No destination path.");
+      return kDialogStays;
+    }
+    if (source == nullptr || !IsUsableDestination(d.pathField->buffer) || !IsUsableMask(d.maskField->buffer)) {
+      return kDialogStays;
+    }
+    Ref<PathName> destination(TypedPath(d.pathField));
+    // An archive destination is refused before anything is made on the disk: creating its
+    // directory chain would only fail on the archive file itself.
+    if (IsInArchive(destination.get())) {
+      ShowArchiveMessage(destination.get(), viewer.HostNames());
+      return kDialogStays;
+    }
+    if (EnsureDirectory(destination.get()) != 0) return kDialogStays;
+    // Made now, the directory has its DOS form (an alias for a name with blanks).
+    destination.Reset(TypedPath(d.pathField));
+    std::optional<std::string> mask = MaskIn(viewer, d.row.get(), source, d.maskField->buffer);
+    if (!mask) return kDialogStays;
+    return CopyFiles(&viewer, source, destination.get(), mask->c_str()) == 0 ? kDialogDone : kDialogStays;
+  }
+
+  static DialogOutcome RenameSpecified(CommandDialog& d, ListsViewer& viewer) {
+    PathName* directory = SelectedPath(d.pathList);
+    if (IsBlankText(d.maskField->buffer)) {
+      ShowMessage("No old name.");
+    } else if (IsBlankText(d.newNameField->buffer)) {
+      ShowMessage("No new name.");
+    } else if (directory != nullptr && IsInArchive(directory)) {
+      ShowArchiveMessage(directory, viewer.HostNames());
+    } else if (directory != nullptr && IsUsableMask(d.maskField->buffer)) {
+      // In the host-names view the old name is a host name, taken as typed.
+      std::optional<std::string> oldName = MaskIn(viewer, d.row.get(), directory, d.maskField->buffer);
+      if (oldName && RenameEntry(directory, oldName->c_str(), d.newNameField->buffer, viewer.HostNames()) == 0) {
+        viewer.InstallFileDir(nullptr);
+        return kDialogDone;
+      }
+    }
+    return kDialogStays;
+  }
+
+  static DialogOutcome ExitToSelectedPath(CommandDialog& d, ListsViewer& viewer) {
+    PathName* path = SelectedPath(d.pathList);
+    if (path == nullptr) return kDialogStays;
+    if (IsInArchive(path)) {
+      // No directory on disk is there to become the current one; the dialog stays open for
+      // another choice.
+      ShowMessage(ShownPath(path, viewer.HostNames()).c_str(),
+                  " is in an archive.\nTEV can be left only to a directory on disk.");
+      return kDialogStays;
+    }
+    if (SetDefaultDirectory(DisplayPath(path).c_str()) != 0) return kDialogStays;
+    viewer.LeaveTo(DosPath(path));
+    return kDialogLeaves;
+  }
+
+  // --- the kinds, in the order of CommandDialogKind ---
+
+  static constexpr DialogCommand kIncludeCommands[] = {
+      {keys::kEnter, "Copy Template Path", kPathList, CopyPathListToField},
+      {keys::kEnter, "Accept new path", kPathField, AcceptIncludedPath},
+      {keys::kAltP, "Path Picker", kPathField, PickIntoPathField},
+  };
+  static constexpr DialogCommand kExcludeCommands[] = {
+      {keys::kEnter, "Exclude selected path", kPathList, ExcludeSelectedPath},
+  };
+  static constexpr DialogCommand kSubstituteCommands[] = {
+      {keys::kEnter, "Select template path", kPathList, CopyPathListToField},
+      {keys::kEnter, "Accept replacement path", kPathField, AcceptReplacementPath},
+      {keys::kAltP, "Path Picker", kPathField, PickIntoPathField},
+  };
+  static constexpr DialogCommand kMaskCommands[] = {
+      {keys::kEnter, "Accept new file mask", kMaskField, AcceptMask},
+  };
+  static constexpr DialogCommand kDeleteCommands[] = {
+      {keys::kEnter, "Delete specified file(s)", kAnyControl, DeleteSpecified},
+  };
+  static constexpr DialogCommand kCopyCommands[] = {
+      {keys::kEnter, "Copy Template to Destination Path", kTemplateList, CopyTemplateToField},
+      {keys::kEnter, "Copy specified file(s)", kAnyControl, CopySpecified},
+      {keys::kAltP, "Path Picker", kPathField, PickIntoPathField},
+  };
+  static constexpr DialogCommand kRenameCommands[] = {
+      {keys::kEnter, "Rename specified file", kAnyControl, RenameSpecified},
+  };
+  static constexpr DialogCommand kExitCommands[] = {
+      {keys::kEnter, "Exit to default path", kPathList, ExitToSelectedPath},
+  };
+
+  static constexpr DialogKind kDialogKinds[] = {
+      {BuildInclude, kIncludeCommands}, {BuildExclude, kExcludeCommands}, {BuildSubstitute, kSubstituteCommands},
+      {BuildMask, kMaskCommands},       {BuildDelete, kDeleteCommands},   {BuildCopy, kCopyCommands},
+      {BuildRename, kRenameCommands},   {BuildExit, kExitCommands},
+  };
+  static_assert(std::size(kDialogKinds) == kExitDialog + 1, "a row for every CommandDialogKind, in its order");
+};
+
+CommandDialog::CommandDialog(ListsViewer& viewer, int dialogKind, const char* title) : kind(dialogKind) {
+  dialog = new Dialog(&viewer, title, &viewer);
   // The controls top to bottom, and the one that gets the keyboard.
   std::vector<Pane*> controls;
-  Pane* focus = nullptr;
-  switch (kind) {
-    case kIncludeDialog: {
-      viewer->pathField = PathField(dialog, nullptr, "Path to Include");
-      controls.push_back(viewer->pathField);
-      if (shown >= 1) {
-        viewer->pathList = PathListControl(dialog, viewer, "Template Paths");
-        controls.push_back(viewer->pathList);
-      }
-      focus = viewer->pathField;
-      if (shown > 1) {
-        focus = viewer->pathList;
-      } else if (shown == 1) {
-        SetEditText(viewer->pathField, SelectedDisplayPath(viewer->pathList).c_str());
-      }
-      break;
-    }
-    case kExcludeDialog:
-      viewer->pathList = PathListControl(dialog, viewer, "Path to exclude");
-      controls.push_back(viewer->pathList);
-      focus = viewer->pathList;
-      break;
-    case kSubstituteDialog:
-      viewer->pathField = PathField(dialog, nullptr, "Substitute Path");
-      viewer->pathList = PathListControl(dialog, viewer, "Path to Replace");
-      controls = {viewer->pathField, viewer->pathList};
-      focus = viewer->pathField;
-      if (shown > 1) {
-        focus = viewer->pathList;
-      } else {
-        SetEditText(viewer->pathField, SelectedDisplayPath(viewer->pathList).c_str());
-      }
-      break;
-    case kMaskDialog:
-      viewer->maskField = new LineEditor(dialog, viewer->fileDir->key->mask->Text(), "New File Mask");
-      controls.push_back(viewer->maskField);
-      focus = viewer->maskField;
-      break;
-    case kDeleteDialog:
-      viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
-      viewer->maskField =
-          new LineEditor(dialog, InitialNameInView(viewer, "*.*").c_str(), "Mask of files to delete");
-      viewer->pathList = PathListControl(dialog, viewer, "Path from which to delete");
-      controls = {viewer->maskField, viewer->pathList};
-      focus = shown > 1 ? static_cast<Pane*>(viewer->pathList) : viewer->maskField;
-      break;
-    case kCopyDialog:
-      viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
-      viewer->pathField = PathField(dialog, nullptr, "Destination Path");
-      viewer->templateList = PathListControl(dialog, viewer, "Destination Path Templates");
-      viewer->pathList = PathListControl(dialog, viewer, "Source Path");
-      viewer->maskField =
-          new LineEditor(dialog, InitialNameInView(viewer, "*.*").c_str(), "Mask of Files to Copy");
-      controls = {viewer->pathField, viewer->templateList, viewer->pathList, viewer->maskField};
-      focus = viewer->pathField;
-      if (shown > 1) {
-        focus = viewer->pathList;
-      } else {
-        SetEditText(viewer->pathField, SelectedDisplayPath(viewer->templateList).c_str());
-      }
-      break;
-    case kRenameDialog: {
-      viewer->dialogRow = Ref<NameEntry>::Obligated(static_cast<NameEntry*>(CurrentItem(viewer->filePane)));
-      viewer->newNameField = PathField(dialog, nullptr, "New name");
-      std::string oldName = InitialNameInView(viewer, "");
-      viewer->maskField = new LineEditor(dialog, oldName.c_str(), "Old name");
-      viewer->pathList = PathListControl(dialog, viewer, "Directory");
-      controls = {viewer->newNameField, viewer->maskField, viewer->pathList};
-      if (shown > 1) {
-        focus = viewer->pathList;
-      } else {
-        focus = oldName.empty() ? static_cast<Pane*>(viewer->maskField) : viewer->newNameField;
-      }
-      break;
-    }
-    default:  // kExitDialog
-      viewer->pathList = PathListControl(dialog, viewer, "Directory on exit");
-      controls.push_back(viewer->pathList);
-      focus = viewer->pathList;
-      break;
-  }
+  Pane* focus = DialogCommands::kDialogKinds[kind].build(*this, viewer, controls);
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) AddGadget(dialog, *it);
   Focus(dialog, focus);
-  viewer->dialog = dialog;
-  viewer->dialogKind = int16_t(kind);
-  viewer->filePane->MSetActiveV(0);
+}
+
+void CommandDialog::Show() {
   dialog->MFitV();
   ShowPane(dialog);
   dialog->MSetActiveV(1);
-  return 1;
 }
 
-void CloseCommandDialog(ListsViewer* viewer, int succeeded) {
-  if (viewer->dialog == nullptr) return;
-  Pane* dialog = viewer->dialog;
+CommandDialog::~CommandDialog() {
   HidePane(dialog);
-  Pane* controls[] = {viewer->pathList, viewer->templateList, viewer->pathField, viewer->maskField,
-                      viewer->newNameField};
+  Pane* controls[] = {pathList, templateList, pathField, maskField, newNameField};
   for (Pane* control : controls) {
     if (control != nullptr) DestroyPane(control);
   }
-  viewer->pathList = nullptr;
-  viewer->templateList = nullptr;
-  viewer->pathField = nullptr;
-  viewer->dialogRow = nullptr;
-  viewer->maskField = nullptr;
-  viewer->newNameField = nullptr;
-  viewer->dialog = nullptr;
-  viewer->dialogKind = -1;
+  row = nullptr;
   DestroyPane(dialog);
-  if (succeeded) ShowPane(viewer);
-  viewer->filePane->MSetActiveV(1);
 }
 
-int DialogKey(ListsViewer* viewer) {
-  if (viewer->dialog == nullptr || !WantsKeys(viewer)) return 0;
-  const int kind = viewer->dialogKind;
-  int done = 0;
-  int leave = 0;
-  switch (kind) {
-    case kIncludeDialog:
-      if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Copy Template Path")) {
-        FillAndFocus(viewer, viewer->pathField, SelectedDisplayPath(viewer->pathList));
-      }
-      if (Focused(viewer, viewer->pathField) && MatchKey(viewer, keys::kEnter, "Accept new path")) {
-        Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), nullptr, path.get())));
-      }
-      break;
-    case kExcludeDialog:
-      if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Exclude selected path")) {
-        if (PathName* path = SelectedPath(viewer->pathList)) {
-          done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), path, nullptr)));
-        }
-      }
-      break;
-    case kSubstituteDialog:
-      if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Select template path")) {
-        FillAndFocus(viewer, viewer->pathField, SelectedDisplayPath(viewer->pathList));
-      }
-      if (Focused(viewer, viewer->pathField) &&
-          MatchKey(viewer, keys::kEnter, "Accept replacement path")) {
-        Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), SelectedPath(viewer->pathList), path.get())));
-      }
-      break;
-    case kMaskDialog:
-      if (Focused(viewer, viewer->maskField) && MatchKey(viewer, keys::kEnter, "Accept new file mask")) {
-        std::string mask = UpperCase(viewer->maskField->buffer);
-        if (Ref<FileDir> next{WithMask(viewer->fileDir.get(), Adopt(InternText(mask)))}) {
-          viewer->fileDir = std::move(next);
-          RefreshLists(viewer);
-          done = 1;
-        }
-      }
-      break;
-    case kDeleteDialog:
-      if (MatchKey(viewer, keys::kEnter, "Delete specified file(s)")) {
-        PathName* directory = SelectedPath(viewer->pathList);
-        if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
-          // In the host-names view the mask is matched against host names: as typed.
-          std::optional<std::string> mask = viewer->fileDir->key->hostNames != 0
-                                                ? std::optional<std::string>(viewer->maskField->buffer)
-                                                : RowMask(viewer, directory, viewer->maskField->buffer);
-          if (mask) {
-            done = DeleteFiles(viewer, directory, mask->c_str()) == 0;
-          }
-        }
-      }
-      break;
-    case kCopyDialog:
-      if (Focused(viewer, viewer->templateList) &&
-          MatchKey(viewer, keys::kEnter, "Copy Template to Destination Path")) {
-        FillAndFocus(viewer, viewer->pathField, SelectedDisplayPath(viewer->templateList));
-      }
-      if (MatchKey(viewer, keys::kEnter, "Copy specified file(s)")) {
-        PathName* source = SelectedPath(viewer->pathList);
-        if (IsBlankText(viewer->pathField->buffer)) {
-          ShowMessage("No destination path.");
-        } else if (source != nullptr && IsUsableDestination(viewer->pathField->buffer) &&
-                   IsUsableMask(viewer->maskField->buffer)) {
-          Ref<PathName> destination(TypedPath(viewer->pathField));
-          // An archive destination is refused before anything is made on the disk: creating
-          // its directory chain would only fail on the archive file itself.
-          if (IsInArchive(destination.get())) {
-            ShowArchiveMessage(destination.get(), viewer->fileDir->key->hostNames);
-          } else if (EnsureDirectory(destination.get()) == 0) {
-            // Made now, the directory has its DOS form (an alias for a name with blanks).
-            destination.Reset(TypedPath(viewer->pathField));
-            // In the host-names view the mask is matched against host names: as typed.
-            std::optional<std::string> mask = viewer->fileDir->key->hostNames != 0
-                                                  ? std::optional<std::string>(viewer->maskField->buffer)
-                                                  : RowMask(viewer, source, viewer->maskField->buffer);
-            if (mask) {
-              done = CopyFiles(viewer, source, destination.get(), mask->c_str()) == 0;
-            }
-          }
-        }
-      }
-      break;
-    case kRenameDialog:
-      if (MatchKey(viewer, keys::kEnter, "Rename specified file")) {
-        PathName* directory = SelectedPath(viewer->pathList);
-        if (IsBlankText(viewer->maskField->buffer)) {
-          ShowMessage("No old name.");
-        } else if (IsBlankText(viewer->newNameField->buffer)) {
-          ShowMessage("No new name.");
-        } else if (directory != nullptr && IsInArchive(directory)) {
-          ShowArchiveMessage(directory, viewer->fileDir->key->hostNames);
-        } else if (directory != nullptr && IsUsableMask(viewer->maskField->buffer)) {
-          // In the host-names view the old name is a host name, taken as typed.
-          const int hostNames = viewer->fileDir->key->hostNames;
-          std::optional<std::string> oldName = hostNames != 0
-                                                   ? std::optional<std::string>(viewer->maskField->buffer)
-                                                   : RowMask(viewer, directory, viewer->maskField->buffer);
-          if (oldName && RenameEntry(directory, oldName->c_str(), viewer->newNameField->buffer, hostNames) == 0) {
-            InstallFileDir(viewer, nullptr);
-            done = 1;
-          }
-        }
-      }
-      break;
-    default:  // kExitDialog
-      if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Exit to default path")) {
-        if (PathName* path = SelectedPath(viewer->pathList)) {
-          if (IsInArchive(path)) {
-            // No directory on disk is there to become the current one; the dialog stays open
-            // for another choice.
-            ShowMessage(ShownPath(path, viewer->fileDir->key->hostNames).c_str(),
-                        " is in an archive.\nTEV can be left only to a directory on disk.");
-          } else if (SetDefaultDirectory(DisplayPath(path).c_str()) == 0) {
-            viewer->exitDirectory = DosPath(path);
-            done = 1;
-            leave = 1;
-          }
-        }
-      }
-      break;
+Pane* CommandDialog::DialogPane() const { return dialog; }
+
+DialogOutcome CommandDialog::HandleKeys(ListsViewer& viewer) {
+  // The first command of the kind whose control has the keyboard and whose key the job is;
+  // on a help request every such command is listed.
+  for (const DialogCommand& command : DialogCommands::kDialogKinds[kind].commands) {
+    if (DialogCommands::Focused(*this, command.on) && MatchKey(&viewer, command.key, command.label)) {
+      return command.run(*this, viewer);
+    }
   }
-  if (kind == kIncludeDialog || kind == kSubstituteDialog || kind == kCopyDialog) {
-    if (viewer->dialog != nullptr && !done) PickPath(viewer, viewer->pathField);
-  }
-  if (done) CloseCommandDialog(viewer, 1);
-  return leave ? 2 : 0;
+  return kDialogStays;
 }

@@ -59,7 +59,7 @@ Collection* CopiesOf(ListsViewer* viewer, NameEntry* entry) {
   CollectionCursor copies(EmptyCollection(), Obligate<Tool>(&TheInsertionOrderTool()));
   if (entry->kind != kFileEntry || entry->versions == nullptr) return copies.Result();
   auto isFileVersion = [](Version* v) { return v->size >= 0 && (v->attributes & 0x10) == 0 && v->locations->count > 0; };
-  const EntryMarks* marks = viewer != nullptr && viewer->marks ? viewer->marks->Find(entry) : nullptr;
+  const EntryMarks* marks = viewer != nullptr && viewer->Marks() != nullptr ? viewer->Marks()->Find(entry) : nullptr;
   if (marks != nullptr && !marks->content.empty()) {
     for (const ContentLine& line : marks->content) {
       if (isFileVersion(line.version.get()))
@@ -155,9 +155,9 @@ bool CanRead(PathName* copy, const char* dosPath, int hostNames) {
 
 // The position of the copy's directory among the viewer's paths (its path key), or -1.
 int PathKeyOf(ListsViewer* viewer, PathName* copy) {
-  if (viewer == nullptr || viewer->fileDir == nullptr || copy->parent == nullptr) return -1;
+  if (viewer == nullptr || viewer->Shown() == nullptr || copy->parent == nullptr) return -1;
   int at = 0, found = -1;
-  ForEachItem(viewer->fileDir->key->paths.get(), [&](Item* path) {
+  ForEachItem(viewer->Shown()->key->paths.get(), [&](Item* path) {
     if (found < 0 && path == copy->parent.get()) found = at;
     ++at;
   });
@@ -293,7 +293,7 @@ bool CanCompareCopies(ListsViewer* viewer, NameEntry* entry) {
 }
 
 void CompareCopies(ListsViewer* viewer, NameEntry* entry) {
-  const int hostNames = viewer != nullptr && viewer->fileDir != nullptr ? viewer->fileDir->key->hostNames : 0;
+  const int hostNames = viewer != nullptr ? viewer->HostNames() : 0;
   Ref<Collection> copies(CopiesOf(viewer, entry));
   if (copies->count < 2) return;
   Ref<PathName> first, second;

@@ -41,7 +41,7 @@ std::vector<NameEntry*> ChosenEntries(ListsViewer* viewer, NameEntry* entry) {
   std::vector<NameEntry*> chosen;
   if (entry == nullptr) return chosen;
   if (entry->kind == kParentEntry) {
-    ForEachItem(viewer->fileDir->names, [&](Item* item) {
+    ForEachItem(viewer->Shown()->names, [&](Item* item) {
       auto* e = static_cast<NameEntry*>(item);
       if (CopiesOf(e).size() >= 2) chosen.push_back(e);
     });
@@ -54,13 +54,13 @@ std::vector<NameEntry*> ChosenEntries(ListsViewer* viewer, NameEntry* entry) {
 }  // namespace
 
 bool CanCompareContents(ListsViewer* viewer, NameEntry* entry) {
-  if (entry == nullptr || viewer->fileDir->key->paths->count < 2) return false;
+  if (entry == nullptr || viewer->ShownPathCount() < 2) return false;
   if (entry->kind == kParentEntry) return true;
   return CopiesOf(entry).size() >= 2;
 }
 
 void CompareContents(ListsViewer* viewer, NameEntry* entry) {
-  Ref<FileDir> held = viewer->fileDir;
+  Ref<FileDir> held = Ref<FileDir>::Obligated(viewer->Shown());
   std::vector<NameEntry*> chosen = ChosenEntries(viewer, entry);
   if (chosen.empty()) {
     ShowMessage("No file on this level has two copies to compare.");
@@ -79,5 +79,5 @@ void CompareContents(ListsViewer* viewer, NameEntry* entry) {
     }
   }
   // What was read in full is marked: a file whose copies were not all read is not.
-  RefreshListsKeepingCursor(viewer);
+  viewer->RefreshListsKeepingCursor();
 }

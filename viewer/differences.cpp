@@ -51,28 +51,19 @@ Collection* DifferingEntries(FileDir* fileDir, const RowMarks* marks) {
   return kept.Result();
 }
 
-void ToggleDifferencesOnly(ListsViewer* viewer) {
-  viewer->differencesOnly = viewer->differencesOnly ? 0 : 1;
-  // The title says which list is shown.
-  DestroyPane(viewer->frame);
-  viewer->frame = new Frame(viewer, viewer->differencesOnly ? "File Lists Viewer: differences only" : "File Lists Viewer",
-                            viewer, kStandardFrame);
-  viewer->frame->MSetRectV(0, 0, viewer->Width() - 1, viewer->Height() - 1);
-  viewer->filePane->MSetActiveV(1);  // the new frame took the focus; the list keeps it
-  RefreshListsKeepingCursor(viewer);
-}
+void ToggleDifferencesOnly(ListsViewer* viewer) { viewer->ShowDifferencesOnly(!viewer->DifferencesOnly()); }
 
 void MoveToDifference(ListsViewer* viewer, int direction) {
-  FileDir* d = viewer->fileDir.get();
+  FileDir* d = viewer->Shown();
   const int paths = ShownPaths(d);
   std::vector<Item*> differences;
   int here = -1;  // the index in `differences` at or after which the current entry stands
-  Item* current = CurrentItem(viewer->filePane);
+  Item* current = viewer->CurrentEntry();
   int seen = 0;
   ForEachItem(d->names, [&](Item* item) {
     if (item == current) here = static_cast<int>(differences.size());
     auto* entry = static_cast<NameEntry*>(item);
-    if (IsDifference(entry, paths, viewer->marks.get())) differences.push_back(item);
+    if (IsDifference(entry, paths, viewer->Marks())) differences.push_back(item);
     ++seen;
   });
   if (differences.empty()) {
@@ -96,6 +87,5 @@ void MoveToDifference(ListsViewer* viewer, int direction) {
       target = count - 1;
     }
   }
-  MoveCursorToItem(viewer->filePane, differences[std::size_t(target)]);
-  ShowPane(viewer->filePane);
+  viewer->MoveCursorTo(differences[std::size_t(target)]);
 }

@@ -38,14 +38,14 @@ std::string UpperCase(const char* text) {
 
 // The lists shown anew, the file list's cursor on the first row not below the mask text.
 void RefreshListsAtMask(ListsViewer* viewer, const std::string& mask) {
-  Ref<Item> key(viewer->fileDir->fileRowTool->MMakeSearchUHashItem(mask.c_str()));
-  RefreshListsAt(viewer, key.get());
+  Ref<Item> key(viewer->Shown()->fileRowTool->MMakeSearchUHashItem(mask.c_str()));
+  viewer->RefreshListsAt(key.get());
 }
 
 // 1 when a shown path is the directory or lies below it.
 bool ShowsAnythingUnder(ListsViewer* viewer, PathName* directory) {
   bool found = false;
-  ForEachItem(viewer->fileDir->key->paths, [&](Item* path) {
+  ForEachItem(viewer->Shown()->key->paths, [&](Item* path) {
     if (IsAncestorOrSelf(directory, static_cast<PathName*>(path))) found = true;
   });
   return found;
@@ -53,7 +53,7 @@ bool ShowsAnythingUnder(ListsViewer* viewer, PathName* directory) {
 
 bool IsShown(ListsViewer* viewer, PathName* path) {
   bool found = false;
-  ForEachItem(viewer->fileDir->key->paths, [&](Item* shown) {
+  ForEachItem(viewer->Shown()->key->paths, [&](Item* shown) {
     if (shown == path) found = true;
   });
   return found;
@@ -63,7 +63,7 @@ bool IsShown(ListsViewer* viewer, PathName* path) {
 // case, or in the host-names view the host path of the directory and the mask as typed (it is
 // matched against host names).
 std::string MaskPathText(ListsViewer* viewer, PathName* directory, const char* mask) {
-  if (viewer->fileDir->key->hostNames == 0) return DosPathOf(directory, UpperCase(mask));
+  if (viewer->HostNames() == 0) return DosPathOf(directory, UpperCase(mask));
   return ShownPath(directory, 1) + "/" + mask;
 }
 
@@ -76,7 +76,7 @@ int ShowArchiveMessage(PathName* directory, int hostNames) {
 
 int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   if (IsInArchive(directory)) {
-    ShowArchiveMessage(directory, viewer->fileDir->key->hostNames);
+    ShowArchiveMessage(directory, viewer->HostNames());
     return 1;
   }
   if (IsBlankText(mask)) {
@@ -87,7 +87,7 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   // What will go is found and counted first, in the names of the view; the question states
   // it, and the delete then takes exactly that. Nothing in the host root is ever deleted.
   DeleteSurvey survey;
-  switch (SurveyDelete(directory, upper.c_str(), viewer->fileDir->key->hostNames, 0, survey)) {
+  switch (SurveyDelete(directory, upper.c_str(), viewer->HostNames(), 0, survey)) {
     case DeleteSurvey::kSurveyed:
       break;
     case DeleteSurvey::kHostRoot:
@@ -112,14 +112,14 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   }
   // What was deleted before a failure is gone too, so the lists are shown anew either way;
   // a view of the same directory through another path is read again.
-  if (TreeChangedElsewhere(directory, viewer->fileDir.get())) InstallFileDir(viewer, nullptr);
+  if (TreeChangedElsewhere(directory, viewer->Shown())) viewer->InstallFileDir(nullptr);
   RefreshListsAtMask(viewer, upper);
   return result;
 }
 
 int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask) {
   if (IsInArchive(destination)) {
-    ShowArchiveMessage(destination, viewer->fileDir->key->hostNames);
+    ShowArchiveMessage(destination, viewer->HostNames());
     return 1;
   }
   if (IsBlankText(mask)) {
@@ -127,7 +127,7 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
     return 1;
   }
   const std::string upper = UpperCase(mask);
-  const int hostNames = viewer->fileDir->key->hostNames;
+  const int hostNames = viewer->HostNames();
   // Asked only when something will really be replaced, and told what: a copy that only
   // creates entries asks nothing.
   CopySurvey survey;
@@ -149,11 +149,11 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
   // The shown FileDir still holds what the destination had before: read it again when it
   // shows the destination or anything below it, by whatever path (re-adding a shown path
   // would keep it as is).
-  bool shownChanged = TreeChangedElsewhere(destination, viewer->fileDir.get());
-  if (ShowsAnythingUnder(viewer, destination) || shownChanged) InstallFileDir(viewer, nullptr);
+  bool shownChanged = TreeChangedElsewhere(destination, viewer->Shown());
+  if (ShowsAnythingUnder(viewer, destination) || shownChanged) viewer->InstallFileDir(nullptr);
   if (result == 0 && !IsShown(viewer, destination)) {
-    if (Ref<FileDir> next{ChangePaths(viewer->fileDir.get(), nullptr, destination)}) {
-      InstallFileDir(viewer, std::move(next));
+    if (Ref<FileDir> next{ChangePaths(viewer->Shown(), nullptr, destination)}) {
+      viewer->InstallFileDir(std::move(next));
     }
   }
   RefreshListsAtMask(viewer, upper);

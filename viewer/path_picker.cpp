@@ -11,35 +11,28 @@
 #include "dirmodel/file_dir.h"
 #include "names/path_name.h"
 #include "foundation/collection.h"
-#include "panes/dialog.h"
-#include "panes/job.h"
 #include "panes/line_editor.h"
-#include "panes/key_codes.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/viewer_commands.h"
 
-int PickPath(ListsViewer* viewer, LineEditor* field) {
-  if (field == nullptr || viewer->dialog == nullptr) return 0;
-  if (FocusedGadget(static_cast<Dialog*>(viewer->dialog)) != field) return 0;
-  if (!MatchKey(viewer, keys::kAltP, "Path Picker")) return 0;
+void PickPath(Pane* dialog, LineEditor* field) {
   const std::string start = field->buffer;
   // The picker opens next to the field.
   SetAnchor(field, nullptr);
   auto* picker = new ListsViewer(nullptr, 1);
-  if (!AddPath(picker, start)) {
+  if (!picker->AddPath(start)) {
     DestroyPane(picker);
-    return 1;
+    return;
   }
   picker->MFitV();
   ShowPane(picker);
   const int result = RunEventLoop(picker, 1);
   HidePane(picker);
-  if (result == 1 && picker->fileDir->key->paths->count > 0) {
-    auto* picked = static_cast<PathName*>(ItemAt(picker->fileDir->key->paths, 0));
+  if (result == 1 && picker->ShownPathCount() > 0) {
+    auto* picked = static_cast<PathName*>(ItemAt(picker->Shown()->key->paths, 0));
     SetEditText(field, DisplayPath(picked).c_str());
     ShowPane(field);
-    RefitPane(viewer->dialog);
+    RefitPane(dialog);
   }
   DestroyPane(picker);
-  return 1;
 }

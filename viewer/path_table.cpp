@@ -10,7 +10,6 @@
 #include "panes/job.h"
 #include "panes/list_pane.h"
 #include "panes/key_codes.h"
-#include "viewer/lists_viewer.h"
 
 namespace {
 
@@ -27,8 +26,7 @@ void GiveKeysTo(ListPane* to, ListPane* from) {
 
 }  // namespace
 
-int PathTableHeight(ListsViewer* viewer, int innerWidth, int h, int wanted) {
-  ListPane* files = viewer->filePane;
+int PathTable::Height(int innerWidth, int h, int wanted) {
   const int heading = FileListLines(files, files->heading.get(), innerWidth, h);
   // The cursor row, and the row below it, so that the next row is not cut either (a row
   // takes a line per version, and more when its key column is wider than the list).
@@ -44,33 +42,33 @@ int PathTableHeight(ListsViewer* viewer, int innerWidth, int h, int wanted) {
   int most = h - 1 - heading - cursorRow;
   if (most < 2) most = std::min(2, std::max(h - 2, 0));
   const int c = std::clamp(wanted, 0, most);
-  viewer->pathTableCut = int16_t(c < wanted ? 1 : 0);
+  cut = int16_t(c < wanted ? 1 : 0);
   return c;
 }
 
-bool PathTableIsCurrent(const ListsViewer* viewer) { return viewer->pathPane->active != 0; }
+bool PathTable::IsCurrent() const { return paths->active != 0; }
 
-int OfferPathTable(ListsViewer* viewer) {
-  if (!WantsKeys(viewer) || viewer->pathTableCut == 0) return 0;
+int PathTable::Offer(Pane* viewer) {
+  if (!WantsKeys(viewer) || cut == 0) return 0;
   if (MatchKey(viewer, keys::kTab, "Scroll the path list")) {
-    viewer->pathPane->showCursor = 1;
-    GiveKeysTo(viewer->pathPane, viewer->filePane);
+    paths->showCursor = 1;
+    GiveKeysTo(paths, files);
   }
   return 0;
 }
 
-int PathTableKeys(ListsViewer* viewer) {
+int PathTable::Keys(Pane* viewer) {
   if (!WantsKeys(viewer)) return 0;
   if (MatchKey(viewer, keys::kTab, "Back to the file list") ||
       MatchKey(viewer, keys::kShiftTab, "Back to the file list")) {
-    GiveKeysToFileList(viewer);
+    GiveKeysToFileList();
     return 0;
   }
-  return PassToChild(viewer->pathPane);
+  return PassToChild(paths);
 }
 
-void GiveKeysToFileList(ListsViewer* viewer) {
-  if (!PathTableIsCurrent(viewer)) return;
-  viewer->pathPane->showCursor = 0;
-  GiveKeysTo(viewer->filePane, viewer->pathPane);
+void PathTable::GiveKeysToFileList() {
+  if (!IsCurrent()) return;
+  paths->showCursor = 0;
+  GiveKeysTo(files, paths);
 }

@@ -9,23 +9,41 @@
 // keys back to the file list. A table that shows all its paths offers no Tab, so the window
 // and its menu stay as they were.
 //
-//   const int c = PathTableHeight(viewer, innerWidth, h, wanted);
-//   ... in the key handling: if (PathTableIsCurrent(viewer)) result = PathTableKeys(viewer);
+//   PathTable table(filePane, pathPane);
+//   const int c = table.Height(innerWidth, h, wanted);
+//   ... in the key handling: if (table.IsCurrent()) result = table.Keys(viewer);
 #pragma once
 
-class ListsViewer;
+#include <cstdint>
 
-// The rows the path table gets of an inner height h when it wants `wanted` (its best height),
-// leaving the file list its heading, its cursor row and the empty row between the two.
-int PathTableHeight(ListsViewer* viewer, int innerWidth, int h, int wanted);
+class ListPane;
+class Pane;
 
-// True while the path table has the keys.
-bool PathTableIsCurrent(const ListsViewer* viewer);
-// Offers Tab "Scroll the path list" when the table is cut short; the table then has the keys.
-// 0 (the viewer's loop goes on).
-int OfferPathTable(ListsViewer* viewer);
-// The keys while the table has them: Tab or Shift-Tab back to the file list, then the table's
-// movement keys. 0 (the frame gets what is left).
-int PathTableKeys(ListsViewer* viewer);
-// Gives the keys back to the file list (nothing when it has them).
-void GiveKeysToFileList(ListsViewer* viewer);
+class PathTable {
+ public:
+  // The two lists of the viewer (borrowed; the viewer owns them).
+  PathTable(ListPane* files, ListPane* paths) : files(files), paths(paths) {}
+
+  // The rows the path table gets of an inner height h when it wants `wanted` (its best
+  // height), leaving the file list its heading, its cursor row and the empty row between the
+  // two. Remembers whether the table is cut short.
+  int Height(int innerWidth, int h, int wanted);
+  // True when the last Height cut the table short.
+  bool IsCut() const { return cut != 0; }
+
+  // True while the path table has the keys.
+  bool IsCurrent() const;
+  // Offers Tab "Scroll the path list" in the viewer's job when the table is cut short; the
+  // table then has the keys. 0 (the viewer's loop goes on).
+  int Offer(Pane* viewer);
+  // The viewer's keys while the table has them: Tab or Shift-Tab back to the file list, then
+  // the table's movement keys. 0 (the frame gets what is left).
+  int Keys(Pane* viewer);
+  // Gives the keys back to the file list (nothing when it has them).
+  void GiveKeysToFileList();
+
+ private:
+  ListPane* files;
+  ListPane* paths;
+  int16_t cut = 0;  // the table shows fewer rows than it has
+};

@@ -10,8 +10,8 @@
 // with the key column of the paths whose trees differ from the rest. A file row whose copies
 // were compared gets one line per version and content, each ending in its content mark.
 //
-//   std::shared_ptr<const RowMarks> marks = MarksOfView(viewer->fileDir);
-//   Tool* tool = RowToolWithMarks(viewer->fileDir, marks);   // the plain row tool without
+//   std::shared_ptr<const RowMarks> marks = MarksOfView(viewer->Shown());
+//   Tool* tool = RowToolWithMarks(viewer->Shown(), marks);   // the plain row tool without
 #pragma once
 #include <map>
 #include <memory>

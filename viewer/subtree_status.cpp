@@ -17,10 +17,10 @@
 #include "viewer/lists_viewer.h"
 #include "viewer/row_marks.h"
 
-bool CanReadSubtreeStatus(ListsViewer* viewer) { return viewer->fileDir->key->paths->count >= 2; }
+bool CanReadSubtreeStatus(ListsViewer* viewer) { return viewer->ShownPathCount() >= 2; }
 
 void ReadSubtreeStatus(ListsViewer* viewer) {
-  FileDir* d = viewer->fileDir.get();
+  FileDir* d = viewer->Shown();
   Ref<FileDir> held = Ref<FileDir>::Obligated(d);
   bool anyDirectory = false;
   ForEachItem(d->names, [&](Item* item) {
@@ -53,5 +53,5 @@ void ReadSubtreeStatus(ListsViewer* viewer) {
   // Stopped: nothing is marked from what was read so far.
   if (!complete) return;
   reading.Commit();
-  RefreshListsKeepingCursor(viewer);
+  viewer->RefreshListsKeepingCursor();
 }

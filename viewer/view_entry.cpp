@@ -81,7 +81,7 @@ void BrowseCopies(Collection* paths, int hostNames) {
 // A copy of the file entry in one of the shown paths (the first that holds one), or null.
 Ref<PathName> FirstCopy(ListsViewer* viewer, NameEntry* entry) {
   Ref<PathName> copy;
-  ForEachItem(viewer->fileDir->key->paths.get(), [&](Item* item) {
+  ForEachItem(viewer->Shown()->key->paths.get(), [&](Item* item) {
     auto* p = static_cast<PathName*>(item);
     if (copy || !HasVersionIn(entry, p, false)) return;
     copy.Reset(ChildOrParent(p, AliasIn(p, entry).c_str(), ""));
@@ -122,7 +122,7 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
   // 2. Every shown path takes the step; the trees should end in the same name.
   CollectionCursor moved(EmptyCollection(), MakePathTool());
   Ref<NameEntry> firstEnd;
-  Collection* shown = viewer->fileDir->key->paths.get();
+  Collection* shown = viewer->Shown()->key->paths.get();
   bool abandoned = false;
   ForEachItem(shown, [&](Item* item) {
     if (abandoned) return;
@@ -147,12 +147,12 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
       end.Reset(InternNameEntry(Adopt(MakeNameEntry(nullptr, 0, nullptr, kParentEntry))));
       // Each tree's own alias of the row's host name: a sibling may have moved it.
       next.Reset(StepDownInto(p, entry, type.c_str(), HasVersionIn(entry, p, asDirectory), asDirectory,
-                              viewer->fileDir->key->hostNames));
+                              viewer->HostNames()));
     }
     if (end) {
       if (!firstEnd) {
         firstEnd = end;
-      } else if (!SameEnd(end.get(), firstEnd.get(), viewer->fileDir->key->hostNames)) {
+      } else if (!SameEnd(end.get(), firstEnd.get(), viewer->HostNames())) {
         if (ShowMessage("Paths ends are not identical.\n\nMultitree browse synchronization will be lost.") != 0) {
           abandoned = true;
           return;
@@ -176,17 +176,17 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
     });
     Ref<Collection> copies(present.Result());
     if (copies->count == 0) FatalError("No files!");
-    BrowseCopies(copies.get(), viewer->fileDir->key->hostNames);
+    BrowseCopies(copies.get(), viewer->HostNames());
     return 0;
   }
 
   // 4. A directory, an archive, or up: the FileDir of the new paths.
-  Ref<FileDir> next(WithPaths(viewer->fileDir.get(), std::move(paths)));
+  Ref<FileDir> next(WithPaths(viewer->Shown(), std::move(paths)));
   if (next == nullptr) return 0;
-  InstallFileDir(viewer, std::move(next));
-  if (firstEnd) MoveCursorToItem(viewer->filePane, firstEnd.get());
-  SetSearchText(viewer->filePane, "");
-  if (viewer->pickerMode) {
+  viewer->InstallFileDir(std::move(next));
+  if (firstEnd) viewer->MoveCursorTo(firstEnd.get());
+  viewer->StartNewSearch();
+  if (viewer->PickerMode()) {
     RefitPane(viewer);
   } else {
     ShowPane(viewer);

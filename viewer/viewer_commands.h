@@ -1,48 +1,83 @@
-// The viewer's command dialogs and the file operations they start.
+// The File Lists Viewer's commands as one table, and the file operations its dialogs start.
 //
-// Most commands of the File Lists Viewer open a small dialog inside the viewer (a path to
-// include, a mask, a source and a destination); the dialog's Enter then performs the
-// command. The dialog is not modal: it lives in the viewer's `dialog` field, its controls in
-// the five control fields, and the viewer hands it every key first, so the viewer's own
-// commands are not offered while it is open. A command that succeeds closes the dialog, and
-// so does the dialog's own end (Esc).
+// Every command of the viewer is a row of kViewerCommands (viewer_commands.cpp): its key, its
+// menu text, the menu group it is listed in, where it is offered (the Path Picker too, or the
+// main window only, or only while a path is shown), whether it applies on the current row,
+// what it needs when it does not (said when its key is pressed there), and its handler. One
+// run over the table answers every job: on a help request it lists the commands that apply,
+// in table order, groups as one "..." entry each at the place of their first row; on a
+// keystroke the first row of that key that applies runs, and a row that does not apply but
+// says what it needs takes the key and says it. The F10 menu and the "does not apply here"
+// messages therefore come from the same rows.
 //
-//   if (OpenCommandDialog(viewer, kIncludeDialog, keys::kAltI, "Include Path")) return 0;
-//   ...
-//   int result = DialogKey(viewer);   // in the viewer's handler while a dialog is open
+// Adding a command is one row plus its handler, which reaches the viewer only through its
+// members (what is shown, the current row, installing and refreshing):
+//
+//   int RunMyCommand(ListsViewer& viewer, NameEntry* row, const char* label);   // 0: stay
+//   {.key = keys::kAltQ, .label = "my command", .group = &kDifferencesGroup,
+//    .scope = kWhilePathsShown, .applies = CanRunMyCommand, .needs = MyCommandNeeds,
+//    .run = RunMyCommand},
+//
+// The key must be one the file list (its movement, search and Alt-M) does not take first, as
+// it gets every key before the table; the frame's keys (Esc, Backspace, F10, F1, Ctrl-Z) come
+// after the table, which would hide them.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
-class LineEditor;
 class ListsViewer;
+class NameEntry;
 class PathName;
+class Pane;
+class LineEditor;
 
-enum CommandDialogKind : int16_t {
-  kIncludeDialog = 0,
-  kExcludeDialog = 1,
-  kSubstituteDialog = 2,
-  kMaskDialog = 3,
-  kDeleteDialog = 4,
-  kCopyDialog = 5,
-  kRenameDialog = 6,
-  kExitDialog = 7,
+// A submenu of the F10 menu: its rows are listed under one "<title>..." entry.
+struct CommandGroup {
+  const char* title;
 };
 
-// When the viewer's job is the key with that label (MatchKey): opens the dialog of the kind,
-// titled with the label, and returns 1; else 0.
-int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* label);
-// Destroys the open dialog and its controls and gives the file list the keyboard again;
-// after a command that succeeded the whole viewer is repainted.
-void CloseCommandDialog(ListsViewer* viewer, int succeeded);
-// The commands of the open dialog, by its kind. 2 when the viewer is to be left ("Exit to
-// default path" succeeded), else 0.
-int DialogKey(ListsViewer* viewer);
+// Where a command is offered.
+enum CommandScope : int16_t {
+  kEveryViewer = 0,      // the File Lists Viewer and the Path Picker
+  kMainWindow = 1,       // the File Lists Viewer only
+  kWhilePathsShown = 2,  // the File Lists Viewer while at least one path is shown
+};
 
-// The Path Picker (Alt-P) for a path field of the open dialog: a nested picker-mode viewer
-// that starts at the field's path; picking "{ Pick-Present-PATH }" puts that path into the
-// field. 1 when the key was taken, else 0.
-int PickPath(ListsViewer* viewer, LineEditor* field);
+struct ViewerCommand {
+  uint16_t key = 0;
+  // The menu text; null when labelNow gives it.
+  const char* label = nullptr;
+  // The menu text where it follows the state (a toggle says what it would switch to).
+  const char* (*labelNow)(ListsViewer& viewer, NameEntry* row) = nullptr;
+  // The submenu, or null for the menu itself.
+  const CommandGroup* group = nullptr;
+  CommandScope scope = kEveryViewer;
+  // Whether the command applies on the current row (may be null); null: wherever offered.
+  bool (*applies)(ListsViewer& viewer, NameEntry* row) = nullptr;
+  // What the command needs, said when its key is pressed where it does not apply; null: the
+  // key is then no command (the frame's "UNKNOWN COMMAND KEY"). The Path Picker says none.
+  std::string (*needs)(ListsViewer& viewer, NameEntry* row) = nullptr;
+  // Runs the command on the current row (held while it runs; may be null) with the menu text
+  // it was chosen by. The viewer's result: 0 it goes on, 1 the picker ends with its pick.
+  int (*run)(ListsViewer& viewer, NameEntry* row, const char* label) = nullptr;
+};
+
+// The rows of the viewer's table.
+std::span<const ViewerCommand> ViewerCommands();
+// The rows of a table in the order the menu lists them: each group's rows together, in table
+// order, at the place of the group's first row; so a row added anywhere lands in its submenu.
+std::vector<const ViewerCommand*> InMenuOrder(std::span<const ViewerCommand> table);
+
+// The viewer's commands for its current job (no dialog open). The viewer's result.
+int OfferViewerCommands(ListsViewer& viewer);
+
+// The Path Picker (Alt-P) for a path field of a dialog (both borrowed): a nested picker-mode
+// viewer that starts at the field's path; picking "{ Pick-Present-PATH }" puts that path into
+// the field.
+void PickPath(Pane* dialog, LineEditor* field);
 
 // Deletes what matches the mask in the directory (borrowed), asking first when more than
 // one file would go. 0 when done; 1 when refused, declined or failed (the user was told).
