@@ -22,6 +22,7 @@
 #include "viewer/bring_up_to_date.h"
 #include "viewer/compare_copies.h"
 #include "viewer/content_identity.h"
+#include "viewer/difference_list.h"
 #include "viewer/differences.h"
 #include "viewer/path_table.h"
 #include "viewer/row_marks.h"
@@ -227,6 +228,14 @@ int ListsViewer::HandleCommands() {
     }
     if (MatchKey(this, keys::kCtrlP, "Previous difference")) {
       MoveToDifference(this, -1);
+      return 0;
+    }
+    if (CanListDifferences(this)) {
+      if (MatchKey(this, keys::kAltL, "List every difference below")) {
+        ListDifferences(this);
+        return 0;
+      }
+    } else if (ExplainUnavailableKey(this, keys::kAltL, "The list of every difference needs two or more shown paths.")) {
       return 0;
     }
     if (CanReadSubtreeStatus(this)) {
