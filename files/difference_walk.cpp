@@ -15,6 +15,7 @@
 #include "panes/long_work.h"
 #include "panes/work_progress.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_test_stall.h"
 
 namespace {
 
@@ -72,6 +73,15 @@ bool SameFacts(const dos::FindRecord& a, const dos::FindRecord& b, int toMinute)
   }
   return (a.time & timeMask) == (b.time & timeMask) && a.date == b.date && a.size == b.size && a.stampRange == 0 &&
          b.stampRange == 0;
+}
+
+// A test's stall (platform/dos/dos_test_stall.h): the walk waits, its box up and the
+// keyboard looked at, until it is stopped; false then. True at once without a progress.
+bool StallUntilStopped() {
+  WorkProgress* progress = WorkProgress::Current();
+  if (progress == nullptr) return true;
+  while (progress->Report()) dos::StallAMoment();
+  return false;
 }
 
 std::string Join(const std::string& base, const std::string& name) { return base.empty() ? name : base + "\\" + name; }
@@ -311,6 +321,11 @@ bool DifferenceWalk::Walk(Level& level) {
       if (t.archiveLevel != nullptr) {
         b.archiveLevel = Adopt(ChildOrParent(t.archiveLevel.get(), holders[i]->name.c_str(), ""));
       } else {
+        if (dos::StallsAt(holders[i]->host) && !StallUntilStopped()) {
+          for (TreeLevel& opened : below.trees)
+            if (opened.handle >= 0) dos::CloseDirectory(opened.handle);
+          return false;
+        }
         b.handle = dos::OpenSubdirectory(t.handle, holders[i]->host);
         if (b.handle < 0) b.unreadable = true;
       }
