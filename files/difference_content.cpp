@@ -13,10 +13,12 @@ std::optional<digest::Digest> ReadDigestOfCopy(PathName* root, const std::string
   return d;
 }
 
+bool MayKnowContent(const std::string& alias) { return AnyContentKnown() && MayKnowContentOf(alias.c_str()); }
+
 KnownContent KnownContentOf(const std::vector<PathName*>& roots, const std::vector<std::string>& aliasPaths,
                             const std::string& alias) {
   // A name never read costs nothing: most rows of a large walk.
-  if (!AnyContentKnown() || !MayKnowContentOf(alias.c_str())) return KnownContent::kUnknown;
+  if (!MayKnowContent(alias)) return KnownContent::kUnknown;
   std::optional<digest::Digest> first;
   bool differs = false;
   int copies = 0;

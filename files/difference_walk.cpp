@@ -273,13 +273,14 @@ bool DifferenceWalk::Walk(Level& level) {
       }
     }
 
-    PathStep step;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (holders[i] == nullptr) continue;
-      step.alias = holders[i]->name;
-      step.host = byAlias ? std::string() : holders[i]->host;
-      break;
-    }
+    const dos::FindRecord* first = nullptr;
+    for (const dos::FindRecord* h : holders) first = first != nullptr ? first : h;
+    // Copies that content identity may have read: what it found can make a row of them.
+    const bool contentMayBeKnown = directories == 0 && held >= 2 && MayKnowContent(first->name);
+    // The common case, a file the same everywhere, costs nothing more.
+    if (!differs && directories == 0 && !contentMayBeKnown) continue;
+
+    PathStep step{first->name, byAlias ? std::string() : first->host};
     std::vector<PathStep> steps = level.steps;
     steps.push_back(step);
 
@@ -293,7 +294,7 @@ bool DifferenceWalk::Walk(Level& level) {
       // The order to the minute may find copies that the exact facts told apart to be one.
       rowKept = !(everywhere && row.entry->versions->count == 1 && directories == 0);
     }
-    if (directories == 0 && held >= 2) {
+    if (contentMayBeKnown) {
       // Copies of one version whose bytes content identity found to differ are a difference;
       // the known content marks every row of copies.
       KnownContent content = KnownContentOf(roots_, aliasPaths, step.alias);

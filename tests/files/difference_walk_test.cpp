@@ -288,3 +288,28 @@ TEST_F(DifferenceWalkTest, TreesInsideArchivesAreWalkedByTheirListings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Content identity's findings count where it read the copies: one version with other bytes is
+// a difference (as rsync -c would find), and a row of copies says what their bytes are like.
+TEST_F(DifferenceWalkTest, WhatContentIdentityReadDecidesOverOneVersion) {
+  File("A/SUB/SAMESTMP.TXT", "abcd\n", 0);
+  File("B/SUB/SAMESTMP.TXT", "wxyz\n", 0);
+  File("A/SUB/TOUCHED.TXT", "same\n", 0);
+  File("B/SUB/TOUCHED.TXT", "same\n", 7);
+  EXPECT_EQ(Rows({"A", "B"}, false), (std::set<std::string>{"SUB/TOUCHED.TXT"}));
+  for (const char* copy : {"D:\\A\\SUB\\SAMESTMP.TXT[DATA]", "D:\\B\\SUB\\SAMESTMP.TXT[DATA]",
+                           "D:\\A\\SUB\\TOUCHED.TXT[DATA]", "D:\\B\\SUB\\TOUCHED.TXT[DATA]"}) {
+    digest::Digest d;
+    bool stopped = false;
+    ASSERT_TRUE(DigestOfCopy(Path(copy).get(), d, stopped)) << copy;
+  }
+  EXPECT_EQ(Rows({"A", "B"}, false), (std::set<std::string>{"SUB/SAMESTMP.TXT", "SUB/TOUCHED.TXT"}));
+  for (const DifferenceRow& row : lastRows) {
+    const bool split = RelativeText(row.steps, 1) == "SUB/SAMESTMP.TXT";
+    EXPECT_EQ(row.content, split ? KnownContent::kDiffers : KnownContent::kSame) << RelativeText(row.steps, 1);
+  }
+}
+
+}  // namespace
