@@ -56,7 +56,10 @@ std::string StepKey(const PathStep& step) { return step.host.empty() ? step.alia
 // The steps after the first `from`, as one text: what a row is below a directory.
 std::string TailOf(const std::vector<PathStep>& steps, std::size_t from) {
   std::string tail;
-  for (std::size_t i = from; i < steps.size(); ++i) tail += "/" + StepKey(steps[i]);
+  for (std::size_t i = from; i < steps.size(); ++i) {
+    tail += '/';
+    tail += StepKey(steps[i]);
+  }
   return tail;
 }
 

@@ -46,17 +46,35 @@ class DifferenceItem : public HashItem {
   std::size_t index;
 };
 
-// The row's text before its versions: its relative path, or the move.
-std::string RowTitle(const DifferenceRow& row, int hostNames) {
-  std::string now = RelativeText(row.steps, hostNames);
-  if (!row.IsMove()) return now;
-  std::string was = RelativeText(row.movedFromSteps, hostNames);
-  // A rename that only changed the case shows alike in the 8.3 view: the host names tell it.
-  if (was == now) {
-    was = RelativeText(row.movedFromSteps, 1);
-    now = RelativeText(row.steps, 1);
+// The row's text before its versions, as it is written (in the host-names view the host
+// names as the screen shows them), and the cells it takes: its relative path, or the move.
+struct RowTitle {
+  std::string text;
+  int width = 0;
+};
+
+RowTitle TitleOf(const DifferenceRow& row, int hostNames) {
+  auto shown = [&](const std::vector<PathStep>& steps, int view, RowTitle& title) {
+    const std::string relative = RelativeText(steps, view);
+    title.text += hostNames ? ScreenText(relative) : relative;
+    title.width += hostNames ? ScreenWidth(relative) : int(relative.size());
+  };
+  RowTitle title;
+  if (!row.IsMove()) {
+    shown(row.steps, hostNames, title);
+    return title;
   }
-  return "moved: " + was + " \x1A " + now;
+  // A rename that only changed the case shows alike in the 8.3 view: the host names tell it.
+  int view = hostNames;
+  if (RelativeText(row.movedFromSteps, view) == RelativeText(row.steps, view)) view = 1;
+  title.text = "moved: ";
+  title.width = 7;
+  shown(row.movedFromSteps, view, title);
+  // The arrow: the CP437 glyph, in both views (the screen text of host names is CP437 too).
+  title.text += " \x1A ";
+  title.width += 3;
+  shown(row.steps, view, title);
+  return title;
 }
 
 // The key characters of the trees.
@@ -77,7 +95,7 @@ class DifferenceRowTool : public Tool {
       : rows_(std::move(rows)), level_(std::move(level)) {
     mode = 1;  // the heading row is written too
     const int hostNames = level_->key->hostNames;
-    for (const DifferenceRow& row : *rows_) longest_ = std::max(longest_, int(RowTitle(row, hostNames).size()));
+    for (const DifferenceRow& row : *rows_) longest_ = std::max(longest_, TitleOf(row, hostNames).width);
   }
   UnequalFunction MGetUnequalPFI() override { return SameItem; }
   int MKeepsOrderI() override { return 0; }
@@ -94,8 +112,7 @@ class DifferenceRowTool : public Tool {
     }
     const DifferenceRow& row = (*rows_)[static_cast<DifferenceItem*>(item)->index];
     const int hostNames = level_->key->hostNames;
-    const std::string title = RowTitle(row, hostNames);
-    stream << (hostNames ? ScreenText(title) : title);
+    stream << TitleOf(row, hostNames).text;
     if (stream.Column() >= width) stream << '\n';
     stream.MoveTo(width, -1);
     bool first = true;
