@@ -15,6 +15,7 @@
 #include "panes/long_work.h"
 #include "panes/work_progress.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_deep_stack.h"
 #include "platform/dos/dos_test_stall.h"
 
 namespace {
@@ -332,7 +333,10 @@ bool DifferenceWalk::Walk(Level& level) {
       }
     }
     const std::size_t firstBelow = rows.size();
-    bool walked = Walk(below);
+    // Below a few levels the walk goes on on a stack of its own: a tree may be thousands of
+    // levels deep.
+    bool walked = false;
+    dos::DescendOnDeepStack(int(below.steps.size()), [&] { walked = Walk(below); });
     for (TreeLevel& b : below.trees)
       if (b.handle >= 0) dos::CloseDirectory(b.handle);
     if (!walked) return false;

@@ -57,7 +57,9 @@ class DifferenceWalkTest : public TreeOpsTest {
     }
     DifferenceWalk walk(roots, "*.*", toMinute, 1);
     EXPECT_TRUE(walk.Run());
-    if (moves) EXPECT_TRUE(FindMoves(walk));
+    if (moves) {
+      EXPECT_TRUE(FindMoves(walk));
+    }
     lastRows = walk.rows;
     std::set<std::string> texts;
     for (const DifferenceRow& row : walk.rows) {
@@ -310,6 +312,22 @@ TEST_F(DifferenceWalkTest, WhatContentIdentityReadDecidesOverOneVersion) {
     const bool split = RelativeText(row.steps, 1) == "SUB/SAMESTMP.TXT";
     EXPECT_EQ(row.content, split ? KnownContent::kDiffers : KnownContent::kSame) << RelativeText(row.steps, 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Trees thousands of levels deep are walked to their bottoms.
+TEST_F(DifferenceWalkTest, WalksTreesThousandsOfLevelsDeep) {
+  MakeDir("A");
+  MakeDir("B");
+  MakeDeepTree(Host("A"), 3000, false);
+  // Every level is a row (only A holds it), its directory's row before what it holds.
+  EXPECT_EQ(Rows({"A", "B"}, false).size(), 3001u);
+  ASSERT_EQ(lastRows.size(), 3001u);
+  EXPECT_EQ(lastRows.front().steps.size(), 1u);
+  EXPECT_EQ(lastRows.back().steps.size(), 3001u);
 }
 
 }  // namespace
