@@ -33,10 +33,11 @@ struct TreeLevel {
   std::vector<const dos::FindRecord*> sorted;  // by the matching key
 };
 
-// A member of an archive listing as a directory search record: aliases only.
+// A member of an archive listing as a directory search record.
 dos::FindRecord RecordOfMember(NameEntry* entry) {
   dos::FindRecord r;
   r.name = entry->name;
+  r.host = EntryHost(entry);  // the stored name, or the alias where the listing has none
   auto* v = static_cast<Version*>(ItemAt(entry->versions, 0));
   r.attributes = v->attributes;
   if (IsLinkVersion(v)) {
@@ -198,9 +199,9 @@ DifferenceRow DifferenceWalk::MakeRow(const std::vector<const dos::FindRecord*>&
 // when the work was abandoned.
 bool DifferenceWalk::Walk(Level& level) {
   const std::size_t n = level.trees.size();
-  // Inside an archive members are known by alias only: there every tree matches by alias.
+  // A listing that knows members by alias only (no stored names): there every tree matches by
+  // alias.
   bool byAlias = false;
-  for (TreeLevel& t : level.trees) byAlias = byAlias || (t.present && t.archiveLevel != nullptr);
   for (TreeLevel& t : level.trees) {
     if (!t.present || t.unreadable) continue;
     if (t.archiveLevel != nullptr) {
@@ -212,7 +213,9 @@ bool DifferenceWalk::Walk(Level& level) {
       }
       ForEachItem(static_cast<Collection*>(listing.get()), [&](Item* item) {
         auto* entry = static_cast<NameEntry*>(item);
-        if (entry->kind == kFileEntry && entry->versions->count > 0) t.entries.push_back(RecordOfMember(entry));
+        if (entry->kind != kFileEntry || entry->versions->count == 0) return;
+        byAlias = byAlias || (entry->form & NameEntry::kHostUnknown) != 0;
+        t.entries.push_back(RecordOfMember(entry));
       });
     } else {
       std::vector<dos::FindRecord> all;

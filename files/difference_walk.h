@@ -2,8 +2,8 @@
 // depth, as rows of data.
 //
 // The trees (the shown paths of one level, on disk or inside archives) are read level by
-// level in step. At each level the entries of all trees are matched by host name (inside an
-// archive, where members have aliases only, by 8.3 name) and compared as the file list's
+// level in step. At each level the entries of all trees are matched by host name (where an
+// archive's listing knows its members by alias only, by 8.3 name) and compared as the file list's
 // versions compare them: stamp (to the minute where the view's order is), size, attributes
 // and kind. A name is a row when some tree lacks it or its copies fall into more than one
 // version; a directory held by every tree is no row of its own (its stamps take no part)
