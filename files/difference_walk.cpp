@@ -146,6 +146,9 @@ bool DifferenceWalk::Run() {
     if (t.handle >= 0) dos::CloseDirectory(t.handle);
   unreadableRoots = top.unreadableIn;
   if (!complete) rows.clear();
+  // The places kept for directories that were no rows.
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [](const DifferenceRow& r) { return r.entry == nullptr; }),
+             rows.end());
   return complete;
 }
 
@@ -335,7 +338,10 @@ bool DifferenceWalk::Walk(Level& level) {
         if (b.handle < 0) b.unreadable = true;
       }
     }
-    const std::size_t firstBelow = rows.size();
+    // The directory's row, if it is one, goes before the rows of what it holds: its place is
+    // kept now and filled (or left empty and dropped at the end) once they are known.
+    const std::size_t slot = rows.size();
+    rows.emplace_back();
     // Below a few levels the walk goes on on a stack of its own: a tree may be thousands of
     // levels deep.
     bool walked = false;
@@ -350,8 +356,7 @@ bool DifferenceWalk::Walk(Level& level) {
     }
     if (rowKept) {
       row.unreadableIn = below.unreadableIn;
-      // The directory's row goes before the rows of what it holds.
-      rows.insert(rows.begin() + std::ptrdiff_t(firstBelow), std::move(row));
+      rows[slot] = std::move(row);
     }
   }
   return true;
