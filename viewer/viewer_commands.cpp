@@ -21,6 +21,7 @@
 #include "viewer/command_dialog.h"
 #include "viewer/compare_copies.h"
 #include "viewer/content_identity.h"
+#include "viewer/difference_list.h"
 #include "viewer/differences.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/subtree_status.h"
@@ -76,6 +77,10 @@ std::string ViewWithMethodNeeds(ListsViewer& viewer, NameEntry* row) {
 }
 
 std::string SubtreeStatusNeeds(ListsViewer&, NameEntry*) { return "Subtree status needs two or more shown paths."; }
+
+std::string DifferenceListNeeds(ListsViewer&, NameEntry*) {
+  return "The list of every difference needs two or more shown paths.";
+}
 
 std::string ContentIdentityNeeds(ListsViewer& viewer, NameEntry* row) {
   if (viewer.ShownPathCount() < 2) return "Content identity needs two or more shown paths.";
@@ -211,6 +216,16 @@ const ViewerCommand kViewerCommands[] = {
      .group = &kDifferencesGroup,
      .scope = kWhilePathsShown,
      .run = PreviousDifference},
+    {.key = keys::kAltL,
+     .label = "List every difference below",
+     .group = &kDifferencesGroup,
+     .scope = kWhilePathsShown,
+     .applies = [](ListsViewer& viewer, NameEntry*) { return CanListDifferences(&viewer); },
+     .needs = DifferenceListNeeds,
+     .run = [](ListsViewer& viewer, NameEntry*, const char*) {
+       ListDifferences(&viewer);
+       return 0;
+     }},
     {.key = keys::kAltT,
      .label = "subTree status: identical or different below",
      .group = &kDifferencesGroup,

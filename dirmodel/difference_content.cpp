@@ -1,0 +1,36 @@
+// Content digests of the copies of difference rows: read for moves, looked up for marks.
+#include "dirmodel/difference_content.h"
+
+#include "names/path_name.h"
+#include "digests/content_digest.h"
+#include "dirmodel/difference_walk.h"
+#include "foundation/ref.h"
+
+std::optional<digest::Digest> ReadDigestOfCopy(PathName* root, const std::string& aliasPath, bool& stopped) {
+  Ref<PathName> copy(CopyPath(root, aliasPath, "DATA"));
+  digest::Digest d;
+  if (!DigestOfCopy(copy.get(), d, stopped)) return std::nullopt;
+  return d;
+}
+
+bool MayKnowContent(const std::string& alias) { return AnyContentKnown() && MayKnowContentOf(alias.c_str()); }
+
+KnownContent KnownContentOf(const std::vector<PathName*>& roots, const std::vector<std::string>& aliasPaths,
+                            const std::string& alias) {
+  // A name never read costs nothing: most rows of a large walk.
+  if (!MayKnowContent(alias)) return KnownContent::kUnknown;
+  std::optional<digest::Digest> first;
+  bool differs = false;
+  int copies = 0;
+  for (std::size_t i = 0; i < roots.size() && i < aliasPaths.size(); ++i) {
+    if (aliasPaths[i].empty()) continue;
+    Ref<PathName> copy(CopyPath(roots[i], aliasPaths[i], "DATA"));
+    std::optional<digest::Digest> d = KnownDigestOfCopy(copy.get());
+    if (!d) return KnownContent::kUnknown;
+    if (!first) first = d;
+    differs = differs || !(*first == *d);
+    ++copies;
+  }
+  if (copies < 2) return KnownContent::kUnknown;
+  return differs ? KnownContent::kDiffers : KnownContent::kSame;
+}

@@ -1,0 +1,24 @@
+// The content digests the difference list reads and asks for, in one place: the moves found by
+// content read copies, the marks of the rows ask what is known already.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/digest/digest.h"
+
+class PathName;
+
+// The digest of one tree's copy (root borrowed, then the alias path). Nothing when it could not
+// be read (said to the user) or the work was stopped (`stopped` set).
+std::optional<digest::Digest> ReadDigestOfCopy(PathName* root, const std::string& aliasPath, bool& stopped);
+
+// Whether content identity may have read a file of this 8.3 name: false costs nothing and
+// means KnownContentOf would say nothing.
+bool MayKnowContent(const std::string& alias);
+
+// What the memo of content digests knows of a file's copies, without reading: the copies are
+// the roots' (borrowed) alias paths that are not empty; `alias` is the file's 8.3 name.
+enum class KnownContent { kUnknown, kSame, kDiffers };
+KnownContent KnownContentOf(const std::vector<PathName*>& roots, const std::vector<std::string>& aliasPaths,
+                            const std::string& alias);
