@@ -338,7 +338,8 @@ int DialogKey(ListsViewer* viewer) {
                                                 ? std::optional<std::string>(viewer->maskField->buffer)
                                                 : RowMask(viewer, directory, viewer->maskField->buffer);
           if (mask) {
-            done = DeleteFiles(viewer, directory, mask->c_str()) == 0;
+            Result deleted = DeleteFiles(viewer, directory, mask->c_str());
+            done = deleted.ok() || deleted.abandoned;
           }
         }
       }
@@ -367,7 +368,8 @@ int DialogKey(ListsViewer* viewer) {
                                                   ? std::optional<std::string>(viewer->maskField->buffer)
                                                   : RowMask(viewer, source, viewer->maskField->buffer);
             if (mask) {
-              done = CopyFiles(viewer, source, destination.get(), mask->c_str()) == 0;
+              Result copied = CopyFiles(viewer, source, destination.get(), mask->c_str());
+              done = copied.ok() || copied.abandoned;
             }
           }
         }
