@@ -111,13 +111,13 @@ double OurCopy(const std::string& source, const std::string& destination) {
   auto t0 = Clock::now();
   std::string dos = dos::FromHostPath(destination);
   if (dos::MakeDirectory(dos) != 0) return -1;
-  if (CopyTree(PathOf(source).get(), PathOf(destination).get(), "*.*", 1) != 0) return -1;
+  if (!CopyTree(PathOf(source).get(), PathOf(destination).get(), "*.*", 1)) return -1;
   return Seconds(t0, Clock::now());
 }
 
 double OurDelete(const std::string& tree) {
   auto t0 = Clock::now();
-  if (DeleteTree(PathOf(tree).get(), nullptr, 1) != 0) return -1;
+  if (!DeleteTree(PathOf(tree).get(), nullptr, 1)) return -1;
   return Seconds(t0, Clock::now());
 }
 

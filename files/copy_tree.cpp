@@ -636,19 +636,21 @@ void TellWhatWasSkipped(const CopyRun& run) {
 
 }  // namespace
 
-int CopyTree(PathName* source, PathName* destination, const char* masks, int quiet, const CopyOptions& options) {
-  if (masks == nullptr || OnlyBlanks(masks)) return 1;
+Result CopyTree(PathName* source, PathName* destination, const char* masks, int quiet, const CopyOptions& options) {
+  if (masks == nullptr || OnlyBlanks(masks)) return Result::Refused("no mask");
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(source, inner));
   OpenedDirectory from(archive ? -1 : dos::OpenDirectory(DosPath(source)));
   if (!archive && from.get() < 0) {
+    Result unreadable = Result::Failed("is unreadable", dos::LastError(), DosPath(source));
     if (quiet == 0) ShowMessage("Path ", DisplayPath(source).c_str(), " is unreadable.");
-    return 1;
+    return unreadable;
   }
   OpenedDirectory to(dos::OpenDirectory(DosPath(destination)));
   if (to.get() < 0) {
-    ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", DosPath(destination).c_str());
-    return 1;
+    Result unopened = Result::Failed("opening the destination", dos::LastError(), DosPath(destination));
+    ReportFailure(unopened.error, "CopyFileI: couldn't open for writing: ", DosPath(destination).c_str());
+    return unopened;
   }
   CopyRun run;
   run.options = &options;
@@ -682,10 +684,11 @@ int CopyTree(PathName* source, PathName* destination, const char* masks, int qui
   Outcome outcome = CopyLevel(level, masks, &copied);
   progress.reset();
   TellWhatWasSkipped(run);
-  if (outcome != kDone || !run.skipped.empty()) return 1;
+  if (outcome == kStopped) return Result::Failed("copying", 0, DosPath(destination)).Abandoned();
+  if (outcome != kDone || !run.skipped.empty()) return Result::Failed("copying", 0, DosPath(destination));
   if (copied == 0 && std::strcmp(masks, "*.*") != 0) {
     ShowMessage("No files to copy in ", DisplayPath(destination).c_str());
-    return 1;
+    return Result::Failed("No files to copy", 0, DosPath(source));
   }
-  return 0;
+  return Result::Done();
 }

@@ -360,7 +360,7 @@ int DialogKey(ListsViewer* viewer) {
           // its directory chain would only fail on the archive file itself.
           if (IsInArchive(destination.get())) {
             ShowArchiveMessage(destination.get(), viewer->fileDir->key->hostNames);
-          } else if (EnsureDirectory(destination.get()) == 0) {
+          } else if (EnsureDirectory(destination.get()).ok()) {
             // Made now, the directory has its DOS form (an alias for a name with blanks).
             destination.Reset(TypedPath(viewer->pathField));
             // In the host-names view the mask is matched against host names: as typed.
@@ -390,7 +390,7 @@ int DialogKey(ListsViewer* viewer) {
           std::optional<std::string> oldName = hostNames != 0
                                                    ? std::optional<std::string>(viewer->maskField->buffer)
                                                    : RowMask(viewer, directory, viewer->maskField->buffer);
-          if (oldName && RenameEntry(directory, oldName->c_str(), viewer->newNameField->buffer, hostNames) == 0) {
+          if (oldName && RenameEntry(directory, oldName->c_str(), viewer->newNameField->buffer, hostNames).ok()) {
             InstallFileDir(viewer, nullptr);
             done = 1;
           }

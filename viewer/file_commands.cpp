@@ -114,8 +114,8 @@ Result DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
     }
   }
   Result result = Result::Done();
-  if (DeleteSurveyed(survey, 0) != 0) {
-    result = Reported(Result::Failed("Delete failed.", dos::LastError(), DosPath(directory)));
+  if (Result deleted = DeleteSurveyed(survey, 0); !deleted) {
+    result = Reported(Result::Failed("Delete failed.", deleted.error, deleted.path));
   }
   // What was deleted before a failure is gone too, so the lists are shown anew either way;
   // a view of the same directory through another path is read again.
@@ -149,8 +149,8 @@ Result CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, c
   options.hostNames = hostNames;
   options.kindChanges = survey.Consent();  // exactly the changes of kind the question named
   Result result = Result::Done();
-  if (CopyTree(source, destination, upper.c_str(), 0, options) != 0) {
-    result = Reported(Result::Failed("Copy failed.", dos::LastError(), DosPath(destination)));
+  if (Result copiedTree = CopyTree(source, destination, upper.c_str(), 0, options); !copiedTree) {
+    result = Reported(Result::Failed("Copy failed.", copiedTree.error, copiedTree.path));
   }
   InvalidateUnder(destination);
   // The shown FileDir still holds what the destination had before: read it again when it
