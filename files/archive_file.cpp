@@ -127,7 +127,7 @@ bool MayExtractForViewing(const char* shownPath, int64_t length, LocalFile* arch
   text += ".\nViewing it first extracts it into the temporary directory";
   if (room) text += ", which has " + std::to_string(*room) + " bytes free";
   text += ".\n\nExtract it?";
-  return AskYesNo(text.c_str()) == 0;
+  return AskYesNo(text.c_str()) == kAnswerYes;
 }
 
 // The member `inner` of the archive in `source`, extracted and renamed to a temporary name.

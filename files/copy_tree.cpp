@@ -539,10 +539,10 @@ Outcome UnderPolicy(const Level& level, const std::string& shown, bool moreToCom
                       "A  skip it and every failure that follows\n"
                       "N  stop the copy here";
   switch (AskYesAllNo(question.c_str())) {
-    case 0:
+    case kAnswerYes:
       run.skipped.push_back(why);
       return kDone;
-    case 2:
+    case kAnswerYesToAll:
       run.policy = CopyFailures::kSkipAll;
       run.skipped.push_back(why);
       return kDone;

@@ -163,10 +163,10 @@ int RunTev(int argc, char** argv) {
         for (const std::string& argument : line.paths) {
           texts.push_back(TypedByHostName(dos::ArgumentToDosPath(argument), argument));
         }
-        added = AddPaths(viewer, texts);
+        added = AddPaths(viewer, texts).ok();
       } else {
         texts.push_back(".");
-        added = AddPath(viewer, ".");
+        added = AddPath(viewer, ".").ok();
       }
       ShowPane(viewer);
       if (!added) {

@@ -109,7 +109,7 @@ Result DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   // A single matching file is deleted without asking (still only if it is the counted one).
   if (survey.named > 1 || (survey.named == 1 && !survey.namedOneFile)) {
     std::string last = "\nwill be destroyed!" + SurveyCountText(survey);
-    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, mask).c_str(), last.c_str()) != 0) {
+    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, mask).c_str(), last.c_str()) == kAnswerNo) {
       return Result::Declined("will be destroyed!");
     }
   }
@@ -141,7 +141,7 @@ Result CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, c
   SurveyCopy(source, destination, upper.c_str(), hostNames, survey);
   if (survey.ReplacesAnything() || !survey.readable) {
     const std::string rest = "\nwill be overwritten!" + SurveyText(survey);
-    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, mask).c_str(), rest.c_str()) != 0) {
+    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, mask).c_str(), rest.c_str()) == kAnswerNo) {
       return Result::Declined("will be overwritten!");
     }
   }

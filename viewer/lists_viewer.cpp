@@ -302,23 +302,24 @@ int ListsViewer::MHandleJobI() {
   return result;
 }
 
-int AddPath(ListsViewer* viewer, std::string_view text) {
+Result AddPath(ListsViewer* viewer, std::string_view text) {
   Ref<PathName> path(ParsePath(text));
   Ref<FileDir> next(ChangePaths(viewer->fileDir.get(), nullptr, path.get()));
-  if (next == nullptr) return 0;
+  if (next == nullptr) return Result::Failed("adding the path", 0, DosPath(path.get()));
   InstallFileDir(viewer, std::move(next));
-  return 1;
+  return Result::Done();
 }
 
-int AddPaths(ListsViewer* viewer, const std::vector<std::string>& texts) {
+Result AddPaths(ListsViewer* viewer, const std::vector<std::string>& texts) {
   Ref<DirKey> key = Ref<DirKey>::Obligated(viewer->fileDir->key.get());
   std::vector<Ref<PathName>> named;
-  int complete = 1;
+  Result complete = Result::Done();
   for (const std::string& text : texts) {
     Ref<PathName> path(ParsePath(text));
     Ref<DirKey> next(ChangeDirKey(key.get(), nullptr, path.get()));
     if (!next) {
-      complete = 0;  // the duplicate's message was abandoned: the paths so far are shown
+      // The duplicate's message was abandoned: the paths so far are shown.
+      complete = Result::Failed("adding the path", 0, DosPath(path.get())).Abandoned();
       break;
     }
     // A duplicate that was dropped leaves the same key: it is read once.
@@ -328,7 +329,7 @@ int AddPaths(ListsViewer* viewer, const std::vector<std::string>& texts) {
   std::vector<PathName*> order;
   for (Ref<PathName>& path : named) order.push_back(path.get());
   Ref<FileDir> all(FileDirReadInOrder(std::move(key), order));
-  if (all == nullptr) return 0;
+  if (all == nullptr) return Result::Failed("reading the paths");
   InstallFileDir(viewer, std::move(all));
   return complete;
 }

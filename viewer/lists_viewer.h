@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/result.h"
 #include "panes/blank_pane.h"
 
 // The program's name and version, as "About this program" and `tev --version` show them.
@@ -72,12 +73,13 @@ class ListsViewer : public BlankPane {
   int HandleCommands();
 };
 
-// Adds the path of the text to the shown ones; 1 when a FileDir came out, else 0.
-int AddPath(ListsViewer* viewer, std::string_view text);
+// Adds the path of the text to the shown ones: done when a FileDir came out, else failed
+// (the user was told why).
+Result AddPath(ListsViewer* viewer, std::string_view text);
 // Adds the paths (the command line's) as AddPath does one by one, reading them all into one
-// FileDir; 0 when one cannot be added (the paths before it are shown then, unless one was
-// unreadable).
-int AddPaths(ListsViewer* viewer, const std::vector<std::string>& texts);
+// FileDir; failed when one cannot be added (the paths before it are shown then, unless one
+// was unreadable).
+Result AddPaths(ListsViewer* viewer, const std::vector<std::string>& texts);
 // Shows the given FileDir, or with null the current key read again; the file list's cursor
 // stays on the same name where it still exists.
 void InstallFileDir(ListsViewer* viewer, Ref<FileDir> fileDir);

@@ -475,7 +475,7 @@ TEST_F(SkippedFailures, EachFailureAsksToSkipItSkipEveryOneOrStop) {
   // The question of the first case, and its summary.
   log_.entries.clear();
   log_.answers = {1};
-  (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0).ok() ? 0 : 1);
+  (void)CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0);
   Texts boxes;
   for (const auto& e : log_.entries) {
     if (e.question != -1) boxes.push_back(e.text);
