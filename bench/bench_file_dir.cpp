@@ -204,7 +204,7 @@ int main() {
     dos::ForgetNames();
     Ref<Collection> paths(EmptyCollection());
     {
-      CollectionCursor cursor(paths.Take(), MakePathTool());
+      CollectionCursor cursor(paths.Take(), MakePathTool().Take());
       cursor.Insert(ParsePath("D:\\"), 1);
       cursor.Insert(ParsePath("E:\\"), 1);
       paths.Reset(cursor.Result());

@@ -37,7 +37,7 @@ DirKey* MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask, in
 }
 
 DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
-  CollectionCursor cursor(key->paths.Share(), MakePathTool());
+  CollectionCursor cursor(key->paths.Share(), MakePathTool().Take());
   if (remove != nullptr && cursor.Find(remove, 1) != nullptr) cursor.RemoveCurrent(1);
   if (add != nullptr) {
     if (cursor.Find(add, 1) != nullptr) {

@@ -116,8 +116,8 @@ FileDir* WithHostNames(FileDir* d, int hostNames) {
   if (hostNames == 0) {
     // A host name missing in one tree may stand there in another case, which the 8.3 view
     // does not tell apart: such a path is the entry it names.
-    CollectionCursor walked(EmptyCollection(), MakePathTool());
-    ForEachItem(paths.get(), [&](Item* item) { walked.Insert(PathForShortNames(static_cast<PathName*>(item)), 1); });
+    CollectionCursor walked(EmptyCollection(), MakePathTool().Take());
+    ForEachItem(paths.get(), [&](Item* item) { walked.Insert(PathForShortNames(static_cast<PathName*>(item)).Take(), 1); });
     paths = Adopt(walked.Result());
   }
   return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, hostNames)),

@@ -124,7 +124,7 @@ Collection* RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fil
   Ref<Collection> kept(EmptyCollection());
   ForEachItem(versions.get(), [&](Item* item) {
     Version* v = static_cast<Version*>(item);
-    CollectionCursor locations(v->locations.Share(), MakePathTool());
+    CollectionCursor locations(v->locations.Share(), MakePathTool().Take());
     if (locations.Find(d, 1) == nullptr) {
       kept.Reset(InsertAt(Obligate(item), kept.Take(), kept->count));
       return;

@@ -383,8 +383,8 @@ Outcome CopySubdirectory(const Level& level, const dos::FindRecord& entry, const
   // Inside an archive the levels below are read from the listing, by path.
   Ref<PathName> from, to;
   if (level.from < 0) {
-    from.Reset(ChildOrParent(level.source, entry.name.c_str(), nullptr));
-    to.Reset(ChildOrParent(level.destination, names.NameFor(entry).c_str(), nullptr));
+    from = ChildOrParent(level.source, entry.name.c_str(), nullptr);
+    to = ChildOrParent(level.destination, names.NameFor(entry).c_str(), nullptr);
   }
   // A notice per subdirectory near the top; deeper ones are counted by the progress alone, so
   // a deep tree does not stack a box per level.

@@ -44,10 +44,10 @@ namespace {
 constexpr int kNoticeDepth = 4;
 
 // The current directory of the drive that holds path, as a path item.
-PathName* CurrentDirectoryNear(PathName* path) {
+Ref<PathName> CurrentDirectoryNear(PathName* path) {
   std::string drive = DosPath(path).substr(0, 2);
   char* current = CurrentDirectoryOf(drive.c_str());
-  PathName* result = ParsePath(current);
+  Ref<PathName> result = ParsePath(current);
   FreeBlock(current);
   return result;
 }
@@ -60,7 +60,7 @@ void MoveCurrentDirectoryOut(PathName* subdirectory) {
   while (current->parent != nullptr && IsAncestorOrSelf(subdirectory, current.get())) {
     std::string parent = DosPath(current->parent.get());
     if (SetDefaultDirectory(parent.c_str()) != 0) break;  // reported; the removal then fails
-    current.Reset(CurrentDirectoryNear(subdirectory));
+    current = CurrentDirectoryNear(subdirectory);
   }
   if (dos::GetDrive() != entryDrive) dos::SelectDrive(entryDrive);
 }

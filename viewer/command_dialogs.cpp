@@ -128,7 +128,7 @@ bool Focused(ListsViewer* viewer, Pane* control) {
 
 // A path typed into a field, in the command line's forms: "/" as a separator, host paths,
 // relative paths, long names and blanks, each brought to its DOS form.
-PathName* TypedPath(LineEditor* field) { return ParsePath(dos::ArgumentToDosPath(field->buffer)); }
+Ref<PathName> TypedPath(LineEditor* field) { return ParsePath(dos::ArgumentToDosPath(field->buffer)); }
 
 // A field that takes a path or a new name, which may hold blanks.
 LineEditor* PathField(Pane* dialog, const char* initial, const char* title) {
@@ -362,7 +362,7 @@ int DialogKey(ListsViewer* viewer) {
             ShowArchiveMessage(destination.get(), viewer->fileDir->key->hostNames);
           } else if (EnsureDirectory(destination.get()).ok()) {
             // Made now, the directory has its DOS form (an alias for a name with blanks).
-            destination.Reset(TypedPath(viewer->pathField));
+            destination = TypedPath(viewer->pathField);
             // In the host-names view the mask is matched against host names: as typed.
             std::optional<std::string> mask = viewer->fileDir->key->hostNames != 0
                                                   ? std::optional<std::string>(viewer->maskField->buffer)

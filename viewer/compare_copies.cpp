@@ -29,7 +29,7 @@ namespace {
 
 // The copy of the entry's file in the directory, by that tree's alias of its name.
 PathName* CopyIn(PathName* directory, NameEntry* entry) {
-  return ChildOrParent(directory, AliasIn(directory, entry).c_str(), nullptr);
+  return ChildOrParent(directory, AliasIn(directory, entry).c_str(), nullptr).Take();
 }
 
 // The file copies of the entry to compare, newest first: one per content the row shows (per

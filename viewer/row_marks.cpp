@@ -173,7 +173,7 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     }
     Ref<Version> shown;
     if (line.split) {
-      CollectionCursor locations(EmptyCollection(), MakePathTool());
+      CollectionCursor locations(EmptyCollection(), MakePathTool().Take());
       for (PathName* l : line.locations) locations.Insert(Obligate(l), 1);
       shown.Reset(CopyVersion(line.version, Adopt(locations.Result())));
     } else {

@@ -20,8 +20,8 @@ namespace {
 class ChangedDirectory : public ModelTest {
  protected:
   static FileDir* DirOf(const char* text) {
-    CollectionCursor cursor(EmptyCollection(), MakePathTool());
-    cursor.Insert(ParsePath(text), 1);
+    CollectionCursor cursor(EmptyCollection(), MakePathTool().Take());
+    cursor.Insert(ParsePath(text).Take(), 1);
     return FileDirFor(Adopt(cursor.Result()), 0, nullptr);
   }
 };

@@ -28,8 +28,8 @@ class HostPairing : public ModelTest {
   FileDir* DirOf(std::initializer_list<const char*> texts, int hostNames = 0) {
     Ref<Collection> paths(EmptyCollection());
     for (const char* text : texts) {
-      CollectionCursor cursor(paths.Take(), MakePathTool());
-      cursor.Insert(ParsePath(text), 1);
+      CollectionCursor cursor(paths.Take(), MakePathTool().Take());
+      cursor.Insert(ParsePath(text).Take(), 1);
       paths.Reset(cursor.Result());
     }
     Ref<FileDir> d(FileDirFor(std::move(paths), 0, nullptr));

@@ -80,7 +80,7 @@ class RowsTest : public ModelTest {
   static Collection* KeyListOf(std::initializer_list<const char*> texts) {
     Ref<Collection> totals(EmptyCollection());
     for (const char* text : texts) {
-      totals.Reset(InsertAt(new PathTotal(Adopt(ParsePath(text)), 0, 0), totals.Take(), totals->count));
+      totals.Reset(InsertAt(new PathTotal(ParsePath(text), 0, 0), totals.Take(), totals->count));
     }
     return MakeKeyList(totals.get());
   }

@@ -169,7 +169,7 @@ TEST_F(ArchiveCopy, AnInnerLevelLandsUnderItsStoredNames) {
 // What a row shows of a listed level: "ALIAS size host" per entry.
 std::vector<std::string> Rows(const std::string& level) {
   std::vector<std::string> rows;
-  Ref<Item> listed(ListDirectory(Adopt(ParsePath(level)), 0, "*.*"));
+  Ref<Item> listed(ListDirectory(ParsePath(level), 0, "*.*"));
   if (IsEmptyItem(listed.get())) return {"<unreadable>"};
   ForEachItem(static_cast<Collection*>(listed.get()), [&](Item* item) {
     auto* entry = static_cast<NameEntry*>(item);

@@ -263,10 +263,10 @@ TEST_F(DeleteExact, ATreeThousandsOfLevelsDeepGoesWithFewFileHandles) {
     struct rlimit limit = {64, 64};  // far fewer handles than levels
     setrlimit(RLIMIT_NOFILE, &limit);
     DeleteSurvey survey;
-    int s = SurveyDelete(ParsePath("D:\\T"), nullptr, 0, 1, survey);
+    int s = SurveyDelete(ParsePath("D:\\T").get(), nullptr, 0, 1, survey);
     std::printf("%d %llu %llu|", s, (unsigned long long)survey.files, (unsigned long long)survey.directories);
     MessageLog log;
-    int d = (DeleteTree(ParsePath("D:\\T"), nullptr, 0).ok() ? 0 : 1);
+    int d = (DeleteTree(ParsePath("D:\\T").get(), nullptr, 0).ok() ? 0 : 1);
     int messages = 0;
     for (const auto& e : log.entries) messages += e.question != -1;
     std::printf("%d %d", d, messages);

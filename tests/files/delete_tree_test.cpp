@@ -115,7 +115,7 @@ TEST_F(DeleteTreeTest, ReadOnlyFileStopsTheDeletionWithoutAMessageOfItsOwn) {
   ASSERT_EQ(chmod(Host("T/B.TXT").c_str(), 0444), 0);
   std::string out = RunUnprivileged([] {
     MessageLog log;
-    int r = (DeleteTree(ParsePath("D:\\T"), "*.*", 0).ok() ? 0 : 1);
+    int r = (DeleteTree(ParsePath("D:\\T").get(), "*.*", 0).ok() ? 0 : 1);
     std::printf("%d %zu", r, log.entries.size());
   });
   EXPECT_EQ(out, "1 0");
@@ -131,7 +131,7 @@ TEST_F(DeleteTreeTest, FailingDirectoryRemovalIsReportedUnlessQuiet) {
   std::string out = RunUnprivileged([] {
     for (int quiet : {0, 1}) {
       MessageLog log;
-      int r = (DeleteTree(ParsePath("D:\\T"), "*.*", quiet).ok() ? 0 : 1);
+      int r = (DeleteTree(ParsePath("D:\\T").get(), "*.*", quiet).ok() ? 0 : 1);
       std::printf("%d|%s\n", r, log.entries.empty() || log.entries.back().question == -1 ? "" : log.entries.back().text.substr(0, 40).c_str());
     }
   });
@@ -172,15 +172,15 @@ TEST_F(DeleteTreeTest, TheDirectoryModelForgetsWhatWent) {
   MakeFile("T/A.TXT", "a");
   MakeFile("T/B.TXT", "b");
   MakeFile("T/SUB/C.TXT", "c");
-  Ref<FileDir> top(FileDirFor(Adopt(Single(ParsePath("D:\\T"))), 0, nullptr));
-  Ref<FileDir> sub(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB"))), 0, nullptr));
+  Ref<FileDir> top(FileDirFor(Adopt(Single(ParsePath("D:\\T").Take())), 0, nullptr));
+  Ref<FileDir> sub(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB").Take())), 0, nullptr));
   ASSERT_TRUE(top && sub);
   EXPECT_EQ(NamesOf(top.get()), (Texts{"A.TXT", "B.TXT", "SUB"}));
   EXPECT_TRUE(DeleteTree(Path("D:\\T").get(), "A.TXT", 0).ok());
   EXPECT_EQ(NamesOf(top.get()), (Texts{"B.TXT", "SUB"}));  // taken out without reading
   EXPECT_TRUE(DeleteTree(Path("D:\\T").get(), "SUB", 0).ok());
   EXPECT_EQ(NamesOf(top.get()), (Texts{"B.TXT"}));
-  Ref<FileDir> again(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB"))), 0, nullptr));
+  Ref<FileDir> again(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB").Take())), 0, nullptr));
   EXPECT_NE(again.get(), sub.get());  // the view below the deleted tree is read again
 }
 
@@ -190,11 +190,11 @@ TEST_F(DeleteTreeTest, RenameMovesAndNeverReplaces) {
   MakeFile("T/A.TXT", "a");
   MakeFile("T/B.TXT", "b");
   Ref<PathName> t = Path("D:\\T");
-  Ref<FileDir> before(FileDirFor(Adopt(Single(ParsePath("D:\\T"))), 0, nullptr));
+  Ref<FileDir> before(FileDirFor(Adopt(Single(ParsePath("D:\\T").Take())), 0, nullptr));
   EXPECT_TRUE(RenameEntry(t.get(), "A.TXT", "C.TXT").ok());
   EXPECT_EQ(ReadHost(Host("T/C.TXT")), "a");
   EXPECT_FALSE(Exists("T/A.TXT"));
-  Ref<FileDir> after(FileDirFor(Adopt(Single(ParsePath("D:\\T"))), 0, nullptr));
+  Ref<FileDir> after(FileDirFor(Adopt(Single(ParsePath("D:\\T").Take())), 0, nullptr));
   EXPECT_NE(after.get(), before.get());
   EXPECT_EQ(NamesOf(after.get()), (Texts{"B.TXT", "C.TXT", "SUB"}));
 
