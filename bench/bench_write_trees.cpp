@@ -104,7 +104,7 @@ bool SameTree(const std::string& a, const std::string& b) {
   return !x.empty() && x == y;
 }
 
-Ref<PathName> PathOf(const std::string& host) { return Ref<PathName>(ParsePath(dos::FromHostPath(host))); }
+Ref<PathName> PathOf(const std::string& host) { return ParsePath(dos::FromHostPath(host)); }
 
 // Copies source into a new directory destination with CopyTree; seconds, or -1 on failure.
 double OurCopy(const std::string& source, const std::string& destination) {

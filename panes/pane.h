@@ -86,8 +86,8 @@ bool IsFocused(const Pane* pane);
 
 // Geometry. PaneRect and ParentRect are new rectangles with one user; a pane without a
 // parent has the screen as its parent area.
-Rect* PaneRect(const Pane* pane);
-Rect* ParentRect(const Pane* pane);
+Ref<Rect> PaneRect(const Pane* pane);
+Ref<Rect> ParentRect(const Pane* pane);
 void FillParent(Pane* pane);
 struct ScreenPoint {
   int x;
@@ -129,7 +129,7 @@ void SetAnchor(Pane* pane, const Rect* rect);
 void RepaintRegion(Pane* pane, Ref<Collection> region);
 // The part of a region of the pane (pane coordinates) that is on view, with one user: inside
 // every ancestor and not under a shown pane in front.
-Collection* VisiblePart(const Pane* pane, Ref<Collection> region);
+Ref<Collection> VisiblePart(const Pane* pane, Ref<Collection> region);
 
 // The event loop (panes/event_loop.cpp): keys become keystroke jobs dispatched to the pane,
 // follow-up jobs run where their level says. Returns the first non-zero result.

@@ -31,7 +31,7 @@ void ScreenPackage::TakeOver() {
   console.Clear(attribute);
   console.SetCursorShape(console::CursorShape::kHidden);
   DefaultJob();
-  emptyRect = Adopt(MakeRect(0, 0, 0, 0));
+  emptyRect = MakeRect(0, 0, 0, 0);
   Shadow(std::size_t(console.Width()) * std::size_t(console.Height()));
   anchor = ScreenRect{};
   cursorRequestX = -1;
@@ -97,7 +97,7 @@ void RefitScreen() {
     }
   });
   console.Clear(0x70);
-  Ref<Job> boxed(BoxedJob(Adopt(RegionOfRect(Adopt(PaneRect(root))))));
+  Ref<Job> boxed(BoxedJob(RegionOfRect(PaneRect(root))));
   DispatchJob(root, boxed);
   console.Flush();
 }

@@ -233,7 +233,7 @@ TEST_F(Panes, ScrollMovesWhatIsVisibleBothBeforeAndAfter) {
     for (int x = 0; x < 10; ++x) cells[x] = {uint8_t(line[x]), 0x70};
     console.PutText(0, y, 10, 1, cells);
   }
-  Ref<Collection> clip(RegionOfRect(Adopt(PaneRect(pane))));
+  Ref<Collection> clip(RegionOfRect(PaneRect(pane)));
   Ref<Rect> area(PaneRect(pane));
   ScrollArea(pane, area.get(), 0, -1, clip);  // everything moves up one row
   EXPECT_EQ(console.RowBytes(0).substr(0, 10), "1111111111");
