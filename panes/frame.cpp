@@ -99,14 +99,14 @@ int ExplainUnavailableKey(Pane* pane, uint16_t key, const std::string& needs) {
   return 1;
 }
 
-XY* InnerSize(Frame*, int outerWidth, int outerHeight) {
-  return MakeXY(std::max(0, outerWidth - 4), std::max(0, outerHeight - 4));
+Ref<XY> InnerSize(Frame*, int outerWidth, int outerHeight) {
+  return Ref<XY>(MakeXY(std::max(0, outerWidth - 4), std::max(0, outerHeight - 4)));
 }
 
-XY* MinInnerWidth(Frame* frame, Ref<XY> maximum) {
+Ref<XY> MinInnerWidth(Frame* frame, Ref<XY> maximum) {
   Ref<XY> a(BestSize(frame->titlePane, maximum));
   Ref<XY> b(BestSize(frame->legendPane, maximum));
-  return MakeXY(std::max(0, std::max<int>(a->x, b->x) - 2), 0);
+  return Ref<XY>(MakeXY(std::max(0, std::max<int>(a->x, b->x) - 2), 0));
 }
 
 int Frame::MHandleJobI() {

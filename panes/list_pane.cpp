@@ -230,7 +230,7 @@ XY* ListPane::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
   const int mh = std::max<int>(0, most->y);
   if (mw == 0 || mh == 0) return MakeXY(0, 0);
   auto measure = [&](Tool* tool, Item* item) {
-    return Adopt(ItemImageSize(tool, Obligated(item), Adopt(MakeXY(mw, mh))));
+    return ItemImageSize(tool, Obligated(item), Adopt(MakeXY(mw, mh)));
   };
   Ref<XY> end(measure(endTool.get(), endText.get()));
   int w = std::max<int>(least->x, end->x);

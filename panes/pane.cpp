@@ -73,7 +73,7 @@ void Pane::MFitV() {
   // proportions, so a long text becomes a box rather than one wide band.
   if (best->x >= maxWidth && maxWidth > 0 && maxHeight > 0) {
     uint32_t bound = FitWidthBound(best->x, best->y, maxWidth, maxHeight, nullptr);
-    best = Adopt(BestSize(this, Adopt(MakeXY(int(bound), maxHeight))));
+    best = BestSize(this, Adopt(MakeXY(int(bound), maxHeight)));
   }
   PlaceNearAnchor(this, best->x, best->y);
 }
@@ -137,14 +137,14 @@ ScreenPoint PaneOrigin(const Pane* pane) {
   return origin;
 }
 
-XY* BestSize(Pane* pane, Ref<XY> maximum) {
-  return pane->MBestInRangeSizeUXY(Adopt(MakeXY(0, 0)), std::move(maximum));
+Ref<XY> BestSize(Pane* pane, Ref<XY> maximum) {
+  return Ref<XY>(pane->MBestInRangeSizeUXY(Adopt(MakeXY(0, 0)), std::move(maximum)));
 }
 
-XY* MaximumOrScreen(Ref<XY> maximum) {
-  if (maximum != nullptr) return maximum.Take();
+Ref<XY> MaximumOrScreen(Ref<XY> maximum) {
+  if (maximum != nullptr) return Ref<XY>(maximum.Take());
   console::Console& screen = console::Active();
-  return MakeXY(screen.Width(), screen.Height());
+  return Ref<XY>(MakeXY(screen.Width(), screen.Height()));
 }
 
 uint32_t FitWidthBound(int bw, int bh, int mw, int mh, std::vector<uint32_t>* examined) {
@@ -233,15 +233,15 @@ int PassToChild(Pane* child) {
       Ref<Collection> inside(ClipRegion(outer->region, child->rect));
       if (inside->count != 0) {
         // The display job of the child takes over the child's user of outer.
-        child->job = Adopt(DisplayJob(OffsetRegion(std::move(inside), -dx, -dy),
-                                      std::move(child->job)));
+        child->job = DisplayJob(OffsetRegion(std::move(inside), -dx, -dy),
+                                      std::move(child->job));
         result = RunJob(child);
         Ref<Job> done = std::move(child->job);
         // What the child left unpainted goes back to the parent's region.
-        Ref<Collection> left(IsDisplay(done.get()) ? RegionOf(done.get()) : EmptyCollection());
+        Ref<Collection> left = IsDisplay(done.get()) ? RegionOf(done.get()) : Adopt(EmptyCollection());
         Collection* rest = OffsetRegion(std::move(left), dx, dy).Take();
-        SetRegion(outer, Adopt(Concat(RegionOf(outer), rest)));
-        child->job = done->level != outer->level ? Adopt(WithLevel(Obligated(outer), done->level))
+        SetRegion(outer, Adopt(Concat(RegionOf(outer).Take(), rest)));
+        child->job = done->level != outer->level ? WithLevel(Obligated(outer), done->level)
                                                  : Obligated(outer);
       }
     }

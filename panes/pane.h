@@ -95,10 +95,10 @@ struct ScreenPoint {
 };
 ScreenPoint PaneOrigin(const Pane* pane);
 // MBestInRangeSizeUXY with minimum (0, 0).
-XY* BestSize(Pane* pane, Ref<XY> maximum);
+Ref<XY> BestSize(Pane* pane, Ref<XY> maximum);
 // The maximum given, or the screen's size for a pane asked without one (boxes sized
 // before they have a parent).
-XY* MaximumOrScreen(Ref<XY> maximum);
+Ref<XY> MaximumOrScreen(Ref<XY> maximum);
 // Places a pane of w x h near its anchor inside its parent (x and y never below 0).
 void PlaceNearAnchor(Pane* pane, int w, int h);
 // MFitV's width bound for a content of best size bw x bh that wants the whole width of a

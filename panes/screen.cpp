@@ -15,7 +15,7 @@ ScreenPackage::ScreenPackage() { CheckReady(TheCollectionPackage()); }
 ScreenPackage::~ScreenPackage() { defaultJob = nullptr; }
 
 Job* ScreenPackage::DefaultJob() {
-  if (defaultJob == nullptr) defaultJob = Adopt(WithLevel(Adopt(KeystrokeJob(0)), -1));
+  if (defaultJob == nullptr) defaultJob = WithLevel(KeystrokeJob(0), -1);
   return defaultJob.get();
 }
 

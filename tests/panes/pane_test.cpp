@@ -352,7 +352,7 @@ TEST_F(Panes, ACommandPostedTwoLoopsDeepRunsInTheOutermostLoop) {
   };
   submenu->handler = [&](ScriptPane* p) {
     if (MatchKey(p, keys::kEnter, "Choose")) {
-      Ref<Job> posted(WithNext(p->job, Adopt(WithLevel(Adopt(KeyJob('c', 'c', Adopt<Item>(MakeText("Copy")))), 2))));
+      Ref<Job> posted(WithNext(p->job, WithLevel(KeyJob('c', 'c', Adopt<Item>(MakeText("Copy"))), 2)));
       SetJob(p, posted.get());
     }
     return 0;
@@ -390,7 +390,7 @@ TEST_F(Panes, AnOutermostLoopDropsAFollowUpMeantFurtherOut) {
   pane->handler = [&](ScriptPane* p) {
     ++runs;
     if (MatchKey(p, keys::kEnter, "Post")) {
-      Ref<Job> posted(WithNext(p->job, Adopt(WithLevel(Adopt(KeystrokeJob('z')), 1))));
+      Ref<Job> posted(WithNext(p->job, WithLevel(KeystrokeJob('z'), 1)));
       SetJob(p, posted.get());
     }
     return 0;
