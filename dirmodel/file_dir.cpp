@@ -45,7 +45,7 @@ int ArchiveModeOfPaths(Collection* paths) {
 // An empty FileDir for the key's flag and mask, with its tools.
 FileDir* NewFileDir(DirKey* key) {
   FileDir* f = new FileDir();
-  f->key.Reset(MakeDirKey(nullptr, key->pickerFlag, key->mask, key->hostNames));
+  f->key = MakeDirKey(nullptr, key->pickerFlag, key->mask, key->hostNames);
   f->names.Reset(EmptyCollection());
   f->totals.Reset(EmptyCollection());
   f->keyList.Reset(EmptyCollection());
@@ -84,7 +84,7 @@ FileDir* FileDir::MTryUFileDir(Ref<DirKey> key, Ref<FileDir> value, int mode) {
   if (mode == 0) {
     if (!entry->HasResult()) {
       int outcome = 0;
-      FileDir* built = BuildFileDir(borrowed, &outcome);
+      FileDir* built = BuildFileDir(borrowed, &outcome).Take();
       // An abandoned reading is no result: the next request reads again.
       if (outcome == kReadAbandoned) return nullptr;
       entry->MSetResultV(built);
@@ -96,22 +96,22 @@ FileDir* FileDir::MTryUFileDir(Ref<DirKey> key, Ref<FileDir> value, int mode) {
   return static_cast<FileDir*>(entry->MGetResultU(0));
 }
 
-FileDir* FileDirFor(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask) {
-  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), pickerFlag, std::move(mask))),
-                               nullptr, 0);
+Ref<FileDir> FileDirFor(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask) {
+  return Ref<FileDir>(FileDir::MTryUFileDir(MakeDirKey(std::move(paths), pickerFlag, std::move(mask)),
+                               nullptr, 0));
 }
 
-FileDir* WithMask(FileDir* d, Ref<TextItem> mask) {
-  return FileDir::MTryUFileDir(
-      Adopt(MakeDirKey(d->key->paths, d->key->pickerFlag, std::move(mask), d->key->hostNames)), nullptr, 0);
+Ref<FileDir> WithMask(FileDir* d, Ref<TextItem> mask) {
+  return Ref<FileDir>(FileDir::MTryUFileDir(
+      MakeDirKey(d->key->paths, d->key->pickerFlag, std::move(mask), d->key->hostNames), nullptr, 0));
 }
 
-FileDir* WithPaths(FileDir* d, Ref<Collection> paths) {
-  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, d->key->hostNames)),
-                               nullptr, 0);
+Ref<FileDir> WithPaths(FileDir* d, Ref<Collection> paths) {
+  return Ref<FileDir>(FileDir::MTryUFileDir(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, d->key->hostNames),
+                               nullptr, 0));
 }
 
-FileDir* WithHostNames(FileDir* d, int hostNames) {
+Ref<FileDir> WithHostNames(FileDir* d, int hostNames) {
   Ref<Collection> paths = d->key->paths;
   if (hostNames == 0) {
     // A host name missing in one tree may stand there in another case, which the 8.3 view
@@ -120,30 +120,30 @@ FileDir* WithHostNames(FileDir* d, int hostNames) {
     ForEachItem(paths.get(), [&](Item* item) { walked.Insert(PathForShortNames(static_cast<PathName*>(item)).Take(), 1); });
     paths = Adopt(walked.Result());
   }
-  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, hostNames)),
-                               nullptr, 0);
+  return Ref<FileDir>(FileDir::MTryUFileDir(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, hostNames),
+                               nullptr, 0));
 }
 
-FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add) {
+Ref<FileDir> ChangePaths(FileDir* d, PathName* remove, PathName* add) {
   Ref<DirKey> key(ChangeDirKey(d->key.get(), remove, add));
   if (!key) return nullptr;
   // The same key (a duplicate that was dropped): the same FileDir, read once.
-  if (key.get() == d->key.get()) return Obligate(d);
+  if (key.get() == d->key.get()) return Ref<FileDir>(Obligate(d));
   FileDir* cached = FileDir::MTryUFileDir(key, nullptr, 1);
-  if (cached != nullptr) return cached;
+  if (cached != nullptr) return Ref<FileDir>(cached);
   Ref<FileDir> derived;
   if (remove != nullptr || add == nullptr ||
       ArchiveModeOfPaths(key->paths.get()) != d->fileRowTool->fileColumns->archiveMode) {
     // A removal, or a change of the version order: every path is merged again.
-    derived = Adopt(BuildFileDir(key.get()));
+    derived = BuildFileDir(key.get());
   } else {
-    derived = Adopt(ExtendFileDir(d, add));
+    derived = ExtendFileDir(d, add);
   }
   if (derived == nullptr) return nullptr;
-  return FileDir::MTryUFileDir(std::move(key), std::move(derived), 2);
+  return Ref<FileDir>(FileDir::MTryUFileDir(std::move(key), std::move(derived), 2));
 }
 
-FileDir* BuildFileDir(DirKey* key, int* outcome, const std::vector<PathName*>* order) {
+Ref<FileDir> BuildFileDir(DirKey* key, int* outcome, const std::vector<PathName*>* order) {
   Ref<FileDir> f(NewFileDir(key));
   f->archiveModeOverride = int16_t(ArchiveModeOfPaths(key->paths.get()));
   RebuildKeyList(f.get());
@@ -160,18 +160,18 @@ FileDir* BuildFileDir(DirKey* key, int* outcome, const std::vector<PathName*>* o
   if (outcome != nullptr) *outcome = result;
   if (result != 0) return nullptr;
   f->archiveModeOverride = -1;
-  return f.Take();
+  return Ref<FileDir>(f.Take());
 }
 
-FileDir* FileDirReadInOrder(Ref<DirKey> key, const std::vector<PathName*>& order) {
+Ref<FileDir> FileDirReadInOrder(Ref<DirKey> key, const std::vector<PathName*>& order) {
   FileDir* cached = FileDir::MTryUFileDir(key, nullptr, 1);
-  if (cached != nullptr) return cached;
+  if (cached != nullptr) return Ref<FileDir>(cached);
   Ref<FileDir> built(BuildFileDir(key.get(), nullptr, &order));
   if (built == nullptr) return nullptr;
-  return FileDir::MTryUFileDir(std::move(key), std::move(built), 2);
+  return Ref<FileDir>(FileDir::MTryUFileDir(std::move(key), std::move(built), 2));
 }
 
-FileDir* ExtendFileDir(FileDir* d, PathName* path) {
+Ref<FileDir> ExtendFileDir(FileDir* d, PathName* path) {
   Ref<FileDir> f(new FileDir());
   f->key = d->key;
   f->names = d->names;
@@ -181,7 +181,7 @@ FileDir* ExtendFileDir(FileDir* d, PathName* path) {
   f->keyRowTool.Reset(new KeyRowTool(f.get()));
   RebuildKeyList(f.get());
   if (ReadPathInto(f.get(), path) != 0) return nullptr;
-  return f.Take();
+  return Ref<FileDir>(f.Take());
 }
 
 int ReadPathInto(FileDir* f, PathName* path) {

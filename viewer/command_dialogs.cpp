@@ -299,13 +299,13 @@ int DialogKey(ListsViewer* viewer) {
       }
       if (Focused(viewer, viewer->pathField) && MatchKey(viewer, keys::kEnter, "Accept new path")) {
         Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), nullptr, path.get())));
+        done = Install(viewer, ChangePaths(viewer->fileDir.get(), nullptr, path.get()));
       }
       break;
     case kExcludeDialog:
       if (Focused(viewer, viewer->pathList) && MatchKey(viewer, keys::kEnter, "Exclude selected path")) {
         if (PathName* path = SelectedPath(viewer->pathList)) {
-          done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), path, nullptr)));
+          done = Install(viewer, ChangePaths(viewer->fileDir.get(), path, nullptr));
         }
       }
       break;
@@ -316,7 +316,7 @@ int DialogKey(ListsViewer* viewer) {
       if (Focused(viewer, viewer->pathField) &&
           MatchKey(viewer, keys::kEnter, "Accept replacement path")) {
         Ref<PathName> path(TypedPath(viewer->pathField));
-        done = Install(viewer, Adopt(ChangePaths(viewer->fileDir.get(), SelectedPath(viewer->pathList), path.get())));
+        done = Install(viewer, ChangePaths(viewer->fileDir.get(), SelectedPath(viewer->pathList), path.get()));
       }
       break;
     case kMaskDialog:

@@ -106,7 +106,7 @@ std::string BringUpToDateNeeds(ListsViewer* viewer, NameEntry* entry) {
 }  // namespace
 
 ListsViewer::ListsViewer(Pane* parentPane, int picker) : BlankPane(parentPane), pickerMode(int16_t(picker)) {
-  fileDir.Reset(FileDirFor(nullptr, picker, nullptr));
+  fileDir = FileDirFor(nullptr, picker, nullptr);
   filePane = new ListPane(this, NamesCursor(fileDir.get(), 0, nullptr));
   SetSearchText(filePane, "");
   filePane->MSetActiveV(1);

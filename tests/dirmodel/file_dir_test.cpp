@@ -29,7 +29,7 @@ namespace {
 class FileDirTest : public ModelTest {
  protected:
   // The FileDir of the given path texts (null when one is unreadable).
-  FileDir* DirOf(std::initializer_list<const char*> texts) {
+  Ref<FileDir> DirOf(std::initializer_list<const char*> texts) {
     Ref<Collection> paths(EmptyCollection());
     for (const char* text : texts) {
       CollectionCursor cursor(paths.Take(), MakePathTool().Take());
