@@ -50,8 +50,8 @@ FileDir* NewFileDir(DirKey* key) {
   f->totals.Reset(EmptyCollection());
   f->keyList.Reset(EmptyCollection());
   f->keyRowTool.Reset(new KeyRowTool(f));
-  f->nameTool.Reset(MakeNameTool(key->hostNames));
-  f->fileRowTool.Reset(RemakeFileRowTool(nullptr, f));
+  f->nameTool = MakeNameTool(key->hostNames);
+  f->fileRowTool = RemakeFileRowTool(nullptr, f);
   return f;
 }
 
@@ -204,8 +204,8 @@ int ReadPathInto(FileDir* f, PathName* path) {
   {
     ListingMerge merge(f->fileRowTool.get(), Adopt(f->names.Take()));
     // The rows that are no file sort first: "{ Parent }", then "{ Pick-Present-PATH }".
-    if (path->parent != nullptr) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kParentEntry));
-    if (pickerFlag != 0) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry));
+    if (path->parent != nullptr) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kParentEntry).Take());
+    if (pickerFlag != 0) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry).Take());
     read = TheDirectoryReader().MReadDirectoryI(Obligated(path), pickerFlag, mask->Text(), hostNames, merge);
     // Entries gathered for one pass need their nodes beside them: about this much room each.
     constexpr std::size_t kMergeBytesPerEntry = 80;
@@ -252,7 +252,7 @@ void ForgetFile(PathName* filePath, const char* host) {
   std::string hostName = known ? std::string(host) : HostNameOf(filePath, &known);
   Ref<NameEntry> key(EntryOfHostName(NameText(filePath), hostName, known));
   Ref<NameEntry> entry(MakeNameEntry(NamesOf(key.get()), 0,
-                                     Adopt(Single(AbsentVersion(Adopt(Single(filePath->parent.Share()))))),
+                                     Adopt(Single(AbsentVersion(Adopt(Single(filePath->parent.Share()))).Take())),
                                      kFileEntry));
   // Hold every live FileDir while its names change: nothing may leave the chain meanwhile.
   std::vector<Ref<FileDir>> live;
@@ -261,7 +261,7 @@ void ForgetFile(PathName* filePath, const char* host) {
   }
   for (Ref<FileDir>& f : live) {
     Ref<Collection> before = f->names;
-    f->names.Reset(RemoveLocation(entry.get(), before, f.get()));
+    f->names = RemoveLocation(entry.get(), before, f.get());
     bool changed = f->names.get() != before.get();
     before = nullptr;
     if (changed) {

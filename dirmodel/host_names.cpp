@@ -56,7 +56,7 @@ std::string AliasIn(PathName* directory, const NameEntry* entry) {
   return alias;
 }
 
-NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool known) {
+Ref<NameEntry> EntryOfHostName(const char* alias, const std::string& host, bool known) {
   EntryNames names;
   std::string own;
   if (known) {
@@ -154,4 +154,4 @@ void ShownPathTool::MOutItemToV(Item* item, DFStream& stream) {
   stream << ShownPath(static_cast<PathName*>(item), hostNames);
 }
 
-PathTool* MakeShownPathTool(int hostNames) { return new ShownPathTool(hostNames); }
+Ref<PathTool> MakeShownPathTool(int hostNames) { return Ref<PathTool>(new ShownPathTool(hostNames)); }

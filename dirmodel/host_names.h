@@ -25,7 +25,7 @@ std::string HostNameOf(PathName* path, bool* known = nullptr);
 std::string AliasIn(PathName* directory, const NameEntry* entry);
 // A search entry for the host name with its own alias (attributes 255, no versions), as the
 // rows of both views order it; an unknown host name gives an entry of the alias alone.
-NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool known);
+Ref<NameEntry> EntryOfHostName(const char* alias, const std::string& host, bool known);
 // The path one step down from the directory into the row's name (borrowed), with the type:
 // the tree's own alias of the row's host name, when the tree holds a version of the kind
 // entered (`held`). Otherwise the path is marked absent, except in the 8.3 view where the tree
@@ -60,4 +60,4 @@ class ShownPathTool : public PathTool {
   void MOutItemToV(Item* item, DFStream& stream) override;
   int hostNames;
 };
-PathTool* MakeShownPathTool(int hostNames);
+Ref<PathTool> MakeShownPathTool(int hostNames);

@@ -32,7 +32,7 @@ char KeyCharacter(int i) {
   return code > 255 ? '?' : char(code);
 }
 
-Collection* MakeKeyList(Collection* totals) {
+Ref<Collection> MakeKeyList(Collection* totals) {
   Collection* list = EmptyCollection();
   int i = 0;
   ForEachItem(totals, [&](Item* total) {
@@ -41,10 +41,10 @@ Collection* MakeKeyList(Collection* totals) {
     list = InsertAt(row, list, i);
     ++i;
   });
-  return list;
+  return Ref<Collection>(list);
 }
 
 void RebuildKeyList(FileDir* f) {
-  f->keyList.Reset(MakeKeyList(f->totals.get()));
-  f->fileRowTool.Reset(RemakeFileRowTool(f->fileRowTool.get(), f));
+  f->keyList = MakeKeyList(f->totals.get());
+  f->fileRowTool = RemakeFileRowTool(f->fileRowTool.get(), f);
 }

@@ -64,7 +64,7 @@ Item* NameTool::MMatchUHashItem(Item* item, const char* typed) {
 }
 
 Item* NameTool::MMakeSearchUHashItem(const char* typed) {
-  return MakeNameEntry(typed, 255, nullptr, kFileEntry);
+  return MakeNameEntry(typed, 255, nullptr, kFileEntry).Take();
 }
 
 void WriteNameColumn(Item* item, DFStream& stream, char mark) {
@@ -127,7 +127,7 @@ int FileRowTool::NameWidth(DFStream& stream) const {
   return std::max(12, std::min(longestName, stream.BoxWidth() - versions - 2));
 }
 
-NameTool* MakeNameTool(int hostNames) { return new NameTool(hostNames); }
+Ref<NameTool> MakeNameTool(int hostNames) { return Ref<NameTool>(new NameTool(hostNames)); }
 
 FileRowTool::FileRowTool(Ref<ColumnTool> forFiles, Ref<ColumnTool> forDirectories, FileDir* owner)
     : NameTool(owner != nullptr && owner->key != nullptr ? owner->key->hostNames : 0),
@@ -224,8 +224,8 @@ void NoteLongestName(FileDir* owner) {
   owner->fileRowTool->longestName = longest;
 }
 
-FileRowTool* RemakeFileRowTool(FileRowTool* old, FileDir* owner) {
+Ref<FileRowTool> RemakeFileRowTool(FileRowTool* old, FileDir* owner) {
   (void)old;  // its column tools are made again for the new key list
-  return new FileRowTool(Adopt(new ColumnTool(owner->keyList, owner, 0)),
-                         Adopt(new ColumnTool(owner->keyList, owner, 1)), owner);
+  return Ref<FileRowTool>(new FileRowTool(Adopt(new ColumnTool(owner->keyList, owner, 0)),
+                         Adopt(new ColumnTool(owner->keyList, owner, 1)), owner));
 }

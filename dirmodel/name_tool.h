@@ -34,7 +34,7 @@ class NameTool : public Tool {
   // for the file rows. Set once the names are merged, before any row is drawn with this tool.
   int longestName = 12;
 };
-NameTool* MakeNameTool(int hostNames = 0);
+Ref<NameTool> MakeNameTool(int hostNames = 0);
 
 class FileRowTool : public NameTool {
  public:
@@ -64,7 +64,7 @@ void NoteLongestName(FileDir* owner);
 
 // The file-row tool of a FileDir for its current key list: from `old` when given (borrowed),
 // else from scratch. One user.
-FileRowTool* RemakeFileRowTool(FileRowTool* old, FileDir* owner);
+Ref<FileRowTool> RemakeFileRowTool(FileRowTool* old, FileDir* owner);
 
 // Writes the name column: "FILE-NAME----" for EmptyItem, "{ Parent }", "{ Pick-Present-PATH }",
 // or the name, a blank, dashes to 13 characters and a blank, then moves to column 14.

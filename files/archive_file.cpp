@@ -157,7 +157,7 @@ LocalFile* ExtractMember(const ArchiveType& type, PathName* path, PathName* arch
   std::string command = std::string(type.extractCommand) + " " + source->path;
   Ref<LocalFile> listFile;
   if (type.listFileSyntax != nullptr) {
-    listFile.Reset(WriteListFile(inner + "\n"));
+    listFile = WriteListFile(inner + "\n");
     if (!listFile) return nullptr;
     command += type.listFileSyntax;
     command += listFile->path;
@@ -213,7 +213,7 @@ LocalFile* Compute(PathName* path, PathName* archive, const std::string& inner,
 // and they land extracted members under those names.
 void AskForStoredNames() { dos::SetChildVariable("DOSARC_STORED_NAMES", "1"); }
 
-LocalFile* WriteListFile(const std::string& names) {
+Ref<LocalFile> WriteListFile(const std::string& names) {
   Ref<LocalFile> file(NewTempFile());
   if (!file) return nullptr;
   Ref<OpenFile> open(CreateListFile(file));
@@ -228,10 +228,10 @@ LocalFile* WriteListFile(const std::string& names) {
     MReportErrorI("list file ofstream", error);
     return nullptr;
   }
-  return file.Take();
+  return Ref<LocalFile>(file.Take());
 }
 
-LocalFile* ArchiveFile(PathName* path) {
+Ref<LocalFile> ArchiveFile(PathName* path) {
   std::string inner;
   // A compressed file shown decompressed is made from its own bytes, like a listing from an
   // archive's.
@@ -254,7 +254,7 @@ LocalFile* ArchiveFile(PathName* path) {
     if (cached->stale == 0 && known && cached->source == source && cached->size == size &&
         cached->time == time && cached->date == date) {
       Ref<Item> result(MGetResultU(entry.get(), 0));
-      return cached->file.Share();
+      return Ref<LocalFile>(cached->file.Share());
     }
   }
   Ref<LocalFile> file(Compute(path, archive.get(), inner, source.get()));
@@ -269,7 +269,7 @@ LocalFile* ArchiveFile(PathName* path) {
   } else {
     MSetResultV(entry.get(), nullptr);
   }
-  return file.Take();
+  return Ref<LocalFile>(file.Take());
 }
 
 void InvalidateArchiveFilesUnder(const char* dosPath) {

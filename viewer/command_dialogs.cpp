@@ -45,7 +45,7 @@ int ShownPathCount(ListsViewer* viewer) { return viewer->fileDir->key->paths->co
 // A list of the shown paths, written as their display paths, standing on the first.
 BoxedList* PathListControl(Pane* dialog, ListsViewer* viewer, const char* title) {
   auto* cursor = new CollectionCursor(viewer->fileDir->key->paths.Share(),
-                                      MakeShownPathTool(viewer->fileDir->key->hostNames));
+                                      MakeShownPathTool(viewer->fileDir->key->hostNames).Take());
   cursor->Forward(1);
   // A plain frame: the title and Esc only, so Tab and unknown keys reach the dialog.
   return new BoxedList(dialog, cursor, title, kPlainFrame);

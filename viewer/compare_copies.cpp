@@ -65,7 +65,7 @@ Collection* CopiesOf(ListsViewer* viewer, NameEntry* entry) {
 
 // One copy picked from the list; null when the list was left without a choice.
 PathName* PickCopy(Collection* copies, const char* title, int hostNames) {
-  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(copies), MakeShownPathTool(hostNames)), title,
+  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(copies), MakeShownPathTool(hostNames).Take()), title,
                               kStandardFrame);
   list->MRunI();
   // Held past the list that shows it.
@@ -79,7 +79,7 @@ PathName* PickCopy(Collection* copies, const char* title, int hostNames) {
 // the archiver's listing of it.
 std::string HostFileOf(PathName* copy, Ref<LocalFile>& keep) {
   Ref<PathName> bytes(WithType(copy, "TEXT"));
-  keep.Reset(ArchiveFile(bytes.get()));
+  keep = ArchiveFile(bytes.get());
   if (!keep) return std::string();
   std::optional<std::string> host = dos::ToHostPath(keep->path);
   return host ? *host : std::string();

@@ -175,7 +175,7 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     if (line.split) {
       CollectionCursor locations(EmptyCollection(), MakePathTool().Take());
       for (PathName* l : line.locations) locations.Insert(Obligate(l), 1);
-      shown.Reset(CopyVersion(line.version, Adopt(locations.Result())));
+      shown = CopyVersion(line.version, Adopt(locations.Result()));
     } else {
       shown = Ref<Version>::Obligated(line.version);
     }

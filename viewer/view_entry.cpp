@@ -68,7 +68,7 @@ void BrowseCopies(Collection* paths, int hostNames) {
     browse(static_cast<PathName*>(ItemAt(paths, 0)));
     return;
   }
-  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(paths), MakeShownPathTool(hostNames)),
+  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(paths), MakeShownPathTool(hostNames).Take()),
                               "Alternative Files", kStandardFrame);
   for (;;) {
     list->selected = 0;
@@ -140,11 +140,11 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
         // The end is the host name the path ends in, whatever alias it has in this tree.
         bool known = false;
         std::string host = HostNameOf(p, &known);
-        end.Reset(InternNameEntry(Adopt(EntryOfHostName(NameText(p), host, known))));
+        end = InternNameEntry(EntryOfHostName(NameText(p), host, known));
         next = p->parent;
       }
     } else {
-      end.Reset(InternNameEntry(Adopt(MakeNameEntry(nullptr, 0, nullptr, kParentEntry))));
+      end = InternNameEntry(MakeNameEntry(nullptr, 0, nullptr, kParentEntry));
       // Each tree's own alias of the row's host name: a sibling may have moved it.
       next = StepDownInto(p, entry, type.c_str(), HasVersionIn(entry, p, asDirectory), asDirectory,
                               viewer->fileDir->key->hostNames);
