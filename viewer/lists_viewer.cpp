@@ -37,7 +37,7 @@ const char kAboutTitle[] = "About this program";
 // the entries that differ when the viewer asks for that, and shows the rows' marks.
 Cursor* NamesCursor(FileDir* d, int differencesOnly, const std::shared_ptr<const RowMarks>& marks) {
   Collection* names = differencesOnly ? DifferingEntries(d, marks.get()) : d->names.Share();
-  Cursor* cursor = new CollectionCursor(names, RowToolWithMarks(d, marks));
+  Cursor* cursor = new CollectionCursor(names, RowToolWithMarks(d, marks).Take());
   cursor->Forward(1);
   return cursor;
 }

@@ -262,7 +262,7 @@ bool IsMarkedSplit(const RowMarks* marks, const NameEntry* entry) {
   return false;
 }
 
-Tool* RowToolWithMarks(FileDir* d, std::shared_ptr<const RowMarks> marks) {
-  if (!marks) return d->fileRowTool.Share();
-  return new MarkedRowTool(d, std::move(marks));
+Ref<Tool> RowToolWithMarks(FileDir* d, std::shared_ptr<const RowMarks> marks) {
+  if (!marks) return Ref<Tool>(d->fileRowTool.Share());
+  return Ref<Tool>(new MarkedRowTool(d, std::move(marks)));
 }
