@@ -222,7 +222,7 @@ int ReadPathInto(FileDir* f, PathName* path) {
       return 1;
     }
     progress.SetUnit("entries merged");
-    f->names.Reset(merge.Finish());
+    f->names = merge.Finish();
   }
   NoteLongestName(f);
   // Abandoned while merging: f is counted half-way and its builder drops it.

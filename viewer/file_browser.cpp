@@ -107,7 +107,7 @@ int FileBrowser::ToggleCharacterForm() {
   auto* tool = dynamic_cast<JunkFilterTool*>(cursor->Tool());
   Item* current = cursor->Current();
   if (tool != nullptr && current != nullptr) {
-    cursor->SetTool(tool->OtherCharacterForm(current));
+    cursor->SetTool(tool->OtherCharacterForm(current).Take());
     RefitPane(this);
   }
   return 1;
