@@ -200,13 +200,13 @@ int main() {
   };
 
   MessageLog log;  // the progress notices go here, not to a screen
-  auto Build = [&]() -> FileDir* {
+  auto Build = [&]() -> Ref<FileDir> {
     dos::ForgetNames();
     Ref<Collection> paths(EmptyCollection());
     {
-      CollectionCursor cursor(paths.Take(), MakePathTool());
-      cursor.Insert(ParsePath("D:\\"), 1);
-      cursor.Insert(ParsePath("E:\\"), 1);
+      CollectionCursor cursor(paths.Take(), MakePathTool().Take());
+      cursor.Insert(ParsePath("D:\\").Take(), 1);
+      cursor.Insert(ParsePath("E:\\").Take(), 1);
       paths.Reset(cursor.Result());
     }
     Ref<DirKey> key(MakeDirKey(std::move(paths), 0, nullptr));

@@ -104,20 +104,20 @@ bool SameTree(const std::string& a, const std::string& b) {
   return !x.empty() && x == y;
 }
 
-Ref<PathName> PathOf(const std::string& host) { return Ref<PathName>(ParsePath(dos::FromHostPath(host))); }
+Ref<PathName> PathOf(const std::string& host) { return ParsePath(dos::FromHostPath(host)); }
 
 // Copies source into a new directory destination with CopyTree; seconds, or -1 on failure.
 double OurCopy(const std::string& source, const std::string& destination) {
   auto t0 = Clock::now();
   std::string dos = dos::FromHostPath(destination);
   if (dos::MakeDirectory(dos) != 0) return -1;
-  if (CopyTree(PathOf(source).get(), PathOf(destination).get(), "*.*", 1) != 0) return -1;
+  if (!CopyTree(PathOf(source).get(), PathOf(destination).get(), "*.*", 1)) return -1;
   return Seconds(t0, Clock::now());
 }
 
 double OurDelete(const std::string& tree) {
   auto t0 = Clock::now();
-  if (DeleteTree(PathOf(tree).get(), nullptr, 1) != 0) return -1;
+  if (!DeleteTree(PathOf(tree).get(), nullptr, 1)) return -1;
   return Seconds(t0, Clock::now());
 }
 

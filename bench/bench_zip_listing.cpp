@@ -92,7 +92,7 @@ int main() {
     Drain();
     auto a = Clock::now();
     // The top level, then every folder it lists.
-    Ref<Item> top(ListDirectory(Adopt(ParsePath(dosZip)), 0, "*.*"));
+    Ref<Item> top(ListDirectory(ParsePath(dosZip), 0, "*.*"));
     if (IsEmptyItem(top.get())) {
       std::fprintf(stderr, "listing failed\n");
       return 1;
@@ -106,7 +106,7 @@ int main() {
     top.Reset();
     int32_t members = 0;
     for (const std::string& folder : folders) {
-      Ref<Item> level(ListDirectory(Adopt(ParsePath(dosZip + "\\" + folder)), 0, "*.*"));
+      Ref<Item> level(ListDirectory(ParsePath(dosZip + "\\" + folder), 0, "*.*"));
       if (IsEmptyItem(level.get())) {
         std::fprintf(stderr, "listing of %s failed\n", folder.c_str());
         return 1;

@@ -121,7 +121,7 @@ bool DigestOfCopy(PathName* copy, digest::Digest& out, bool& stopped) {
   std::string readFrom = DosPath(copy);
   Ref<PathName> archive(ArchiveOnDisk(copy));
   if (archive) {
-    local.Reset(ArchiveFile(copy));
+    local = ArchiveFile(copy);
     if (!local) return false;  // the archiver's failure was reported
     readFrom = local->path;
   }

@@ -107,7 +107,7 @@ PathName* CopyPath(PathName* root, const std::string& aliasPath, const char* las
     const bool last = to == std::string::npos;
     if (last) to = aliasPath.size();
     const std::string name = aliasPath.substr(from, to - from);
-    path = Adopt(ChildOrParent(path.get(), name.c_str(), last ? lastType : ""));
+    path = ChildOrParent(path.get(), name.c_str(), last ? lastType : "");
     from = to + 1;
   }
   return path.Take();
@@ -183,7 +183,7 @@ DifferenceRow DifferenceWalk::MakeRow(const std::vector<const dos::FindRecord*>&
   for (Group& g : groups) {
     std::vector<Item*> places;
     for (std::size_t i : g.trees) places.push_back(Obligate<Item>(roots_[i]));
-    versions.push_back(CopyVersion(g.like.get(), Adopt(CollectionOfItems(places.data(), places.size()))));
+    versions.push_back(CopyVersion(g.like.get(), Adopt(CollectionOfItems(places.data(), places.size()))).Take());
   }
   const PathStep& step = steps.back();
   EntryNames names;
@@ -191,8 +191,8 @@ DifferenceRow DifferenceWalk::MakeRow(const std::vector<const dos::FindRecord*>&
   names.host = byAlias ? nullptr : step.host.c_str();
   names.hostUnknown = byAlias;
   DifferenceRow row;
-  row.entry = Adopt(
-      MakeNameEntry(names, first->attributes, Adopt(CollectionOfItems(versions.data(), versions.size())), kFileEntry));
+  row.entry =
+      MakeNameEntry(names, first->attributes, Adopt(CollectionOfItems(versions.data(), versions.size())), kFileEntry);
   row.steps = steps;
   row.aliasPaths = aliasPaths;
   return row;
@@ -327,7 +327,7 @@ bool DifferenceWalk::Walk(Level& level) {
       b.present = true;
       b.aliasPath = Join(t.aliasPath, holders[i]->name);
       if (t.archiveLevel != nullptr) {
-        b.archiveLevel = Adopt(ChildOrParent(t.archiveLevel.get(), holders[i]->name.c_str(), ""));
+        b.archiveLevel = ChildOrParent(t.archiveLevel.get(), holders[i]->name.c_str(), "");
       } else {
         if (dos::StallsAt(holders[i]->host) && !StallUntilStopped()) {
           for (TreeLevel& opened : below.trees)

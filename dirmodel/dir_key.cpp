@@ -26,18 +26,18 @@ DirKey::~DirKey() {
 
 UnequalFunction DirKey::MGetUnequalPFI() { return KeysUnequal; }
 
-DirKey* MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask, int hostNames) {
+Ref<DirKey> MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask, int hostNames) {
   if (paths == nullptr) paths = Adopt(EmptyCollection());
   if (mask == nullptr) mask = Adopt(InternText("*.*"));
   int hash = paths->hash + pickerFlag + mask->hash + 2 * hostNames;
   uint32_t wide = MixWideHash(MixWideHash(paths->WideHash(), uint32_t(pickerFlag + 2 * hostNames)),
                               mask->WideHash());
-  return MInternUHashItem(new DirKey(std::move(paths), int16_t(pickerFlag), std::move(mask), int16_t(hostNames)),
-                          uint16_t(hash) & 0x7FFF, wide);
+  return Ref<DirKey>(MInternUHashItem(new DirKey(std::move(paths), int16_t(pickerFlag), std::move(mask), int16_t(hostNames)),
+                          uint16_t(hash) & 0x7FFF, wide));
 }
 
-DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
-  CollectionCursor cursor(key->paths.Share(), MakePathTool());
+Ref<DirKey> ChangeDirKey(DirKey* key, PathName* remove, PathName* add) {
+  CollectionCursor cursor(key->paths.Share(), MakePathTool().Take());
   if (remove != nullptr && cursor.Find(remove, 1) != nullptr) cursor.RemoveCurrent(1);
   if (add != nullptr) {
     if (cursor.Find(add, 1) != nullptr) {

@@ -28,8 +28,8 @@ class DirKey : public HashItem {
 };
 
 // The interned key. Null paths: the empty collection; null mask: "*.*".
-DirKey* MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask, int hostNames = 0);
+Ref<DirKey> MakeDirKey(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask, int hostNames = 0);
 // The key with `remove` taken out and `add` put in (both borrowed, may be null). Adding a path
 // the key holds already shows the duplicate message: continuing keeps the key's paths,
 // abandoning gives null. Borrows key.
-DirKey* ChangeDirKey(DirKey* key, PathName* remove, PathName* add);
+Ref<DirKey> ChangeDirKey(DirKey* key, PathName* remove, PathName* add);

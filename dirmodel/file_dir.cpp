@@ -47,13 +47,13 @@ int ArchiveModeOfPaths(Collection* paths) {
 // An empty FileDir for the key's flag and mask, with its tools.
 FileDir* NewFileDir(DirKey* key) {
   FileDir* f = new FileDir();
-  f->key.Reset(MakeDirKey(nullptr, key->pickerFlag, key->mask, key->hostNames));
+  f->key = MakeDirKey(nullptr, key->pickerFlag, key->mask, key->hostNames);
   f->names.Reset(EmptyCollection());
   f->totals.Reset(EmptyCollection());
   f->keyList.Reset(EmptyCollection());
   f->keyRowTool.Reset(new KeyRowTool(f));
-  f->nameTool.Reset(MakeNameTool(key->hostNames));
-  f->fileRowTool.Reset(RemakeFileRowTool(nullptr, f));
+  f->nameTool = MakeNameTool(key->hostNames);
+  f->fileRowTool = RemakeFileRowTool(nullptr, f);
   return f;
 }
 
@@ -86,7 +86,7 @@ FileDir* FileDir::MTryUFileDir(Ref<DirKey> key, Ref<FileDir> value, int mode) {
   if (mode == 0) {
     if (!entry->HasResult()) {
       int outcome = 0;
-      FileDir* built = BuildFileDir(borrowed, &outcome);
+      FileDir* built = BuildFileDir(borrowed, &outcome).Take();
       // An abandoned reading is no result: the next request reads again.
       if (outcome == kReadAbandoned) return nullptr;
       entry->MSetResultV(built);
@@ -98,54 +98,54 @@ FileDir* FileDir::MTryUFileDir(Ref<DirKey> key, Ref<FileDir> value, int mode) {
   return static_cast<FileDir*>(entry->MGetResultU(0));
 }
 
-FileDir* FileDirFor(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask) {
-  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), pickerFlag, std::move(mask))),
-                               nullptr, 0);
+Ref<FileDir> FileDirFor(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask) {
+  return Ref<FileDir>(FileDir::MTryUFileDir(MakeDirKey(std::move(paths), pickerFlag, std::move(mask)),
+                               nullptr, 0));
 }
 
-FileDir* WithMask(FileDir* d, Ref<TextItem> mask) {
-  return FileDir::MTryUFileDir(
-      Adopt(MakeDirKey(d->key->paths, d->key->pickerFlag, std::move(mask), d->key->hostNames)), nullptr, 0);
+Ref<FileDir> WithMask(FileDir* d, Ref<TextItem> mask) {
+  return Ref<FileDir>(FileDir::MTryUFileDir(
+      MakeDirKey(d->key->paths, d->key->pickerFlag, std::move(mask), d->key->hostNames), nullptr, 0));
 }
 
-FileDir* WithPaths(FileDir* d, Ref<Collection> paths) {
-  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, d->key->hostNames)),
-                               nullptr, 0);
+Ref<FileDir> WithPaths(FileDir* d, Ref<Collection> paths) {
+  return Ref<FileDir>(FileDir::MTryUFileDir(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, d->key->hostNames),
+                               nullptr, 0));
 }
 
-FileDir* WithHostNames(FileDir* d, int hostNames) {
+Ref<FileDir> WithHostNames(FileDir* d, int hostNames) {
   Ref<Collection> paths = d->key->paths;
   if (hostNames == 0) {
     // A host name missing in one tree may stand there in another case, which the 8.3 view
     // does not tell apart: such a path is the entry it names.
-    CollectionCursor walked(EmptyCollection(), MakePathTool());
-    ForEachItem(paths.get(), [&](Item* item) { walked.Insert(PathForShortNames(static_cast<PathName*>(item)), 1); });
+    CollectionCursor walked(EmptyCollection(), MakePathTool().Take());
+    ForEachItem(paths.get(), [&](Item* item) { walked.Insert(PathForShortNames(static_cast<PathName*>(item)).Take(), 1); });
     paths = Adopt(walked.Result());
   }
-  return FileDir::MTryUFileDir(Adopt(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, hostNames)),
-                               nullptr, 0);
+  return Ref<FileDir>(FileDir::MTryUFileDir(MakeDirKey(std::move(paths), d->key->pickerFlag, d->key->mask, hostNames),
+                               nullptr, 0));
 }
 
-FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add) {
+Ref<FileDir> ChangePaths(FileDir* d, PathName* remove, PathName* add) {
   Ref<DirKey> key(ChangeDirKey(d->key.get(), remove, add));
   if (!key) return nullptr;
   // The same key (a duplicate that was dropped): the same FileDir, read once.
-  if (key.get() == d->key.get()) return Obligate(d);
+  if (key.get() == d->key.get()) return Ref<FileDir>(Obligate(d));
   FileDir* cached = FileDir::MTryUFileDir(key, nullptr, 1);
-  if (cached != nullptr) return cached;
+  if (cached != nullptr) return Ref<FileDir>(cached);
   Ref<FileDir> derived;
   if (remove != nullptr || add == nullptr ||
       ArchiveModeOfPaths(key->paths.get()) != d->fileRowTool->fileColumns->archiveMode) {
     // A removal, or a change of the version order: every path is merged again.
-    derived = Adopt(BuildFileDir(key.get()));
+    derived = BuildFileDir(key.get());
   } else {
-    derived = Adopt(ExtendFileDir(d, add));
+    derived = ExtendFileDir(d, add);
   }
   if (derived == nullptr) return nullptr;
-  return FileDir::MTryUFileDir(std::move(key), std::move(derived), 2);
+  return Ref<FileDir>(FileDir::MTryUFileDir(std::move(key), std::move(derived), 2));
 }
 
-FileDir* BuildFileDir(DirKey* key, int* outcome, const std::vector<PathName*>* order) {
+Ref<FileDir> BuildFileDir(DirKey* key, int* outcome, const std::vector<PathName*>* order) {
   Ref<FileDir> f(NewFileDir(key));
   f->archiveModeOverride = int16_t(ArchiveModeOfPaths(key->paths.get()));
   RebuildKeyList(f.get());
@@ -162,18 +162,18 @@ FileDir* BuildFileDir(DirKey* key, int* outcome, const std::vector<PathName*>* o
   if (outcome != nullptr) *outcome = result;
   if (result != 0) return nullptr;
   f->archiveModeOverride = -1;
-  return f.Take();
+  return Ref<FileDir>(f.Take());
 }
 
-FileDir* FileDirReadInOrder(Ref<DirKey> key, const std::vector<PathName*>& order) {
+Ref<FileDir> FileDirReadInOrder(Ref<DirKey> key, const std::vector<PathName*>& order) {
   FileDir* cached = FileDir::MTryUFileDir(key, nullptr, 1);
-  if (cached != nullptr) return cached;
+  if (cached != nullptr) return Ref<FileDir>(cached);
   Ref<FileDir> built(BuildFileDir(key.get(), nullptr, &order));
   if (built == nullptr) return nullptr;
-  return FileDir::MTryUFileDir(std::move(key), std::move(built), 2);
+  return Ref<FileDir>(FileDir::MTryUFileDir(std::move(key), std::move(built), 2));
 }
 
-FileDir* ExtendFileDir(FileDir* d, PathName* path) {
+Ref<FileDir> ExtendFileDir(FileDir* d, PathName* path) {
   Ref<FileDir> f(new FileDir());
   f->key = d->key;
   f->names = d->names;
@@ -183,7 +183,7 @@ FileDir* ExtendFileDir(FileDir* d, PathName* path) {
   f->keyRowTool.Reset(new KeyRowTool(f.get()));
   RebuildKeyList(f.get());
   if (ReadPathInto(f.get(), path) != 0) return nullptr;
-  return f.Take();
+  return Ref<FileDir>(f.Take());
 }
 
 int ReadPathInto(FileDir* f, PathName* path) {
@@ -206,8 +206,8 @@ int ReadPathInto(FileDir* f, PathName* path) {
   {
     ListingMerge merge(f->fileRowTool.get(), Adopt(f->names.Take()));
     // The rows that are no file sort first: "{ Parent }", then "{ Pick-Present-PATH }".
-    if (path->parent != nullptr) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kParentEntry));
-    if (pickerFlag != 0) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry));
+    if (path->parent != nullptr) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kParentEntry).Take());
+    if (pickerFlag != 0) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry).Take());
     read = ReadDirectoryInto(Obligated(path), pickerFlag, mask->Text(), hostNames, merge);
     // Entries gathered for one pass need their nodes beside them: about this much room each.
     constexpr std::size_t kMergeBytesPerEntry = 80;
@@ -224,7 +224,7 @@ int ReadPathInto(FileDir* f, PathName* path) {
       return 1;
     }
     progress.SetUnit("entries merged");
-    f->names.Reset(merge.Finish());
+    f->names = merge.Finish();
   }
   NoteLongestName(f);
   // Abandoned while merging: f is counted half-way and its builder drops it.
@@ -257,7 +257,7 @@ void ForgetFile(PathName* filePath, const char* host) {
   std::string hostName = known ? std::string(host) : HostNameOf(filePath, &known);
   Ref<NameEntry> key(EntryOfHostName(NameText(filePath), hostName, known));
   Ref<NameEntry> entry(MakeNameEntry(NamesOf(key.get()), 0,
-                                     Adopt(Single(AbsentVersion(Adopt(Single(filePath->parent.Share()))))),
+                                     Adopt(Single(AbsentVersion(Adopt(Single(filePath->parent.Share()))).Take())),
                                      kFileEntry));
   // Hold every live FileDir while its names change: nothing may leave the chain meanwhile.
   std::vector<Ref<FileDir>> live;
@@ -266,7 +266,7 @@ void ForgetFile(PathName* filePath, const char* host) {
   }
   for (Ref<FileDir>& f : live) {
     Ref<Collection> before = f->names;
-    f->names.Reset(RemoveLocation(entry.get(), before, f.get()));
+    f->names = RemoveLocation(entry.get(), before, f.get());
     bool changed = f->names.get() != before.get();
     before = nullptr;
     if (changed) {

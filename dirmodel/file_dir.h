@@ -61,27 +61,27 @@ class DirPackage : public Package {
 inline DirPackage& TheDirPackage() { return GlobalSlot<DirPackage>::Get(); }
 
 // MTryUFileDir(MakeDirKey(paths, flag, mask), null, 0).
-FileDir* FileDirFor(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask);
+Ref<FileDir> FileDirFor(Ref<Collection> paths, int pickerFlag, Ref<TextItem> mask);
 // d's key with remove taken out and add put in (borrowed, may be null): the cached FileDir,
 // or one derived from d and cached; null when the user abandoned the duplicate message or a
 // path could not be read. Borrows d.
-FileDir* ChangePaths(FileDir* d, PathName* remove, PathName* add);
+Ref<FileDir> ChangePaths(FileDir* d, PathName* remove, PathName* add);
 // The FileDir for d's paths with another mask, or for other paths.
-FileDir* WithMask(FileDir* d, Ref<TextItem> mask);
-FileDir* WithPaths(FileDir* d, Ref<Collection> paths);
+Ref<FileDir> WithMask(FileDir* d, Ref<TextItem> mask);
+Ref<FileDir> WithPaths(FileDir* d, Ref<Collection> paths);
 // The FileDir for d's paths and mask in the other view (1: host names, 0: 8.3 names).
-FileDir* WithHostNames(FileDir* d, int hostNames);
+Ref<FileDir> WithHostNames(FileDir* d, int hostNames);
 // A new FileDir of the key's paths (borrowed key), or null on the first unreadable path or
 // when the reading was abandoned; `outcome` (if given) gets ReadPathInto's result.
 // With `order` (the key's paths, borrowed) the paths are read in that order.
-FileDir* BuildFileDir(DirKey* key, int* outcome = nullptr, const std::vector<PathName*>* order = nullptr);
+Ref<FileDir> BuildFileDir(DirKey* key, int* outcome = nullptr, const std::vector<PathName*>* order = nullptr);
 // The FileDir of the key, built with its paths read in `order` (the key's paths
 // as the user named them, borrowed) and cached, or the cached one; null when a path was
 // unreadable or the reading was abandoned. The start reads all its paths into one FileDir
 // this way: no FileDir of the first paths alone is built, shown or cached on the way.
-FileDir* FileDirReadInOrder(Ref<DirKey> key, const std::vector<PathName*>& order);
+Ref<FileDir> FileDirReadInOrder(Ref<DirKey> key, const std::vector<PathName*>& order);
 // A copy of d sharing what is not counted into, with path (borrowed) read into it; or null.
-FileDir* ExtendFileDir(FileDir* d, PathName* path);
+Ref<FileDir> ExtendFileDir(FileDir* d, PathName* path);
 // Reads path (borrowed) into f, merging its entries as they are read: 0, 1 when the path is
 // unreadable or the duplicate message was abandoned, kReadAbandoned when the user abandoned
 // the reading itself (Esc while it showed its progress). On anything but 0, f may be

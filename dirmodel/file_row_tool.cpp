@@ -133,8 +133,8 @@ void NoteLongestName(FileDir* owner) {
   owner->fileRowTool->longestName = longest;
 }
 
-FileRowTool* RemakeFileRowTool(FileRowTool* old, FileDir* owner) {
+Ref<FileRowTool> RemakeFileRowTool(FileRowTool* old, FileDir* owner) {
   (void)old;  // its column tools are made again for the new key list
-  return new FileRowTool(Adopt(new ColumnTool(owner->keyList, owner, 0)),
-                         Adopt(new ColumnTool(owner->keyList, owner, 1)), owner);
+  return Ref<FileRowTool>(new FileRowTool(Adopt(new ColumnTool(owner->keyList, owner, 0)),
+                         Adopt(new ColumnTool(owner->keyList, owner, 1)), owner));
 }

@@ -43,7 +43,7 @@ void NoteLongestName(FileDir* owner);
 
 // The file-row tool of a FileDir for its current key list: from `old` when given (borrowed),
 // else from scratch. One user.
-FileRowTool* RemakeFileRowTool(FileRowTool* old, FileDir* owner);
+Ref<FileRowTool> RemakeFileRowTool(FileRowTool* old, FileDir* owner);
 
 // In the 8.3 view, rows whose names show alike (host names that differ only in case) are told
 // apart by a mark: "1", "2", ... in host-name order within the rows of that name; 0 for a row

@@ -45,7 +45,7 @@ Collection* KeyRow(Item* total, int i) {
 // `before`'s rows with rows for the totals past them, when `before` holds exactly the rows
 // of the first totals (a path was read after the others); null otherwise. Reading n paths
 // one after another then makes n rows, not n * n.
-Collection* ExtendKeyList(Collection* before, Collection* totals) {
+Ref<Collection> ExtendKeyList(Collection* before, Collection* totals) {
   if (before == nullptr || before->count >= totals->count) return nullptr;
   std::vector<Item*> keyed;
   keyed.reserve(std::size_t(before->count));
@@ -56,23 +56,23 @@ Collection* ExtendKeyList(Collection* before, Collection* totals) {
   if (!std::equal(keyed.begin(), keyed.end(), all.begin())) return nullptr;
   Collection* list = Obligate(before);
   for (std::size_t i = keyed.size(); i < all.size(); ++i) list = InsertAt(KeyRow(all[i], int(i)), list, int32_t(i));
-  return list;
+  return Ref<Collection>(list);
 }
 
 }  // namespace
 
-Collection* MakeKeyList(Collection* totals) {
+Ref<Collection> MakeKeyList(Collection* totals) {
   Collection* list = EmptyCollection();
   int i = 0;
   ForEachItem(totals, [&](Item* total) {
     list = InsertAt(KeyRow(total, i), list, i);
     ++i;
   });
-  return list;
+  return Ref<Collection>(list);
 }
 
 void RebuildKeyList(FileDir* f) {
-  Collection* extended = ExtendKeyList(f->keyList.get(), f->totals.get());
-  f->keyList.Reset(extended != nullptr ? extended : MakeKeyList(f->totals.get()));
-  f->fileRowTool.Reset(RemakeFileRowTool(f->fileRowTool.get(), f));
+  Ref<Collection> extended = ExtendKeyList(f->keyList.get(), f->totals.get());
+  f->keyList = extended != nullptr ? std::move(extended) : MakeKeyList(f->totals.get());
+  f->fileRowTool = RemakeFileRowTool(f->fileRowTool.get(), f);
 }

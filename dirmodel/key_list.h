@@ -31,6 +31,6 @@ class KeyRowTool : public Tool {
 // The key character of row i (0 first): "1".."9", "A"...; "?" past code 255.
 char KeyCharacter(int i);
 // The key list of a totals collection (borrowed), in its order.
-Collection* MakeKeyList(Collection* totals);
+Ref<Collection> MakeKeyList(Collection* totals);
 // A new key list from the FileDir's totals, then a new file-row tool for it.
 void RebuildKeyList(FileDir* fileDir);

@@ -95,10 +95,10 @@ void ListingMerge::MTakeV(Item* entry) {
   names_ = without;
 }
 
-Collection* ListingMerge::Finish() {
+Ref<Collection> ListingMerge::Finish() {
   Collection* names = names_;
   names_ = nullptr;
-  if (!gathering_) return names;
+  if (!gathering_) return Ref<Collection>(names);
   Release(names);
   std::vector<Item*> entries;
   entries.swap(gathered_);
@@ -120,5 +120,5 @@ Collection* ListingMerge::Finish() {
     if (Item* result = tool_->MMergeUHashItem(entry, existing, 1)) merged.push_back(result);
   }
   std::vector<Item*>().swap(entries);
-  return CollectionOfItems(merged.data(), merged.size());
+  return Ref<Collection>(CollectionOfItems(merged.data(), merged.size()));
 }

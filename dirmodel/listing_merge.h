@@ -9,7 +9,7 @@
 //
 //   ListingMerge merge(f->fileRowTool.get(), Adopt(f->names.Take()));
 //   if (ReadDirectoryInto(path, 0, "*.*", 0, merge) == 0) ...
-//   f->names.Reset(merge.Finish());
+//   f->names = merge.Finish();
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -30,7 +30,7 @@ class ListingMerge : public EntrySink {
   // Whether Finish will merge the gathered entries (and how many): the room it needs.
   std::size_t Gathered() const { return gathered_.size(); }
   // The names with every entry taken merged in, one user. Call once.
-  Collection* Finish();
+  Ref<Collection> Finish();
 
  private:
   FileRowTool* tool_;

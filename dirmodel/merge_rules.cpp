@@ -80,7 +80,7 @@ NameEntry* MergeEntries(FileRowTool* tool, NameEntry* incoming, NameEntry* exist
                                          existing != nullptr ? existing->versions.get() : nullptr,
                                          sign, incoming->kind != kFileEntry));
   return versions != nullptr ? MakeNameEntry(MergedNames(incoming, named.get()), incoming->attributes,
-                                             std::move(versions), incoming->kind)
+                                             std::move(versions), incoming->kind).Take()
                              : nullptr;
 }
 
@@ -99,7 +99,7 @@ Version* MergeVersions(ColumnTool* tool, Version* incoming, Version* existing, i
                                     false));
   }
   return locations != nullptr
-             ? CopyVersion(incoming, std::move(locations))
+             ? CopyVersion(incoming, std::move(locations)).Take()
              : nullptr;
 }
 
@@ -112,19 +112,19 @@ PathName* MergeLocation(LocationTool* tool, PathName* incoming, PathName* existi
   return location.Take();
 }
 
-Collection* RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fileDir) {
+Ref<Collection> RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fileDir) {
   Version* first = static_cast<Version*>(ItemAt(entry->versions.get(), 0));
   PathName* d = static_cast<PathName*>(ItemAt(first->locations.get(), 0));
   // Looked up in the FileDir's own order: the view's.
   CollectionCursor cursor(names.Take(), Obligate<Tool>(fileDir->nameTool.get()));
   NameEntry* found = static_cast<NameEntry*>(cursor.Find(entry, 1));
-  if (found == nullptr) return cursor.Result();
+  if (found == nullptr) return Ref<Collection>(cursor.Result());
   Ref<Collection> versions = found->versions;
   bool changed = false;
   Ref<Collection> kept(EmptyCollection());
   ForEachItem(versions.get(), [&](Item* item) {
     Version* v = static_cast<Version*>(item);
-    CollectionCursor locations(v->locations.Share(), MakePathTool());
+    CollectionCursor locations(v->locations.Share(), MakePathTool().Take());
     if (locations.Find(d, 1) == nullptr) {
       kept.Reset(InsertAt(Obligate(item), kept.Take(), kept->count));
       return;
@@ -134,14 +134,14 @@ Collection* RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fil
     locations.RemoveCurrent(1);
     Ref<Collection> rest(locations.Result());
     if (!rest->IsEmpty()) {
-      kept.Reset(InsertAt(CopyVersion(v, std::move(rest)), kept.Take(),
+      kept.Reset(InsertAt(CopyVersion(v, std::move(rest)).Take(), kept.Take(),
                           kept->count));
     }
   });
-  if (!changed) return cursor.Result();
+  if (!changed) return Ref<Collection>(cursor.Result());
   NameEntry* replacement =
       kept->IsEmpty() ? nullptr
-                      : MakeNameEntry(NamesOf(found), found->attributes, std::move(kept), found->kind);
+                      : MakeNameEntry(NamesOf(found), found->attributes, std::move(kept), found->kind).Take();
   cursor.Edit(found, replacement, 1);
-  return cursor.Result();
+  return Ref<Collection>(cursor.Result());
 }

@@ -36,4 +36,4 @@ Version* MergeVersions(ColumnTool* tool, Version* incoming, Version* existing, i
 PathName* MergeLocation(LocationTool* tool, PathName* incoming, PathName* existing, int sign);
 // The names collection with the first location of the entry's first version taken out of
 // every version of the entry's name, counted out of the FileDir's totals.
-Collection* RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fileDir);
+Ref<Collection> RemoveLocation(NameEntry* entry, Ref<Collection> names, FileDir* fileDir);

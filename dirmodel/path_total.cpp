@@ -95,7 +95,7 @@ void TotalsTool::WriteTotal(Item* item, std::ostream& stream) {
 void TotalsTool::MOutItemToV(Item* item, DFStream& stream) { WriteTotal(item, stream); }
 
 CountingTool::CountingTool(FileDir* owner, Version* version)
-    : TotalsTool(owner, Adopt<Tool>(MakePathTool())), version(version) {}
+    : TotalsTool(owner, MakePathTool()), version(version) {}
 
 CompareFunction CountingTool::MGetSearchPFI() { return LocationAgainstTotal; }
 

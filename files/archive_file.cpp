@@ -126,7 +126,7 @@ bool MayExtractForViewing(const char* shownPath, int64_t length, LocalFile* arch
   text += ".\nViewing it first extracts it into the temporary directory";
   if (room) text += ", which has " + std::to_string(*room) + " bytes free";
   text += ".\n\nExtract it?";
-  return AskYesNo(text.c_str()) == 0;
+  return AskYesNo(text.c_str()) == kAnswerYes;
 }
 
 // The member `inner` of the archive in `source`, extracted and renamed to a temporary name.
@@ -156,7 +156,7 @@ LocalFile* ExtractMember(const ArchiveType& type, PathName* path, PathName* arch
   std::string command = std::string(type.extractCommand) + " " + source->path;
   Ref<LocalFile> listFile;
   if (type.listFileSyntax != nullptr) {
-    listFile.Reset(WriteListFile(inner + "\n"));
+    listFile = WriteListFile(inner + "\n");
     if (!listFile) return nullptr;
     command += type.listFileSyntax;
     command += listFile->path;
@@ -212,7 +212,7 @@ LocalFile* Compute(PathName* path, PathName* archive, const std::string& inner,
 // and they land extracted members under those names.
 void AskForStoredNames() { dos::SetChildVariable("DOSARC_STORED_NAMES", "1"); }
 
-LocalFile* WriteListFile(const std::string& names) {
+Ref<LocalFile> WriteListFile(const std::string& names) {
   Ref<LocalFile> file(NewTempFile());
   if (!file) return nullptr;
   Ref<OpenFile> open(CreateListFile(file));
@@ -227,10 +227,10 @@ LocalFile* WriteListFile(const std::string& names) {
     MReportErrorI("list file ofstream", error);
     return nullptr;
   }
-  return file.Take();
+  return Ref<LocalFile>(file.Take());
 }
 
-LocalFile* ArchiveFile(PathName* path) {
+Ref<LocalFile> ArchiveFile(PathName* path) {
   std::string inner;
   // A compressed file shown decompressed is made from its own bytes, like a listing from an
   // archive's.
@@ -251,7 +251,7 @@ LocalFile* ArchiveFile(PathName* path) {
     auto* cached = static_cast<ArchiveResult*>(entry->result);
     if (cached->stale == 0 && known && cached->source == source && cached->identity == identity) {
       Ref<Item> result(MGetResultU(entry.get(), 0));
-      return cached->file.Share();
+      return Ref<LocalFile>(cached->file.Share());
     }
   }
   Ref<LocalFile> file(Compute(path, archive.get(), inner, source.get()));
@@ -264,7 +264,7 @@ LocalFile* ArchiveFile(PathName* path) {
   } else {
     MSetResultV(entry.get(), nullptr);
   }
-  return file.Take();
+  return Ref<LocalFile>(file.Take());
 }
 
 void InvalidateArchiveFilesUnder(const char* dosPath) {

@@ -18,7 +18,10 @@
 //   Ref<LocalFile> listing(ArchiveFile(zipPath));        // C:\TEVTMP.$$$\TMP1.$$$
 //   Ref<LocalFile> member(ArchiveFile(memberPath));      // the member's bytes, or null
 #pragma once
+
 #include <string>
+
+#include "foundation/ref.h"
 
 class LocalFile;
 class PathName;
@@ -26,7 +29,7 @@ class ArchiveType;
 
 // The local file behind the path, one user; null after a reported failure or a question
 // answered no. Borrows path.
-LocalFile* ArchiveFile(PathName* path);
+Ref<LocalFile> ArchiveFile(PathName* path);
 
 // Forgets the memoised results for paths whose DOS path is the text or lies below it.
 void InvalidateArchiveFilesUnder(const char* dosPath);
@@ -37,4 +40,4 @@ void AskForStoredNames();
 
 // Writes the member names, one a line, into a new temporary list file and closes it; the
 // file, or null after a reported write failure ("list file ofstream").
-LocalFile* WriteListFile(const std::string& names);
+Ref<LocalFile> WriteListFile(const std::string& names);

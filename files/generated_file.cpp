@@ -25,7 +25,7 @@ bool IsGeneratedFile(OpenFile* file) {
   return dos::ReadAt(file->handle, block, sizeof block, 0) > 0;
 }
 
-OpenFile* SnapshotOfGeneratedFile(OpenFile* file, int64_t limit, bool* cut) {
+Ref<OpenFile> SnapshotOfGeneratedFile(OpenFile* file, int64_t limit, bool* cut) {
   *cut = false;
   Ref<LocalFile> copy(NewTempFile());
   if (copy == nullptr) return nullptr;

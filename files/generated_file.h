@@ -8,9 +8,12 @@
 // browser reads that copy. Regular files of a real size never come here. The reading is
 // long work (interaction/long_work.h): it says how far it got and Esc abandons it.
 //
-//   if (IsGeneratedFile(file.get())) file = Adopt(SnapshotOfGeneratedFile(file.get(), kGeneratedLimit, &cut));
+//   if (IsGeneratedFile(file.get())) file = SnapshotOfGeneratedFile(file.get(), kGeneratedLimit, &cut);
 #pragma once
+
 #include <cstdint>
+
+#include "foundation/ref.h"
 
 class OpenFile;
 
@@ -23,4 +26,4 @@ bool IsGeneratedFile(OpenFile* file);
 // The bytes of the generated file (borrowed) read to its end, or to `limit`, in a temporary
 // file opened for reading, one user. `cut` tells whether the file went on past the limit.
 // Null after a reported failure, or when the reading was abandoned (WorkAbandoned()).
-OpenFile* SnapshotOfGeneratedFile(OpenFile* file, int64_t limit, bool* cut);
+Ref<OpenFile> SnapshotOfGeneratedFile(OpenFile* file, int64_t limit, bool* cut);

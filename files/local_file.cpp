@@ -31,12 +31,12 @@ UnequalFunction LocalFile::MGetUnequalPFI() { return UnequalLocalFiles; }
 
 void LocalFile::MOutToV(std::ostream& stream) { stream << path; }
 
-LocalFile* MakeLocalFile(const char* path, int temporary) {
+Ref<LocalFile> MakeLocalFile(const char* path, int temporary) {
   auto* fresh = new LocalFile(path);
   // The flag is set only once the new item is the one entered: a duplicate disposed by the
   // hash package must not delete the live item's file.
   LocalFile* entered =
       MInternUHashItem(fresh, ByteSum(path) & 32767, WideHashOf(path, std::strlen(path)));
   if (entered == fresh && temporary != 0) entered->temporary = 1;
-  return entered;
+  return Ref<LocalFile>(entered);
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/ref.h"
 #include "foundation/hash_package.h"
 
 class LocalFile : public HashItem {
@@ -29,4 +30,4 @@ class LocalFile : public HashItem {
 // The one live local file of this full path text (hash value ByteSum of the text), one user.
 // With temporary non-zero, a newly made item owns its file; a file that already had a live
 // item keeps that item's flag.
-LocalFile* MakeLocalFile(const char* path, int temporary);
+Ref<LocalFile> MakeLocalFile(const char* path, int temporary);

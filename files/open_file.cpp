@@ -58,10 +58,10 @@ bool StatDosFile(const char* dosPath, int64_t& size, uint16_t& time, uint16_t& d
   return true;
 }
 
-OpenFile* OpenLocalFile(Ref<LocalFile> file, int mode) {
+Ref<OpenFile> OpenLocalFile(Ref<LocalFile> file, int mode) {
   for (;;) {
     int handle = mode == kOpenForWriting ? dos::Create(file->path) : dos::Open(file->path);
-    if (handle >= 0) return new OpenFile(handle, std::move(file));
+    if (handle >= 0) return Ref<OpenFile>(new OpenFile(handle, std::move(file)));
     int error = dos::LastError();
     if (error != dos::kTooManyOpenFiles) {
       MReportErrorI("open()", error);
@@ -74,7 +74,7 @@ OpenFile* OpenLocalFile(Ref<LocalFile> file, int mode) {
   }
 }
 
-OpenFile* OpenCachedLocalFile(LocalFile* file) {
+Ref<OpenFile> OpenCachedLocalFile(LocalFile* file) {
   static MemoTag tag;
   int64_t size = 0;
   uint16_t time = 0, date = 0;
@@ -84,10 +84,10 @@ OpenFile* OpenCachedLocalFile(LocalFile* file) {
   if (entry->HasResult()) {
     auto* cached = static_cast<OpenFile*>(entry->result);
     if (cached->stale == 0 && known && cached->identity == now) {
-      return static_cast<OpenFile*>(MGetResultU(entry.get(), 0));
+      return Ref<OpenFile>(static_cast<OpenFile*>(MGetResultU(entry.get(), 0)));
     }
   }
-  OpenFile* opened = OpenLocalFile(Obligated(file), kOpenForReading);
+  OpenFile* opened = OpenLocalFile(Obligated(file), kOpenForReading).Take();
   if (opened == nullptr) {
     MSetResultV(entry.get(), nullptr);
     return nullptr;
@@ -103,24 +103,24 @@ OpenFile* OpenCachedLocalFile(LocalFile* file) {
   if (!known) {
     // Without a stamp the file cannot be checked later: hand it out uncached.
     MSetResultV(entry.get(), nullptr);
-    return opened;
+    return Ref<OpenFile>(opened);
   }
   MSetResultV(entry.get(), opened);
-  return static_cast<OpenFile*>(MGetResultU(entry.get(), 0));
+  return Ref<OpenFile>(static_cast<OpenFile*>(MGetResultU(entry.get(), 0)));
 }
 
-OpenFile* OpenLocalPath(const char* dosPath) {
+Ref<OpenFile> OpenLocalPath(const char* dosPath) {
   Ref<LocalFile> file(MakeLocalFile(dosPath, 0));
   return OpenCachedLocalFile(file.get());
 }
 
-OpenFile* OpenPathFile(PathName* path) {
+Ref<OpenFile> OpenPathFile(PathName* path) {
   Ref<LocalFile> file(ArchiveFile(path));
   if (!file) return nullptr;
   return OpenCachedLocalFile(file.get());
 }
 
-OpenFile* CreateListFile(Ref<LocalFile> file) { return OpenLocalFile(std::move(file), kOpenForWriting); }
+Ref<OpenFile> CreateListFile(Ref<LocalFile> file) { return OpenLocalFile(std::move(file), kOpenForWriting); }
 
 void InvalidateUnder(const char* dosPath) {
   ForgetReadAhead();

@@ -50,21 +50,21 @@ enum OpenMode { kOpenForReading = 0, kOpenForWriting = 1 };
 // Opens (or, for writing, creates or truncates) the local file's path, dropping cached
 // entries while no handle is free. Null after a reported failure: "open() handle recycling"
 // when nothing is left to drop, "open()" otherwise.
-OpenFile* OpenLocalFile(Ref<LocalFile> file, int mode);
+Ref<OpenFile> OpenLocalFile(Ref<LocalFile> file, int mode);
 
 // The cached open file for reading the disk or temporary file behind the local file, with
 // its size; opened again when the file changed (another file under the name, or another size
 // or modification or change time). Borrows file; null after a
 // reported failure.
-OpenFile* OpenCachedLocalFile(LocalFile* file);
+Ref<OpenFile> OpenCachedLocalFile(LocalFile* file);
 // The same for a disk file by its full DOS path.
-OpenFile* OpenLocalPath(const char* dosPath);
+Ref<OpenFile> OpenLocalPath(const char* dosPath);
 // The same for the local file behind a path (ArchiveFile): a disk file, an archive's
 // listing or an extracted member. Borrows path.
-OpenFile* OpenPathFile(PathName* path);
+Ref<OpenFile> OpenPathFile(PathName* path);
 
 // A list file for an archiver: the local file created for writing, size 0.
-OpenFile* CreateListFile(Ref<LocalFile> file);
+Ref<OpenFile> CreateListFile(Ref<LocalFile> file);
 
 // Forgets the cached open files (and archive results, files/archive_file.h) whose path is
 // the DOS path text or lies below it.

@@ -35,14 +35,14 @@ TempFilePackage::TempFilePackage() {
 
 TempFilePackage::~TempFilePackage() { dos::RemoveTemporaryDirectory(); }
 
-LocalFile* NewTempFile() {
+Ref<LocalFile> NewTempFile() {
   TempFilePackage& package = TheTempFilePackage();
   CheckReady(package);
   if (!EnsureDirectory(package)) return nullptr;
   for (;;) {
     std::string name = NextName(package);
     Ref<LocalFile> file(MakeLocalFile(name.c_str(), 1));
-    if (file->temporary != 0 && file->users == 0) return file.Take();  // the new item, no one else's
+    if (file->temporary != 0 && file->users == 0) return Ref<LocalFile>(file.Take());  // the new item, no one else's
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/ref.h"
 #include "foundation/global_slot.h"
 #include "foundation/package.h"
 
@@ -17,7 +18,7 @@ class LocalFile;
 
 // A fresh temporary local file (not yet on disk), one user; null when the temporary
 // directory cannot be made (reported as "making subdirectory"; the next call tries again).
-LocalFile* NewTempFile();
+Ref<LocalFile> NewTempFile();
 
 // A fresh empty subdirectory of the temporary directory ("C:\TEVTMP.$$$\TMP5.$$$"), made on
 // disk, or "" after a reported failure. RemoveTempDirectory takes it away again with the

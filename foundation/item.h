@@ -12,13 +12,15 @@
 // objects (memo entries, collection nodes, rectangles) override MDisposeV to keep the object
 // in a pool instead of freeing it.
 //
-// Ownership rule (foundation/ref.h states the same): a function that creates or returns an
-// item hands one user to its caller as a plain pointer; a parameter that takes over a user is
-// a Ref<T> (foundation/ref.h), passed by value or by &&; a plain T* parameter is borrowed;
-// a field that holds a user is a Ref. The core below the Ref type (the collection, cursor,
-// tool, memo, hash and XY functions of foundation/, and the item classes' virtual members
-// such as MMergeUHashItem) still takes plain pointers over where its headers say so; callers
-// hand it a user with Ref::Take, Ref::Share or Obligate.
+// Ownership rule (foundation/ref.h states the same): whatever hands over a user is a Ref<T>
+// (foundation/ref.h) and a plain T* is borrowed. A function that hands its caller a user
+// returns Ref<T>, a plain T* result is lent; a parameter that takes over a user is a Ref<T>,
+// passed by value or by &&, a plain T* parameter is borrowed; a field that holds a user is a
+// Ref. The core below the Ref type (the collection, cursor, tool, memo, hash, text, XY and
+// image functions of foundation/, and the item classes' virtual members named M...U<Class>
+// below, such as MMergeUHashItem) still hands over and takes over plain pointers where its
+// headers say so; callers hold its results with Adopt and hand it a user with Ref::Take,
+// Ref::Share or Obligate.
 //
 // The names of the virtual members say what they return, by a suffix after the verb, the way
 // the whole program names them:

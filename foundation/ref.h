@@ -1,23 +1,27 @@
 // Ref<T>: one user of an item, held.
 //
 // The program's ownership model is user counting; Ref only makes a forgotten Release
-// impossible without changing a single count. The rule it carries (foundation/item.h states
-// the same): a parameter that takes over a user is a Ref<T>, passed by value or by &&; a
-// plain T* parameter is borrowed; a function result hands one user over as a plain pointer,
-// which the caller wraps at once. Fields that hold a user are Refs too.
+// impossible without changing a single count. The one rule it carries (foundation/item.h and
+// the README state the same): whatever hands over a user is a Ref<T>, and a plain T* is
+// borrowed. A function that hands a user to its caller returns Ref<T>; a plain T* result is
+// lent and the caller adds a user (Obligated) to keep it. A parameter that takes over a user
+// is a Ref<T>, passed by value or by &&; a plain T* parameter is borrowed. Fields that hold a
+// user are Refs too.
 //
 // Building a Ref from a pointer (or Adopt) takes over the user that pointer carried;
 // Obligated adds a user instead. Passing a Ref by copy adds a user, std::move hands it on.
-// The core below this type (the collection, cursor, tool, memo, hash and XY functions of
-// foundation/, and the item classes' virtual members such as MMergeUHashItem) still takes
-// plain pointers over where its headers say so. Those are the only places a count is written
-// by hand: a caller gives the core a user with Take(), Share() or Obligate(borrowed), and a
-// function handing over a user of an item it only borrowed returns Obligate(borrowed).
+// The one exception is the core below this type, whose names say it instead of their types:
+// the collection, cursor, tool, memo, hash, text, XY and image functions of foundation/ and
+// the item classes' virtual members named M...U<Class> (MMergeUHashItem,
+// MBestInRangeSizeUXY) hand over and take over plain pointers where their headers say so.
+// Those are the only places a count is written by hand: a caller gives the core a user with
+// Take(), Share() or Obligate(borrowed), and holds what the core hands over with Adopt.
 //
-//   Ref<TextItem> name(InternText("README.TXT"));  // takes the user InternText handed over
+//   Ref<PathName> path = ParsePath("C:\\WORK");   // a Ref result: held, nothing to write
+//   Ref<TextItem> name(InternText("README.TXT"));  // takes the user the core handed over
 //   Consume(std::move(name));                      // hands it on: void Consume(Ref<Item>)
 //   Show(Obligated(pane->title));                  // a new user for a callee that keeps one
-//   Adopt(Forget(key));                            // a result nobody keeps, let go at once
+//   Adopt(Forget(key));                            // a core result nobody keeps, let go at once
 #pragma once
 #include <concepts>
 #include <cstddef>

@@ -95,7 +95,7 @@ TEV_FUZZ_TARGET(archive_listing)(const uint8_t* data, size_t size) {
   stage.log.entries.clear();
 
   std::string path = std::string("D:\\A") + kExtensions[dialect] + (inner.empty() ? "" : "\\" + inner);
-  Ref<Item> level(ListArchiveLevel(Adopt(ParsePath(path)), pickerFlag, mask.c_str()));
+  Ref<Item> level(ListArchiveLevel(ParsePath(path), pickerFlag, mask.c_str()));
   // The captured listing is a temporary file that only the cache holds: drop it now, as the
   // program does before it exits, not in the static destructors at the end of the run.
   struct DropCaches {

@@ -67,18 +67,18 @@ int ShowMessage(const char* a, const char* b, const char* c) {
   return ShowTitledMessage(nullptr, a, b, c);
 }
 
-int AskYesNo(const char* a, const char* b, const char* c) {
+Answer AskYesNo(const char* a, const char* b, const char* c) {
   char* joined = JoinText(a, b, c);
   int result = Run(joined, 1, nullptr);
   FreeBlock(joined);
-  return result == 2 ? 1 : 0;
+  return result == 2 ? kAnswerNo : kAnswerYes;
 }
 
-int AskYesAllNo(const char* a, const char* b, const char* c) {
+Answer AskYesAllNo(const char* a, const char* b, const char* c) {
   char* joined = JoinText(a, b, c);
   int result = Run(joined, 2, nullptr);
   FreeBlock(joined);
-  return result == kAnswerAll ? 2 : result == 1 ? 0 : 1;
+  return result == kAnswerAll ? kAnswerYesToAll : result == 1 ? kAnswerYes : kAnswerNo;
 }
 
 int ShowErrorBox(const char* text, int number) {

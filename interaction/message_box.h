@@ -49,11 +49,18 @@ int ShowTitledMessage(const char* title, const char* a, const char* b = nullptr,
                       const char* c = nullptr, const char* d = nullptr);
 // ShowTitledMessage under the default title "Confirmation".
 int ShowMessage(const char* a, const char* b = nullptr, const char* c = nullptr);
-// Joins the three texts and asks them as a question; 1 when the answer was no, else 0.
-int AskYesNo(const char* a, const char* b = nullptr, const char* c = nullptr);
-// Asks a question with a third answer, "yes to this and to all that follow" (key A): 0 for
-// yes (Y), 2 for all (A), 1 for no (N or Esc). The text says what each key does.
-int AskYesAllNo(const char* a, const char* b = nullptr, const char* c = nullptr);
+// The answer to a question. The values are the ones the program has always used (no is 1),
+// so a caller may still compare with them; name them instead.
+enum Answer : int {
+  kAnswerYes = 0,
+  kAnswerNo = 1,       // N, or the box abandoned with Esc
+  kAnswerYesToAll = 2,  // A: yes to this and to all that follow (AskYesAllNo only)
+};
+// Joins the three texts and asks them as a question: yes or no.
+Answer AskYesNo(const char* a, const char* b = nullptr, const char* c = nullptr);
+// Asks a question with a third answer, "yes to this and to all that follow" (key A): yes
+// (Y), yes to all (A), no (N or Esc). The text says what each key does.
+Answer AskYesAllNo(const char* a, const char* b = nullptr, const char* c = nullptr);
 // The box result of the third answer of AskYesAllNo (the backends' question kind 2).
 constexpr int kAnswerAll = 4;
 // A message of text + ": " + number; 1 if abandoned. Used by the error report.

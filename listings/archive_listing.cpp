@@ -57,23 +57,23 @@ void NoticeLeftOutMembers(const ListingIndex& index, PathName* archive) {
 
 }  // namespace
 
-Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames) {
+Ref<Item> ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
-  if (!archive) return EmptyItem();
+  if (!archive) return Ref<Item>(EmptyItem());
   const ArchiveType* type = FindArchiveType(archive->type->Text());
-  if (type == nullptr) return EmptyItem();
+  if (type == nullptr) return Ref<Item>(EmptyItem());
   const ListingIndex* index = IndexOfArchive(archive.get(), *type);
-  if (index == nullptr) return EmptyItem();
+  if (index == nullptr) return Ref<Item>(EmptyItem());
   NoticeLeftOutMembers(*index, archive.get());
   return LevelOfListing(*index, std::move(path), pickerFlag, mask, hostNames);
 }
 
-Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFlag, const char* mask,
+Ref<Item> LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFlag, const char* mask,
                      int hostNames) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
-  if (!archive) return EmptyItem();
+  if (!archive) return Ref<Item>(EmptyItem());
   if (mask == nullptr) mask = "*.*";
   for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
 
@@ -131,7 +131,7 @@ Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFl
       facts.target = target.c_str();
     }
     Ref<Collection> locations(Single(path.Share()));
-    Version* version = MakeVersion(facts, std::move(locations));
+    Version* version = MakeVersion(facts, std::move(locations)).Take();
     // The entry's host name is the stored name's component at this level; a listing that
     // names members by their aliases only gives an entry that is one row with the entry of its
     // alias in any tree.
@@ -148,15 +148,15 @@ Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFl
         names.ownAlias = own.c_str();
       }
     }
-    entries.push_back(MakeNameEntry(names, facts.attributes, Adopt(Single(version)), kFileEntry));
+    entries.push_back(MakeNameEntry(names, facts.attributes, Adopt(Single(version)), kFileEntry).Take());
     // An archive of more members than the heap can hold is unreadable, never the end of the
     // program: the room is looked at every so many entries, as a disk listing does.
     if (taken.size() % 256 == 0 && !HeapHasRoomFor(0)) {
       NoteListingRanOutOfRoom();
-      return EmptyItem();
+      return Ref<Item>(EmptyItem());
     }
   }
-  if (!valid) return EmptyItem();
+  if (!valid) return Ref<Item>(EmptyItem());
   // Built balanced in one pass when the tool's order sorts the entries strictly; otherwise
   // (entries the order calls equal) inserted one by one in listing order.
   std::vector<Item*> listed;
@@ -166,8 +166,8 @@ Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFl
   std::stable_sort(sorted.begin(), sorted.end(), [order](Item* a, Item* b) { return order(a, b) < 0; });
   bool strict = true;
   for (std::size_t i = 1; i < sorted.size() && strict; ++i) strict = order(sorted[i - 1], sorted[i]) < 0;
-  if (strict) return CollectionOfItems(sorted.data(), sorted.size());
+  if (strict) return Ref<Item>(CollectionOfItems(sorted.data(), sorted.size()));
   CollectionCursor result(EmptyCollection(), tool.Take());
   for (Item* entry : listed) result.Insert(entry, 1);
-  return result.Result();
+  return Ref<Item>(result.Result());
 }

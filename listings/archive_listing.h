@@ -21,10 +21,10 @@ struct ListingIndex;
 // when the listing cannot be had or parsed, or when no member lies below the inner path.
 // With pickerFlag non-zero only subdirectory entries are taken; mask filters the relative
 // names (MatchName rules). hostNames: the host-names view's order.
-Item* ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames = 0);
+Ref<Item> ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames = 0);
 
 // The same level taken from an archive's parsed listing (files/archive_listing_index.h); path
 // names the level as above. In listing order, the first member that gives an entry its name
 // decides whether it is a file or a folded subdirectory.
-Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFlag, const char* mask,
+Ref<Item> LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFlag, const char* mask,
                      int hostNames = 0);

@@ -96,16 +96,16 @@ int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask,
       continue;
     }
     any = true;
-    sink.MTakeV(NameEntryFromFind(found, here.get()));
+    sink.MTakeV(NameEntryFromFind(found, here.get()).Take());
   }
   if (!any && !IsExistingDirectory(path.get())) return -1;
   return 0;
 }
 
-Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) {
+Ref<Item> ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
-  if (IsAbsent(path.get())) return EmptyCollection();
+  if (IsAbsent(path.get())) return Ref<Item>(EmptyCollection());
   if (archive) {
     ranOutOfRoom = false;
     return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames);
@@ -128,11 +128,11 @@ Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, i
   Ref<NameTool> tool(MakeNameTool(hostNames));
   Gather gather;
   gather.order = tool->MGetOrderPFI();
-  if (ReadDirectoryInto(std::move(path), directoriesOnly, mask, hostNames, gather) != 0) return EmptyItem();
+  if (ReadDirectoryInto(std::move(path), directoriesOnly, mask, hostNames, gather) != 0) return Ref<Item>(EmptyItem());
   std::vector<Item*> taken;
   taken.swap(gather.entries);  // handed over below
-  if (gather.inOrder) return CollectionOfItems(taken.data(), taken.size());
+  if (gather.inOrder) return Ref<Item>(CollectionOfItems(taken.data(), taken.size()));
   CollectionCursor result(EmptyCollection(), tool.Take());
   for (Item* entry : taken) result.Insert(entry, 1);
-  return result.Result();
+  return Ref<Item>(result.Result());
 }

@@ -23,7 +23,7 @@
 // non-zero only subdirectories are taken. With hostNames non-zero (the host-names view) the
 // entries stand in that view's order and the mask matches the host names, letters folded to
 // upper case.
-Item* ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames = 0);
+Ref<Item> ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames = 0);
 
 class EntrySink;
 

@@ -56,7 +56,7 @@ std::string AliasIn(PathName* directory, const NameEntry* entry) {
   return alias;
 }
 
-NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool known) {
+Ref<NameEntry> EntryOfHostName(const char* alias, const std::string& host, bool known) {
   EntryNames names;
   std::string own;
   if (known) {
@@ -71,11 +71,11 @@ NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool know
   return MakeNameEntry(names, 255, nullptr, kFileEntry);
 }
 
-PathName* StepDownInto(PathName* directory, const NameEntry* entry, const char* type, bool held, bool asDirectory,
-                       int hostNames) {
+Ref<PathName> StepDownInto(PathName* directory, const NameEntry* entry, const char* type, bool held,
+                           bool asDirectory, int hostNames) {
   Ref<PathName> child(ChildOrParent(directory, AliasIn(directory, entry).c_str(), type));
   if (held || IsAbsent(directory) || IsInArchive(child.get())) {
-    return held ? child.Take() : MarkAbsent(child.get());
+    return held ? child : MarkAbsent(child.get());
   }
   if (hostNames == 0) {
     // The 8.3 view walks DOS paths: where the tree holds another host name of this 8.3 name
@@ -83,18 +83,18 @@ PathName* StepDownInto(PathName* directory, const NameEntry* entry, const char* 
     dos::FindData found;
     if (dos::FindFirst(DosPath(child.get()), dos::kEveryEntry, found) == 0 &&
         ((found.attributes & dos::kDirectory) != 0) == asDirectory) {
-      return child.Take();
+      return child;
     }
   } else if ((entry->form & NameEntry::kHostUnknown) == 0 && std::strchr(EntryHost(entry), '\\') == nullptr) {
     // The host-names view: what is missing is this host name (never read; HostPathText shows it).
-    child.Reset(ChildOrParent(directory, EntryHost(entry), type));
+    child = ChildOrParent(directory, EntryHost(entry), type);
   }
   return MarkAbsent(child.get());
 }
 
-PathName* PathForShortNames(PathName* path) {
+Ref<PathName> PathForShortNames(PathName* path) {
   if (path->absent == 0 || path->parent == nullptr || IsAbsent(path->parent.get()) || IsInArchive(path)) {
-    return Obligate(path);
+    return Obligated(path);
   }
   // An absent path of the host-names view ends in the host name that was missing (Http); the
   // 8.3 view walks DOS paths, and where that DOS path names an entry of the kind the path
@@ -103,7 +103,7 @@ PathName* PathForShortNames(PathName* path) {
   const bool directory = path->type->View().empty();
   if (dos::FindFirst(DosPath(path), dos::kEveryEntry, found) != 0 || found.name.empty() ||
       ((found.attributes & dos::kDirectory) != 0) != directory) {
-    return Obligate(path);
+    return Obligated(path);
   }
   return ChildOrParent(path->parent.get(), found.name.c_str(), path->type->Text());
 }
@@ -154,4 +154,4 @@ void ShownPathTool::MOutItemToV(Item* item, DFStream& stream) {
   stream << ShownPath(static_cast<PathName*>(item), hostNames);
 }
 
-PathTool* MakeShownPathTool(int hostNames) { return new ShownPathTool(hostNames); }
+Ref<PathTool> MakeShownPathTool(int hostNames) { return Ref<PathTool>(new ShownPathTool(hostNames)); }

@@ -25,17 +25,17 @@ std::string HostNameOf(PathName* path, bool* known = nullptr);
 std::string AliasIn(PathName* directory, const NameEntry* entry);
 // A search entry for the host name with its own alias (attributes 255, no versions), as the
 // rows of both views order it; an unknown host name gives an entry of the alias alone.
-NameEntry* EntryOfHostName(const char* alias, const std::string& host, bool known);
+Ref<NameEntry> EntryOfHostName(const char* alias, const std::string& host, bool known);
 // The path one step down from the directory into the row's name (borrowed), with the type:
 // the tree's own alias of the row's host name, when the tree holds a version of the kind
 // entered (`held`). Otherwise the path is marked absent, except in the 8.3 view where the tree
 // holds another host name of the same 8.3 name and kind (a case twin: that DOS path exists);
 // in the host-names view the absent path ends in the host name that is missing. One user.
-PathName* StepDownInto(PathName* directory, const NameEntry* entry, const char* type, bool held, bool asDirectory,
-                       int hostNames);
+Ref<PathName> StepDownInto(PathName* directory, const NameEntry* entry, const char* type, bool held,
+                           bool asDirectory, int hostNames);
 // The path as the 8.3 view walks it (one user): an absent path ending in a host name (from the
 // host-names view) whose DOS path names an entry of the kind it stands for is that entry.
-PathName* PathForShortNames(PathName* path);
+Ref<PathName> PathForShortNames(PathName* path);
 // The host path of a path, shown in the host-names view: the host path on disk, an archive's
 // inner components after the archive's host path. Absent components are never resolved: they
 // follow the host path of what exists as they are named.
@@ -60,4 +60,4 @@ class ShownPathTool : public PathTool {
   void MOutItemToV(Item* item, DFStream& stream) override;
   int hostNames;
 };
-PathTool* MakeShownPathTool(int hostNames);
+Ref<PathTool> MakeShownPathTool(int hostNames);

@@ -93,16 +93,16 @@ void NameEntry::MOutToV(std::ostream& stream) {
   ForEachItem(versions, [&](Item* v) { v->MOutToV(stream); });
 }
 
-NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind) {
+Ref<NameEntry> MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind) {
   NameEntry* entry = new NameEntry();
   entry->kind = uint8_t(kind);
   entry->attributes = attributes;
   entry->name = CopyName(name);
   entry->versions = versions != nullptr ? std::move(versions) : Adopt(EmptyCollection());
-  return entry;
+  return Ref<NameEntry>(entry);
 }
 
-NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collection> versions, int kind) {
+Ref<NameEntry> MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collection> versions, int kind) {
   if (names.alias == nullptr) return MakeNameEntry(nullptr, attributes, std::move(versions), kind);
   // Only what differs from the alias is stored: most host names are their alias or need it
   // once, and an entry costs one block whatever it holds.
@@ -125,7 +125,7 @@ NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collec
   entry->ownAt = uint16_t(alias + hostBytes);          // and the own alias
   entry->name = block;
   entry->versions = versions != nullptr ? std::move(versions) : Adopt(EmptyCollection());
-  return entry;
+  return Ref<NameEntry>(entry);
 }
 
 EntryNames NamesOf(const NameEntry* entry) {
@@ -147,12 +147,12 @@ const char* OwnAlias(const NameEntry* entry) {
   return (entry->form & NameEntry::kOwnAliasStored) != 0 ? entry->name + entry->ownAt : entry->name;
 }
 
-NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory) {
+Ref<NameEntry> NameEntryFromFind(const dos::FindRecord& record, PathName* directory) {
   Ref<Collection> locations(Single(Obligate(directory)));
   return NameEntryFromFind(record, locations.get());
 }
 
-NameEntry* NameEntryFromFind(const dos::FindRecord& record, Collection* locations) {
+Ref<NameEntry> NameEntryFromFind(const dos::FindRecord& record, Collection* locations) {
   EntryNames names;
   names.alias = record.name.c_str();
   names.host = record.host.empty() ? nullptr : record.host.c_str();
@@ -161,7 +161,7 @@ NameEntry* NameEntryFromFind(const dos::FindRecord& record, Collection* location
     own = names83::Alias(record.host);
     names.ownAlias = own.c_str();
   }
-  return MakeNameEntry(names, record.attributes, Adopt(Single(VersionFromFind(record, Obligated(locations)))),
+  return MakeNameEntry(names, record.attributes, Adopt(Single(VersionFromFind(record, Obligated(locations)).Take())),
                        kFileEntry);
 }
 
@@ -182,12 +182,12 @@ int HasFileVersion(const NameEntry* entry) { return HasVersionOfKind(entry, fals
 
 char* EntryNameCopy(const NameEntry* entry) { return CopyName(entry->name); }
 
-NameEntry* InternNameEntry(Ref<NameEntry> entry) {
+Ref<NameEntry> InternNameEntry(Ref<NameEntry> entry) {
   int hash = (entry->name != nullptr ? ByteSum(entry->name) : 0) + entry->versions->hash;
   uint32_t wide = MixWideHash(
       entry->name != nullptr ? WideHashOf(entry->name, std::strlen(entry->name)) : 0,
       entry->versions->WideHash());
-  return MInternUHashItem(entry.Take(), uint16_t(hash) & 0x7FFF, wide);
+  return Ref<NameEntry>(MInternUHashItem(entry.Take(), uint16_t(hash) & 0x7FFF, wide));
 }
 
 int CompareNames(Item* x, Item* y) {

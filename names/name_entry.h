@@ -76,9 +76,9 @@ struct EntryNames {
 
 // A new entry; the name is copied; null versions stand for the empty collection.
 // The host name is the name itself.
-NameEntry* MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind);
+Ref<NameEntry> MakeNameEntry(const char* name, uint8_t attributes, Ref<Collection> versions, int kind);
 // The same with all its names (copied into one block).
-NameEntry* MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collection> versions, int kind);
+Ref<NameEntry> MakeNameEntry(const EntryNames& names, uint8_t attributes, Ref<Collection> versions, int kind);
 // What an entry's name block holds (pointers into it; null for kinds 0 and 1).
 EntryNames NamesOf(const NameEntry* entry);
 // The host name: byte for byte as on disk (the alias for archive members and search keys).
@@ -87,10 +87,10 @@ const char* EntryHost(const NameEntry* entry);
 const char* OwnAlias(const NameEntry* entry);
 // The entry of one directory entry found on disk: its name, attributes and one version
 // located in `directory` (borrowed).
-NameEntry* NameEntryFromFind(const dos::FindRecord& record, PathName* directory);
+Ref<NameEntry> NameEntryFromFind(const dos::FindRecord& record, PathName* directory);
 // The same with the version's locations given (borrowed): the one-directory collection that a
 // reading makes once for all its entries.
-NameEntry* NameEntryFromFind(const dos::FindRecord& record, Collection* locations);
+Ref<NameEntry> NameEntryFromFind(const dos::FindRecord& record, Collection* locations);
 inline int IsDirectoryEntry(const NameEntry* entry) { return entry->attributes & 0x10; }
 // Whether one of the entry's versions is a directory, respectively not a directory. A name
 // that is a file in one tree and a directory in another has both; its own attributes are
@@ -101,7 +101,7 @@ int HasFileVersion(const NameEntry* entry);
 char* EntryNameCopy(const NameEntry* entry);
 // The one shared entry equal to `entry`, interned under the byte sum of its name plus the
 // hash value of its versions; the end names of a multitree browse are kept so.
-NameEntry* InternNameEntry(Ref<NameEntry> entry);
+Ref<NameEntry> InternNameEntry(Ref<NameEntry> entry);
 // The order of the 8.3 view: kind first, then the own aliases as unsigned bytes, then the host
 // names (equal when either is unknown). -1, 0 or +1.
 int CompareNames(Item* a, Item* b);

@@ -46,7 +46,7 @@ Item* NameTool::MMatchUHashItem(Item* item, const char* typed) {
 }
 
 Item* NameTool::MMakeSearchUHashItem(const char* typed) {
-  return MakeNameEntry(typed, 255, nullptr, kFileEntry);
+  return MakeNameEntry(typed, 255, nullptr, kFileEntry).Take();
 }
 
 void WriteNameColumn(Item* item, DFStream& stream, char mark) {
@@ -101,4 +101,4 @@ void NameTool::MOutItemToV(Item* item, DFStream& stream) {
   }
 }
 
-NameTool* MakeNameTool(int hostNames) { return new NameTool(hostNames); }
+Ref<NameTool> MakeNameTool(int hostNames) { return Ref<NameTool>(new NameTool(hostNames)); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/ref.h"
 #include "foundation/tool.h"
 
 class NameEntry;
@@ -25,7 +26,7 @@ class NameTool : public Tool {
   // for the file rows. Set once the names are merged, before any row is drawn with this tool.
   int longestName = 12;
 };
-NameTool* MakeNameTool(int hostNames = 0);
+Ref<NameTool> MakeNameTool(int hostNames = 0);
 
 // Writes the name column: "FILE-NAME----" for EmptyItem, "{ Parent }", "{ Pick-Present-PATH }",
 // or the name, a blank, dashes to 13 characters and a blank, then moves to column 14.

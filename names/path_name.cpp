@@ -62,24 +62,24 @@ void PathName::MOutToV(std::ostream& stream) {
 
 namespace {
 
-PathName* InternComponent(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type,
+Ref<PathName> InternComponent(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type,
                           int16_t absent) {
   int hash = (parent != nullptr ? parent->hash : 0) + name->hash + type->hash;
   uint32_t wide = MixWideHash(MixWideHash(parent != nullptr ? parent->WideHash() : 0,
                                           name->WideHash()),
                               type->WideHash());
-  return MInternUHashItem(new PathName(std::move(parent), std::move(name), std::move(type), absent),
-                          uint16_t(hash) & 0x7FFF, wide);
+  return Ref<PathName>(MInternUHashItem(new PathName(std::move(parent), std::move(name), std::move(type), absent),
+                                       uint16_t(hash) & 0x7FFF, wide));
 }
 
 }  // namespace
 
-PathName* MakeComponent(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type) {
+Ref<PathName> MakeComponent(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type) {
   if (type == nullptr) type = Adopt(InternText(DefaultType(name->View())));
   return InternComponent(std::move(parent), std::move(name), std::move(type), 0);
 }
 
-PathName* MakePathName(std::string_view text) {
+Ref<PathName> MakePathName(std::string_view text) {
   // Component by component from the drive down. A component's name is cut at its first "]"
   // and its type taken from its "["; a name that is then empty or "." names no component and
   // ".." steps up (never above the drive), so every place has one path whatever the text.
@@ -104,10 +104,9 @@ PathName* MakePathName(std::string_view text) {
       if (path->parent != nullptr) path = path->parent;
       continue;
     }
-    path.Reset(MakeComponent(std::move(path), Adopt(InternText(piece)),
-                             typed ? Adopt(InternText(type)) : nullptr));
+    path = MakeComponent(std::move(path), Adopt(InternText(piece)), typed ? Adopt(InternText(type)) : nullptr);
   }
-  return path.Take();
+  return path;
 }
 
 std::string TypedByHostName(std::string dosPath, std::string_view hostText) {
@@ -120,13 +119,13 @@ std::string TypedByHostName(std::string dosPath, std::string_view hostText) {
   return dosPath;
 }
 
-PathName* ParsePath(std::string_view text) {
+Ref<PathName> ParsePath(std::string_view text) {
   return MakePathName(TypedByHostName(TakeText(FullPath(std::string(text).c_str())), text));
 }
 
-PathName* ChildOrParent(PathName* path, const char* name, const char* type) {
+Ref<PathName> ChildOrParent(PathName* path, const char* name, const char* type) {
   if (name == nullptr) {
-    return Obligate(path->parent != nullptr ? path->parent.get() : path);
+    return Obligated(path->parent != nullptr ? path->parent.get() : path);
   }
   return MakeComponent(Obligated(path), Adopt(InternText(name)),
                        type != nullptr ? Adopt(InternText(type)) : nullptr);
@@ -168,11 +167,11 @@ std::string DisplayPath(const PathName* path) {
 
 const char* NameText(const PathName* path) { return path->name->Text(); }
 
-PathName* MarkAbsent(PathName* path) {
+Ref<PathName> MarkAbsent(PathName* path) {
   return InternComponent(path->parent, path->name, path->type, 1);
 }
 
-PathName* WithType(PathName* path, const char* type) {
+Ref<PathName> WithType(PathName* path, const char* type) {
   return InternComponent(path->parent, path->name, Adopt(InternText(type)), path->absent);
 }
 
@@ -190,13 +189,13 @@ int IsInArchive(const PathName* path) {
   return 0;
 }
 
-PathName* SplitAtArchive(PathName* path, std::string& inner) {
+Ref<PathName> SplitAtArchive(PathName* path, std::string& inner) {
   inner.clear();
   std::string below;
   for (PathName* p = path; p != nullptr; p = p->parent.get()) {
     if (FindArchiveType(p->type->Text()) != nullptr) {
       inner = below;
-      return Obligate(p);
+      return Obligated(p);
     }
     below = below.empty() ? std::string(p->name->View())
                           : std::string(p->name->View()) + "\\" + below;
@@ -235,5 +234,5 @@ int ComparePaths(Item* x, Item* y) {
 
 CompareFunction PathTool::MGetOrderPFI() { return ComparePaths; }
 
-PathTool* MakePathTool() { return new PathTool(); }
+Ref<PathTool> MakePathTool() { return Ref<PathTool>(new PathTool()); }
 

@@ -45,19 +45,19 @@ class PathName : public HashItem {
 };
 
 // FullPath of the text (absolute, "." and ".." resolved, upper case), then MakePathName.
-PathName* ParsePath(std::string_view text);
+Ref<PathName> ParsePath(std::string_view text);
 // The DOS path of the host text, with the archive type that only the host name's ending
 // tells (t.tar.gz, whose alias ends in .GZ, is a .TAR.GZ) when no type is given in brackets.
 std::string TypedByHostName(std::string dosPath, std::string_view hostText);
 // Parses an absolute path text ("C:\DATA\OLD.DAT[.ZIP]") into its interned components. Each
 // name is cut at its first "]"; a name left empty or "." is no component, ".." steps up.
-PathName* MakePathName(std::string_view absoluteText);
+Ref<PathName> MakePathName(std::string_view absoluteText);
 // Builds and interns one component. parent may be null; a null type: the name's default
 // type.
-PathName* MakeComponent(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type);
+Ref<PathName> MakeComponent(Ref<PathName> parent, Ref<TextItem> name, Ref<TextItem> type);
 // With a name: the child of path with that name and type (null type: the default type).
 // Without: the parent, or the path itself at a drive.
-PathName* ChildOrParent(PathName* path, const char* name, const char* type);
+Ref<PathName> ChildOrParent(PathName* path, const char* name, const char* type);
 // The text DOS accepts: "C:\" for a drive, "C:\DATA\OLD.DAT" below it; no types.
 std::string DosPath(const PathName* path);
 // JoinPath(DosPath(path), relative).
@@ -71,8 +71,8 @@ std::string DisplayPath(const PathName* path);
 // The last component's name (not a copy).
 const char* NameText(const PathName* path);
 // The last component copied with absent = 1, respectively with another type; interned.
-PathName* MarkAbsent(PathName* path);
-PathName* WithType(PathName* path, const char* type);
+Ref<PathName> MarkAbsent(PathName* path);
+Ref<PathName> WithType(PathName* path, const char* type);
 // Non-zero when this component or one above it is absent.
 int IsAbsent(const PathName* path);
 // 1 when this component or one above it has the type of an archive-type row.
@@ -80,7 +80,7 @@ int IsInArchive(const PathName* path);
 // The nearest component at or above path whose type names an archive, with one user, and in
 // `inner` the names below it joined with "\" ("" when path is the archive). Null (and inner
 // empty) when the path is not inside an archive.
-PathName* SplitAtArchive(PathName* path, std::string& inner);
+Ref<PathName> SplitAtArchive(PathName* path, std::string& inner);
 // 1 when a is b or a component above b.
 int IsAncestorOrSelf(const PathName* a, const PathName* b);
 // The path order: a directory right before everything inside it, siblings by name, then
@@ -93,4 +93,4 @@ class PathTool : public Tool {
   PathTool() = default;
   CompareFunction MGetOrderPFI() override;
 };
-PathTool* MakePathTool();
+Ref<PathTool> MakePathTool();

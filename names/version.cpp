@@ -82,7 +82,7 @@ void Version::MOutToV(std::ostream& stream) {
   stream << ' ' << size;
 }
 
-Version* MakeVersion(const VersionFacts& facts, Ref<Collection> locations) {
+Ref<Version> MakeVersion(const VersionFacts& facts, Ref<Collection> locations) {
   const bool keepTime = facts.stampRange != 0;
   const std::size_t targetBytes = facts.link && facts.target != nullptr ? std::strlen(facts.target) + 1 : 0;
   const std::size_t extra = (keepTime ? sizeof(int64_t) : 0) + targetBytes;
@@ -97,7 +97,7 @@ Version* MakeVersion(const VersionFacts& facts, Ref<Collection> locations) {
     extras += sizeof(int64_t);
   }
   if (targetBytes != 0) std::memcpy(extras, facts.target, targetBytes);
-  return v;
+  return Ref<Version>(v);
 }
 
 VersionFacts FactsOf(const Version* v) {
@@ -124,7 +124,7 @@ const char* LinkTargetOf(const Version* v) {
   return ExtrasOf(v) + (KeepsHostTime(v) ? sizeof(int64_t) : 0);
 }
 
-Version* VersionFromFind(const dos::FindRecord& record, Ref<Collection> locations) {
+Ref<Version> VersionFromFind(const dos::FindRecord& record, Ref<Collection> locations) {
   VersionFacts facts;
   facts.attributes = record.attributes;
   if (record.link) {
@@ -144,17 +144,17 @@ Version* VersionFromFind(const dos::FindRecord& record, Ref<Collection> location
   return MakeVersion(facts, std::move(locations));
 }
 
-Version* MakeVersion(DosStamp stamp, int64_t size, Ref<Collection> locations, uint8_t attributes) {
-  return new Version(stamp, size, std::move(locations), attributes);
+Ref<Version> MakeVersion(DosStamp stamp, int64_t size, Ref<Collection> locations, uint8_t attributes) {
+  return Ref<Version>(new Version(stamp, size, std::move(locations), attributes));
 }
 
-Version* CopyVersion(const Version* like, Ref<Collection> locations) {
-  if (like->marks == 0) return new Version(like->stamp, like->size, std::move(locations), like->attributes);
+Ref<Version> CopyVersion(const Version* like, Ref<Collection> locations) {
+  if (like->marks == 0) return Ref<Version>(new Version(like->stamp, like->size, std::move(locations), like->attributes));
   return MakeVersion(FactsOf(like), std::move(locations));
 }
 
-Version* AbsentVersion(Ref<Collection> locations) {
-  return new Version(DosStamp{}, -1, std::move(locations), 0);
+Ref<Version> AbsentVersion(Ref<Collection> locations) {
+  return Ref<Version>(new Version(DosStamp{}, -1, std::move(locations), 0));
 }
 
 int CompareVersions(Item* x, Item* y) {

@@ -74,12 +74,12 @@ class Version : public HashItem {
 };
 
 // The versions below hold the locations given and return one user.
-Version* VersionFromFind(const dos::FindRecord& record, Ref<Collection> locations);
-Version* MakeVersion(DosStamp stamp, int64_t size, Ref<Collection> locations, uint8_t attributes);
-Version* MakeVersion(const VersionFacts& facts, Ref<Collection> locations);
+Ref<Version> VersionFromFind(const dos::FindRecord& record, Ref<Collection> locations);
+Ref<Version> MakeVersion(DosStamp stamp, int64_t size, Ref<Collection> locations, uint8_t attributes);
+Ref<Version> MakeVersion(const VersionFacts& facts, Ref<Collection> locations);
 // A version with everything of `like` (borrowed) but its locations.
-Version* CopyVersion(const Version* like, Ref<Collection> locations);
-Version* AbsentVersion(Ref<Collection> locations);
+Ref<Version> CopyVersion(const Version* like, Ref<Collection> locations);
+Ref<Version> AbsentVersion(Ref<Collection> locations);
 // What the version is besides its locations (the target points into the version).
 VersionFacts FactsOf(const Version* version);
 // -1 / +1 when the version's host stamp lies before / after the DOS range, else 0.

@@ -65,7 +65,7 @@ void FillPattern(Pane* pane, const Rect* rect, const char* pattern, Ref<Collecti
   const int length = int(std::strlen(pattern));
   ScreenPackage& screen = TheScreen();
   ScreenPoint origin = PaneOrigin(pane);
-  Ref<Collection> inside(ClipRegion(clip, Adopt(MakeRect(rect->left, rect->top, rect->right, rect->bottom))));
+  Ref<Collection> inside(ClipRegion(clip, MakeRect(rect->left, rect->top, rect->right, rect->bottom)));
   ForEachItem(inside.get(), [&](Item* item) {
     auto* part = static_cast<Rect*>(item);
     int x, y, w, h, skipX, skipY;
@@ -105,7 +105,7 @@ void DrawText(Pane* pane, const char* text, int count, Ref<Collection>& clip, in
   if (text == nullptr || count <= 0) return;
   ScreenPackage& screen = TheScreen();
   ScreenPoint origin = PaneOrigin(pane);
-  Ref<Collection> inside(ClipRegion(clip, Adopt(MakeRect(x, y, x + count - 1, y))));
+  Ref<Collection> inside(ClipRegion(clip, MakeRect(x, y, x + count - 1, y)));
   ForEachItem(inside.get(), [&](Item* item) {
     auto* part = static_cast<Rect*>(item);
     int sx, sy, w, h, skipX, skipY;
@@ -146,7 +146,7 @@ void ScrollArea(Pane* pane, const Rect* rect, int dx, int dy, Ref<Collection>& c
   for (const Block& block : blocks) screen.PutText(block.x, block.y, block.w, block.h, block.cells.data());
   ForEachItem(movable.get(), [&](Item* item) {
     auto* part = static_cast<Rect*>(item);
-    Adopt(ClipRegion(clip, Adopt(MakeRect(part->left, part->top, part->right, part->bottom))));
+    ClipRegion(clip, MakeRect(part->left, part->top, part->right, part->bottom));
   });
 }
 

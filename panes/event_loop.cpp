@@ -78,7 +78,7 @@ int RunEventLoop(Pane* pane, int outermost) {
       }
       // Meant for a loop further out: whoever called this loop finds it in the pane's job.
       if (outermost == 0) {
-        Ref<Job> posted(WithNext(pane->job, Adopt(WithLevel(keystroke->next, next->level - 1))));
+        Ref<Job> posted(WithNext(pane->job, WithLevel(keystroke->next, next->level - 1)));
         SetJob(pane, posted.get());
       }
       result = 3;

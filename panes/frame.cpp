@@ -33,7 +33,7 @@ constexpr const char* kUnknownKey =
 Collection* Legend(int style) {
   Ref<Collection> legend(EmptyCollection());
   auto pair = [](KeyCode key, const char* what) {
-    return Concat(KeyName(key), InternText(what));
+    return Concat(KeyName(key).Take(), InternText(what));
   };
   legend.Reset(InsertAt(pair(keys::kEsc, "Quit"), legend.Take(), 0));
   if (style != kPlainFrame) legend.Reset(InsertAt(pair(keys::kF10, "Menu"), legend.Take(), 1));
@@ -99,14 +99,14 @@ int ExplainUnavailableKey(Pane* pane, uint16_t key, const std::string& needs) {
   return 1;
 }
 
-XY* InnerSize(Frame*, int outerWidth, int outerHeight) {
-  return MakeXY(std::max(0, outerWidth - 4), std::max(0, outerHeight - 4));
+Ref<XY> InnerSize(Frame*, int outerWidth, int outerHeight) {
+  return Ref<XY>(MakeXY(std::max(0, outerWidth - 4), std::max(0, outerHeight - 4)));
 }
 
-XY* MinInnerWidth(Frame* frame, Ref<XY> maximum) {
+Ref<XY> MinInnerWidth(Frame* frame, Ref<XY> maximum) {
   Ref<XY> a(BestSize(frame->titlePane, maximum));
   Ref<XY> b(BestSize(frame->legendPane, maximum));
-  return MakeXY(std::max(0, std::max<int>(a->x, b->x) - 2), 0);
+  return Ref<XY>(MakeXY(std::max(0, std::max<int>(a->x, b->x) - 2), 0));
 }
 
 int Frame::MHandleJobI() {
@@ -151,7 +151,7 @@ int Frame::MHandleJobI() {
     line(0, 0, 0, d, 179);
     line(r, 0, r, d, 179);
     // The content's area stays in the region for the content to paint.
-    Collection* inside = r - 2 >= 2 && d - 2 >= 2 ? ClipRegion(clip.region, Adopt(MakeRect(2, 2, r - 2, d - 2)))
+    Collection* inside = r - 2 >= 2 && d - 2 >= 2 ? ClipRegion(clip.region, MakeRect(2, 2, r - 2, d - 2)).Take()
                                                   : EmptyCollection();
     Ref<Rect> whole(PaneRect(this));
     FillChar(this, whole.get(), ' ', clip.region);

@@ -53,10 +53,10 @@ class Frame : public Pane {
 };
 
 // The content's area for a frame of the given outer size: 4 less each way, at least 0.
-XY* InnerSize(Frame* frame, int outerWidth, int outerHeight);
+Ref<XY> InnerSize(Frame* frame, int outerWidth, int outerHeight);
 // The larger of the title's and the legend's best widths within the maximum, less 2, at
 // least 0, as (width, 0).
-XY* MinInnerWidth(Frame* frame, Ref<XY> maximum);
+Ref<XY> MinInnerWidth(Frame* frame, Ref<XY> maximum);
 // For a key that is one of the window's commands but does not apply here (on this row, with
 // these paths): when the pane's job is that keystroke, the key is taken and a message says what
 // the command needs, instead of the "UNKNOWN COMMAND KEY" the frame gives a key that is no

@@ -28,21 +28,21 @@ void WriteToPane(void* target, const char* text, int count, Ref<Collection>& cli
 
 }  // namespace
 
-RectImage* ItemImage(Tool* tool, Ref<Item> item, Ref<XY> bound, int fill) {
+Ref<RectImage> ItemImage(Tool* tool, Ref<Item> item, Ref<XY> bound, int fill) {
   const MemoTag& tag = fill != 0 ? fullWidthImages : fittedImages;
   Ref<MemoEntry3> entry(MemoFindU(tag, Obligate(tool), item.Take(), bound.Take()));
   if (!entry->HasResult()) {
     RectImage* image = RenderItem(tool, entry->a2, static_cast<XY*>(entry->a3), fill);
     // Drawn from a read that was cut short: shown for now, never remembered.
-    if (WorkAbandoned()) return image;
+    if (WorkAbandoned()) return Ref<RectImage>(image);
     MSetResultV(entry.get(), image);
   }
   // Fetching the result enters (or refreshes) the entry in the LRU heap.
-  return static_cast<RectImage*>(MGetResultU(entry.get(), 0));
+  return Ref<RectImage>(static_cast<RectImage*>(MGetResultU(entry.get(), 0)));
 }
 
-XY* ItemImageSize(Tool* tool, Ref<Item> item, Ref<XY> bound) {
-  return ImageSize(ItemImage(tool, std::move(item), std::move(bound), 0));
+Ref<XY> ItemImageSize(Tool* tool, Ref<Item> item, Ref<XY> bound) {
+  return Ref<XY>(ImageSize(ItemImage(tool, std::move(item), std::move(bound), 0).Take()));
 }
 
 void DrawImage(const RectImage* image, int x, int y, Ref<Collection>& clip, SegmentWriter writer,

@@ -24,9 +24,9 @@ class Tool;
 
 // The image of the item as the tool writes it in a box no larger than bound. fill 1 makes it
 // as wide as the bound, 0 as wide as its longest line. Returns the image with one user.
-RectImage* ItemImage(Tool* tool, Ref<Item> item, Ref<XY> bound, int fill);
+Ref<RectImage> ItemImage(Tool* tool, Ref<Item> item, Ref<XY> bound, int fill);
 // The size of ItemImage(tool, item, bound, 0).
-XY* ItemImageSize(Tool* tool, Ref<Item> item, Ref<XY> bound);
+Ref<XY> ItemImageSize(Tool* tool, Ref<Item> item, Ref<XY> bound);
 
 // Where DrawImage writes one row segment: count cells of text at (x, y), only where they lie
 // inside the clip, taking the written part out of the clip. glyphs, when not null, holds the

@@ -97,70 +97,70 @@ void Job::MOutToV(std::ostream& stream) {
   if (kind == kGroupJob) stream << "...";
 }
 
-Job* KeyJob(uint16_t lowKey, uint16_t highKey, Ref<Item> name) {
+Ref<Job> KeyJob(uint16_t lowKey, uint16_t highKey, Ref<Item> name) {
   Job* job = NewJob(kKeyJob, NameOf(std::move(name)));
   job->lowKey = lowKey;
   job->highKey = highKey;
-  return job;
+  return Ref<Job>(job);
 }
 
-Job* KeystrokeJob(uint16_t key) { return KeyJob(key, key, nullptr); }
+Ref<Job> KeystrokeJob(uint16_t key) { return KeyJob(key, key, nullptr); }
 
-Job* HelpJob(int wantedGroup) {
+Ref<Job> HelpJob(int wantedGroup) {
   Job* job = NewJob(kHelpJob, NameOf("HELP"));
   job->entries.Reset(EmptyCollection());
   job->wantedGroup = int16_t(wantedGroup);
-  return job;
+  return Ref<Job>(job);
 }
 
-Job* DisplayJob(Ref<Collection> region, Ref<Job> outer) {
+Ref<Job> DisplayJob(Ref<Collection> region, Ref<Job> outer) {
   Job* job = NewJob(kDisplayJob, NameOf("Display"));
   job->region = region != nullptr ? std::move(region) : Adopt(EmptyCollection());
   job->outer = std::move(outer);
-  return job;
+  return Ref<Job>(job);
 }
 
-Job* BoxedJob(Ref<Collection> region) {
+Ref<Job> BoxedJob(Ref<Collection> region) {
   Job* job = NewJob(kDisplayJob, NameOf("Boxed Job"));
   job->region = region != nullptr ? std::move(region) : Adopt(EmptyCollection());
-  return job;
+  return Ref<Job>(job);
 }
 
-Job* GroupJob(int ordinal, const char* name, const void* token, Ref<Job> enclosing,
+Ref<Job> GroupJob(int ordinal, const char* name, const void* token, Ref<Job> enclosing,
               Ref<Collection> offered) {
   Job* job = NewJob(kGroupJob, NameOf(name));
   job->ordinal = int16_t(ordinal);
   job->token = token;
   job->group = std::move(enclosing);
   if (offered != nullptr) job->offered = std::move(offered);
-  return job;
+  return Ref<Job>(job);
 }
 
-Job* WithLevel(Ref<Job> job, int level) {
+Ref<Job> WithLevel(Ref<Job> job, int level) {
   Job* copy = Copy(std::move(job));
   copy->level = int16_t(level);
-  return copy;
+  return Ref<Job>(copy);
 }
 
-Job* WithNext(Ref<Job> job, Ref<Job> next) {
+Ref<Job> WithNext(Ref<Job> job, Ref<Job> next) {
   Job* copy = Copy(std::move(job));
   copy->next = std::move(next);
-  return copy;
+  return Ref<Job>(copy);
 }
 
-Job* WithGroup(Ref<Job> job, Ref<Job> group) {
+Ref<Job> WithGroup(Ref<Job> job, Ref<Job> group) {
   Job* copy = Copy(std::move(job));
   copy->group = std::move(group);
-  return copy;
+  return Ref<Job>(copy);
 }
 
-Job* WithOffered(Ref<Job> job, Ref<Collection> offered) {
+Ref<Job> WithOffered(Ref<Job> job, Ref<Collection> offered) {
   Job* copy = Copy(std::move(job));
   copy->offered = std::move(offered);
-  return copy;
+  return Ref<Job>(copy);
 }
 
-Collection* RegionOf(Job* job) { return job->region.Share(); }
+Ref<Collection> RegionOf(Job* job) { return Ref<Collection>(job->region.Share()); }
 
 void SetRegion(Job* job, Ref<Collection> region) { job->region = std::move(region); }
 

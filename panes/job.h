@@ -69,24 +69,24 @@ class Job : public HashItem {
 
 // Constructors: a new job with one user; the items given become its fields. A null name
 // gives the empty collection.
-Job* KeyJob(uint16_t lowKey, uint16_t highKey, Ref<Item> name);
-Job* KeystrokeJob(uint16_t key);
-Job* HelpJob(int wantedGroup);
-Job* DisplayJob(Ref<Collection> region, Ref<Job> outer);  // name "Display"
-Job* BoxedJob(Ref<Collection> region);                    // name "Boxed Job"
-Job* GroupJob(int ordinal, const char* name, const void* token, Ref<Job> enclosing,
+Ref<Job> KeyJob(uint16_t lowKey, uint16_t highKey, Ref<Item> name);
+Ref<Job> KeystrokeJob(uint16_t key);
+Ref<Job> HelpJob(int wantedGroup);
+Ref<Job> DisplayJob(Ref<Collection> region, Ref<Job> outer);  // name "Display"
+Ref<Job> BoxedJob(Ref<Collection> region);                    // name "Boxed Job"
+Ref<Job> GroupJob(int ordinal, const char* name, const void* token, Ref<Job> enclosing,
               Ref<Collection> offered);
 
 // Copies of a job with one field replaced.
-Job* WithLevel(Ref<Job> job, int level);
-Job* WithNext(Ref<Job> job, Ref<Job> next);
-Job* WithGroup(Ref<Job> job, Ref<Job> group);
-Job* WithOffered(Ref<Job> job, Ref<Collection> offered);
+Ref<Job> WithLevel(Ref<Job> job, int level);
+Ref<Job> WithNext(Ref<Job> job, Ref<Job> next);
+Ref<Job> WithGroup(Ref<Job> job, Ref<Job> group);
+Ref<Job> WithOffered(Ref<Job> job, Ref<Collection> offered);
 
 inline bool IsDisplay(const Job* job) { return job->kind == kDisplayJob; }
 inline bool IsDisplay(const Ref<Job>& job) { return IsDisplay(job.get()); }
 // The region of a display job with one more user.
-Collection* RegionOf(Job* job);
+Ref<Collection> RegionOf(Job* job);
 // Replaces a display job's region in place.
 void SetRegion(Job* job, Ref<Collection> region);
 

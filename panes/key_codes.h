@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/ref.h"
+
 using KeyCode = uint16_t;
 
 namespace keys {
@@ -67,4 +69,4 @@ class TextItem;
 // The display name of a key: a new, not entered text item with one user. Printable
 // characters other than space name themselves; then the name table; then "Ctrl-" + the
 // character code + 64 for codes 0-31; everything else is "UNKNOWN-KEY".
-TextItem* KeyName(KeyCode code);
+Ref<TextItem> KeyName(KeyCode code);

@@ -35,19 +35,19 @@ constexpr KeyNameEntry kKeyNames[] = {
 
 }  // namespace
 
-TextItem* KeyName(KeyCode code) {
+Ref<TextItem> KeyName(KeyCode code) {
   if (code >= 0x21 && code <= 0x7E) {
     char one[2] = {char(code), '\0'};
-    return MakeText(one);
+    return Ref<TextItem>(MakeText(one));
   }
   for (const KeyNameEntry* e = kKeyNames; e->code != 0; ++e) {
-    if (e->code == code) return MakeText(e->name);
+    if (e->code == code) return Ref<TextItem>(MakeText(e->name));
   }
   if (code <= 31) {
     char ctrl[7] = "Ctrl-";
     ctrl[5] = char(code + 64);
     ctrl[6] = '\0';
-    return MakeText(ctrl);
+    return Ref<TextItem>(MakeText(ctrl));
   }
-  return MakeText("UNKNOWN-KEY");
+  return Ref<TextItem>(MakeText("UNKNOWN-KEY"));
 }

@@ -77,7 +77,7 @@ void ReturnTo(Cursor* cursor, Cursor* saved) {
 void CursorMovedFromOutside(ListPane* list, bool placed) {
   if (!placed) list->cursorMoved = 1;
   if (list->state == kPaneShown && list->rect->right >= 0)
-    PaintBeforeShowing(list, Adopt(RegionOfRect(Adopt(PaneRect(list)))));
+    PaintBeforeShowing(list, RegionOfRect(PaneRect(list)));
 }
 
 // Repaints a rectangle of the list (pane coordinates) through the display path.
@@ -86,7 +86,7 @@ void RepaintRows(ListPane* list, int top, int bottom) {
   top = std::max(top, list->rows.top);
   bottom = std::min(bottom, list->rows.bottom);
   if (top > bottom) return;
-  RepaintRegion(list, Adopt(RegionOfRect(Adopt(MakeRect(list->rows.left, top, list->rows.right, bottom)))));
+  RepaintRegion(list, RegionOfRect(MakeRect(list->rows.left, top, list->rows.right, bottom)));
 }
 
 // The cursor row's highlight shortens the search text until the row matches it; returns the
@@ -141,18 +141,18 @@ void RepaintOrLater(ListPane* list, Ref<Collection> region, Ref<Collection> fitt
       list->state == kPaneShown && RowsWidth(list) > 0 && RowsHeight(list) > 0) {
     Ref<Collection> seen(VisiblePart(list, std::move(fitted)));
     Ref<Collection> rows(ClipRegion(
-        seen, Adopt(MakeRect(list->rows.left, list->rows.top, list->rows.right, list->rows.bottom))));
+        seen, MakeRect(list->rows.left, list->rows.top, list->rows.right, list->rows.bottom)));
     if (rows->count != 0) FitSearchText(list, list->cursor->Tool(), item);
   }
   PaintLater(list, std::move(region));
 }
 
 // The rows of the list from line top to line bottom (cut to the rows), as a region.
-Collection* RowsRegion(ListPane* list, int top, int bottom) {
+Ref<Collection> RowsRegion(ListPane* list, int top, int bottom) {
   top = std::max(top, list->rows.top);
   bottom = std::min(bottom, list->rows.bottom);
-  if (top > bottom || RowsWidth(list) <= 0) return EmptyCollection();
-  return RegionOfRect(Adopt(MakeRect(list->rows.left, top, list->rows.right, bottom)));
+  if (top > bottom || RowsWidth(list) <= 0) return Ref<Collection>(EmptyCollection());
+  return RegionOfRect(MakeRect(list->rows.left, top, list->rows.right, bottom));
 }
 
 int SearchStep(ListPane* list);
@@ -230,7 +230,7 @@ XY* ListPane::MBestInRangeSizeUXY(Ref<XY> minimum, Ref<XY> maximum) {
   const int mh = std::max<int>(0, most->y);
   if (mw == 0 || mh == 0) return MakeXY(0, 0);
   auto measure = [&](Tool* tool, Item* item) {
-    return Adopt(ItemImageSize(tool, Obligated(item), Adopt(MakeXY(mw, mh))));
+    return ItemImageSize(tool, Obligated(item), Adopt(MakeXY(mw, mh)));
   };
   Ref<XY> end(measure(endTool.get(), endText.get()));
   int w = std::max<int>(least->x, end->x);
@@ -347,12 +347,12 @@ void MoveRows(ListPane* list, int kind, int direction) {
   Ref<Rect> moved;
   if (list->cursorTop < r.top) {
     shift = r.top - list->cursorTop;
-    moved = Adopt(MakeRect(r.left, r.top + list->cursorHeight, r.right, r.bottom));
+    moved = MakeRect(r.left, r.top + list->cursorHeight, r.right, r.bottom);
     list->cursorTop = r.top;
     list->cursorBottom = r.top + list->cursorHeight;
   } else if (list->cursorBottom > r.bottom + 1) {
     shift = r.bottom + 1 - list->cursorBottom;
-    moved = Adopt(MakeRect(r.left, r.top, r.right, r.bottom - list->cursorHeight));
+    moved = MakeRect(r.left, r.top, r.right, r.bottom - list->cursorHeight);
     list->cursorBottom = r.bottom + 1;
     list->cursorTop = list->cursorBottom - list->cursorHeight;
   }
@@ -361,12 +361,12 @@ void MoveRows(ListPane* list, int kind, int direction) {
     // view moved.
     if (moved == nullptr) {
       RepaintOrLater(list,
-                     Adopt(RowsRegion(list, std::min(oldTop, list->cursorTop),
-                                      std::max(oldBottom, list->cursorBottom) - 1)),
-                     Adopt(RowsRegion(list, list->cursorTop, list->cursorBottom - 1)));
+                     RowsRegion(list, std::min(oldTop, list->cursorTop),
+                                      std::max(oldBottom, list->cursorBottom) - 1),
+                     RowsRegion(list, list->cursorTop, list->cursorBottom - 1));
     } else {
-      RepaintOrLater(list, Adopt(RowsRegion(list, r.top, r.bottom)),
-                     Adopt(RowsRegion(list, r.top, r.bottom)));
+      RepaintOrLater(list, RowsRegion(list, r.top, r.bottom),
+                     RowsRegion(list, r.top, r.bottom));
     }
     return;
   }
@@ -374,7 +374,7 @@ void MoveRows(ListPane* list, int kind, int direction) {
     RepaintRows(list, list->cursorTop, list->cursorBottom - 1);
     return;
   }
-  Ref<Collection> rest(RegionOfRect(Adopt(MakeRect(r.left, r.top, r.right, r.bottom))));
+  Ref<Collection> rest(RegionOfRect(MakeRect(r.left, r.top, r.right, r.bottom)));
   if (IsFocused(list) && list->state == kPaneShown && std::abs(shift) < height && moved->Height() > 0) {
     ScrollArea(list, moved.get(), 0, shift, rest);
   }
@@ -385,7 +385,7 @@ void MoveRows(ListPane* list, int kind, int direction) {
 void DrawRows(ListPane* list, Ref<Collection>& clip) {
   const ScreenRect& r = list->rows;
   if (r.right < r.left || r.bottom < r.top) return;
-  Ref<Collection> part(ClipRegion(clip, Adopt(MakeRect(r.left, r.top, r.right, r.bottom))));
+  Ref<Collection> part(ClipRegion(clip, MakeRect(r.left, r.top, r.right, r.bottom)));
   if (part->count != 0) {
     Cursor* down = list->cursor->Clone();
     int y = list->cursorTop;
@@ -420,7 +420,7 @@ int ListPane::MHandleJobI() {
     {
       PaneClip clip(this);
       if (area.right >= area.left && area.bottom >= area.top) {
-        Ref<Collection> inside(ClipRegion(clip.region, Adopt(MakeRect(area.left, area.top, area.right, area.bottom))));
+        Ref<Collection> inside(ClipRegion(clip.region, MakeRect(area.left, area.top, area.right, area.bottom)));
         DrawRows(this, inside);
         SetColours(this, NormalColours);
         DrawItem(cursor->Tool(), heading, this, area.left, area.top,
@@ -521,8 +521,8 @@ int SearchStep(ListPane* list) {
   if (list->rect->right >= 0) {
     // As ShowPane: the whole pane, now or once the keys waiting behind this one are done.
     list->state = kPaneShown;
-    RepaintOrLater(list, Adopt(RegionOfRect(Adopt(PaneRect(list)))),
-                   Adopt(RegionOfRect(Adopt(PaneRect(list)))));
+    RepaintOrLater(list, RegionOfRect(PaneRect(list)),
+                   RegionOfRect(PaneRect(list)));
   }
   return 1;
 }

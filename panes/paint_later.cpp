@@ -70,6 +70,6 @@ void PaintWhatWaits() {
   // Painting now is painting at once (a repaint inside it must not wait again).
   const bool mayWait = screen.paintMayWait;
   screen.paintMayWait = false;
-  RepaintRegion(screen.root, Adopt(RegionOfRect(Adopt(MakeRect(w.left, w.top, w.right, w.bottom)))));
+  RepaintRegion(screen.root, RegionOfRect(MakeRect(w.left, w.top, w.right, w.bottom)));
   screen.paintMayWait = mayWait;
 }

@@ -14,7 +14,7 @@
 // waits: it is never left for later, and nothing is left for later then.
 //
 //   if (PaintCanWait(list)) {   // more keys are waiting
-//     PaintLater(list, Adopt(RegionOfRect(Adopt(MakeRect(0, 2, 39, 20)))));
+//     PaintLater(list, RegionOfRect(MakeRect(0, 2, 39, 20)));
 //   } else {
 //     ...paint as ever, scrolling the screen text
 //   }

@@ -14,7 +14,7 @@ Pane::Pane(Pane* parentPane) {
   ++screen.paneCount;
   // The first pane takes the screen over, which builds the root pane (the second pane).
   if (first) screen.TakeOver();
-  rect.Reset(MakeRect(0, 0, -1, -1));
+  rect = MakeRect(0, 0, -1, -1);
   size.Reset(MakeXY(0, 0));
   job = Obligated(screen.DefaultJob());
   colours = NormalColours;
@@ -60,7 +60,7 @@ void Pane::MSetActiveV(int flag) {
 void Pane::MShowV() { ShowPane(this); }
 
 void Pane::MSetRectV(int left, int top, int right, int bottom) {
-  rect.Reset(MakeRect(left, top, right, bottom));
+  rect = MakeRect(left, top, right, bottom);
   size.Reset(MakeXY(right - left + 1, bottom - top + 1));
 }
 
@@ -73,7 +73,7 @@ void Pane::MFitV() {
   // proportions, so a long text becomes a box rather than one wide band.
   if (best->x >= maxWidth && maxWidth > 0 && maxHeight > 0) {
     uint32_t bound = FitWidthBound(best->x, best->y, maxWidth, maxHeight, nullptr);
-    best = Adopt(BestSize(this, Adopt(MakeXY(int(bound), maxHeight))));
+    best = BestSize(this, Adopt(MakeXY(int(bound), maxHeight)));
   }
   PlaceNearAnchor(this, best->x, best->y);
 }
@@ -115,9 +115,9 @@ bool IsFocused(const Pane* pane) {
   return true;
 }
 
-Rect* PaneRect(const Pane* pane) { return MakeRect(0, 0, pane->Width() - 1, pane->Height() - 1); }
+Ref<Rect> PaneRect(const Pane* pane) { return MakeRect(0, 0, pane->Width() - 1, pane->Height() - 1); }
 
-Rect* ParentRect(const Pane* pane) {
+Ref<Rect> ParentRect(const Pane* pane) {
   if (pane->parent != nullptr) return PaneRect(pane->parent);
   console::Console& console = console::Active();
   return MakeRect(0, 0, console.Width() - 1, console.Height() - 1);
@@ -137,14 +137,14 @@ ScreenPoint PaneOrigin(const Pane* pane) {
   return origin;
 }
 
-XY* BestSize(Pane* pane, Ref<XY> maximum) {
-  return pane->MBestInRangeSizeUXY(Adopt(MakeXY(0, 0)), std::move(maximum));
+Ref<XY> BestSize(Pane* pane, Ref<XY> maximum) {
+  return Ref<XY>(pane->MBestInRangeSizeUXY(Adopt(MakeXY(0, 0)), std::move(maximum)));
 }
 
-XY* MaximumOrScreen(Ref<XY> maximum) {
-  if (maximum != nullptr) return maximum.Take();
+Ref<XY> MaximumOrScreen(Ref<XY> maximum) {
+  if (maximum != nullptr) return Ref<XY>(maximum.Take());
   console::Console& screen = console::Active();
-  return MakeXY(screen.Width(), screen.Height());
+  return Ref<XY>(MakeXY(screen.Width(), screen.Height()));
 }
 
 uint32_t FitWidthBound(int bw, int bh, int mw, int mh, std::vector<uint32_t>* examined) {
@@ -233,15 +233,15 @@ int PassToChild(Pane* child) {
       Ref<Collection> inside(ClipRegion(outer->region, child->rect));
       if (inside->count != 0) {
         // The display job of the child takes over the child's user of outer.
-        child->job = Adopt(DisplayJob(Adopt(OffsetRegion(std::move(inside), -dx, -dy)),
-                                      std::move(child->job)));
+        child->job = DisplayJob(OffsetRegion(std::move(inside), -dx, -dy),
+                                      std::move(child->job));
         result = RunJob(child);
         Ref<Job> done = std::move(child->job);
         // What the child left unpainted goes back to the parent's region.
-        Ref<Collection> left(IsDisplay(done.get()) ? RegionOf(done.get()) : EmptyCollection());
-        Collection* rest = OffsetRegion(std::move(left), dx, dy);
-        SetRegion(outer, Adopt(Concat(RegionOf(outer), rest)));
-        child->job = done->level != outer->level ? Adopt(WithLevel(Obligated(outer), done->level))
+        Ref<Collection> left = IsDisplay(done.get()) ? RegionOf(done.get()) : Adopt(EmptyCollection());
+        Collection* rest = OffsetRegion(std::move(left), dx, dy).Take();
+        SetRegion(outer, Adopt(Concat(RegionOf(outer).Take(), rest)));
+        child->job = done->level != outer->level ? WithLevel(Obligated(outer), done->level)
                                                  : Obligated(outer);
       }
     }
@@ -254,25 +254,25 @@ int PassToChild(Pane* child) {
 namespace {
 
 // Takes rect out of the region.
-void CutOut(Ref<Collection>& region, Ref<Rect> rect) { Adopt(ClipRegion(region, std::move(rect))); }
+void CutOut(Ref<Collection>& region, Ref<Rect> rect) { ClipRegion(region, std::move(rect)); }
 
 // Keeps only the part of the region inside rect.
 void KeepInside(Ref<Collection>& region, Ref<Rect> rect) {
-  region = Adopt(ClipRegion(region, std::move(rect)));
+  region = ClipRegion(region, std::move(rect));
 }
 
 }  // namespace
 
 // Inside every ancestor, and not under a shown sibling in front of the pane or of an ancestor.
-Collection* VisiblePart(const Pane* pane, Ref<Collection> region) {
+Ref<Collection> VisiblePart(const Pane* pane, Ref<Collection> region) {
   int ox = 0;  // pane coordinates + (ox, oy) = coordinates of the level reached
   int oy = 0;
   for (const Pane* p = pane; p->parent != nullptr; p = p->parent) {
-    if (p->state != kPaneShown) return EmptyCollection();
+    if (p->state != kPaneShown) return Ref<Collection>(EmptyCollection());
     ox += p->rect->left;
     oy += p->rect->top;
     const Pane* up = p->parent;
-    KeepInside(region, Adopt(MakeRect(-ox, -oy, up->Width() - 1 - ox, up->Height() - 1 - oy)));
+    KeepInside(region, MakeRect(-ox, -oy, up->Width() - 1 - ox, up->Height() - 1 - oy));
     auto* container = dynamic_cast<const ContainerPane*>(up);
     if (container == nullptr) continue;
     bool inFront = true;
@@ -280,27 +280,27 @@ Collection* VisiblePart(const Pane* pane, Ref<Collection> region) {
       auto* sibling = static_cast<Pane*>(item);
       if (sibling == p) inFront = false;
       if (!inFront || sibling->state != kPaneShown || sibling->Width() <= 0 || sibling->Height() <= 0) return;
-      CutOut(region, Adopt(OffsetRect(sibling->rect, -ox, -oy)));
+      CutOut(region, OffsetRect(sibling->rect, -ox, -oy));
     });
   }
-  return region.Take();
+  return Ref<Collection>(region.Take());
 }
 
 void RepaintRegion(Pane* pane, Ref<Collection> region) {
-  Ref<Job> boxed(BoxedJob(Adopt(VisiblePart(pane, std::move(region)))));
+  Ref<Job> boxed(BoxedJob(VisiblePart(pane, std::move(region))));
   DispatchJob(pane, boxed);
 }
 
 void ShowPane(Pane* pane) {
   if (pane->rect->right < 0) return;  // never placed
   pane->state = kPaneShown;
-  RepaintRegion(pane, Adopt(RegionOfRect(Adopt(PaneRect(pane)))));
+  RepaintRegion(pane, RegionOfRect(PaneRect(pane)));
 }
 
 void HidePane(Pane* pane) {
   if (pane->state != kPaneShown || pane->parent == nullptr) return;
   pane->state = kPaneHidden;
-  RepaintRegion(pane->parent, Adopt(RegionOfRect(pane->rect)));
+  RepaintRegion(pane->parent, RegionOfRect(pane->rect));
 }
 
 void RefitPane(Pane* pane) {

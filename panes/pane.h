@@ -86,8 +86,8 @@ bool IsFocused(const Pane* pane);
 
 // Geometry. PaneRect and ParentRect are new rectangles with one user; a pane without a
 // parent has the screen as its parent area.
-Rect* PaneRect(const Pane* pane);
-Rect* ParentRect(const Pane* pane);
+Ref<Rect> PaneRect(const Pane* pane);
+Ref<Rect> ParentRect(const Pane* pane);
 void FillParent(Pane* pane);
 struct ScreenPoint {
   int x;
@@ -95,10 +95,10 @@ struct ScreenPoint {
 };
 ScreenPoint PaneOrigin(const Pane* pane);
 // MBestInRangeSizeUXY with minimum (0, 0).
-XY* BestSize(Pane* pane, Ref<XY> maximum);
+Ref<XY> BestSize(Pane* pane, Ref<XY> maximum);
 // The maximum given, or the screen's size for a pane asked without one (boxes sized
 // before they have a parent).
-XY* MaximumOrScreen(Ref<XY> maximum);
+Ref<XY> MaximumOrScreen(Ref<XY> maximum);
 // Places a pane of w x h near its anchor inside its parent (x and y never below 0).
 void PlaceNearAnchor(Pane* pane, int w, int h);
 // MFitV's width bound for a content of best size bw x bh that wants the whole width of a
@@ -129,7 +129,7 @@ void SetAnchor(Pane* pane, const Rect* rect);
 void RepaintRegion(Pane* pane, Ref<Collection> region);
 // The part of a region of the pane (pane coordinates) that is on view, with one user: inside
 // every ancestor and not under a shown pane in front.
-Collection* VisiblePart(const Pane* pane, Ref<Collection> region);
+Ref<Collection> VisiblePart(const Pane* pane, Ref<Collection> region);
 
 // The event loop (panes/event_loop.cpp): keys become keystroke jobs dispatched to the pane,
 // follow-up jobs run where their level says. Returns the first non-zero result.

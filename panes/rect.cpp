@@ -34,21 +34,21 @@ RectPackage::RectPackage() { CheckReady(TheHashPackage()); }
 
 RectPackage::~RectPackage() = default;
 
-Rect* MakeRect(int left, int top, int right, int bottom) {
+Ref<Rect> MakeRect(int left, int top, int right, int bottom) {
   HashItem* recycled = TheRectPackage().pool.Take();
   Rect* rect = recycled != nullptr ? static_cast<Rect*>(recycled) : new Rect;
   rect->left = Coordinate(left);
   rect->top = Coordinate(top);
   rect->right = Coordinate(right);
   rect->bottom = Coordinate(bottom);
-  return rect;
+  return Ref<Rect>(rect);
 }
 
-Rect* OffsetRect(Ref<Rect> rect, int dx, int dy) {
+Ref<Rect> OffsetRect(Ref<Rect> rect, int dx, int dy) {
   return MakeRect(rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy);
 }
 
-Rect* IntersectRect(const Rect* a, const Rect* b) {
+Ref<Rect> IntersectRect(const Rect* a, const Rect* b) {
   return MakeRect(std::max(a->left, b->left), std::max(a->top, b->top),
                   std::min(a->right, b->right), std::min(a->bottom, b->bottom));
 }

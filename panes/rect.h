@@ -47,11 +47,11 @@ class RectPackage : public Package {
 inline RectPackage& TheRectPackage() { return GlobalSlot<RectPackage>::Get(); }
 
 // A rectangle from the pool (or a new one) with the four values; one user.
-Rect* MakeRect(int left, int top, int right, int bottom);
+Ref<Rect> MakeRect(int left, int top, int right, int bottom);
 // A new rectangle moved by dx columns and dy rows.
-Rect* OffsetRect(Ref<Rect> rect, int dx, int dy);
+Ref<Rect> OffsetRect(Ref<Rect> rect, int dx, int dy);
 // (max of lefts, max of tops, min of rights, min of bottoms); consumes nothing. Meaningful
 // only when the two overlap.
-Rect* IntersectRect(const Rect* a, const Rect* b);
+Ref<Rect> IntersectRect(const Rect* a, const Rect* b);
 // 1 when the two share at least one cell; consumes nothing.
 int RectsOverlap(const Rect* a, const Rect* b);

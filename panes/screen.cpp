@@ -23,7 +23,7 @@ ScreenPackage::~ScreenPackage() {
 }
 
 Job* ScreenPackage::DefaultJob() {
-  if (defaultJob == nullptr) defaultJob = Adopt(WithLevel(Adopt(KeystrokeJob(0)), -1));
+  if (defaultJob == nullptr) defaultJob = WithLevel(KeystrokeJob(0), -1);
   return defaultJob.get();
 }
 
@@ -39,7 +39,7 @@ void ScreenPackage::TakeOver() {
   console.Clear(attribute);
   console.SetCursorShape(console::CursorShape::kHidden);
   DefaultJob();
-  emptyRect = Adopt(MakeRect(0, 0, 0, 0));
+  emptyRect = MakeRect(0, 0, 0, 0);
   Shadow(std::size_t(console.Width()) * std::size_t(console.Height()));
   anchor = ScreenRect{};
   cursorRequestX = -1;
@@ -105,7 +105,7 @@ void RefitScreen() {
     }
   });
   console.Clear(0x70);
-  Ref<Job> boxed(BoxedJob(Adopt(RegionOfRect(Adopt(PaneRect(root))))));
+  Ref<Job> boxed(BoxedJob(RegionOfRect(PaneRect(root))));
   DispatchJob(root, boxed);
   console.Flush();
 }

@@ -54,7 +54,7 @@ Tool* SubmenuTool::MActUTool(Pane* list, Item* current) {
     if (MatchKeyRange(list, keys::kEnter, keys::kEnter,
                       Adopt<Item>(Description("Execute->", menuPath.get(), entry->name.get()))) != 0) {
       // Carried out depth + 1 loops further out, once every open menu has closed.
-      Ref<Job> posted(WithNext(list->job, Adopt(WithLevel(Obligated(entry), depth + 1))));
+      Ref<Job> posted(WithNext(list->job, WithLevel(Obligated(entry), depth + 1)));
       SetJob(list, posted.get());
     }
   } else if (entry->kind == kGroupJob) {

@@ -17,7 +17,7 @@ Item* TextOf(const char* text) {
 
 }  // namespace
 
-Tool* DefaultTextFormat() { return MakeListFormat(nullptr, " ", 1); }
+Ref<Tool> DefaultTextFormat() { return Ref<Tool>(MakeListFormat(nullptr, " ", 1)); }
 
 TextPane::TextPane(Pane* parent, const char* characters)
     : Pane(parent), text(TextOf(characters)), format(DefaultTextFormat()) {}
@@ -25,7 +25,7 @@ TextPane::TextPane(Pane* parent, const char* characters)
 TextPane::TextPane(Pane* parent, Ref<Item> item, Ref<Tool> tool)
     : Pane(parent),
       text(item != nullptr ? std::move(item) : Adopt<Item>(EmptyCollection())),
-      format(tool != nullptr ? std::move(tool) : Adopt(DefaultTextFormat())) {}
+      format(tool != nullptr ? std::move(tool) : DefaultTextFormat()) {}
 
 TextPane::~TextPane() {
   text = nullptr;
@@ -34,7 +34,7 @@ TextPane::~TextPane() {
 
 void SetText(TextPane* pane, const char* characters) {
   pane->text.Reset(TextOf(characters));
-  pane->format.Reset(DefaultTextFormat());
+  pane->format = DefaultTextFormat();
 }
 
 void TextPane::MSetRectV(int left, int top, int right, int bottom) {

@@ -30,6 +30,6 @@ class TextPane : public Pane {
 };
 
 // The text pane's default format: items written as themselves with blanks between.
-Tool* DefaultTextFormat();
+Ref<Tool> DefaultTextFormat();
 // Replaces the text (null: the empty collection) and resets the format to the default.
 void SetText(TextPane* pane, const char* text);

@@ -163,10 +163,10 @@ int RunTev(int argc, char** argv) {
         for (const std::string& argument : line.paths) {
           texts.push_back(TypedByHostName(dos::ArgumentToDosPath(argument), argument));
         }
-        added = viewer->AddPaths(texts);
+        added = viewer->AddPaths(texts).ok();
       } else {
         texts.push_back(".");
-        added = viewer->AddPath(".");
+        added = viewer->AddPath(".").ok();
       }
       ShowPane(viewer);
       if (!added) {

@@ -176,7 +176,7 @@ int AskWhichWins(const std::string& host, const std::vector<std::vector<Copy*>>&
                            StampText(groups.front().front()->stamp.modified) + ", but other bytes:" + list;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const std::string ask = "\n\nShall " + groups[g].front()->shown + " win?\n(No to every copy: none wins, nothing is written.)";
-    if (AskYesNo(head.c_str(), ask.c_str()) == 0) return int(g);
+    if (AskYesNo(head.c_str(), ask.c_str()) == kAnswerYes) return int(g);
   }
   return -1;
 }
@@ -295,7 +295,7 @@ void BringUpToDate(ListsViewer* viewer, NameEntry* entry) {
   }
   const std::string from =
       (groups.size() > 1 ? "The copy chosen, " : "The newest copy, ") + source->shown + "\nof " + StampAndSize(*source);
-  if (AskYesNo(from.c_str(), (", goes to:" + list).c_str(), leftAlone.c_str()) != 0) return;
+  if (AskYesNo(from.c_str(), (", goes to:" + list).c_str(), leftAlone.c_str()) == kAnswerNo) return;
 
   // What the question showed is what is written, or nothing is.
   bool changed = !Unchanged(*source, host);

@@ -283,7 +283,7 @@ void MarkMatchInRow(FileBrowser* browser) {
     const int count = std::min<int>(width - column, int(at + text.size() - i));
     const int y = browser->cursorTop + line;
     const int x = browser->rows.left + column;
-    Ref<Collection> clip(VisiblePart(browser, Adopt(RegionOfRect(Adopt(MakeRect(x, y, x + count - 1, y))))));
+    Ref<Collection> clip(VisiblePart(browser, RegionOfRect(MakeRect(x, y, x + count - 1, y))));
     DrawText(browser, text.c_str() + (i - at), count, clip, x, y);
     i += std::size_t(count);
   }

@@ -49,7 +49,7 @@ namespace {
 
 // A list of the shown paths, written as their display paths, standing on the first.
 BoxedList* PathListControl(Pane* dialog, ListsViewer& viewer, const char* title) {
-  auto* cursor = new CollectionCursor(viewer.Shown()->key->paths.Share(), MakeShownPathTool(viewer.HostNames()));
+  auto* cursor = new CollectionCursor(viewer.Shown()->key->paths.Share(), MakeShownPathTool(viewer.HostNames()).Take());
   cursor->Forward(1);
   // A plain frame: the title and Esc only, so Tab and unknown keys reach the dialog.
   return new BoxedList(dialog, cursor, title, kPlainFrame);
@@ -127,7 +127,7 @@ void FillAndFocus(Dialog* dialog, LineEditor* field, const std::string& text) {
 
 // A path typed into a field, in the command line's forms: "/" as a separator, host paths,
 // relative paths, long names and blanks, each brought to its DOS form.
-PathName* TypedPath(LineEditor* field) { return ParsePath(dos::ArgumentToDosPath(field->buffer)); }
+Ref<PathName> TypedPath(LineEditor* field) { return ParsePath(dos::ArgumentToDosPath(field->buffer)); }
 
 // A field that takes a path or a new name, which may hold blanks.
 LineEditor* PathField(Pane* dialog, const char* initial, const char* title) {
@@ -316,23 +316,23 @@ struct DialogCommands {
 
   static DialogOutcome AcceptIncludedPath(CommandDialog& d, ListsViewer& viewer) {
     Ref<PathName> path(TypedPath(d.pathField));
-    return Install(viewer, Adopt(ChangePaths(viewer.Shown(), nullptr, path.get())));
+    return Install(viewer, ChangePaths(viewer.Shown(), nullptr, path.get()));
   }
 
   static DialogOutcome ExcludeSelectedPath(CommandDialog& d, ListsViewer& viewer) {
     PathName* path = SelectedPath(d.pathList);
     if (path == nullptr) return kDialogStays;
-    return Install(viewer, Adopt(ChangePaths(viewer.Shown(), path, nullptr)));
+    return Install(viewer, ChangePaths(viewer.Shown(), path, nullptr));
   }
 
   static DialogOutcome AcceptReplacementPath(CommandDialog& d, ListsViewer& viewer) {
     Ref<PathName> path(TypedPath(d.pathField));
-    return Install(viewer, Adopt(ChangePaths(viewer.Shown(), SelectedPath(d.pathList), path.get())));
+    return Install(viewer, ChangePaths(viewer.Shown(), SelectedPath(d.pathList), path.get()));
   }
 
   static DialogOutcome AcceptMask(CommandDialog& d, ListsViewer& viewer) {
     std::string mask = UpperCase(d.maskField->buffer);
-    return viewer.InstallFileDirAtTop(Adopt(WithMask(viewer.Shown(), Adopt(InternText(mask))))) ? kDialogDone
+    return viewer.InstallFileDirAtTop(WithMask(viewer.Shown(), Adopt(InternText(mask)))) ? kDialogDone
                                                                                               : kDialogStays;
   }
 
@@ -341,7 +341,9 @@ struct DialogCommands {
     if (directory == nullptr || !IsUsableMask(d.maskField->buffer)) return kDialogStays;
     std::optional<std::string> mask = MaskIn(viewer, d.row.get(), directory, d.maskField->buffer);
     if (!mask) return kDialogStays;
-    return DeleteFiles(&viewer, directory, mask->c_str()) == 0 ? kDialogDone : kDialogStays;
+    // A failure whose message was left with Esc ends the command too.
+    Result deleted = DeleteFiles(&viewer, directory, mask->c_str());
+    return deleted.ok() || deleted.abandoned ? kDialogDone : kDialogStays;
   }
 
   static DialogOutcome CopySpecified(CommandDialog& d, ListsViewer& viewer) {
@@ -360,12 +362,13 @@ struct DialogCommands {
       ShowArchiveMessage(destination.get(), viewer.HostNames());
       return kDialogStays;
     }
-    if (EnsureDirectory(destination.get()) != 0) return kDialogStays;
+    if (!EnsureDirectory(destination.get()).ok()) return kDialogStays;
     // Made now, the directory has its DOS form (an alias for a name with blanks).
-    destination.Reset(TypedPath(d.pathField));
+    destination = TypedPath(d.pathField);
     std::optional<std::string> mask = MaskIn(viewer, d.row.get(), source, d.maskField->buffer);
     if (!mask) return kDialogStays;
-    return CopyFiles(&viewer, source, destination.get(), mask->c_str()) == 0 ? kDialogDone : kDialogStays;
+    Result copied = CopyFiles(&viewer, source, destination.get(), mask->c_str());
+    return copied.ok() || copied.abandoned ? kDialogDone : kDialogStays;
   }
 
   static DialogOutcome RenameSpecified(CommandDialog& d, ListsViewer& viewer) {
@@ -379,7 +382,7 @@ struct DialogCommands {
     } else if (directory != nullptr && IsUsableMask(d.maskField->buffer)) {
       // In the host-names view the old name is a host name, taken as typed.
       std::optional<std::string> oldName = MaskIn(viewer, d.row.get(), directory, d.maskField->buffer);
-      if (oldName && RenameEntry(directory, oldName->c_str(), d.newNameField->buffer, viewer.HostNames()) == 0) {
+      if (oldName && RenameEntry(directory, oldName->c_str(), d.newNameField->buffer, viewer.HostNames()).ok()) {
         viewer.InstallFileDir(nullptr);
         return kDialogDone;
       }

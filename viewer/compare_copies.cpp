@@ -47,7 +47,7 @@ constexpr int kSideBySideColumns = 160;
 
 // The copy of the entry's file in the directory, by that tree's alias of its name.
 PathName* CopyIn(PathName* directory, NameEntry* entry) {
-  return ChildOrParent(directory, AliasIn(directory, entry).c_str(), nullptr);
+  return ChildOrParent(directory, AliasIn(directory, entry).c_str(), nullptr).Take();
 }
 
 // The file copies of the entry to compare, newest first: one per content the row shows (per
@@ -83,7 +83,7 @@ Collection* CopiesOf(ListsViewer* viewer, NameEntry* entry) {
 
 // One copy picked from the list; null when the list was left without a choice.
 PathName* PickCopy(Collection* copies, const char* title, int hostNames) {
-  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(copies), MakeShownPathTool(hostNames)), title,
+  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(copies), MakeShownPathTool(hostNames).Take()), title,
                               kStandardFrame);
   list->MRunI();
   // Held past the list that shows it.
@@ -97,7 +97,7 @@ PathName* PickCopy(Collection* copies, const char* title, int hostNames) {
 // the archiver's listing of it.
 std::string HostFileOf(PathName* copy, Ref<LocalFile>& keep) {
   Ref<PathName> bytes(WithType(copy, "TEXT"));
-  keep.Reset(ArchiveFile(bytes.get()));
+  keep = ArchiveFile(bytes.get());
   if (!keep) return std::string();
   std::optional<std::string> host = dos::ToHostPath(keep->path);
   return host ? *host : std::string();

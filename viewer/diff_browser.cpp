@@ -62,7 +62,7 @@ int BrowseDifferences(PathName* path, const char* title, const char* heading, in
   Ref<OpenFile> file;
   {
     LongWorkSession work;
-    file = Adopt(OpenPathFile(path));
+    file = OpenPathFile(path);
     if (work.Abandoned()) return 1;
   }
   if (file == nullptr) {

@@ -109,7 +109,7 @@ int FileBrowser::ToggleCharacterForm() {
   auto* tool = dynamic_cast<JunkFilterTool*>(cursor->Tool());
   Item* current = cursor->Current();
   if (tool != nullptr && current != nullptr) {
-    cursor->SetTool(tool->OtherCharacterForm(current));
+    cursor->SetTool(tool->OtherCharacterForm(current).Take());
     RefitPane(this);
   }
   return 1;
@@ -152,10 +152,10 @@ int BrowseFile(PathName* path, const char* title, const char* text) {
     // Extracting an archive member, or reading a file of /proc to its end, can take long:
     // Esc stops it, and nothing opens.
     LongWorkSession work;
-    file = Adopt(OpenPathFile(path));
+    file = OpenPathFile(path);
     if (file != nullptr && IsGeneratedFile(file.get())) {
       // Its size says 0 but it reads more: shown as read now, whole.
-      file = Adopt(SnapshotOfGeneratedFile(file.get(), kGeneratedLimit, &cut));
+      file = SnapshotOfGeneratedFile(file.get(), kGeneratedLimit, &cut);
     }
     if (work.Abandoned()) return 1;
   }

@@ -22,9 +22,11 @@
 #include "writes/delete_survey.h"
 #include "writes/delete_tree.h"
 #include "foundation/collection.h"
+#include "foundation/result.h"
 #include "foundation/ref.h"
 #include "panes/list_pane.h"
 #include "interaction/message_box.h"
+#include "platform/dos/dos_errors.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/viewer_commands.h"
 
@@ -67,6 +69,13 @@ std::string MaskPathText(ListsViewer* viewer, PathName* directory, const char* m
   return ShownPath(directory, 1) + "/" + mask;
 }
 
+// Shows the failure's own text as the message and notes whether the user abandoned it:
+// continuing keeps the dialog for another try, abandoning ends the command.
+Result Reported(Result failure) {
+  if (ShowMessage(failure.what) != 0) return std::move(failure).Abandoned();
+  return failure;
+}
+
 }  // namespace
 
 int ShowArchiveMessage(PathName* directory, int hostNames) {
@@ -74,14 +83,14 @@ int ShowArchiveMessage(PathName* directory, int hostNames) {
                      " is in an archive.\nThe contents of an archive can not be changed.");
 }
 
-int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
+Result DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   if (IsInArchive(directory)) {
     ShowArchiveMessage(directory, viewer->HostNames());
-    return 1;
+    return Result::Refused("is in an archive", DosPath(directory));
   }
   if (IsBlankText(mask)) {
     ShowMessage("No files specified by file mask.");
-    return 1;
+    return Result::Refused("No files specified by file mask.");
   }
   const std::string upper = UpperCase(mask);
   // What will go is found and counted first, in the names of the view; the question states
@@ -92,23 +101,22 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
       break;
     case DeleteSurvey::kHostRoot:
       ShowHostRootRefusal(directory);
-      return 1;
+      return Result::Refused("in the host root", DosPath(directory));
     case DeleteSurvey::kAbandoned:
-      return 1;
+      return Result::Declined("counting what would be deleted");
     default:  // unreadable: nothing to count, and nothing deleted
-      return ShowMessage("Delete failed.") != 0 ? 0 : 1;
+      return Reported(Result::Failed("Delete failed.", dos::LastError(), DosPath(directory)));
   }
   // A single matching file is deleted without asking (still only if it is the counted one).
   if (survey.named > 1 || (survey.named == 1 && !survey.namedOneFile)) {
     std::string last = "\nwill be destroyed!" + SurveyCountText(survey);
-    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, mask).c_str(), last.c_str()) != 0) {
-      return 1;
+    if (AskYesNo("Regular AND directory files\n", MaskPathText(viewer, directory, mask).c_str(), last.c_str()) == kAnswerNo) {
+      return Result::Declined("will be destroyed!");
     }
   }
-  int result = 0;
-  if (DeleteSurveyed(survey, 0) != 0) {
-    // Continuing past the message keeps the dialog for another try; abandoning ends it.
-    result = ShowMessage("Delete failed.") != 0 ? 0 : 1;
+  Result result = Result::Done();
+  if (Result deleted = DeleteSurveyed(survey, 0); !deleted) {
+    result = Reported(Result::Failed("Delete failed.", deleted.error, deleted.path));
   }
   // What was deleted before a failure is gone too, so the lists are shown anew either way;
   // a view of the same directory through another path is read again.
@@ -117,14 +125,14 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask) {
   return result;
 }
 
-int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask) {
+Result CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask) {
   if (IsInArchive(destination)) {
     ShowArchiveMessage(destination, viewer->HostNames());
-    return 1;
+    return Result::Refused("is in an archive", DosPath(destination));
   }
   if (IsBlankText(mask)) {
     ShowMessage("No files specified by file mask.");
-    return 1;
+    return Result::Refused("No files specified by file mask.");
   }
   const std::string upper = UpperCase(mask);
   const int hostNames = viewer->HostNames();
@@ -134,16 +142,16 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
   SurveyCopy(source, destination, upper.c_str(), hostNames, survey);
   if (survey.ReplacesAnything() || !survey.readable) {
     const std::string rest = "\nwill be overwritten!" + SurveyText(survey);
-    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, mask).c_str(), rest.c_str()) != 0) {
-      return 1;
+    if (AskYesNo("Regular or directory files\n", MaskPathText(viewer, destination, mask).c_str(), rest.c_str()) == kAnswerNo) {
+      return Result::Declined("will be overwritten!");
     }
   }
   CopyOptions options;
   options.hostNames = hostNames;
   options.kindChanges = survey.Consent();  // exactly the changes of kind the question named
-  int result = 0;
-  if (CopyTree(source, destination, upper.c_str(), 0, options) != 0) {
-    result = ShowMessage("Copy failed.") != 0 ? 0 : 1;
+  Result result = Result::Done();
+  if (Result copiedTree = CopyTree(source, destination, upper.c_str(), 0, options); !copiedTree) {
+    result = Reported(Result::Failed("Copy failed.", copiedTree.error, copiedTree.path));
   }
   TreeChangedUnder(destination);
   // The shown FileDir still holds what the destination had before: read it again when it
@@ -151,7 +159,7 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
   // would keep it as is).
   bool shownChanged = TreeChangedElsewhere(destination, viewer->Shown());
   if (ShowsAnythingUnder(viewer, destination) || shownChanged) viewer->InstallFileDir(nullptr);
-  if (result == 0 && !IsShown(viewer, destination)) {
+  if (result.ok() && !IsShown(viewer, destination)) {
     if (Ref<FileDir> next{ChangePaths(viewer->Shown(), nullptr, destination)}) {
       viewer->InstallFileDir(std::move(next));
     }

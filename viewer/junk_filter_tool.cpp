@@ -336,7 +336,7 @@ Tool* JunkFilterTool::MActUTool(Pane* list, Item* current) {
   return nullptr;
 }
 
-JunkFilterTool* JunkFilterTool::OtherCharacterForm(Item* current) const {
+Ref<JunkFilterTool> JunkFilterTool::OtherCharacterForm(Item* current) const {
   OpenFile* file = IsLineRow(current) ? static_cast<LineRow*>(current)->file.get() : nullptr;
-  return new JunkFilterTool(title, showJunk, FormFor(file) == kFormUtf8 ? kFormCp437 : kFormUtf8);
+  return Ref<JunkFilterTool>(new JunkFilterTool(title, showJunk, FormFor(file) == kFormUtf8 ? kFormCp437 : kFormUtf8));
 }

@@ -35,7 +35,7 @@ class JunkFilterTool : public TitledTool {
   JunkFilterTool* MToggledUTool(int key);
   // A new tool that writes the rows of the current row's file in the other character form
   // (the browser's Alt-K, stated among its own commands after the list's).
-  JunkFilterTool* OtherCharacterForm(Item* current) const;
+  Ref<JunkFilterTool> OtherCharacterForm(Item* current) const;
   // The form the rows of the file are written in (kFormCp437 or kFormUtf8).
   int FormFor(OpenFile* file) const;
 

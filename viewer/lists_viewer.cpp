@@ -27,7 +27,7 @@ namespace {
 // the entries that differ when the viewer asks for that, and shows the rows' marks.
 Cursor* NamesCursor(FileDir* d, int differencesOnly, const std::shared_ptr<const RowMarks>& marks) {
   Collection* names = differencesOnly ? DifferingEntries(d, marks.get()) : d->names.Share();
-  Cursor* cursor = new CollectionCursor(names, RowToolWithMarks(d, marks));
+  Cursor* cursor = new CollectionCursor(names, RowToolWithMarks(d, marks).Take());
   cursor->Forward(1);
   return cursor;
 }
@@ -153,23 +153,24 @@ int ListsViewer::ShownPathCount() const { return fileDir->key->paths->count; }
 
 NameEntry* ListsViewer::CurrentEntry() const { return static_cast<NameEntry*>(CurrentItem(filePane)); }
 
-int ListsViewer::AddPath(std::string_view text) {
+Result ListsViewer::AddPath(std::string_view text) {
   Ref<PathName> path(ParsePath(text));
   Ref<FileDir> next(ChangePaths(fileDir.get(), nullptr, path.get()));
-  if (next == nullptr) return 0;
+  if (next == nullptr) return Result::Failed("adding the path", 0, DosPath(path.get()));
   InstallFileDir(std::move(next));
-  return 1;
+  return Result::Done();
 }
 
-int ListsViewer::AddPaths(const std::vector<std::string>& texts) {
+Result ListsViewer::AddPaths(const std::vector<std::string>& texts) {
   Ref<DirKey> key = Ref<DirKey>::Obligated(fileDir->key.get());
   std::vector<Ref<PathName>> named;
-  int complete = 1;
+  Result complete = Result::Done();
   for (const std::string& text : texts) {
     Ref<PathName> path(ParsePath(text));
     Ref<DirKey> next(ChangeDirKey(key.get(), nullptr, path.get()));
     if (!next) {
-      complete = 0;  // the duplicate's message was abandoned: the paths so far are shown
+      // The duplicate's message was abandoned: the paths so far are shown.
+      complete = Result::Failed("adding the path", 0, DosPath(path.get())).Abandoned();
       break;
     }
     // A duplicate that was dropped leaves the same key: it is read once.
@@ -179,7 +180,7 @@ int ListsViewer::AddPaths(const std::vector<std::string>& texts) {
   std::vector<PathName*> order;
   for (Ref<PathName>& path : named) order.push_back(path.get());
   Ref<FileDir> all(FileDirReadInOrder(std::move(key), order));
-  if (all == nullptr) return 0;
+  if (all == nullptr) return Result::Failed("reading the paths");
   InstallFileDir(std::move(all));
   return complete;
 }

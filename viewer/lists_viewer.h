@@ -14,7 +14,7 @@
 //
 //   auto* viewer = new ListsViewer(nullptr, 0);
 //   FillParent(viewer);
-//   if (viewer->AddPath("C:\\WORK")) { ShowPane(viewer); RunEventLoop(viewer, 1); }
+//   if (viewer->AddPath("C:\\WORK").ok()) { ShowPane(viewer); RunEventLoop(viewer, 1); }
 //   DestroyPane(viewer);
 #pragma once
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/result.h"
 #include "panes/blank_pane.h"
 #include "viewer/path_table.h"
 
@@ -65,12 +66,13 @@ class ListsViewer : public BlankPane {
   const std::string& ExitDirectory() const { return exitDirectory; }
 
   // --- changes (each repaints what it changed) ---
-  // Adds the path of the text to the shown ones; 1 when a FileDir came out, else 0.
-  int AddPath(std::string_view text);
+  // Adds the path of the text to the shown ones: done when a FileDir came out, else failed
+  // (the user was told why).
+  Result AddPath(std::string_view text);
   // Adds the paths (the command line's) as AddPath does one by one, reading them all into one
-  // FileDir; 0 when one cannot be added (the paths before it are shown then, unless one was
-  // unreadable).
-  int AddPaths(const std::vector<std::string>& texts);
+  // FileDir; failed when one cannot be added (the paths before it are shown then, unless one
+  // was unreadable).
+  Result AddPaths(const std::vector<std::string>& texts);
   // Shows the given FileDir, or with null the current key read again; the file list's cursor
   // stays on the same name where it still exists.
   void InstallFileDir(Ref<FileDir> fileDir);

@@ -173,9 +173,9 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     }
     Ref<Version> shown;
     if (line.split) {
-      CollectionCursor locations(EmptyCollection(), MakePathTool());
+      CollectionCursor locations(EmptyCollection(), MakePathTool().Take());
       for (PathName* l : line.locations) locations.Insert(Obligate(l), 1);
-      shown.Reset(CopyVersion(line.version, Adopt(locations.Result())));
+      shown = CopyVersion(line.version, Adopt(locations.Result()));
     } else {
       shown = Ref<Version>::Obligated(line.version);
     }
@@ -262,7 +262,7 @@ bool IsMarkedSplit(const RowMarks* marks, const NameEntry* entry) {
   return false;
 }
 
-Tool* RowToolWithMarks(FileDir* d, std::shared_ptr<const RowMarks> marks) {
-  if (!marks) return d->fileRowTool.Share();
-  return new MarkedRowTool(d, std::move(marks));
+Ref<Tool> RowToolWithMarks(FileDir* d, std::shared_ptr<const RowMarks> marks) {
+  if (!marks) return Ref<Tool>(d->fileRowTool.Share());
+  return Ref<Tool>(new MarkedRowTool(d, std::move(marks)));
 }

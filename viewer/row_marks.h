@@ -57,7 +57,7 @@ std::optional<bool> KnownSameBelow(const RowMarks* marks, const NameEntry* entry
 bool IsMarkedSplit(const RowMarks* marks, const NameEntry* entry);
 // The tool that writes the view's rows: the FileDir's own row tool without marks, else one
 // that adds them (one user).
-Tool* RowToolWithMarks(FileDir* fileDir, std::shared_ptr<const RowMarks> marks);
+Ref<Tool> RowToolWithMarks(FileDir* fileDir, std::shared_ptr<const RowMarks> marks);
 // The text a subtree mark shows.
 std::string SubtreeMarkText(const EntryMarks& marks);
 // The paths (borrowed from the view) that hold the entry as a directory.

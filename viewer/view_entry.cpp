@@ -68,7 +68,7 @@ void BrowseCopies(Collection* paths, int hostNames) {
     browse(static_cast<PathName*>(ItemAt(paths, 0)));
     return;
   }
-  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(paths), MakeShownPathTool(hostNames)),
+  auto* list = new SelectList(nullptr, new CollectionCursor(Obligate(paths), MakeShownPathTool(hostNames).Take()),
                               "Alternative Files", kStandardFrame);
   for (;;) {
     list->selected = 0;
@@ -84,7 +84,7 @@ Ref<PathName> FirstCopy(ListsViewer* viewer, NameEntry* entry) {
   ForEachItem(viewer->Shown()->key->paths.get(), [&](Item* item) {
     auto* p = static_cast<PathName*>(item);
     if (copy || !HasVersionIn(entry, p, false)) return;
-    copy.Reset(ChildOrParent(p, AliasIn(p, entry).c_str(), ""));
+    copy = ChildOrParent(p, AliasIn(p, entry).c_str(), "");
   });
   return copy;
 }
@@ -120,7 +120,7 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
   }
 
   // 2. Every shown path takes the step; the trees should end in the same name.
-  CollectionCursor moved(EmptyCollection(), MakePathTool());
+  CollectionCursor moved(EmptyCollection(), MakePathTool().Take());
   Ref<NameEntry> firstEnd;
   Collection* shown = viewer->Shown()->key->paths.get();
   bool abandoned = false;
@@ -140,14 +140,14 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
         // The end is the host name the path ends in, whatever alias it has in this tree.
         bool known = false;
         std::string host = HostNameOf(p, &known);
-        end.Reset(InternNameEntry(Adopt(EntryOfHostName(NameText(p), host, known))));
+        end = InternNameEntry(EntryOfHostName(NameText(p), host, known));
         next = p->parent;
       }
     } else {
-      end.Reset(InternNameEntry(Adopt(MakeNameEntry(nullptr, 0, nullptr, kParentEntry))));
+      end = InternNameEntry(MakeNameEntry(nullptr, 0, nullptr, kParentEntry));
       // Each tree's own alias of the row's host name: a sibling may have moved it.
-      next.Reset(StepDownInto(p, entry, type.c_str(), HasVersionIn(entry, p, asDirectory), asDirectory,
-                              viewer->HostNames()));
+      next = StepDownInto(p, entry, type.c_str(), HasVersionIn(entry, p, asDirectory), asDirectory,
+                          viewer->HostNames());
     }
     if (end) {
       if (!firstEnd) {
@@ -170,7 +170,7 @@ int ViewEntry(ListsViewer* viewer, NameEntry* entry, int selectMode) {
 
   // 3. A file shown as text: the copies that exist.
   if (asText) {
-    CollectionCursor present(EmptyCollection(), MakePathTool());
+    CollectionCursor present(EmptyCollection(), MakePathTool().Take());
     ForEachItem(paths.get(), [&](Item* item) {
       if (!IsAbsent(static_cast<PathName*>(item))) present.Insert(Obligate(item), 1);
     });

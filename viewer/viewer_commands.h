@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/result.h"
+
 class ListsViewer;
 class NameEntry;
 class PathName;
@@ -80,12 +82,13 @@ int OfferViewerCommands(ListsViewer& viewer);
 void PickPath(Pane* dialog, LineEditor* field);
 
 // Deletes what matches the mask in the directory (borrowed), asking first when more than
-// one file would go. 0 when done; 1 when refused, declined or failed (the user was told).
-int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask);
+// one file would go. Done, refused, declined or failed (the user was told; a failure says
+// whether the user abandoned its message, which ends the command).
+Result DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask);
 // Copies what matches the mask from source to destination (both borrowed), asking first
-// when something there would be overwritten; the destination is shown afterwards. 0 when
-// done; 1 when refused, declined or failed.
-int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask);
+// when something there would be overwritten; after a copy that was done the destination is
+// shown. Done, refused, declined or failed, as DeleteFiles.
+Result CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask);
 
 // "... is in an archive." for a directory (borrowed) whose contents cannot be changed, named
 // by its DOS path, or by its host path in the host-names view (hostNames 1).

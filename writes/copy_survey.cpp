@@ -149,7 +149,7 @@ void SurveyLevel(int from, PathName* source, int to, const char* masks, Walk& wa
       OpenedDirectory sourceTree(from >= 0 ? dos::OpenSubdirectory(from, s.host) : -1);
       Ref<PathName> inner;
       if (from < 0) {
-        inner.Reset(ChildOrParent(source, s.name.c_str(), nullptr));
+        inner = ChildOrParent(source, s.name.c_str(), nullptr);
       } else if (sourceTree.get() < 0) {
         continue;  // the copy of this subdirectory fails and keeps the old one
       }

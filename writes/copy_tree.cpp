@@ -383,8 +383,8 @@ Outcome CopySubdirectory(const Level& level, const dos::FindRecord& entry, const
   // Inside an archive the levels below are read from the listing, by path.
   Ref<PathName> from, to;
   if (level.from < 0) {
-    from.Reset(ChildOrParent(level.source, entry.name.c_str(), nullptr));
-    to.Reset(ChildOrParent(level.destination, names.NameFor(entry).c_str(), nullptr));
+    from = ChildOrParent(level.source, entry.name.c_str(), nullptr);
+    to = ChildOrParent(level.destination, names.NameFor(entry).c_str(), nullptr);
   }
   // A notice per subdirectory near the top; deeper ones are counted by the progress alone, so
   // a deep tree does not stack a box per level.
@@ -539,10 +539,10 @@ Outcome UnderPolicy(const Level& level, const std::string& shown, bool moreToCom
                       "A  skip it and every failure that follows\n"
                       "N  stop the copy here";
   switch (AskYesAllNo(question.c_str())) {
-    case 0:
+    case kAnswerYes:
       run.skipped.push_back(why);
       return kDone;
-    case 2:
+    case kAnswerYesToAll:
       run.policy = CopyFailures::kSkipAll;
       run.skipped.push_back(why);
       return kDone;
@@ -636,19 +636,21 @@ void TellWhatWasSkipped(const CopyRun& run) {
 
 }  // namespace
 
-int CopyTree(PathName* source, PathName* destination, const char* masks, int quiet, const CopyOptions& options) {
-  if (masks == nullptr || OnlyBlanks(masks)) return 1;
+Result CopyTree(PathName* source, PathName* destination, const char* masks, int quiet, const CopyOptions& options) {
+  if (masks == nullptr || OnlyBlanks(masks)) return Result::Refused("no mask");
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(source, inner));
   OpenedDirectory from(archive ? -1 : dos::OpenDirectory(DosPath(source)));
   if (!archive && from.get() < 0) {
+    Result unreadable = Result::Failed("is unreadable", dos::LastError(), DosPath(source));
     if (quiet == 0) ShowMessage("Path ", DisplayPath(source).c_str(), " is unreadable.");
-    return 1;
+    return unreadable;
   }
   OpenedDirectory to(dos::OpenDirectory(DosPath(destination)));
   if (to.get() < 0) {
-    ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", DosPath(destination).c_str());
-    return 1;
+    Result unopened = Result::Failed("opening the destination", dos::LastError(), DosPath(destination));
+    ReportFailure(unopened.error, "CopyFileI: couldn't open for writing: ", DosPath(destination).c_str());
+    return unopened;
   }
   CopyRun run;
   run.options = &options;
@@ -682,10 +684,11 @@ int CopyTree(PathName* source, PathName* destination, const char* masks, int qui
   Outcome outcome = CopyLevel(level, masks, &copied);
   progress.reset();
   TellWhatWasSkipped(run);
-  if (outcome != kDone || !run.skipped.empty()) return 1;
+  if (outcome == kStopped) return Result::Failed("copying", 0, DosPath(destination)).Abandoned();
+  if (outcome != kDone || !run.skipped.empty()) return Result::Failed("copying", 0, DosPath(destination));
   if (copied == 0 && std::strcmp(masks, "*.*") != 0) {
     ShowMessage("No files to copy in ", DisplayPath(destination).c_str());
-    return 1;
+    return Result::Failed("No files to copy", 0, DosPath(source));
   }
-  return 0;
+  return Result::Done();
 }

@@ -8,7 +8,7 @@
 // copied as the link it is and never descended, so a copy can neither loop nor reach outside
 // the tree that was named.
 //
-//   if (EnsureDirectory(destination) == 0)
+//   if (EnsureDirectory(destination))
 //     CopyTree(source, destination, "*.TXT", 0);
 //
 // An entry is never replaced by one of another kind (a directory by a link or a file, a file by
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/result.h"
 #include "platform/dos/dos.h"
 
 class PathName;
@@ -66,18 +67,20 @@ int CopyFileAt(int fromDirectory, const std::string& fromHost, const char* sourc
 
 // Copies the entries of source matching masks into destination, subdirectories with all their
 // content (replacing what destination held under their names). Quiet non-zero suppresses the
-// progress notices. 0 when everything was copied; non-zero on failure, a skipped entry or
-// abandon (reported).
-int CopyTree(PathName* source, PathName* destination, const char* masks, int quiet,
+// progress notices. Done when everything was copied; failed on a failure, a skipped entry,
+// a stop, no matching file, or a blank mask (each reported where it happened; the result
+// names the operation's own failure and its path).
+Result CopyTree(PathName* source, PathName* destination, const char* masks, int quiet,
              const CopyOptions& options = CopyOptions());
 
 // Makes sure n DOS file handles are free, closing cached files as needed. Returns the number
 // found free: n, or fewer after a reported failure.
 int ReserveFileHandles(int n);
 
-// 0 when the directory exists or was created (after the user was told); non-zero when
-// creating it failed, the user declined, or the name is taken by a file.
-int EnsureDirectory(PathName* directory);
+// Done when the directory exists or was created (after the user was told); failed when
+// creating it failed, declined when the user abandoned the notice, refused when the name is
+// taken by a file.
+Result EnsureDirectory(PathName* directory);
 
 // The entries of directory (hidden, system and directories included) that the mask names in
 // the view hostNames gives (MaskNamesEntry): a directory counts 2, a file 1 ("." and ".." too).

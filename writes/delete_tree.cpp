@@ -44,10 +44,10 @@ namespace {
 constexpr int kNoticeDepth = 4;
 
 // The current directory of the drive that holds path, as a path item.
-PathName* CurrentDirectoryNear(PathName* path) {
+Ref<PathName> CurrentDirectoryNear(PathName* path) {
   std::string drive = DosPath(path).substr(0, 2);
   char* current = CurrentDirectoryOf(drive.c_str());
-  PathName* result = ParsePath(current);
+  Ref<PathName> result = ParsePath(current);
   FreeBlock(current);
   return result;
 }
@@ -60,7 +60,7 @@ void MoveCurrentDirectoryOut(PathName* subdirectory) {
   while (current->parent != nullptr && IsAncestorOrSelf(subdirectory, current.get())) {
     std::string parent = DosPath(current->parent.get());
     if (SetDefaultDirectory(parent.c_str()) != 0) break;  // reported; the removal then fails
-    current.Reset(CurrentDirectoryNear(subdirectory));
+    current = CurrentDirectoryNear(subdirectory);
   }
   if (dos::GetDrive() != entryDrive) dos::SelectDrive(entryDrive);
 }
@@ -202,16 +202,16 @@ struct Deleter : dos::WalkVisitor {
 
 }  // namespace
 
-int DeleteSurveyed(const DeleteSurvey& survey, int quiet) {
-  if (survey.outcome != DeleteSurvey::kSurveyed) return 1;
+Result DeleteSurveyed(const DeleteSurvey& survey, int quiet) {
+  if (survey.outcome != DeleteSurvey::kSurveyed) return Result::Refused("deleting what was not counted");
   PathName* directory = survey.directory.get();
   // A directory that cannot be opened or read (missing, unreadable) is a failure, not an
   // empty one.
   OpenedDirectory handle(dos::OpenDirectory(DosPath(directory)));
-  if (handle.get() < 0) return 1;
+  if (handle.get() < 0) return Result::Failed("deleting", dos::LastError(), DosPath(directory));
   if (!survey.exactName && dos::IsHostRoot(handle.get())) {  // reached by another path since
     if (quiet == 0) ShowHostRootRefusal(directory);
-    return 1;
+    return Result::Refused("in the host root", DosPath(directory));
   }
   // A long delete shows how far it got after half a second; Esc stops it between two entries.
   std::optional<WorkProgress> progress;
@@ -222,13 +222,15 @@ int DeleteSurveyed(const DeleteSurvey& survey, int quiet) {
   Deleter deleter(survey, quiet);
   int walked = dos::WalkTree(handle.get(), deleter);
   deleter.notices.clear();
-  if (deleter.failed || walked < 0) return 1;
+  if (deleter.failed || walked < 0) return Result::Failed("deleting", dos::LastError(), DosPath(directory));
   deleter.TellWhatStayed();
-  if (survey.named == 0 && (survey.exactName || survey.mask != "*.*")) return 1;  // nothing matched
-  return 0;
+  if (survey.named == 0 && (survey.exactName || survey.mask != "*.*")) {
+    return Result::Failed("nothing matched the mask", 0, DosPath(directory));
+  }
+  return Result::Done();
 }
 
-int DeleteTree(PathName* directory, const char* mask, int quiet, int hostNames) {
+Result DeleteTree(PathName* directory, const char* mask, int quiet, int hostNames) {
   // Counted without a progress of its own: Esc stops the delete itself, between two entries.
   DeleteSurvey survey;
   switch (SurveyDelete(directory, mask, hostNames, 1, survey)) {
@@ -236,11 +238,11 @@ int DeleteTree(PathName* directory, const char* mask, int quiet, int hostNames) 
       return DeleteSurveyed(survey, quiet);
     case DeleteSurvey::kRootDirectory:
       if (quiet == 0) ShowMessage("Can't delete root directory: ", NameText(directory));
-      return 1;
+      return Result::Refused("Can't delete root directory", DosPath(directory));
     case DeleteSurvey::kHostRoot:
       if (quiet == 0) ShowHostRootRefusal(mask == nullptr ? directory : survey.directory.get());
-      return 1;
+      return Result::Refused("in the host root", DosPath(directory));
     default:  // a mask with a path in it names nothing; an unreadable directory; Esc
-      return 1;
+      return Result::Failed("deleting", 0, DosPath(directory));
   }
 }

@@ -11,27 +11,29 @@
 // user is in (MaskNamesEntry). RenameEntry renames or moves an entry within one drive and
 // never replaces an existing one.
 //
-//   if (DeleteTree(directory, "*.BAK", 0) != 0) ShowMessage("Delete failed.");
+//   if (!DeleteTree(directory, "*.BAK", 0)) ShowMessage("Delete failed.");
 //   RenameEntry(directory, "OLD.TXT", "NEW.TXT");
 //
 // Every PathName argument is borrowed.
 #pragma once
+
+#include "foundation/result.h"
 
 class PathName;
 struct DeleteSurvey;
 
 // Deletes every entry of directory that the mask names in the view hostNames gives (names
 // beginning with "." excepted); with a null mask, the directory itself. Quiet non-zero
-// suppresses the progress notices and messages. 0 on success; non-zero on failure or
-// refusal, and 1 when a mask other than "*.*" matched nothing. A read-only file stops the
+// suppresses the progress notices and messages. Done, refused (a root, the host root), or
+// failed, also when a mask other than "*.*" matched nothing. A read-only file stops the
 // deletion with failure and no message.
-int DeleteTree(PathName* directory, const char* mask, int quiet, int hostNames = 0);
+Result DeleteTree(PathName* directory, const char* mask, int quiet, int hostNames = 0);
 
 // Deletes exactly the entries of the survey (SurveyDelete), as DeleteTree does after its own
 // survey. Entries that appeared or changed since the survey stay, and so do the directories
 // that hold them; unless quiet one message at the end says so, and that alone is no failure.
-int DeleteSurveyed(const DeleteSurvey& survey, int quiet);
+Result DeleteSurveyed(const DeleteSurvey& survey, int quiet);
 
-// Renames directory\oldName to directory\newName: 0, or -1 after a report. In the host-names
-// view (hostNames non-zero) the old name is a host name.
-int RenameEntry(PathName* directory, const char* oldName, const char* newName, int hostNames = 0);
+// Renames directory\oldName to directory\newName: done, or refused or failed after a report.
+// In the host-names view (hostNames non-zero) the old name is a host name.
+Result RenameEntry(PathName* directory, const char* oldName, const char* newName, int hostNames = 0);

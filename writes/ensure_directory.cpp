@@ -13,23 +13,26 @@
 #include "interaction/message_box.h"
 #include "platform/dos/dos.h"
 
-int EnsureDirectory(PathName* directory) {
-  if (directory->parent == nullptr) return 0;
+Result EnsureDirectory(PathName* directory) {
+  if (directory->parent == nullptr) return Result::Done();
   std::string path = DosPath(directory);
   dos::FindData found;
   if (dos::FindFirst(path, dos::kEveryEntry, found) == 0) {
-    if ((found.attributes & dos::kDirectory) != 0) return 0;
+    if ((found.attributes & dos::kDirectory) != 0) return Result::Done();
     ShowMessage(path.c_str(), " exists but is not a subdirectory.");
-    return 1;
+    return Result::Refused("exists but is not a subdirectory", path);
   }
-  if (EnsureDirectory(directory->parent.get()) != 0) return 1;
-  if (ShowMessage(path.c_str(), "\ndoes not exist.  It must be created.") != 0) return 1;
+  if (Result parent = EnsureDirectory(directory->parent.get()); !parent) return parent;
+  if (ShowMessage(path.c_str(), "\ndoes not exist.  It must be created.") != 0) {
+    return Result::Declined("does not exist.  It must be created.");
+  }
   if (dos::MakeDirectory(path) != 0) {
-    ReportFailure(dos::LastError(), "Unable to create destination directory\n", path.c_str());
-    return 1;
+    Result failed = Result::Failed("Unable to create destination directory", dos::LastError(), path);
+    ReportFailure(failed.error, "Unable to create destination directory\n", path.c_str());
+    return failed;
   }
   TreeChangedUnder(directory->parent.get());
-  return 0;
+  return Result::Done();
 }
 
 int CountMatches(PathName* directory, const char* mask, int hostNames) {

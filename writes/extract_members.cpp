@@ -69,7 +69,7 @@ int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner
     if (members == 0) return 0;
     Ref<LocalFile> listFile;
     if (type.listFileSyntax != nullptr) {
-      listFile.Reset(WriteListFile(names));  // closed and checked before the archiver runs
+      listFile = WriteListFile(names);  // closed and checked before the archiver runs
       if (!listFile) return 1;
       command += type.listFileSyntax;
       command += listFile->path;

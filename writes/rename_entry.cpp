@@ -43,7 +43,7 @@ std::string HostNameInView(int handle, const char* oldName) {
 
 }  // namespace
 
-int RenameEntry(PathName* directory, const char* oldName, const char* newName, int hostNames) {
+Result RenameEntry(PathName* directory, const char* oldName, const char* newName, int hostNames) {
   std::string from = DosPathOf(directory, oldName);
   std::string typed(newName);
   // The new name as typed: that is the name it gets.
@@ -54,7 +54,7 @@ int RenameEntry(PathName* directory, const char* oldName, const char* newName, i
   std::string name = cut == std::string::npos ? typed : typed.substr(cut + 1);
   if (!dos::IsValidHostName(name)) {
     ShowMessage(newName, " is not a valid new name.\nA name holds no \"/\" and is not \".\" or \"..\".");
-    return -1;
+    return Result::Refused("is not a valid new name", to);
   }
   std::string targetDirectory = cut == std::string::npos ? DosPath(directory)
                                                          : DosPathOf(directory, typed.substr(0, cut));
@@ -64,8 +64,9 @@ int RenameEntry(PathName* directory, const char* oldName, const char* newName, i
   std::string oldHost = hostNames != 0 ? HostNameInView(source.get(), oldName) : dos::HostNameOf(from);
   if (source.get() < 0 || target.get() < 0 || oldHost.empty() ||
       dos::RenameEntryTo(source.get(), oldHost, target.get(), name) != 0) {
-    ReportFailure(dos::LastError(), from.c_str(), "\nbeing renamed to\n", to.c_str());
-    return -1;
+    Result failed = Result::Failed("being renamed", dos::LastError(), from);
+    ReportFailure(failed.error, from.c_str(), "\nbeing renamed to\n", to.c_str());
+    return failed;
   }
   TreeChangedUnder(directory);
   TreeChangedElsewhere(directory, nullptr);  // views of it through a link or a mount
@@ -74,5 +75,5 @@ int RenameEntry(PathName* directory, const char* oldName, const char* newName, i
   if (moved->parent != nullptr && !IsAncestorOrSelf(directory, moved->parent.get())) {
     TreeChangedUnder(moved->parent.get());
   }
-  return 0;
+  return Result::Done();
 }

@@ -19,9 +19,9 @@ namespace {
 
 class ChangedDirectory : public ModelTest {
  protected:
-  static FileDir* DirOf(const char* text) {
-    CollectionCursor cursor(EmptyCollection(), MakePathTool());
-    cursor.Insert(ParsePath(text), 1);
+  static Ref<FileDir> DirOf(const char* text) {
+    CollectionCursor cursor(EmptyCollection(), MakePathTool().Take());
+    cursor.Insert(ParsePath(text).Take(), 1);
     return FileDirFor(Adopt(cursor.Result()), 0, nullptr);
   }
 };
@@ -38,7 +38,7 @@ TEST_F(ChangedDirectory, EveryPathThatLeadsThereIsReadAgain) {
     bool changed;
   } shown[] = {{"D:\\VIA\\SUB", true}, {"F:\\SUB", true}, {"D:\\VIA", false}, {"D:\\OTHER", false}};
   Ref<FileDir> before[4];
-  for (int i = 0; i < 4; ++i) before[i].Reset(DirOf(shown[i].path));
+  for (int i = 0; i < 4; ++i) before[i] = DirOf(shown[i].path);
   // A copy wrote into D:\REAL\SUB, which none of the views names by that path.
   MakeFile(HostD("REAL/SUB/NEW.TXT"), 5, "1995-01-01 00:00:00");
   Ref<PathName> changed(ParsePath("D:\\REAL\\SUB"));

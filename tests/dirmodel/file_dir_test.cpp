@@ -29,11 +29,11 @@ namespace {
 class FileDirTest : public ModelTest {
  protected:
   // The FileDir of the given path texts (null when one is unreadable).
-  FileDir* DirOf(std::initializer_list<const char*> texts) {
+  Ref<FileDir> DirOf(std::initializer_list<const char*> texts) {
     Ref<Collection> paths(EmptyCollection());
     for (const char* text : texts) {
-      CollectionCursor cursor(paths.Take(), MakePathTool());
-      cursor.Insert(ParsePath(text), 1);
+      CollectionCursor cursor(paths.Take(), MakePathTool().Take());
+      cursor.Insert(ParsePath(text).Take(), 1);
       paths.Reset(cursor.Result());
     }
     return FileDirFor(std::move(paths), 0, nullptr);
@@ -290,7 +290,7 @@ TEST_F(FileDirTest, ThePickerListsDirectoriesOnlyWithThePresentPathEntry) {
   MakeDir(HostD("ONE"));
   MakeDir(HostD("ONE/SUB"));
   MakeFile(HostD("ONE/A.TXT"), 1, "1999-09-09 09:09:08");
-  Ref<Collection> paths(Single(ParsePath("D:\\ONE")));
+  Ref<Collection> paths(Single(ParsePath("D:\\ONE").Take()));
   Ref<FileDir> d(FileDirFor(std::move(paths), 1, nullptr));
   ASSERT_TRUE(d);
   ASSERT_EQ(d->names->count, 3);

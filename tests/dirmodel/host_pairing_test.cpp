@@ -25,15 +25,15 @@ namespace {
 
 class HostPairing : public ModelTest {
  protected:
-  FileDir* DirOf(std::initializer_list<const char*> texts, int hostNames = 0) {
+  Ref<FileDir> DirOf(std::initializer_list<const char*> texts, int hostNames = 0) {
     Ref<Collection> paths(EmptyCollection());
     for (const char* text : texts) {
-      CollectionCursor cursor(paths.Take(), MakePathTool());
-      cursor.Insert(ParsePath(text), 1);
+      CollectionCursor cursor(paths.Take(), MakePathTool().Take());
+      cursor.Insert(ParsePath(text).Take(), 1);
       paths.Reset(cursor.Result());
     }
     Ref<FileDir> d(FileDirFor(std::move(paths), 0, nullptr));
-    if (!d || hostNames == 0) return d.Take();
+    if (!d || hostNames == 0) return d;
     return WithHostNames(d.get(), 1);
   }
   // Each file row as "host name: key characters of each version's locations, sizes".
@@ -186,12 +186,12 @@ TEST_F(HostPairing, ClashingNamesMergeIntoTheViewsOrderWhicheverWayTheyAreRead) 
                    (added != 0 ? ", E:\\Y added to D:\\X" : ", both read at once"));
       Ref<FileDir> d;
       if (added == 0) {
-        d = Adopt(DirOf({"D:\\X", "E:\\Y"}, view));
+        d = DirOf({"D:\\X", "E:\\Y"}, view);
       } else {
         Ref<FileDir> first(DirOf({"D:\\X"}, view));
         ASSERT_TRUE(first);
         Ref<PathName> y(ParsePath("E:\\Y"));
-        d = Adopt(ChangePaths(first.get(), nullptr, y.get()));
+        d = ChangePaths(first.get(), nullptr, y.get());
       }
       ASSERT_TRUE(d);
       const CompareFunction order = d->nameTool->MGetOrderPFI();

@@ -25,7 +25,7 @@ DosStamp Stamp(int year, int month, int day, int hour, int minute, int second) {
                   uint16_t(((year - 1980) << 9) | (month << 5) | day)};
 }
 
-Version* V(DosStamp s, int64_t size, uint8_t attributes) {
+Ref<Version> V(DosStamp s, int64_t size, uint8_t attributes) {
   return MakeVersion(s, size, Adopt(EmptyCollection()), attributes);
 }
 
@@ -77,10 +77,10 @@ TEST(StampText, FourDigitYearAndPaddedFieldsKeepTheFill) {
 class RowsTest : public ModelTest {
  protected:
   // A key list of totals for the given path texts.
-  static Collection* KeyListOf(std::initializer_list<const char*> texts) {
+  static Ref<Collection> KeyListOf(std::initializer_list<const char*> texts) {
     Ref<Collection> totals(EmptyCollection());
     for (const char* text : texts) {
-      totals.Reset(InsertAt(new PathTotal(Adopt(ParsePath(text)), 0, 0), totals.Take(), totals->count));
+      totals.Reset(InsertAt(new PathTotal(ParsePath(text), 0, 0), totals.Take(), totals->count));
     }
     return MakeKeyList(totals.get());
   }
@@ -96,9 +96,9 @@ TEST_F(RowsTest, ArchiveModeDropsSecondsAndTheArchiveColumn) {
   EXPECT_EQ(RowText(rows.get(), heading.get()), "FILE-NAME---- ** ------SIZE DATE------ TIME- ATTR");
   PathName* a = static_cast<PathTotal*>(ItemAt(static_cast<Collection*>(ItemAt(keys.get(), 0)), 1))->path.get();
   Ref<Collection> versions(EmptyCollection());
-  versions.Reset(InsertAt(MakeVersion(Stamp(1994, 1, 1, 10, 0, 44), 5, Adopt(Single(Obligate(a))), 0x21),
+  versions.Reset(InsertAt(MakeVersion(Stamp(1994, 1, 1, 10, 0, 44), 5, Adopt(Single(Obligate(a))), 0x21).Take(),
                           versions.Take(), 0));
-  versions.Reset(InsertAt(MakeVersion(Stamp(1993, 1, 1, 10, 0, 0), 7, Adopt(Single(Obligate(a))), 0x02),
+  versions.Reset(InsertAt(MakeVersion(Stamp(1993, 1, 1, 10, 0, 0), 7, Adopt(Single(Obligate(a))), 0x02).Take(),
                           versions.Take(), 1));
   Ref<NameEntry> entry(MakeNameEntry("X.TXT", 0x20, std::move(versions), kFileEntry));
   EXPECT_EQ(RowText(rows.get(), entry.get()),
@@ -200,9 +200,9 @@ TEST_F(RowsTest, IncrementalSearchMatchesTheStartOfTheName) {
 }
 
 TEST(NameEntryInterning, EqualEntriesAreOneObject) {
-  Ref<NameEntry> a(InternNameEntry(Adopt(MakeNameEntry("X.TXT", 0x20, nullptr, kFileEntry))));
-  Ref<NameEntry> b(InternNameEntry(Adopt(MakeNameEntry("X.TXT", 0x20, nullptr, kFileEntry))));
-  Ref<NameEntry> dir(InternNameEntry(Adopt(MakeNameEntry("X.TXT", 0x10, nullptr, kFileEntry))));
+  Ref<NameEntry> a(InternNameEntry(MakeNameEntry("X.TXT", 0x20, nullptr, kFileEntry)));
+  Ref<NameEntry> b(InternNameEntry(MakeNameEntry("X.TXT", 0x20, nullptr, kFileEntry)));
+  Ref<NameEntry> dir(InternNameEntry(MakeNameEntry("X.TXT", 0x10, nullptr, kFileEntry)));
   EXPECT_EQ(a.get(), b.get());
   EXPECT_NE(a.get(), dir.get());
   EXPECT_EQ(CompareNames(a.get(), dir.get()), 0) << "attributes take no part in the order";

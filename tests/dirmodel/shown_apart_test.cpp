@@ -28,15 +28,15 @@ namespace {
 
 class ShownApart : public ModelTest {
  protected:
-  FileDir* DirOf(std::initializer_list<const char*> texts, int hostNames = 0) {
+  Ref<FileDir> DirOf(std::initializer_list<const char*> texts, int hostNames = 0) {
     Ref<Collection> paths(EmptyCollection());
     for (const char* text : texts) {
-      CollectionCursor cursor(paths.Take(), MakePathTool());
-      cursor.Insert(ParsePath(text), 1);
+      CollectionCursor cursor(paths.Take(), MakePathTool().Take());
+      cursor.Insert(ParsePath(text).Take(), 1);
       paths.Reset(cursor.Result());
     }
     Ref<FileDir> d(FileDirFor(std::move(paths), 0, nullptr));
-    if (!d || hostNames == 0) return d.Take();
+    if (!d || hostNames == 0) return d;
     return WithHostNames(d.get(), 1);
   }
   // The rows of every file entry (no heading, no "{ Parent }").

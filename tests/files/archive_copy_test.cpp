@@ -126,7 +126,7 @@ TEST_F(ArchiveCopy, EveryFolderAndMemberLandsUnderItsStoredName) {
     MakeDir(out);
     // The destination's DOS name: OUT-T.ZIP and its kin are long names.
     Ref<PathName> destination(ParsePath(dos::ArgumentToDosPath(Host(out))));
-    EXPECT_EQ(CopyTree(Path(std::string("D:\\") + maker.archive).get(), destination.get(), "*.*", 1), 0);
+    EXPECT_TRUE(CopyTree(Path(std::string("D:\\") + maker.archive).get(), destination.get(), "*.*", 1).ok());
     EXPECT_EQ(TreeAt(Host(out)), SourceTree());
     for (const auto& e : log_.entries)
       if (e.question != -1) ADD_FAILURE() << e.text;
@@ -144,7 +144,7 @@ TEST_F(ArchiveCopy, AMemberNeverLandsOnAnotherHostNameOfItsDosName) {
   ASSERT_EQ(std::system(("cd '" + Host("SRC") + "' && zip -q -r ../T.ZIP .").c_str()), 0);
   MakeDir("OUT");
   Build(Host("OUT"), {{"PIP", "<dir>"}, {"PIP/old.py", "old\n"}, {"README.TXT", "kept\n"}});
-  EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1).ok());
   EXPECT_EQ(TreeAt(Host("OUT")), (Tree{{"PIP", "<dir>"},
                                       {"PIP/old.py", "old\n"},
                                       {"README.TXT", "kept\n"},
@@ -160,7 +160,7 @@ TEST_F(ArchiveCopy, AnInnerLevelLandsUnderItsStoredNames) {
   ASSERT_EQ(std::system(("cd '" + Host("SRC") + "' && zip -q -r ../T.ZIP .").c_str()), 0);
   MakeDir("OUT");
   std::string pip = dos::ArgumentToDosPath(Host("T.ZIP")) + "\\PIP";
-  EXPECT_EQ(CopyTree(Path(pip).get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path(pip).get(), Path("D:\\OUT").get(), "*.*", 1).ok());
   EXPECT_EQ(TreeAt(Host("OUT")), (Tree{{"__init__.py", "import sys\n"},
                                       {"_internal", "<dir>"},
                                       {"_internal/main.py", "def main(): pass\n"}}));
@@ -169,7 +169,7 @@ TEST_F(ArchiveCopy, AnInnerLevelLandsUnderItsStoredNames) {
 // What a row shows of a listed level: "ALIAS size host" per entry.
 std::vector<std::string> Rows(const std::string& level) {
   std::vector<std::string> rows;
-  Ref<Item> listed(ListDirectory(Adopt(ParsePath(level)), 0, "*.*"));
+  Ref<Item> listed(ListDirectory(ParsePath(level), 0, "*.*"));
   if (IsEmptyItem(listed.get())) return {"<unreadable>"};
   ForEachItem(static_cast<Collection*>(listed.get()), [&](Item* item) {
     auto* entry = static_cast<NameEntry*>(item);
@@ -210,7 +210,7 @@ TEST_F(ArchiveCopy, MembersStoredUnderOneNameAreTwoRowsEachItsOwnMember) {
   EXPECT_EQ(Viewed("D:\\T.ZIP\\SUB\\DUP.TXT"), "inner one\n");
   EXPECT_EQ(Viewed("D:\\T.ZIP\\SUB\\" + innerSecond), "inner two\n");
   MakeDir("OUT");
-  EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1).ok());
   EXPECT_EQ(TreeAt(Host("OUT")), (Tree{{"DUP.TXT", "first\n"},
                                       {second, "second\n"},
                                       {"sub", "<dir>"},
@@ -268,7 +268,7 @@ TEST_F(ArchiveCopy, LinkMembersAreCopiedAsLinksOrRefused) {
   ASSERT_EQ(std::system(("cd '" + Host("SRC") + "' && zip -q -y -r ../T.ZIP .").c_str()), 0);
   RemoveHostTree(Host("SRC"));
   MakeDir("OUT");
-  EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1).ok());
   EXPECT_EQ(HostNames("OUT"), (std::vector<std::string>{"d", "in.txt", "plain.txt"}));
   EXPECT_EQ(HostNames("OUT/d"), (std::vector<std::string>{"around.txt", "f.txt"}));
   EXPECT_EQ(LinkTarget(Host("OUT/in.txt")), "d/f.txt");

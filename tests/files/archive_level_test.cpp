@@ -89,7 +89,7 @@ TEST_P(ArchiveLevel, TakesTheMembersOfItsLevel) {
   ListingIndex index;
   ASSERT_TRUE(ParseListing(Listing(c.members), *FindArchiveType(".ZIP"), index));
   std::string path = std::string("D:\\A.ZIP") + (c.level[0] != 0 ? "\\" : "") + c.level;
-  Ref<Item> level(LevelOfListing(index, Adopt(ParsePath(path)), c.picker, c.mask));
+  Ref<Item> level(LevelOfListing(index, ParsePath(path), c.picker, c.mask));
   std::vector<std::string> rows;
   if (IsEmptyItem(level.get())) {
     rows.push_back("<unreadable>");

@@ -44,7 +44,7 @@ class ArchiveTest : public FilesTest {
   // The entries of a listed level as "NAME attr size yyyy-mm-dd hh:mm", or "<unreadable>",
   // read through ListDirectory and the program's archive-type table.
   std::vector<std::string> Level(const std::string& path) {
-    Ref<Item> level(ListDirectory(Adopt(ParsePath(path)), 0, "*.*"));
+    Ref<Item> level(ListDirectory(ParsePath(path), 0, "*.*"));
     if (IsEmptyItem(level.get())) return {"<unreadable>"};
     std::vector<std::string> out;
     ForEachItem(static_cast<Collection*>(level.get()), [&](Item* item) {
@@ -136,7 +136,7 @@ TEST_F(ArchiveTest, MembersCarryTheirStoredNamesAndTheDisksAliases) {
   // The disk's own rows: (alias, host name) of each level.
   auto rows = [&](const std::string& path) {
     std::vector<std::string> out;
-    Ref<Item> level(ListDirectory(Adopt(ParsePath(path)), 0, "*.*"));
+    Ref<Item> level(ListDirectory(ParsePath(path), 0, "*.*"));
     if (IsEmptyItem(level.get())) return std::vector<std::string>{"<unreadable>"};
     ForEachItem(static_cast<Collection*>(level.get()), [&](Item* item) {
       auto* entry = static_cast<NameEntry*>(item);
@@ -452,7 +452,7 @@ TEST_F(ArchiveTest, AListingTooLargeForTheHeapIsUnreadableNotFatal) {
     HeapPackage& heap = TheHeap();
     // What is used now, and 6 MB more: far less than 30,000 entries need.
     heap.SetLimit(heap.Limit() - heap.Room() + (std::size_t(6) << 20));
-    Ref<Item> level(ListDirectory(Adopt(ParsePath("D:\\BIG.ZIP")), 0, "*.*"));
+    Ref<Item> level(ListDirectory(ParsePath("D:\\BIG.ZIP"), 0, "*.*"));
     std::printf("%s %s", IsEmptyItem(level.get()) ? "unreadable" : "listed",
                 ListingRanOutOfRoom() ? "no-room" : "room");
   });

@@ -81,8 +81,8 @@ class ContentDigestTest : public TreeOpsTest {
   static std::string MarksOfCopies() {
     Ref<Collection> paths(EmptyCollection());
     for (const char* text : {"D:\\A", "D:\\B"}) {
-      CollectionCursor cursor(paths.Take(), MakePathTool());
-      cursor.Insert(ParsePath(text), 1);
+      CollectionCursor cursor(paths.Take(), MakePathTool().Take());
+      cursor.Insert(ParsePath(text).Take(), 1);
       paths.Reset(cursor.Result());
     }
     Ref<FileDir> view(FileDirFor(std::move(paths), 0, nullptr));

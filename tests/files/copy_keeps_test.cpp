@@ -125,7 +125,7 @@ TEST_F(CopyKeeps, EverythingCpAKeepsAsRoot) {
     MakeDir(to);
     SetXattr(Host(to), "system.posix_acl_default", kDefaultAcl);
   }
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   EXPECT_EQ(Shown(), Texts{});
   CpA(Host("SRC"), Host("CPA"));
   EXPECT_EQ(Snapshot(Host("DST")), Snapshot(Host("CPA")));
@@ -154,7 +154,7 @@ TEST_F(CopyKeeps, ModesWhateverTheUmask) {
     ChildResult r = RunInChild([&] {
       umask(mask);
       MessageLog log;
-      std::printf("%d %zu", CopyTree(Path("D:\\SRC").get(), Path("D:\\" + dst).get(), "*.*", 1), log.entries.size());
+      std::printf("%d %zu", (CopyTree(Path("D:\\SRC").get(), Path("D:\\" + dst).get(), "*.*", 1).ok() ? 0 : 1), log.entries.size());
       if (std::system(("cp -a '" + Host("SRC") + "/.' '" + Host(cpa) + "'").c_str()) != 0) std::printf(" cp failed");
     });
     EXPECT_EQ(r.standardOutput, "0 0") << "umask " << std::oct << mask;
@@ -180,7 +180,7 @@ TEST_F(CopyKeeps, AnOrdinaryUserKeepsWhatTheHostAllowsAndTheCopyGoesOn) {
   MakeDir("CPA");
   std::string out = RunUnprivileged([&] {
     MessageLog log;
-    int r = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1);
+    int r = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok() ? 0 : 1);
     std::printf("%d %zu|", r, log.entries.size());
     (void)std::system(("cp -a '" + Host("SRC") + "/.' '" + Host("CPA") + "' 2>/dev/null").c_str());
     std::printf("%s", Snapshot(Host("DST")) == Snapshot(Host("CPA")) ? "as cp -a" : "NOT AS CP -A");
@@ -222,7 +222,7 @@ TEST_F(CopyKeeps, ACopyByAnotherUserLosesTheSetuidAndSetgidBits) {
   }
   std::string out = RunAsNobody([&] {
     MessageLog log;
-    std::printf("%d %zu", CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), log.entries.size());
+    std::printf("%d %zu", (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok() ? 0 : 1), log.entries.size());
     (void)std::system(("cp -a '" + Host("SRC") + "/.' '" + Host("CPA") + "' 2>/dev/null").c_str());
   });
   EXPECT_EQ(out, "0 0");
@@ -252,7 +252,7 @@ TEST_F(CopyKeeps, AnAclTheDestinationRefusesNarrowsTheGroupBits) {
       return;
     }
     MessageLog log;
-    int r = CopyTree(Path("D:\\SRC").get(), Path("D:\\RAM").get(), "*.*", 1);
+    int r = (CopyTree(Path("D:\\SRC").get(), Path("D:\\RAM").get(), "*.*", 1).ok() ? 0 : 1);
     std::printf("%d %zu %o %o %o", r, log.entries.size(), ModeOf(Host("RAM/acl.txt")), ModeOf(Host("RAM/plain.txt")),
                 ModeOf(Host("RAM/shared")));
     umount(Host("RAM").c_str());
@@ -304,7 +304,7 @@ TEST_F(CopyKeeps, HolesStayHolesOnEitherWayOfCopying) {
     MakeDir("DST");
     // A read fault that never comes keeps the host from copying: the bytes go through the buffer.
     if (throughBuffer) dos::SetReadFault(std::int64_t(1) << 40, EIO);
-    EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+    EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
     dos::SetReadFault(-1, 0);
     EXPECT_EQ(Snapshot(Host("DST")), Snapshot(Host("CPA"))) << throughBuffer;
     EXPECT_EQ(Snapshot(Host("DST")), source) << throughBuffer;

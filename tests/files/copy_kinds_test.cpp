@@ -103,7 +103,7 @@ TEST_F(KindChanges, AreRefusedWithoutConsentAtTheTopAndInsideAReplacedSubdirecto
       log_.entries.clear();
       // A quiet copy with no options: what bring up to date does.
       const char* mask = std::string(at) == "NAME" ? "NAME" : "SUB";
-      EXPECT_NE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), mask, 1), 0) << c.label << " " << at;
+      EXPECT_FALSE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), mask, 1).ok()) << c.label << " " << at;
       EXPECT_EQ(Snapshot(Host("DST")), before) << c.label << " " << at;
       EXPECT_FALSE(TemporaryLeft(Host("DST"))) << c.label;
       std::string expected = std::string("D:\\DST\\") + (std::string(at) == "NAME" ? "NAME" : "SUB\\NAME") + "\nis a " +
@@ -134,7 +134,7 @@ TEST_F(KindChanges, TheSurveyNamesEachAndItsConsentLetsExactlyThatEntryChange) {
       CopyOptions options;
       options.kindChanges = survey.Consent();
       log_.entries.clear();
-      EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), mask, 1, options), 0) << c.label << " " << at;
+      EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), mask, 1, options).ok()) << c.label << " " << at;
       EXPECT_EQ(Shown(), Texts{}) << c.label;
       // The destination's NAME is now the source's, and nothing else changed.
       const std::string top = std::string(at) == "NAME" ? "NAME" : "SUB";
@@ -164,7 +164,7 @@ TEST_F(KindChanges, ConsentDoesNotCoverAnEntryPutInPlaceAfterTheQuestion) {
   const std::string before = Snapshot(Host("DST"));
   CopyOptions options;
   options.kindChanges = survey.Consent();
-  EXPECT_NE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1, options), 0);
+  EXPECT_FALSE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1, options).ok());
   EXPECT_EQ(Snapshot(Host("DST")), before);
 }
 
@@ -217,7 +217,7 @@ TEST_F(CopyKinds, TheSurveyCountsWhatIsReplacedAndWhatGoesWithIt) {
   EXPECT_EQ(SurveyText(all), "\n3 entries replaced (17 bytes).\n1 subdirectory replaced wholly; 4 entries (12 bytes) "
                              "in it that the source lacks go too.");
   // What the survey counted is what the copy does.
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   EXPECT_EQ(Lines(Snapshot(Host("DST")), "SUB"), Lines(Snapshot(Host("SRC")), "SUB"));
   EXPECT_EQ(HostNames("DST"), (Texts{"A.TXT", "HTTP", "Http", "NEW.TXT", "SUB", "UNNAMED.DOC"}));
   EXPECT_EQ(ReadHost(Host("DST/HTTP")), "another file");
@@ -303,7 +303,7 @@ TEST_F(CopyKinds, TheMaskMatchesTheNamesOfTheView) {
     MakeDir("DST");
     CopyOptions options;
     options.hostNames = c.hostNames;
-    EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), c.mask, 1, options), 0) << c.mask;
+    EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), c.mask, 1, options).ok()) << c.mask;
     EXPECT_EQ(HostNames("DST"), c.copied) << c.mask << " " << c.hostNames;
   }
 }
@@ -329,7 +329,7 @@ TEST_F(CopyKinds, FifosAndDeviceNodesAreMadeAgainAndASocketIsToldAndLeftOut) {
   MakeDir("DST");
   MakeDir("DST/dev");
   ASSERT_EQ(mkfifo(Host("DST/dev/fifo").c_str(), 0600), 0);  // replaced by the source's
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   EXPECT_EQ(Shown(), (Texts{"D:\\SRC\\DEV\\SOCK\nis a socket.  It is not copied."}));
   close(sock);
   unlink(socketPath.c_str());
@@ -340,7 +340,7 @@ TEST_F(CopyKinds, FifosAndDeviceNodesAreMadeAgainAndASocketIsToldAndLeftOut) {
   CopySurvey survey;
   SurveyCopy(Path("D:\\SRC\\DEV").get(), Path("D:\\DST\\DEV").get(), "*.*", 0, survey);
   EXPECT_EQ(survey.entriesReplaced, 4);  // fifo, null, loop9 and zz.txt: no kind changes
-  EXPECT_EQ(CopyTree(Path("D:\\SRC\\DEV").get(), Path("D:\\DST\\DEV").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC\\DEV").get(), Path("D:\\DST\\DEV").get(), "*.*", 1).ok());
   EXPECT_EQ(Snapshot(Host("DST")), Snapshot(Host("SRC")));
   EXPECT_FALSE(TemporaryLeft(Host("DST")));
 }
@@ -353,7 +353,7 @@ TEST_F(CopyKinds, AnOrdinaryUserIsToldADeviceNodeIsNotMadeAndTheCopyGoesOn) {
   MakeDir("DST");
   std::string out = RunUnprivileged([&] {
     MessageLog log;
-    int r = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1);
+    int r = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok() ? 0 : 1);
     std::printf("%d|", r);
     for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
   });
@@ -373,7 +373,7 @@ TEST_F(CopyKinds, HardLinksInsideTheCopiedTreeStayOneFile) {
   ASSERT_EQ(link(Host("OUTSIDE").c_str(), Host("SRC/zo").c_str()), 0);
   MakeDir("DST");
   MakeFile("DST/b", "an old file b, replaced by a name of a");
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   EXPECT_EQ(Shown(), Texts{});
   // The same hard-link groups; the name outside makes zo a group in the source only.
   std::string source = Snapshot(Host("SRC")), copy = Snapshot(Host("DST"));
@@ -405,7 +405,7 @@ TEST_F(CopyKinds, ManyHardLinkedFilesBeyondTheHandlesKeptAreCopiedWhole) {
     ASSERT_EQ(link(Host("SRC/a/" + n).c_str(), Host("SRC/b/" + n).c_str()), 0);
   }
   MakeDir("DST");
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   int linked = 0;
   for (int i = 0; i < 100; ++i) {
     std::string n = std::to_string(i);
@@ -463,7 +463,7 @@ TEST_F(SkippedFailures, EachFailureAsksToSkipItSkipEveryOneOrStop) {
     RemoveHostTree(Host("DST/Z.TXT"));
     log_.entries.clear();
     log_.answers = c.answers;
-    EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0), c.result);
+    EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0).ok(), c.result == 0);
     EXPECT_EQ(Copied(), c.copied);
     EXPECT_EQ(Lines(Snapshot(Host("DST")), "LOGS"), logs);
     EXPECT_EQ(Lines(Snapshot(Host("DST")), "VAR"), var);
@@ -475,7 +475,7 @@ TEST_F(SkippedFailures, EachFailureAsksToSkipItSkipEveryOneOrStop) {
   // The question of the first case, and its summary.
   log_.entries.clear();
   log_.answers = {1};
-  CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0);
+  (void)CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0);
   Texts boxes;
   for (const auto& e : log_.entries) {
     if (e.question != -1) boxes.push_back(e.text);
@@ -495,12 +495,12 @@ TEST_F(SkippedFailures, EachFailureAsksToSkipItSkipEveryOneOrStop) {
 }
 
 TEST_F(SkippedFailures, AQuietCopyStillStopsAtTheFirstUnlessTheOptionsSayOtherwise) {
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 1);
+  EXPECT_FALSE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   EXPECT_EQ(Copied(), "A.TXT--");
   CopyOptions options;
   options.onFailure = CopyFailures::kSkipAll;
   log_.entries.clear();
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1, options), 1);
+  EXPECT_FALSE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1, options).ok());
   EXPECT_EQ(Copied(), "A.TXTSUBZ.TXT");
   ASSERT_EQ(Shown().size(), 1u);  // only the summary
   EXPECT_EQ(Shown()[0].rfind("2 entries were not copied", 0), 0u) << Shown()[0];

@@ -136,7 +136,7 @@ TEST_F(CopyTreeTest, TreeIsCopiedAndDestinationSubdirectoriesReplacedWholly) {
   MakeFile("DST/SUB/STALE.TXT", "stale");
   MakeFile("DST/OTHER.TXT", "not in the source: stays");
   Ref<PathName> src = Path("D:\\SRC"), dst = Path("D:\\DST");
-  EXPECT_EQ(CopyTree(src.get(), dst.get(), "*.*", 0), 0);
+  EXPECT_TRUE(CopyTree(src.get(), dst.get(), "*.*", 0).ok());
   EXPECT_EQ(ReadHost(Host("DST/A.TXT")), "a");
   EXPECT_EQ(ReadHost(Host("DST/SUB/B.TXT")), "b");
   EXPECT_EQ(ReadHost(Host("DST/SUB/DEEP/C.TXT")), "c");
@@ -150,7 +150,7 @@ TEST_F(CopyTreeTest, TreeIsCopiedAndDestinationSubdirectoriesReplacedWholly) {
   EXPECT_EQ(log_.openNotices, 0);
 
   log_.entries.clear();
-  EXPECT_EQ(CopyTree(src.get(), Path("D:\\DST2").get(), "*.*", 1), 1);  // missing destination
+  EXPECT_FALSE(CopyTree(src.get(), Path("D:\\DST2").get(), "*.*", 1).ok());  // missing destination
   for (const auto& e : log_.entries) EXPECT_NE(e.question, -1) << "quiet copy showed " << e.text;
 }
 
@@ -168,7 +168,7 @@ TEST_F(CopyTreeTest, ContainmentIsRefusedWhenTheEntryIsReached) {
   };
   for (const Case& c : cases) {
     log_.entries.clear();
-    EXPECT_NE(CopyTree(Path("D:\\A").get(), Path(c.destination).get(), "*.*", 0), 0);
+    EXPECT_FALSE(CopyTree(Path("D:\\A").get(), Path(c.destination).get(), "*.*", 0).ok());
     EXPECT_EQ(Shown(), (Texts{c.message})) << c.destination;
   }
   // B.TXT comes before S and was copied; Z.TXT after it was not; S was never replaced.
@@ -185,12 +185,12 @@ TEST_F(CopyTreeTest, ALinkThatLeadsBackIntoTheSourceIsContainment) {
   MakeDir("A/S");
   MakeFile("A/S/KEEP.TXT", "keep");
   Link(Host("A"), "B");
-  EXPECT_NE(CopyTree(Path("D:\\A").get(), Path("D:\\B").get(), "*.*", 0), 0);
+  EXPECT_FALSE(CopyTree(Path("D:\\A").get(), Path("D:\\B").get(), "*.*", 0).ok());
   EXPECT_EQ(Shown(), (Texts{"Destination contains source.\n\nCopy aborted."}));
   EXPECT_EQ(ReadHost(Host("A/S/KEEP.TXT")), "keep");
   log_.entries.clear();
   Link(Host("A/S"), "SUBLINK");  // the destination reached through a link below the source
-  EXPECT_NE(CopyTree(Path("D:\\A").get(), Path("D:\\SUBLINK").get(), "*.*", 0), 0);
+  EXPECT_FALSE(CopyTree(Path("D:\\A").get(), Path("D:\\SUBLINK").get(), "*.*", 0).ok());
   EXPECT_EQ(Shown(), (Texts{"Source contains destination.\n\nCopy aborted."}));
   EXPECT_EQ(ReadHost(Host("A/S/KEEP.TXT")), "keep");
 }
@@ -200,19 +200,19 @@ TEST_F(CopyTreeTest, MasksThatSelectNothing) {
   MakeFile("SRC/A.TXT", "a");
   MakeDir("DST");
   Ref<PathName> src = Path("D:\\SRC"), dst = Path("D:\\DST");
-  EXPECT_EQ(CopyTree(src.get(), dst.get(), "*.DOC", 0), 1);
+  EXPECT_FALSE(CopyTree(src.get(), dst.get(), "*.DOC", 0).ok());
   EXPECT_EQ(Shown(), (Texts{"No files to copy in D:\\DST"}));
   log_.entries.clear();
-  for (const char* masks : {"", "   "}) EXPECT_EQ(CopyTree(src.get(), dst.get(), masks, 0), 1);
-  EXPECT_EQ(CopyTree(src.get(), dst.get(), nullptr, 0), 1);
+  for (const char* masks : {"", "   "}) EXPECT_FALSE(CopyTree(src.get(), dst.get(), masks, 0).ok());
+  EXPECT_FALSE(CopyTree(src.get(), dst.get(), nullptr, 0).ok());
   EXPECT_TRUE(log_.entries.empty());
-  EXPECT_EQ(CopyTree(src.get(), dst.get(), "*.TXT", 0), 0);
+  EXPECT_TRUE(CopyTree(src.get(), dst.get(), "*.TXT", 0).ok());
   EXPECT_EQ(ReadHost(Host("DST/A.TXT")), "a");
 }
 
 TEST_F(CopyTreeTest, UnreadableSourceIsToldAndFails) {
   MakeDir("DST");
-  EXPECT_EQ(CopyTree(Path("D:\\NOSUCH").get(), Path("D:\\DST").get(), "*.*", 0), 1);
+  EXPECT_FALSE(CopyTree(Path("D:\\NOSUCH").get(), Path("D:\\DST").get(), "*.*", 0).ok());
   EXPECT_EQ(Shown(), (Texts{"Path D:\\NOSUCH is unreadable."}));
 }
 
@@ -228,7 +228,7 @@ TEST_F(CopyTreeTest, LinksAreCopiedAsLinksAndNeverFollowed) {
   Link("no/such/target", "SRC/DANGLING");    // to nothing
   Link(Host("SRC"), "SRC/LOOP");             // a cycle back to the source
   MakeDir("DST");
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0).ok());
   EXPECT_EQ(Shown(), (Texts{"notice: Copying D:\\SRC\\REAL"}));
   struct {
     const char* name;
@@ -259,7 +259,7 @@ TEST_F(CopyTreeTest, CopyingFromInsideAZipExtracts) {
   MakeDir("OUT");
   MakeDir("OUT/SUB");
   MakeFile("OUT/SUB/OLD.TXT", "replaced");
-  EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 0), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 0).ok());
   EXPECT_EQ(ReadHost(Host("OUT/TOP.TXT")), "top\n");
   EXPECT_EQ(ReadHost(Host("OUT/SUB/A.TXT")), "alpha\n");
   EXPECT_FALSE(Exists("OUT/SUB/OLD.TXT"));
@@ -267,23 +267,23 @@ TEST_F(CopyTreeTest, CopyingFromInsideAZipExtracts) {
 }
 
 TEST_F(CopyTreeTest, EnsureDirectoryCreatesTheChainFromTheTop) {
-  EXPECT_EQ(EnsureDirectory(Path("D:\\").get()), 0);
-  EXPECT_EQ(EnsureDirectory(Path("D:\\X\\Y").get()), 0);
+  EXPECT_TRUE(EnsureDirectory(Path("D:\\").get()).ok());
+  EXPECT_TRUE(EnsureDirectory(Path("D:\\X\\Y").get()).ok());
   EXPECT_EQ(Shown(), (Texts{"D:\\X\ndoes not exist.  It must be created.",
                                    "D:\\X\\Y\ndoes not exist.  It must be created."}));
   EXPECT_TRUE(Exists("X/Y"));
   log_.entries.clear();
-  EXPECT_EQ(EnsureDirectory(Path("D:\\X\\Y").get()), 0);  // exists: nothing asked
+  EXPECT_TRUE(EnsureDirectory(Path("D:\\X\\Y").get()).ok());  // exists: nothing asked
   EXPECT_TRUE(log_.entries.empty());
 
   log_.answers = {2};
-  EXPECT_NE(EnsureDirectory(Path("D:\\NO").get()), 0);
+  EXPECT_FALSE(EnsureDirectory(Path("D:\\NO").get()).ok());
   EXPECT_FALSE(Exists("NO"));
 
   MakeFile("F.TXT", "file");
   log_.entries.clear();
-  EXPECT_NE(EnsureDirectory(Path("D:\\F.TXT").get()), 0);
-  EXPECT_NE(EnsureDirectory(Path("D:\\F.TXT\\SUB").get()), 0);
+  EXPECT_FALSE(EnsureDirectory(Path("D:\\F.TXT").get()).ok());
+  EXPECT_FALSE(EnsureDirectory(Path("D:\\F.TXT\\SUB").get()).ok());
   EXPECT_EQ(Shown(), (Texts{"D:\\F.TXT exists but is not a subdirectory.",
                                    "D:\\F.TXT exists but is not a subdirectory."}));
 }

@@ -51,9 +51,9 @@ TEST_F(DeepCopy, ATreeThreeThousandLevelsDeepCopiesWholeUnderTheUsualHandleLimit
     dos::RaiseHandleLimit();
     MessageLog log;
     CopySurvey survey;
-    SurveyCopy(ParsePath("D:\\T"), ParsePath("D:\\COPY"), "*.*", 0, survey);
+    SurveyCopy(ParsePath("D:\\T").get(), ParsePath("D:\\COPY").get(), "*.*", 0, survey);
     std::printf("%d %d", survey.ReplacesAnything() ? 1 : 0,
-                CopyTree(ParsePath("D:\\T"), ParsePath("D:\\COPY"), "*.*", 1));
+                (CopyTree(ParsePath("D:\\T").get(), ParsePath("D:\\COPY").get(), "*.*", 1).ok() ? 0 : 1));
   });
   ASSERT_EQ(r.exitCode, 0) << r.standardError;
   if (r.standardOutput.rfind("SKIP", 0) == 0) GTEST_SKIP() << r.standardOutput;
@@ -87,13 +87,13 @@ TEST_F(DeepCopy, DeepTreesAreSurveyedAndCopiedWithLittleOfTheProgramsOwnStack) {
     }
     MessageLog log;
     CopySurvey survey;
-    SurveyCopy(ParsePath("D:\T"), ParsePath("D:\COPY"), "*.*", 0, survey);
+    SurveyCopy(ParsePath("D:\T").get(), ParsePath("D:\COPY").get(), "*.*", 0, survey);
     CopyOptions options;
     options.kindChanges = survey.Consent();
     std::printf("%lld %lld %lld %zu %lld %d", (long long)survey.directoriesReplaced,
                 (long long)survey.entriesReplaced, (long long)survey.onlyInDestination, survey.kindChanges.size(),
                 survey.kindChanges.empty() ? -1ll : (long long)survey.kindChanges[0].entries,
-                CopyTree(ParsePath("D:\T"), ParsePath("D:\COPY"), "*.*", 1, options));
+                (CopyTree(ParsePath("D:\T").get(), ParsePath("D:\COPY").get(), "*.*", 1, options).ok() ? 0 : 1));
   });
   ASSERT_EQ(r.exitCode, 0) << r.standardError;
   if (r.standardOutput.rfind("SKIP", 0) == 0) GTEST_SKIP() << r.standardOutput;
@@ -122,7 +122,7 @@ TEST_F(DeepCopy, ACopyThatRunsOutOfHandlesDeepDownLeavesTheOldDestinationAndNoTe
     setrlimit(RLIMIT_NOFILE, &limit);
     dos::RaiseHandleLimit();  // nothing to raise: the hard limit is the soft one
     MessageLog log;
-    std::printf("%d", CopyTree(ParsePath("D:\\T"), ParsePath("D:\\COPY"), "*.*", 1));
+    std::printf("%d", (CopyTree(ParsePath("D:\\T").get(), ParsePath("D:\\COPY").get(), "*.*", 1).ok() ? 0 : 1));
   });
   ASSERT_EQ(r.exitCode, 0) << r.standardError;
   EXPECT_EQ(r.standardOutput, "1");
@@ -139,7 +139,7 @@ TEST_F(DeepCopy, AReplacedSubdirectoryFarDeeperThanItsReplacementGoesWholly) {
   MakeDir("COPY");
   ASSERT_NO_FATAL_FAILURE(MakeDeepTree(Host("COPY"), 300, false));
   MessageLog log;
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\COPY").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\COPY").get(), "*.*", 1).ok());
   EXPECT_EQ(Listing(Host("COPY")), Listing(Host("SRC")));
 }
 

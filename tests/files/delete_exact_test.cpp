@@ -61,7 +61,7 @@ TEST_F(DeleteExact, NothingInTheHostRootIsDeletedWhateverPathLeadsThere) {
       DeleteSurvey survey;
       EXPECT_EQ(SurveyDelete(Path(path).get(), mask, 0, 1, survey), DeleteSurvey::kHostRoot) << path << mask;
       EXPECT_EQ(survey.named, 0u);
-      EXPECT_NE(DeleteTree(Path(path).get(), mask, 0), 0) << path << " " << mask;
+      EXPECT_FALSE(DeleteTree(Path(path).get(), mask, 0).ok()) << path << " " << mask;
       ASSERT_EQ(log_.entries.size(), 1u) << path << " " << mask;
       EXPECT_NE(log_.entries[0].text.find("is the host's root directory \"/\".\nNothing in it is ever deleted."),
                 std::string::npos)
@@ -70,7 +70,7 @@ TEST_F(DeleteExact, NothingInTheHostRootIsDeletedWhateverPathLeadsThere) {
     }
   }
   // Below the root a delete goes on as ever.
-  EXPECT_EQ(DeleteTree(Path("D:\\SUB").get(), "B.TXT", 1), 0);
+  EXPECT_TRUE(DeleteTree(Path("D:\\SUB").get(), "B.TXT", 1).ok());
   EXPECT_FALSE(Exists("SUB/B.TXT"));
   dos::SetHostRootForTests("");
   unlink(alias.c_str());
@@ -94,9 +94,9 @@ TEST_F(DeleteExact, ADeleteAtCIsRefusedAndTouchesNothing) {
     // A drive of DOSDRIVES whose root is "/" too.
     if (dos::InitFromTable("E=/") != 0) _exit(71);
     MessageLog log;
-    int a = DeleteTree(Path("C:\\").get(), "*.*", 0);
-    int b = DeleteTree(Path("C:\\").get(), "HOME", 0);
-    int c = DeleteTree(Path("E:\\").get(), "*.*", 0);
+    int a = (DeleteTree(Path("C:\\").get(), "*.*", 0).ok() ? 0 : 1);
+    int b = (DeleteTree(Path("C:\\").get(), "HOME", 0).ok() ? 0 : 1);
+    int c = (DeleteTree(Path("E:\\").get(), "*.*", 0).ok() ? 0 : 1);
     std::printf("%d %d %d|", a, b, c);
     for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
   });
@@ -155,7 +155,7 @@ TEST_F(DeleteExact, CountListAndDeleteNameTheSameEntriesInBothViews) {
     DeleteSurvey survey;
     ASSERT_EQ(SurveyDelete(Path("D:\\").get(), c.mask, c.hostNames, 1, survey), DeleteSurvey::kSurveyed);
     EXPECT_EQ(survey.named, c.named.size());
-    EXPECT_EQ(DeleteTree(Path("D:\\").get(), c.mask, 1, c.hostNames), c.named.empty() ? 1 : 0);
+    EXPECT_EQ(DeleteTree(Path("D:\\").get(), c.mask, 1, c.hostNames).ok(), !c.named.empty());
     std::set<std::string> left;
     for (const std::string& n : HostNames("")) left.insert(n);
     std::set<std::string> keptPaths;
@@ -184,7 +184,7 @@ TEST_F(DeleteExact, RenameInTheHostNamesViewTakesTheHostNameTyped) {
     SCOPED_TRACE(std::string(c.oldName) + " " + std::to_string(c.hostNames));
     for (const char* f : {"Foo.c", "foo.c", "report-final.docx"}) MakeFile(f, f);
     log_.entries.clear();
-    EXPECT_EQ(RenameEntry(Path("D:\\").get(), c.oldName, "bar.c", c.hostNames), c.result);
+    EXPECT_EQ(RenameEntry(Path("D:\\").get(), c.oldName, "bar.c", c.hostNames).ok(), c.result == 0);
     EXPECT_EQ(HostNames(""), c.names);
     EXPECT_EQ(log_.entries.size(), c.result == 0 ? 0u : 1u);
     for (const std::string& n : HostNames("")) std::remove(Host(n).c_str());
@@ -222,7 +222,7 @@ TEST_F(DeleteExact, EntriesThatAppearOrChangeAfterTheCountStay) {
     ASSERT_EQ(rename(Host("T/SUB/B.NEW").c_str(), Host("T/SUB/B.TXT").c_str()), 0);
     const std::string before = Snapshot(root_);
     log_.entries.clear();
-    EXPECT_EQ(DeleteSurveyed(survey, 0), 0);
+    EXPECT_TRUE(DeleteSurveyed(survey, 0).ok());
     EXPECT_EQ(Snapshot(root_), LinesOf(before, {"T", "T/NEW.TXT", "T/SUB", "T/SUB/B.TXT", "T/SUB/DEEP",
                                                 "T/SUB/DEEP/LATE.TXT"}));
     Texts messages;
@@ -263,10 +263,10 @@ TEST_F(DeleteExact, ATreeThousandsOfLevelsDeepGoesWithFewFileHandles) {
     struct rlimit limit = {64, 64};  // far fewer handles than levels
     setrlimit(RLIMIT_NOFILE, &limit);
     DeleteSurvey survey;
-    int s = SurveyDelete(ParsePath("D:\\T"), nullptr, 0, 1, survey);
+    int s = SurveyDelete(ParsePath("D:\\T").get(), nullptr, 0, 1, survey);
     std::printf("%d %llu %llu|", s, (unsigned long long)survey.files, (unsigned long long)survey.directories);
     MessageLog log;
-    int d = DeleteTree(ParsePath("D:\\T"), nullptr, 0);
+    int d = (DeleteTree(ParsePath("D:\\T").get(), nullptr, 0).ok() ? 0 : 1);
     int messages = 0;
     for (const auto& e : log.entries) messages += e.question != -1;
     std::printf("%d %d", d, messages);
@@ -309,7 +309,7 @@ TEST_F(DeleteExact, ADirectoryThatCannotBeLookedIntoKeepsTheDirectoryAroundIt) {
     ASSERT_EQ(chmod(Host("DST/SUB/LOCKED").c_str(), 0), 0);
     std::string before = Snapshot(Host("DST"));
     MessageLog log;
-    int r = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 1);
+    int r = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 1).ok() ? 0 : 1);
     bool kept = Snapshot(Host("DST")) == before;
     chmod(Host("DST/SUB/LOCKED").c_str(), 0755);
     std::string names;

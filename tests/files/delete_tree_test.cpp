@@ -38,10 +38,10 @@ Texts NamesOf(FileDir* d) {
 
 TEST_F(DeleteTreeTest, RootIsNeverDeleted) {
   MakeFile("A.TXT", "a");
-  EXPECT_EQ(DeleteTree(Path("D:\\").get(), nullptr, 0), 1);
+  EXPECT_FALSE(DeleteTree(Path("D:\\").get(), nullptr, 0).ok());
   EXPECT_EQ(Shown(), (Texts{"Can't delete root directory: D:"}));
   log_.entries.clear();
-  EXPECT_EQ(DeleteTree(Path("D:\\").get(), nullptr, 1), 1);
+  EXPECT_FALSE(DeleteTree(Path("D:\\").get(), nullptr, 1).ok());
   EXPECT_TRUE(log_.entries.empty());
   EXPECT_TRUE(Exists("A.TXT"));
 }
@@ -54,7 +54,7 @@ TEST_F(DeleteTreeTest, WholeTreeGoesWithHiddenFilesAndProgressNotices) {
   MakeFile("T/.hidden", "h");
   MakeFile("T/SUB/DEEP/B.TXT", "b");
   MakeFile("KEEP.TXT", "k");
-  EXPECT_EQ(DeleteTree(Path("D:\\T").get(), nullptr, 0), 0);
+  EXPECT_TRUE(DeleteTree(Path("D:\\T").get(), nullptr, 0).ok());
   EXPECT_FALSE(Exists("T"));
   EXPECT_TRUE(Exists("KEEP.TXT"));
   EXPECT_EQ(Shown(), (Texts{"notice: Deleting D:\\T", "notice: Deleting D:\\T\\SUB",
@@ -78,7 +78,7 @@ TEST_F(DeleteTreeTest, MasksSelectEntriesAndNothingMatchedIsFailure) {
       {"D:\\NOSUCH", "*.*", 1},  // cannot be searched: not an empty success
   };
   for (const Case& c : cases)
-    EXPECT_EQ(DeleteTree(Path(c.directory).get(), c.mask, 0), c.result) << c.directory << " " << c.mask;
+    EXPECT_EQ(DeleteTree(Path(c.directory).get(), c.mask, 0).ok(), c.result == 0) << c.directory << " " << c.mask;
   EXPECT_TRUE(log_.entries.empty());
   EXPECT_FALSE(Exists("T/A.TXT"));
   EXPECT_TRUE(Exists("T/B.DOC"));
@@ -91,7 +91,7 @@ TEST_F(DeleteTreeTest, CurrentDirectoryIsMovedToTheParentOfTheDeletedTree) {
   MakeDir("P/T/SUB");
   int before = dos::GetDrive();
   ASSERT_EQ(dos::ChangeDirectory("D:\\P\\T\\SUB"), 0);
-  EXPECT_EQ(DeleteTree(Path("D:\\P\\T").get(), nullptr, 0), 0);
+  EXPECT_TRUE(DeleteTree(Path("D:\\P\\T").get(), nullptr, 0).ok());
   EXPECT_FALSE(Exists("P/T"));
   EXPECT_EQ(CurrentOf("D"), "D:\\P");
   EXPECT_EQ(dos::GetDrive(), before);  // the drive current before stays current
@@ -99,7 +99,7 @@ TEST_F(DeleteTreeTest, CurrentDirectoryIsMovedToTheParentOfTheDeletedTree) {
   // The same on the current drive: the process follows.
   MakeDir("P/U");
   ASSERT_EQ(SetDefaultDirectory("D:\\P\\U"), 0);
-  EXPECT_EQ(DeleteTree(Path("D:\\P").get(), "U", 0), 0);
+  EXPECT_TRUE(DeleteTree(Path("D:\\P").get(), "U", 0).ok());
   EXPECT_FALSE(Exists("P/U"));
   EXPECT_EQ(CurrentOf(nullptr), "D:\\P");
   char here[4096];
@@ -115,7 +115,7 @@ TEST_F(DeleteTreeTest, ReadOnlyFileStopsTheDeletionWithoutAMessageOfItsOwn) {
   ASSERT_EQ(chmod(Host("T/B.TXT").c_str(), 0444), 0);
   std::string out = RunUnprivileged([] {
     MessageLog log;
-    int r = DeleteTree(ParsePath("D:\\T"), "*.*", 0);
+    int r = (DeleteTree(ParsePath("D:\\T").get(), "*.*", 0).ok() ? 0 : 1);
     std::printf("%d %zu", r, log.entries.size());
   });
   EXPECT_EQ(out, "1 0");
@@ -131,7 +131,7 @@ TEST_F(DeleteTreeTest, FailingDirectoryRemovalIsReportedUnlessQuiet) {
   std::string out = RunUnprivileged([] {
     for (int quiet : {0, 1}) {
       MessageLog log;
-      int r = DeleteTree(ParsePath("D:\\T"), "*.*", quiet);
+      int r = (DeleteTree(ParsePath("D:\\T").get(), "*.*", quiet).ok() ? 0 : 1);
       std::printf("%d|%s\n", r, log.entries.empty() || log.entries.back().question == -1 ? "" : log.entries.back().text.substr(0, 40).c_str());
     }
   });
@@ -152,7 +152,7 @@ TEST_F(DeleteTreeTest, LinksAreRemovedAsLinksAndTheirTargetsSurvive) {
   Link(outside + "/DATA", "T/DIRLINK");
   Link(outside + "/DATA/PRECIOUS.TXT", "T/FILELINK.TXT");
   Link(outside + "/NOWHERE", "T/DANGLING");
-  EXPECT_EQ(DeleteTree(Path("D:\\T").get(), nullptr, 0), 0);
+  EXPECT_TRUE(DeleteTree(Path("D:\\T").get(), nullptr, 0).ok());
   EXPECT_FALSE(Exists("T"));
   struct stat st;
   EXPECT_EQ(stat((outside + "/DATA").c_str(), &st), 0);
@@ -160,7 +160,7 @@ TEST_F(DeleteTreeTest, LinksAreRemovedAsLinksAndTheirTargetsSurvive) {
   // A link named directly goes itself.
   MakeDir("U");
   Link(outside + "/DATA", "U/L");
-  EXPECT_EQ(DeleteTree(Path("D:\\U\\L").get(), nullptr, 0), 0);
+  EXPECT_TRUE(DeleteTree(Path("D:\\U\\L").get(), nullptr, 0).ok());
   EXPECT_FALSE(Exists("U/L"));
   EXPECT_EQ(ReadHost(outside + "/DATA/PRECIOUS.TXT"), "precious");
   RemoveHostTree(outside);
@@ -172,15 +172,15 @@ TEST_F(DeleteTreeTest, TheDirectoryModelForgetsWhatWent) {
   MakeFile("T/A.TXT", "a");
   MakeFile("T/B.TXT", "b");
   MakeFile("T/SUB/C.TXT", "c");
-  Ref<FileDir> top(FileDirFor(Adopt(Single(ParsePath("D:\\T"))), 0, nullptr));
-  Ref<FileDir> sub(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB"))), 0, nullptr));
+  Ref<FileDir> top(FileDirFor(Adopt(Single(ParsePath("D:\\T").Take())), 0, nullptr));
+  Ref<FileDir> sub(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB").Take())), 0, nullptr));
   ASSERT_TRUE(top && sub);
   EXPECT_EQ(NamesOf(top.get()), (Texts{"A.TXT", "B.TXT", "SUB"}));
-  EXPECT_EQ(DeleteTree(Path("D:\\T").get(), "A.TXT", 0), 0);
+  EXPECT_TRUE(DeleteTree(Path("D:\\T").get(), "A.TXT", 0).ok());
   EXPECT_EQ(NamesOf(top.get()), (Texts{"B.TXT", "SUB"}));  // taken out without reading
-  EXPECT_EQ(DeleteTree(Path("D:\\T").get(), "SUB", 0), 0);
+  EXPECT_TRUE(DeleteTree(Path("D:\\T").get(), "SUB", 0).ok());
   EXPECT_EQ(NamesOf(top.get()), (Texts{"B.TXT"}));
-  Ref<FileDir> again(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB"))), 0, nullptr));
+  Ref<FileDir> again(FileDirFor(Adopt(Single(ParsePath("D:\\T\\SUB").Take())), 0, nullptr));
   EXPECT_NE(again.get(), sub.get());  // the view below the deleted tree is read again
 }
 
@@ -190,21 +190,21 @@ TEST_F(DeleteTreeTest, RenameMovesAndNeverReplaces) {
   MakeFile("T/A.TXT", "a");
   MakeFile("T/B.TXT", "b");
   Ref<PathName> t = Path("D:\\T");
-  Ref<FileDir> before(FileDirFor(Adopt(Single(ParsePath("D:\\T"))), 0, nullptr));
-  EXPECT_EQ(RenameEntry(t.get(), "A.TXT", "C.TXT"), 0);
+  Ref<FileDir> before(FileDirFor(Adopt(Single(ParsePath("D:\\T").Take())), 0, nullptr));
+  EXPECT_TRUE(RenameEntry(t.get(), "A.TXT", "C.TXT").ok());
   EXPECT_EQ(ReadHost(Host("T/C.TXT")), "a");
   EXPECT_FALSE(Exists("T/A.TXT"));
-  Ref<FileDir> after(FileDirFor(Adopt(Single(ParsePath("D:\\T"))), 0, nullptr));
+  Ref<FileDir> after(FileDirFor(Adopt(Single(ParsePath("D:\\T").Take())), 0, nullptr));
   EXPECT_NE(after.get(), before.get());
   EXPECT_EQ(NamesOf(after.get()), (Texts{"B.TXT", "C.TXT", "SUB"}));
 
   log_.entries.clear();
-  EXPECT_EQ(RenameEntry(t.get(), "B.TXT", "SUB\\B.TXT"), 0);  // a move within the drive
+  EXPECT_TRUE(RenameEntry(t.get(), "B.TXT", "SUB\\B.TXT").ok());  // a move within the drive
   EXPECT_EQ(ReadHost(Host("T/SUB/B.TXT")), "b");
   EXPECT_TRUE(log_.entries.empty());
 
   MakeFile("T/D.TXT", "d");
-  EXPECT_EQ(RenameEntry(t.get(), "D.TXT", "C.TXT"), -1);
+  EXPECT_FALSE(RenameEntry(t.get(), "D.TXT", "C.TXT").ok());
   ASSERT_EQ(log_.entries.size(), 1u);
   EXPECT_EQ(log_.entries[0].text.rfind("Failure in D:\\T\\D.TXT \nbeing renamed to\n D:\\T\\C.TXT.\n\n", 0), 0u)
       << log_.entries[0].text;

@@ -27,7 +27,7 @@ using ExtractMembersTest = FilesTest;
 int32_t ExtractLevel(const std::string& archive, const std::string& inner, const char* destination,
                      int* failed) {
   std::string level = inner.empty() ? archive : archive + "\\" + inner;
-  Ref<Item> entries(ListArchiveLevel(Adopt(ParsePath(level)), 0, "*.*"));
+  Ref<Item> entries(ListArchiveLevel(ParsePath(level), 0, "*.*"));
   if (IsEmptyItem(entries.get())) return -1;
   Ref<PathName> path(ParsePath(archive));
   const ArchiveType* type = FindArchiveType(path->type->Text());

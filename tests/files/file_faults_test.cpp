@@ -67,7 +67,7 @@ TEST_F(FileFaults, AnErrorAtWriteOrAtCloseLeavesTheOldDestination) {
         log_.entries.clear();
         dos::SetWriteFault(c.writeAfter, c.writeErrno);
         dos::SetCloseFault(c.closeErrno);
-        EXPECT_NE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), mask, 1), 0) << label;
+        EXPECT_FALSE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), mask, 1).ok()) << label;
         dos::SetWriteFault(-1, 0);
         dos::SetCloseFault(0);
         EXPECT_EQ(Snapshot(Host("DST")), before) << label;
@@ -196,7 +196,7 @@ TEST_F(FileFaults, ANameThatAppearsJustBeforeARenameIsNeverReplaced) {
   MakeFile("OLD.TXT", "old");
   appearing = Host("NEW.TXT");
   dos::SetRenameRaceHook(MakeTheTarget);
-  EXPECT_EQ(RenameEntry(Path("D:\\").get(), "OLD.TXT", "NEW.TXT"), -1);
+  EXPECT_FALSE(RenameEntry(Path("D:\\").get(), "OLD.TXT", "NEW.TXT").ok());
   dos::SetRenameRaceHook(nullptr);
   EXPECT_EQ(Shown(), Texts{"Failure in D:\\OLD.TXT \nbeing renamed to\n D:\\NEW.TXT.\n\nFile already exists\n\nError code : 35"});
   EXPECT_EQ(HostNames(""), (Texts{"DST", "NEW.TXT", "OLD.TXT", "SRC"}));
@@ -216,10 +216,10 @@ TEST_F(FileFaults, AFailureBehindAnAliasNamesTheHostPath) {
   }
   ASSERT_NE(alias.find('~'), std::string::npos) << alias;
   dos::SetReadFault(1000, EIO);
-  EXPECT_NE(CopyTree(Path("D:\\LONG").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_FALSE(CopyTree(Path("D:\\LONG").get(), Path("D:\\OUT").get(), "*.*", 1).ok());
   dos::SetReadFault(-1, 0);
   dos::SetWriteFault(1000, ENOSPC);
-  EXPECT_NE(CopyTree(Path("D:\\LONG").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_FALSE(CopyTree(Path("D:\\LONG").get(), Path("D:\\OUT").get(), "*.*", 1).ok());
   EXPECT_EQ(Shown(), (Texts{"Failure in CopyFileI: read error D:\\LONG\\" + alias + "\n(" + Host("LONG/report final.docx") +
                                 ").\n\nInput/output error\n\nError code : 23",
                             "Failure in CopyFileI: write error D:\\OUT\\" + alias + "\n(" + Host("OUT/report final.docx") +

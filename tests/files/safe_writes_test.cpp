@@ -62,7 +62,7 @@ TEST_F(SafeWrites, DeleteRemovesExactlyWhatTheCountCounted) {
     for (const std::string& name : all) MakeFile(name, name);
     int count = CountMatches(Path("D:\\").get(), c.mask);
     EXPECT_EQ(count, static_cast<int>(c.deleted.size())) << c.mask;
-    EXPECT_EQ(DeleteTree(Path("D:\\").get(), c.mask, 1), 0) << c.mask;
+    EXPECT_TRUE(DeleteTree(Path("D:\\").get(), c.mask, 1).ok()) << c.mask;
     std::set<std::string> expected(all.begin(), all.end());
     for (const std::string& d : c.deleted) expected.erase(d);
     EXPECT_EQ(HostNames(""), Texts(expected.begin(), expected.end())) << c.mask;
@@ -79,9 +79,9 @@ TEST_F(SafeWrites, AMaskWithAPathNamesNothing) {
   const std::string before = Snapshot(root_);
   for (const char* mask : {"/*.*", ".\\*.*", "SUB\\*.*", "..\\*.*", "D:*.*", "\\*.*"}) {
     EXPECT_EQ(CountMatches(Path("D:\\TOP").get(), mask), 0) << mask;
-    EXPECT_NE(DeleteTree(Path("D:\\TOP\\SUB").get(), mask, 1), 0) << mask;
-    EXPECT_NE(DeleteTree(Path("D:\\TOP").get(), mask, 1), 0) << mask;
-    EXPECT_NE(CopyTree(Path("D:\\TOP").get(), Path("D:\\DST").get(), mask, 1), 0) << mask;
+    EXPECT_FALSE(DeleteTree(Path("D:\\TOP\\SUB").get(), mask, 1).ok()) << mask;
+    EXPECT_FALSE(DeleteTree(Path("D:\\TOP").get(), mask, 1).ok()) << mask;
+    EXPECT_FALSE(CopyTree(Path("D:\\TOP").get(), Path("D:\\DST").get(), mask, 1).ok()) << mask;
   }
   EXPECT_EQ(Snapshot(root_), before);
 }
@@ -96,7 +96,7 @@ TEST_F(SafeWrites, AFileIsNeverCopiedOntoItself) {
   Link(Host("DIR"), "ALIAS");  // the same directory under another name
   const std::string before = Snapshot(root_);
   EXPECT_EQ(CopyFileI("D:\\A.TXT", "D:\\B.TXT"), -1);
-  EXPECT_EQ(CopyTree(Path("D:\\DIR").get(), Path("D:\\ALIAS").get(), "*.*", 0), 1);
+  EXPECT_FALSE(CopyTree(Path("D:\\DIR").get(), Path("D:\\ALIAS").get(), "*.*", 0).ok());
   EXPECT_EQ(Shown(), (Texts{"D:\\A.TXT and its destination are the same file.\n\nCopy aborted.",
                             "Destination contains source.\n\nCopy aborted."}));
   EXPECT_EQ(Snapshot(root_), before);
@@ -117,8 +117,8 @@ TEST_F(SafeWrites, ABindMountIntoTheSourceIsContainment) {
     }
     MessageLog log;
     // The source itself, reached through the mount; then a directory below the source.
-    int a = CopyTree(Path("D:\\SRC").get(), Path("D:\\MNT").get(), "*.*", 0);
-    int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\MNT\\S").get(), "*.*", 0);
+    int a = (CopyTree(Path("D:\\SRC").get(), Path("D:\\MNT").get(), "*.*", 0).ok() ? 0 : 1);
+    int b = (CopyTree(Path("D:\\SRC").get(), Path("D:\\MNT\\S").get(), "*.*", 0).ok() ? 0 : 1);
     std::printf("%d %d|", a, b);
     for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
     umount(Host("MNT").c_str());
@@ -149,8 +149,8 @@ TEST_F(SafeWrites, AMountInsideTheTreeStopsADeleteAndAReplacement) {
       return;
     }
     MessageLog log;
-    int a = DeleteTree(Path("D:\\TREE").get(), "*.*", 0);
-    int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 0);
+    int a = (DeleteTree(Path("D:\\TREE").get(), "*.*", 0).ok() ? 0 : 1);
+    int b = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 0).ok() ? 0 : 1);
     std::printf("%d %d|", a, b);
     for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
     std::printf("%s", Snapshot(Host("OUTSIDE")).c_str());
@@ -180,7 +180,7 @@ TEST_F(FailedCopies, AReadErrorPartWayLeavesTheOldDestination) {
   const std::string before = Snapshot(Host("DST"));
   for (const char* mask : {"BIG.BIN", "SUB"}) {
     dos::SetReadFault(100000, EIO);
-    EXPECT_NE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), mask, 1), 0) << mask;
+    EXPECT_FALSE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), mask, 1).ok()) << mask;
     dos::SetReadFault(-1, 0);
     EXPECT_EQ(Snapshot(Host("DST")), before) << mask;
     EXPECT_FALSE(TemporaryLeft(Host("DST"))) << mask;
@@ -197,8 +197,8 @@ TEST_F(FailedCopies, AFileSizeLimitIsAWriteErrorNotADeath) {
                       struct rlimit limit = {100000, 100000};
                       setrlimit(RLIMIT_FSIZE, &limit);
                       MessageLog log;
-                      int a = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "BIG.BIN", 0);
-                      int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 0);
+                      int a = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "BIG.BIN", 0).ok() ? 0 : 1);
+                      int b = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 0).ok() ? 0 : 1);
                       std::printf("%d %d|", a, b);
                       for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
                     }).standardOutput;
@@ -223,8 +223,8 @@ TEST_F(FailedCopies, AFullDiskLeavesTheOldDestination) {
     RemoveHostTree(keep);
     const std::string before = Snapshot(disk);
     MessageLog log;
-    int a = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "BIG.BIN", 1);
-    int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 1);
+    int a = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "BIG.BIN", 1).ok() ? 0 : 1);
+    int b = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 1).ok() ? 0 : 1);
     std::printf("%d %d %s %s|", a, b, Snapshot(disk) == before ? "kept" : "CHANGED",
                 TemporaryLeft(disk) ? "TEMPORARY LEFT" : "clean");
     for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
@@ -251,7 +251,7 @@ TEST_F(FailedCopies, AFullDiskLeavesTheOldDestinationAlsoWhenTheHostCopiesTheByt
     MakeFile("DISK/DST/BIG.BIN", "the old big file");
     const std::string before = Snapshot(Host("DISK/DST"));
     MessageLog log;
-    int a = CopyTree(Path("D:\\DISK\\SRC").get(), Path("D:\\DISK\\DST").get(), "BIG.BIN", 1);
+    int a = (CopyTree(Path("D:\\DISK\\SRC").get(), Path("D:\\DISK\\DST").get(), "BIG.BIN", 1).ok() ? 0 : 1);
     std::printf("%d %s %s|", a, Snapshot(Host("DISK/DST")) == before ? "kept" : "CHANGED",
                 TemporaryLeft(Host("DISK/DST")) ? "TEMPORARY LEFT" : "clean");
     for (const auto& e : log.entries) std::printf("%s|", e.text.c_str());
@@ -276,7 +276,7 @@ TEST_F(FailedCopies, AnArchiveMemberThatFailsToExtractLeavesTheOldDestination) {
     MakeHostFile(Host("T.ZIP"), zip);
   }
   const std::string before = Snapshot(Host("DST"));
-  EXPECT_NE(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\DST").get(), "BIG.BIN", 1), 0);
+  EXPECT_FALSE(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\DST").get(), "BIG.BIN", 1).ok());
   EXPECT_EQ(Snapshot(Host("DST")), before);
   EXPECT_FALSE(TemporaryLeft(Host("DST")));
 }
@@ -308,7 +308,7 @@ TEST_F(FailedCopies, SigtermDuringACopyLeavesTheOldDestinationAndNoTemporaryFile
   TerminateDuringCopy([] { return CopyFileI("D:\\SRC\\BIG.BIN", "D:\\DST\\BIG.BIN"); }, Host("DST"));
   EXPECT_EQ(Snapshot(Host("DST")), before);
   EXPECT_FALSE(TemporaryLeft(Host("DST")));
-  TerminateDuringCopy([] { return CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 1); },
+  TerminateDuringCopy([] { return (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 1).ok() ? 0 : 1); },
                       Host("DST"));
   EXPECT_EQ(Snapshot(Host("DST")), before);
   EXPECT_FALSE(TemporaryLeft(Host("DST")));
@@ -326,9 +326,9 @@ TEST_F(FailedCopies, ReadOnlyDestinationsAreKeptForAnOrdinaryUser) {
   std::string out = RunUnprivileged([&] {
     std::string dst = Snapshot(Host("DST")), shut = Snapshot(Host("SHUT"));
     MessageLog log;
-    int a = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "RO.TXT", 0);
-    int b = CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 0);
-    int c = CopyTree(Path("D:\\SRC").get(), Path("D:\\SHUT").get(), "BIG.BIN", 0);
+    int a = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "RO.TXT", 0).ok() ? 0 : 1);
+    int b = (CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "SUB", 0).ok() ? 0 : 1);
+    int c = (CopyTree(Path("D:\\SRC").get(), Path("D:\\SHUT").get(), "BIG.BIN", 0).ok() ? 0 : 1);
     std::printf("%d %d %d %s %s %s|", a, b, c, Snapshot(Host("DST")) == dst ? "kept" : "CHANGED",
                 Snapshot(Host("SHUT")) == shut ? "kept" : "CHANGED",
                 TemporaryLeft(Host("DST")) || TemporaryLeft(Host("SHUT")) ? "TEMPORARY LEFT" : "clean");
@@ -363,7 +363,7 @@ TEST_F(SafeWrites, ACopyKeepsEveryHostNameByteForByte) {
   MakeDir("DST/bash");
   MakeFile("DST/bash/stale", "stale");
   MakeFile("DST/README.TXT", "old readme");
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   std::string source = Snapshot(Host("SRC")), copy = Snapshot(Host("DST"));
   // Everything but the old README.TXT is the source exactly: names, bytes, stamps, permissions.
   auto dropOldReadme = [](std::string s) {
@@ -388,7 +388,7 @@ TEST_F(SafeWrites, AFifoInTheSourceIsMadeAgainWithoutBlocking) {
   ASSERT_EQ(mkfifo(Host("SRC/PIPE").c_str(), 0640), 0);
   MakeFile("SRC/Z.TXT", "z");
   MakeDir("DST");
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   EXPECT_EQ(Shown(), Texts{});
   EXPECT_EQ(Snapshot(Host("DST")), Snapshot(Host("SRC")));
 }
@@ -405,7 +405,7 @@ TEST_F(SafeWrites, ACopyNeverWritesOverAnotherHostNameOfTheSameDosName) {
   MakeFile("DST/Foo.c", "upper, another file");
   MakeDir("DST/DOCS");
   MakeFile("DST/DOCS/keep.txt", "kept");
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   EXPECT_EQ(HostNames("DST"), (Texts{"DOCS", "Foo.c", "docs", "foo.c"}));
   EXPECT_EQ(ReadHost(Host("DST/Foo.c")), "upper, another file");
   EXPECT_EQ(ReadHost(Host("DST/foo.c")), "lower");
@@ -417,7 +417,7 @@ TEST_F(SafeWrites, ACopyNeverWritesOverAnotherHostNameOfTheSameDosName) {
   ASSERT_EQ(std::system(("cd '" + Host("PACK") + "' && zip -q ../T.ZIP TOP.TXT").c_str()), 0);
   MakeDir("OUT");
   MakeFile("OUT/top.txt", "old");
-  EXPECT_EQ(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\T.ZIP").get(), Path("D:\\OUT").get(), "*.*", 1).ok());
   EXPECT_EQ(HostNames("OUT"), (Texts{"TOP.TXT", "top.txt"}));
   EXPECT_EQ(ReadHost(Host("OUT/TOP.TXT")), "from the archive");
   EXPECT_EQ(ReadHost(Host("OUT/top.txt")), "old");
@@ -429,7 +429,7 @@ TEST_F(SafeWrites, CaseTwinsStayTwoFiles) {
   MakeFile("SRC/foo.c", "lower");
   MakeDir("DST");
   MakeFile("DST/foo.c", "old lower");
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 1).ok());
   EXPECT_EQ(HostNames("DST"), (Texts{"Foo.c", "foo.c"}));
   EXPECT_EQ(ReadHost(Host("DST/Foo.c")), "upper");
   EXPECT_EQ(ReadHost(Host("DST/foo.c")), "lower");
@@ -438,7 +438,7 @@ TEST_F(SafeWrites, CaseTwinsStayTwoFiles) {
 TEST_F(SafeWrites, ADestinationDirectoryIsCreatedAsTyped) {
   std::string typed = root_ + "/New Dir/Sub-Two";
   Ref<PathName> destination(ParsePath(dos::ArgumentToDosPath(typed)));
-  EXPECT_EQ(EnsureDirectory(destination.get()), 0);
+  EXPECT_TRUE(EnsureDirectory(destination.get()).ok());
   EXPECT_EQ(HostNames(""), (Texts{"New Dir"}));
   EXPECT_EQ(HostNames("New Dir"), (Texts{"Sub-Two"}));
 }
@@ -468,7 +468,7 @@ TEST_F(SafeWrites, RenameMakesTheNameAsTypedAndNeverReplaces) {
   };
   for (const Case& c : cases) {
     log_.entries.clear();
-    EXPECT_EQ(RenameEntry(Path("D:\\").get(), c.oldName, c.newName), c.result) << c.newName;
+    EXPECT_EQ(RenameEntry(Path("D:\\").get(), c.oldName, c.newName).ok(), c.result == 0) << c.newName;
     EXPECT_EQ(HostNames(""), c.names) << c.newName;
     EXPECT_EQ(Shown(), c.shown ? Texts{c.shown} : Texts{}) << c.newName;
   }
@@ -498,7 +498,7 @@ TEST_F(SafeWrites, ADeleteAmongClashingLongNamesTakesExactlyWhatWasCounted) {
   ASSERT_GT(clashes, 50);
   ASSERT_GT(expectedGone.size(), 100u);
   EXPECT_EQ(CountMatches(Path("D:\\").get(), mask), static_cast<int>(expectedGone.size()));
-  EXPECT_EQ(DeleteTree(Path("D:\\").get(), mask, 1), 0);
+  EXPECT_TRUE(DeleteTree(Path("D:\\").get(), mask, 1).ok());
   EXPECT_EQ(HostNames(""), Texts(spared.begin(), spared.end()));
 }
 
@@ -525,8 +525,8 @@ TEST_F(SafeWrites, WritesThroughAPackedNameTableReachExactlyTheirDirectory) {
   }
   const std::string copiedInto = "project backup 2024-121X", emptied = "project backup 2024-137x";
   ASSERT_EQ(aliasOf.count(copiedInto) + aliasOf.count(emptied), 2u);
-  EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\TREE\\" + aliasOf[copiedInto]).get(), "*.*", 1), 0);
-  EXPECT_EQ(DeleteTree(Path("D:\\TREE\\" + aliasOf[emptied]).get(), "*.*", 1), 0);
+  EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\TREE\\" + aliasOf[copiedInto]).get(), "*.*", 1).ok());
+  EXPECT_TRUE(DeleteTree(Path("D:\\TREE\\" + aliasOf[emptied]).get(), "*.*", 1).ok());
   for (std::size_t i = 0; i < subs.size(); ++i) {
     if (subs[i] == copiedInto || subs[i] == emptied) continue;
     EXPECT_EQ(Snapshot(Host("TREE/" + subs[i])), before[i]) << subs[i];
@@ -570,7 +570,7 @@ TEST_F(SafeWrites, EscStopsALongCopyAndLeavesEveryFileWholeOrOld) {
   }
   {
     EscWaiting esc;
-    EXPECT_EQ(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0), 1);
+    EXPECT_FALSE(CopyTree(Path("D:\\SRC").get(), Path("D:\\DST").get(), "*.*", 0).ok());
   }
   int copied = 0;
   for (int i = 0; i < 300; ++i) {
@@ -588,7 +588,7 @@ TEST_F(SafeWrites, EscStopsALongDeleteBetweenTwoEntries) {
   for (int i = 0; i < 300; ++i) MakeFile("F" + std::to_string(i), "x");
   {
     EscWaiting esc;
-    EXPECT_EQ(DeleteTree(Path("D:\\").get(), "*.*", 0), 1);
+    EXPECT_FALSE(DeleteTree(Path("D:\\").get(), "*.*", 0).ok());
   }
   std::size_t left = HostNames("").size();
   EXPECT_GT(left, 0u);

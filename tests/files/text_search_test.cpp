@@ -22,7 +22,7 @@ class TextSearchTest : public FilesTest {
   }
   Ref<OpenFile> Open(const std::string& name, const std::string& content) {
     MakeFile(name, content);
-    return Ref<OpenFile>(OpenLocalPath(("D:\\" + name).c_str()));
+    return OpenLocalPath(("D:\\" + name).c_str());
   }
   std::size_t oldBlock_ = TextSearch::SetBlockSize(std::size_t(1) << 20);
 };

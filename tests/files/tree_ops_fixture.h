@@ -16,7 +16,7 @@ class TreeOpsTest : public FilesTest {
   void SetUp() override;
   void TearDown() override;
 
-  static Ref<PathName> Path(const std::string& text) { return Ref<PathName>(ParsePath(text)); }
+  static Ref<PathName> Path(const std::string& text) { return ParsePath(text); }
   bool Exists(const std::string& relative) const;
   // The trees of the fault tests: SRC with a big file and a subdirectory SUB, and an old
   // destination DST that holds both under the same names (and a file only it has in SUB).

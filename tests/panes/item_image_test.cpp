@@ -30,7 +30,7 @@ struct Grid {
   static void Write(void* target, const char* text, int count, Ref<Collection>& clip, int x, int y,
                     const uint32_t*) {
     auto* grid = static_cast<Grid*>(target);
-    Ref<Collection> inside(ClipRegion(clip, Adopt(MakeRect(x, y, x + count - 1, y))));
+    Ref<Collection> inside(ClipRegion(clip, MakeRect(x, y, x + count - 1, y)));
     ForEachItem(inside.get(), [&](Item* item) {
       auto* part = static_cast<Rect*>(item);
       for (int c = part->left; c <= part->right; ++c) {
@@ -86,7 +86,7 @@ TEST(ItemImage, DrawingSevenCharactersInTwentyColumnsWritesTwenty) {
     Ref<TextItem> text(InternText("SEVEN.7"));
     Ref<RectImage> image(ItemImage(tool.get(), text, Adopt(MakeXY(20, 1)), 1));
     Grid grid;
-    Ref<Collection> clip(RegionOfRect(Adopt(MakeRect(0, 0, 29, 4))));
+    Ref<Collection> clip(RegionOfRect(MakeRect(0, 0, 29, 4)));
     DrawImage(image.get(), 2, 1, clip, Grid::Write, &grid);
     EXPECT_EQ(grid.cellsWritten, 20);
     EXPECT_EQ(grid.rows[1], "..SEVEN.7             ........");
@@ -105,8 +105,8 @@ TEST(ItemImage, DrawingHonoursAClipWithAHole) {
     Ref<RectImage> image(ItemImage(format.get(), text, Adopt(MakeXY(9, 1)), 1));
     EXPECT_EQ(Row(image.get(), 0), "   mid   ");
     Grid grid;
-    Ref<Collection> clip(RegionOfRect(Adopt(MakeRect(0, 0, 29, 4))));
-    Adopt(ClipRegion(clip, Adopt(MakeRect(4, 0, 4, 4))));  // a pane in front covers column 4
+    Ref<Collection> clip(RegionOfRect(MakeRect(0, 0, 29, 4)));
+    ClipRegion(clip, MakeRect(4, 0, 4, 4));  // a pane in front covers column 4
     DrawImage(image.get(), 0, 0, clip, Grid::Write, &grid);
     EXPECT_EQ(grid.rows[0], "   m.d   .....................");
     EXPECT_EQ(grid.cellsWritten, 8);

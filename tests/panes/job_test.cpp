@@ -82,7 +82,7 @@ TEST(Job, WithCopiesLeaveTheOriginalAlone) {
   EXPECT_EQ(original->level, 0);
   EXPECT_EQ(consumed->level, -1);
   EXPECT_EQ(consumed->lowKey, 'x');
-  Ref<Job> chained(WithNext(original, Adopt(KeystrokeJob('y'))));
+  Ref<Job> chained(WithNext(original, KeystrokeJob('y')));
   EXPECT_EQ(original->next, nullptr);
   ASSERT_NE(chained->next, nullptr);
   EXPECT_EQ(chained->next->lowKey, 'y');
@@ -108,7 +108,7 @@ TEST_F(Matching, KeystrokeMatchesOnceAndOnlyItsKey) {
   job = nullptr;
 
   results.clear();
-  job = Adopt(KeystrokeJob(keys::kF2));  // nobody's key: stays pending
+  job = KeystrokeJob(keys::kF2);  // nobody's key: stays pending
   DispatchJob(pane, job);
   EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(job->level, 0);

@@ -233,7 +233,7 @@ TEST_F(Panes, ScrollMovesWhatIsVisibleBothBeforeAndAfter) {
     for (int x = 0; x < 10; ++x) cells[x] = {uint8_t(line[x]), 0x70};
     console.PutText(0, y, 10, 1, cells);
   }
-  Ref<Collection> clip(RegionOfRect(Adopt(PaneRect(pane))));
+  Ref<Collection> clip(RegionOfRect(PaneRect(pane)));
   Ref<Rect> area(PaneRect(pane));
   ScrollArea(pane, area.get(), 0, -1, clip);  // everything moves up one row
   EXPECT_EQ(console.RowBytes(0).substr(0, 10), "1111111111");
@@ -352,7 +352,7 @@ TEST_F(Panes, ACommandPostedTwoLoopsDeepRunsInTheOutermostLoop) {
   };
   submenu->handler = [&](ScriptPane* p) {
     if (MatchKey(p, keys::kEnter, "Choose")) {
-      Ref<Job> posted(WithNext(p->job, Adopt(WithLevel(Adopt(KeyJob('c', 'c', Adopt<Item>(MakeText("Copy")))), 2))));
+      Ref<Job> posted(WithNext(p->job, WithLevel(KeyJob('c', 'c', Adopt<Item>(MakeText("Copy"))), 2)));
       SetJob(p, posted.get());
     }
     return 0;
@@ -390,7 +390,7 @@ TEST_F(Panes, AnOutermostLoopDropsAFollowUpMeantFurtherOut) {
   pane->handler = [&](ScriptPane* p) {
     ++runs;
     if (MatchKey(p, keys::kEnter, "Post")) {
-      Ref<Job> posted(WithNext(p->job, Adopt(WithLevel(Adopt(KeystrokeJob('z')), 1))));
+      Ref<Job> posted(WithNext(p->job, WithLevel(KeystrokeJob('z'), 1)));
       SetJob(p, posted.get());
     }
     return 0;

@@ -17,7 +17,7 @@ std::string Text(Item* item) {
   return out.str();
 }
 
-Collection* RegionOf2(Rect* a, Rect* b) { return InsertAt(a, RegionOfRect(Adopt(b)), 0); }
+Collection* RegionOf2(Ref<Rect> a, Ref<Rect> b) { return InsertAt(a.Take(), RegionOfRect(std::move(b)).Take(), 0); }
 
 TEST(Rect, SubtractGivesFourPiecesInOrderLastAtFront) {
   Ref<Rect> a(MakeRect(0, 0, 9, 9));
@@ -69,7 +69,7 @@ TEST(Rect, OverlapNeedsACommonCell) {
 
 TEST(Rect, PoolRecyclesDisposedRectangles) {
   RecyclePool& pool = TheRectPackage().pool;
-  Rect* first = MakeRect(1, 2, 3, 4);
+  Rect* first = MakeRect(1, 2, 3, 4).Take();
   Ref<Rect> keep(MakeRect(0, 0, 0, 0));  // keeps the pool live, so disposed ones wait
   Release(first);
   EXPECT_EQ(pool.FreeCount(), 1);
@@ -83,20 +83,20 @@ TEST(Rect, PoolRecyclesDisposedRectangles) {
 TEST(Region, ClipMissingEverythingChangesNothing) {
   Ref<Collection> region(RegionOf2(MakeRect(0, 0, 4, 4), MakeRect(10, 0, 14, 4)));
   Ref<Collection> before = region;
-  Ref<Collection> inside(ClipRegion(region, Adopt(MakeRect(5, 0, 9, 9))));
+  Ref<Collection> inside(ClipRegion(region, MakeRect(5, 0, 9, 9)));
   EXPECT_EQ(inside->count, 0);
   EXPECT_EQ(Text(region.get()), Text(before.get()));
 }
 
 TEST(Region, ClipSplitsInsideFromOutside) {
   Ref<Collection> region(RegionOf2(MakeRect(0, 0, 9, 9), MakeRect(20, 0, 29, 9)));
-  Ref<Collection> inside(ClipRegion(region, Adopt(MakeRect(5, 5, 24, 14))));
+  Ref<Collection> inside(ClipRegion(region, MakeRect(5, 5, 24, 14)));
   EXPECT_EQ(Text(inside.get()), "((20, 5, 24, 9), (5, 5, 9, 9))");
   // The cut rectangles' pieces take their places; together the parts cover what was there.
   EXPECT_EQ(RegionArea(region.get()), 200 - 50);
   EXPECT_EQ(Text(region.get()), "((0, 5, 4, 9), (0, 0, 9, 4), (25, 5, 29, 9), (20, 0, 29, 4))");
   // Clipping what is left by the same rectangle finds nothing more.
-  Ref<Collection> again(ClipRegion(region, Adopt(MakeRect(5, 5, 24, 14))));
+  Ref<Collection> again(ClipRegion(region, MakeRect(5, 5, 24, 14)));
   EXPECT_EQ(again->count, 0);
 }
 
@@ -107,7 +107,7 @@ TEST(Region, OffsetMovesEveryRectangleAndReversesTheOrder) {
 
 TEST(Region, IntersectRegionsKeepsCommonCells) {
   Ref<Collection> a(RegionOf2(MakeRect(0, 0, 4, 4), MakeRect(5, 0, 9, 4)));
-  Ref<Collection> b(RegionOfRect(Adopt(MakeRect(3, 2, 6, 8))));
+  Ref<Collection> b(RegionOfRect(MakeRect(3, 2, 6, 8)));
   Ref<Collection> common(IntersectRegions(a.get(), b.get()));
   EXPECT_EQ(RegionArea(common.get()), 4 * 3);
 }

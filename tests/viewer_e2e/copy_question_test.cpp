@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,45 @@ TEST_F(CopyQuestion, TheRowsNameCopiesThatRowInTheHostNamesView) {
   tev->Keys({"Enter"});
   ASSERT_TRUE(WaitGone(*tev, "Destination Path Templates")) << Dump(*tev);
   EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d/B")), (Names{"HTTP", "LOGS", "a long name.txt"}));
+}
+
+// A copy that failed is no copy that was done, however its message is left: neither Enter
+// (the dialog stays for another try) nor Esc (the command is over) adds the destination to
+// the shown paths, and the read-only file it could not replace keeps its bytes.
+TEST_F(CopyQuestion, AFailedCopyDoesNotShowItsDestinationHoweverItsMessageIsLeft) {
+  tree.TextFile("d/A/SAME.TXT", "the new bytes\n", "1994-05-01 12:30:44");
+  tree.TextFile("d/B/SAME.TXT", "the old bytes\n", "1994-05-01 12:30:44");
+  tree.ReadOnly("d/B/SAME.TXT");
+  // A read-only file is one only for a user who is not root.
+  constexpr int kNobody = 65534;
+  if (geteuid() == 0) tree.GiveTo(kNobody);
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  for (const char* leave : {"Enter", "Escape"}) {
+    SCOPED_TRACE(leave);
+    tev = StartTev(tree, {"A"}, "d", {{'D', "d"}}, kNobody);
+    ASSERT_TRUE(tev->Started()) << tev->Error();
+    ASSERT_TRUE(tev->WaitFor("FILE-NAME----")) << Dump(*tev);
+    ASSERT_NO_FATAL_FAILURE(Copy("D:\\B", "SAME.TXT"));
+    ASSERT_TRUE(tev->WaitFor("will be overwritten!")) << Dump(*tev);
+    tev->Type("y");
+    ASSERT_TRUE(tev->WaitFor("couldn't open for writing")) << Dump(*tev);
+    tev->Keys({"Enter"});
+    ASSERT_TRUE(tev->WaitFor("Copy failed.")) << Dump(*tev);
+    tev->Keys({leave});
+    ASSERT_TRUE(WaitGone(*tev, "Copy failed.")) << Dump(*tev);
+    if (std::string(leave) == "Enter") {
+      EXPECT_NE(FindContaining(tev->Screen(), "Destination Path Templates"), -1) << Dump(*tev);
+      tev->Keys({"Escape"});
+    }
+    ASSERT_TRUE(WaitGone(*tev, "Destination Path Templates")) << Dump(*tev);
+    EXPECT_EQ(FindContaining(tev->Screen(), "D:\\B *.*"), -1) << Dump(*tev);
+    EXPECT_NE(FindContaining(tev->Screen(), "D:\\A *.*"), -1) << Dump(*tev);
+    EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d/B")), (Names{"HTTP", "LOGS", "SAME.TXT"}));
+    std::ifstream kept(tree.Host("d/B/SAME.TXT"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the old bytes\n");
+    ExpectCleanEnd(tev.get());
+    tev.reset();
+  }
 }
 
 }  // namespace
