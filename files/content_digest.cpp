@@ -1,34 +1,49 @@
-// Content digests: reading copies, and the memo by host identity.
+// Content digests: reading copies, several at once, and the memo by host identity.
 #include "files/content_digest.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "dirmodel/host_names.h"
+#include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
 #include "files/archive_file.h"
 #include "files/error_report.h"
 #include "files/local_file.h"
 #include "foundation/ref.h"
 #include "panes/long_work.h"
+#include "platform/digest/file_digests.h"
 #include "platform/dos/dos.h"
 
 namespace {
 
-// Digests by the identity of what was read: "device:inode:size:seconds:nanoseconds", and for
-// an archive member that of its archive and the member's path.
+// A digest kept for a copy, with what the copy was when it was taken: the host identity of a
+// file on disk, or for a member the text of its archive's identity and its path.
+struct Kept {
+  std::optional<digest::FileIdentity> file;
+  std::string identity;
+  digest::Digest bytes;
+};
+
+// By copy: "H:" and the host path of a copy on disk, "M:" and the path of a member.
+std::unordered_map<std::string, Kept>& ByCopy() {
+  static std::unordered_map<std::string, Kept> memo;
+  return memo;
+}
+// Digests by the identity of what was read, whichever path led there.
 std::unordered_map<std::string, digest::Digest>& ByIdentity() {
   static std::unordered_map<std::string, digest::Digest> memo;
   return memo;
 }
-// The identity each copy had when its digest was taken, by the copy's path.
-std::unordered_map<std::string, std::string>& ByCopy() {
-  static std::unordered_map<std::string, std::string> memo;
+// Copies told apart by their size (by the key of ByCopy), with that size.
+std::unordered_map<std::string, std::int64_t>& ApartBySize() {
+  static std::unordered_map<std::string, std::int64_t> memo;
   return memo;
 }
-
-// The last names of the copies read.
+// The 8.3 names of the rows compared.
 std::unordered_set<std::string>& NamesRead() {
   static std::unordered_set<std::string> names;
   return names;
@@ -37,6 +52,92 @@ std::unordered_set<std::string>& NamesRead() {
 std::string IdentityText(const digest::FileIdentity& id) {
   return std::to_string(id.device) + ":" + std::to_string(id.inode) + ":" + std::to_string(id.size) + ":" +
          std::to_string(id.modifiedSeconds) + ":" + std::to_string(id.modifiedNanoseconds);
+}
+
+// The host directories of the trees during a pass (the path held, so its address stays its own).
+struct PassCache {
+  int depth = 0;
+  std::unordered_map<const PathName*, std::optional<std::string>> hostDirectories;
+  std::vector<Ref<PathName>> held;
+};
+PassCache& Pass() {
+  static PassCache pass;
+  return pass;
+}
+
+std::optional<std::string> LookUpHostDirectory(PathName* location) {
+  std::optional<std::string> host = dos::ToHostPath(DosPath(location));
+  if (host && (host->empty() || host->back() != '/')) *host += '/';
+  return host;
+}
+
+// The host directory of a tree's directory, ending in "/"; nothing when it cannot be named.
+std::optional<std::string> HostDirectoryOf(PathName* location) {
+  PassCache& pass = Pass();
+  if (pass.depth == 0) return LookUpHostDirectory(location);
+  auto it = pass.hostDirectories.find(location);
+  if (it != pass.hostDirectories.end()) return it->second;
+  pass.held.emplace_back(Ref<PathName>::Obligated(location));
+  return pass.hostDirectories.emplace(location, LookUpHostDirectory(location)).first->second;
+}
+
+// Where a copy's bytes are: a file on disk by its host path, or a member by its path.
+struct Place {
+  bool onDisk = false;
+  bool byHostName = false;  // found by the row's host name (no DOS path resolved)
+  std::string host;         // on disk
+  Ref<PathName> copy;       // a member, or a copy found by its 8.3 name
+  std::string key;          // in ByCopy
+};
+
+// The row's host name in a tree on disk names the copy directly, when the row knows it.
+bool HostNameNamesIt(const ContentCopy& c) {
+  return (c.entry->form & NameEntry::kHostUnknown) == 0 && !IsInArchive(c.location) && !IsAbsent(c.location) &&
+         std::strchr(EntryHost(c.entry), '/') == nullptr;
+}
+
+// The copy by the row's host name in the tree; no DOS path resolved but the tree's own, once.
+bool PlaceByHostName(const ContentCopy& c, Place& place) {
+  std::optional<std::string> directory = HostDirectoryOf(c.location);
+  if (!directory) return false;
+  place.onDisk = true;
+  place.byHostName = true;
+  place.host = *directory + EntryHost(c.entry);
+  place.key = "H:" + place.host;
+  return true;
+}
+
+// The copy by the tree's own alias of the row's name (a case twin may hold the row's host
+// name under another alias, a member has no host file): its DOS path, resolved.
+Place PlaceOfCopyPath(Ref<PathName> copy) {
+  Place place;
+  if (IsInArchive(copy.get())) {
+    place.key = "M:" + DisplayPath(copy.get());
+  } else if (std::optional<std::string> host = dos::ToHostPath(DosPath(copy.get()))) {
+    place.onDisk = true;
+    place.host = *host;
+    place.key = "H:" + place.host;
+  } else {
+    place.key = "M:" + DisplayPath(copy.get());
+  }
+  place.copy = std::move(copy);
+  return place;
+}
+
+Place PlaceByAlias(const ContentCopy& c) {
+  return PlaceOfCopyPath(Ref<PathName>(ChildOrParent(c.location, AliasIn(c.location, c.entry).c_str(), "DATA")));
+}
+
+Place PlaceOf(const ContentCopy& c) {
+  Place place;
+  if (HostNameNamesIt(c) && PlaceByHostName(c, place)) return place;
+  return PlaceByAlias(c);
+}
+
+// The copy as a failure names it.
+std::string WhereOf(const ContentCopy& c, const Place& place) {
+  if (place.copy) return DosPath(place.copy.get());
+  return FailurePath(DosPathOf(c.location, c.entry->name).c_str(), place.host);
 }
 
 // The identity of a file on disk by its DOS path; empty when it cannot be opened.
@@ -60,12 +161,18 @@ PathName* ArchiveOnDisk(PathName* copy) {
   return archive.Take();
 }
 
-// What identifies the copy's bytes now: its file's identity, or its archive's and its path.
-std::string IdentityOfCopy(PathName* copy) {
+// What identifies a member's bytes now: its archive's identity and its path.
+std::string IdentityOfMember(PathName* copy) {
   Ref<PathName> archive(ArchiveOnDisk(copy));
   if (!archive) return IdentityOfFile(DosPath(copy));
   std::string id = IdentityOfFile(DosPath(archive.get()));
   return id.empty() ? id : id + "|" + DisplayPath(copy);
+}
+
+void Keep(const std::string& key, Kept kept) {
+  ByIdentity()[kept.identity] = kept.bytes;
+  ApartBySize().erase(key);
+  ByCopy()[key] = std::move(kept);
 }
 
 // Reads the open file to its end into the digest, telling the progress of big files.
@@ -102,59 +209,231 @@ int DigestOfHandle(int handle, const std::string& what, digest::Digest& out, boo
   return 0;
 }
 
-}  // namespace
-
-bool DigestOfCopy(PathName* copy, digest::Digest& out, bool& stopped) {
+// Reads one copy through the DOS layer (a member through its extracted copy), using and
+// renewing the memo. False when it could not be read (`error` set: a DOS error number, -1
+// when the archiver's failure was reported already) or the reading was stopped.
+bool ReadCopy(PathName* copy, const Place& place, digest::Digest& out, bool& stopped, int& error) {
   stopped = false;
-  const std::string key = DisplayPath(copy);
-  const std::string identity = IdentityOfCopy(copy);
+  error = 0;
+  std::string identity;
+  std::optional<digest::FileIdentity> file;
+  if (place.onDisk) {
+    digest::FileIdentity id;
+    if (digest::IdentityOfPath(place.host, id) == 0) {
+      file = id;
+      identity = IdentityText(id);
+    }
+  } else {
+    identity = IdentityOfMember(copy);
+  }
   if (!identity.empty()) {
     if (auto it = ByIdentity().find(identity); it != ByIdentity().end()) {
-      ByCopy()[key] = identity;
-      NamesRead().insert(NameText(copy));
       out = it->second;
+      Keep(place.key, Kept{file, identity, out});
       return true;
     }
   }
   // A member is read through its extracted copy; a file on disk as it is.
   Ref<LocalFile> local;
   std::string readFrom = DosPath(copy);
-  Ref<PathName> archive(ArchiveOnDisk(copy));
-  if (archive) {
+  if (!place.onDisk) {
     local.Reset(ArchiveFile(copy));
-    if (!local) return false;  // the archiver's failure was reported
+    if (!local) {
+      error = -1;  // the archiver's failure was reported
+      return false;
+    }
     readFrom = local->path;
   }
   int handle = dos::Open(readFrom);
   if (handle < 0) {
-    ReportFailure(dos::LastError(), "reading", DosPath(copy).c_str());
+    error = dos::LastError();
     return false;
   }
   const int r = DigestOfHandle(handle, "Comparing the bytes of\n" + DisplayPath(copy), out, stopped);
-  const int error = dos::LastError();
+  error = dos::LastError();
   dos::Close(handle);
-  if (r != 0) {
-    if (!stopped) ReportFailure(error, "reading", DosPath(copy).c_str());
-    return false;
+  if (r != 0) return false;
+  error = 0;
+  if (!identity.empty()) Keep(place.key, Kept{file, identity, out});
+  return true;
+}
+
+}  // namespace
+
+ContentPass::ContentPass() { ++Pass().depth; }
+
+ContentPass::~ContentPass() {
+  PassCache& pass = Pass();
+  if (--pass.depth == 0) {
+    pass.hostDirectories.clear();
+    pass.held.clear();
   }
-  if (!identity.empty()) {
-    ByIdentity()[identity] = out;
-    ByCopy()[key] = identity;
-    NamesRead().insert(NameText(copy));
+}
+
+std::string FailureText(const CopyOutcome& outcome) {
+  if (outcome.error == 0) return "It changed while it was read.";
+  std::string text = SystemErrorText(outcome.error);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& what, std::vector<CopyOutcome>& outcomes) {
+  ContentPass pass;
+  outcomes.assign(copies.size(), CopyOutcome{});
+  std::vector<Place> places(copies.size());
+  std::vector<digest::FileToDigest> files;
+  std::vector<std::size_t> copyOfFile;
+  std::vector<std::size_t> members;
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    NamesRead().insert(copies[i].entry->name);
+    places[i] = PlaceOf(copies[i]);
+    total += copies[i].size > 0 ? copies[i].size : 0;
+    if (!places[i].onDisk) {
+      members.push_back(i);
+      continue;
+    }
+    digest::FileToDigest file{places[i].host, std::nullopt};
+    if (auto it = ByCopy().find(places[i].key); it != ByCopy().end()) file.known = it->second.file;
+    files.push_back(std::move(file));
+    copyOfFile.push_back(i);
+  }
+  std::int64_t before = 0;  // the bytes of the batches done
+  auto progress = [&](std::int64_t bytes, std::size_t) { return ReportProgress(what.c_str(), before + bytes, total); };
+  if (!ReportProgress(what.c_str(), 0, total)) return false;
+
+  // Takes in a batch's results; the copies not found by the row's host name come back in
+  // `again`, found by their 8.3 name (a case twin's tree holds the name under another).
+  auto takeIn = [&](const std::vector<digest::FileDigest>& results, std::vector<std::size_t>& again) {
+    for (std::size_t k = 0; k < results.size(); ++k) {
+      const std::size_t i = copyOfFile[k];
+      const digest::FileDigest& r = results[k];
+      Place& place = places[i];
+      if (!r.finished) continue;
+      CopyOutcome& outcome = outcomes[i];
+      if (r.error == 0 && r.unchanged) {
+        outcome.kind = CopyOutcome::kRead;
+        outcome.bytes = ByCopy()[place.key].bytes;
+        ApartBySize().erase(place.key);
+      } else if (r.error == 0) {
+        outcome.kind = CopyOutcome::kRead;
+        outcome.bytes = r.bytes;
+        Keep(place.key, Kept{r.identity, IdentityText(r.identity), r.bytes});
+      } else if (r.error == ENOENT && place.byHostName) {
+        Place other = PlaceByAlias(copies[i]);
+        if (other.key != place.key) {
+          place = std::move(other);
+          again.push_back(i);
+          continue;
+        }
+      }
+      if (r.error != 0) {
+        ByCopy().erase(place.key);
+        outcome.kind = CopyOutcome::kFailed;
+        outcome.error = r.error == digest::kChangedWhileRead ? 0 : dos::FromErrno(r.error);
+        outcome.where = WhereOf(copies[i], place);
+      }
+    }
+  };
+  std::vector<digest::FileDigest> results;
+  const bool done = digest::DigestFiles(files, results, progress);
+  std::vector<std::size_t> again;
+  takeIn(results, again);
+  if (!done) return false;
+  for (const digest::FileDigest& r : results) before += r.unchanged ? 0 : std::int64_t(r.identity.size);
+  // Copies found by their 8.3 name: on disk they are read as the others; a member is not.
+  if (!again.empty()) {
+    files.clear();
+    copyOfFile.clear();
+    for (std::size_t i : again) {
+      if (!places[i].onDisk) {
+        members.push_back(i);
+        continue;
+      }
+      digest::FileToDigest file{places[i].host, std::nullopt};
+      if (auto it = ByCopy().find(places[i].key); it != ByCopy().end()) file.known = it->second.file;
+      files.push_back(std::move(file));
+      copyOfFile.push_back(i);
+    }
+    std::vector<std::size_t> none;
+    const bool finished = digest::DigestFiles(files, results, progress);
+    takeIn(results, none);
+    if (!finished) return false;
+  }
+  // Members, one after another: each is extracted by its archiver.
+  for (std::size_t i : members) {
+    digest::Digest bytes;
+    bool stopped = false;
+    int error = 0;
+    if (ReadCopy(places[i].copy.get(), places[i], bytes, stopped, error)) {
+      outcomes[i].kind = CopyOutcome::kRead;
+      outcomes[i].bytes = bytes;
+    } else if (stopped || WorkAbandoned()) {
+      return false;
+    } else {
+      ByCopy().erase(places[i].key);
+      outcomes[i].kind = CopyOutcome::kFailed;
+      outcomes[i].error = error < 0 ? 0 : error;
+      if (error < 0) outcomes[i].kind = CopyOutcome::kNotDone;  // its failure was shown already
+      outcomes[i].where = WhereOf(copies[i], places[i]);
+    }
   }
   return true;
 }
 
-std::optional<digest::Digest> KnownDigestOfCopy(PathName* copy) {
-  auto it = ByCopy().find(DisplayPath(copy));
-  if (it == ByCopy().end()) return std::nullopt;
-  if (IdentityOfCopy(copy) != it->second) return std::nullopt;
-  auto d = ByIdentity().find(it->second);
-  if (d == ByIdentity().end()) return std::nullopt;
-  return d->second;
+void NoteApartBySize(const ContentCopy& copy) {
+  NamesRead().insert(copy.entry->name);
+  ApartBySize()[PlaceOf(copy).key] = copy.size;
 }
 
-bool AnyContentKnown() { return !ByCopy().empty(); }
+std::optional<KnownContent> KnownContentOf(const ContentCopy& c) {
+  Place place = PlaceOf(c);
+  if (auto apart = ApartBySize().find(place.key); apart != ApartBySize().end() && c.size >= 0 && apart->second == c.size)
+    return KnownContent{true, {}};
+  auto it = ByCopy().find(place.key);
+  if (place.onDisk) {
+    digest::FileIdentity now;
+    const int e = digest::IdentityOfPath(place.host, now);
+    if (e == ENOENT && place.byHostName) {
+      // Not under the row's host name in this tree: under its 8.3 name, then.
+      Place other = PlaceByAlias(c);
+      if (other.key == place.key) return std::nullopt;
+      place = std::move(other);
+      it = ByCopy().find(place.key);
+      if (it == ByCopy().end() || !place.onDisk || digest::IdentityOfPath(place.host, now) != 0) return std::nullopt;
+    } else if (e != 0 || it == ByCopy().end()) {
+      return std::nullopt;
+    }
+    if (!it->second.file || !(*it->second.file == now)) return std::nullopt;
+    return KnownContent{false, it->second.bytes};
+  }
+  if (it == ByCopy().end() || IdentityOfMember(place.copy.get()) != it->second.identity) return std::nullopt;
+  return KnownContent{false, it->second.bytes};
+}
+
+bool DigestOfCopy(PathName* copy, digest::Digest& out, bool& stopped) {
+  Place place = PlaceOfCopyPath(Ref<PathName>::Obligated(copy));
+  NamesRead().insert(NameText(copy));
+  int error = 0;
+  if (ReadCopy(copy, place, out, stopped, error)) return true;
+  if (!stopped && error > 0) ReportFailure(error, "reading", DosPath(copy).c_str());
+  return false;
+}
+
+std::optional<digest::Digest> KnownDigestOfCopy(PathName* copy) {
+  Place place = PlaceOfCopyPath(Ref<PathName>::Obligated(copy));
+  auto it = ByCopy().find(place.key);
+  if (it == ByCopy().end()) return std::nullopt;
+  if (place.onDisk) {
+    digest::FileIdentity now;
+    if (digest::IdentityOfPath(place.host, now) != 0 || !it->second.file || !(*it->second.file == now)) return std::nullopt;
+  } else if (IdentityOfMember(copy) != it->second.identity) {
+    return std::nullopt;
+  }
+  return it->second.bytes;
+}
+
+bool AnyContentKnown() { return !ByCopy().empty() || !ApartBySize().empty(); }
 
 bool MayKnowContentOf(const char* name) { return NamesRead().count(name) != 0; }
 
@@ -162,4 +441,5 @@ void ForgetAllContents() {
   NamesRead().clear();
   ByCopy().clear();
   ByIdentity().clear();
+  ApartBySize().clear();
 }
