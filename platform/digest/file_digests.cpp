@@ -2,6 +2,7 @@
 #include "platform/digest/file_digests.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -170,6 +171,12 @@ void DigestOne(Batch& batch, std::size_t i, std::vector<unsigned char>& buffer, 
 }
 
 void Work(Batch& batch) {
+  // Signals from outside (a resize, Ctrl-C's stand-ins, SIGTERM) go to the program's own
+  // thread, whose handlers and event loop expect them; a worker only reads.
+  sigset_t outside;
+  sigfillset(&outside);
+  for (int kept : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&outside, kept);
+  pthread_sigmask(SIG_BLOCK, &outside, nullptr);
   std::vector<unsigned char> buffer(kChunk);
   XXH3_state_t* state = XXH3_createState();
   for (;;) {
