@@ -109,7 +109,9 @@ void CompareContents(ListsViewer* viewer, NameEntry* entry) {
   if (chosen.size() == 1 && first.location != nullptr) {
     what += DosPathOf(first.location, chosen.front()->name);
   } else {
-    what += "the files of " + DosPath(static_cast<PathName*>(ItemAt(viewer->fileDir->key->paths, 0)));
+    std::size_t files = 0;
+    for (std::size_t i = 0; i < read.size(); ++i) files += i == 0 || read[i].entry != read[i - 1].entry;
+    what += std::to_string(read.size()) + " copies of " + std::to_string(files) + " files";
   }
   std::vector<CopyOutcome> outcomes;
   {
