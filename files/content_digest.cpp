@@ -59,6 +59,10 @@ struct PassCache {
   int depth = 0;
   std::unordered_map<const PathName*, std::optional<std::string>> hostDirectories;
   std::vector<Ref<PathName>> held;
+  // The kept copies of each host directory looked at so far, looked at all at once: what their
+  // host paths name now.
+  std::unordered_set<std::string> directoriesLooked;
+  std::unordered_map<std::string, digest::PathIdentity> identities;
 };
 PassCache& Pass() {
   static PassCache pass;
@@ -260,6 +264,39 @@ bool ReadCopy(PathName* copy, const Place& place, digest::Digest& out, bool& sto
 
 }  // namespace
 
+namespace {
+
+// Looks at every kept copy in the host directory at once (the first time in a pass).
+void LookAtKeptCopiesIn(const std::string& directory) {
+  PassCache& pass = Pass();
+  if (!pass.directoriesLooked.insert(directory).second) return;
+  std::vector<std::string> paths;
+  const std::string prefix = "H:" + directory;
+  for (const auto& [key, kept] : ByCopy()) {
+    if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
+        key.find('/', prefix.size()) == std::string::npos)
+      paths.push_back(key.substr(2));
+  }
+  std::vector<digest::PathIdentity> found;
+  digest::IdentitiesOfPaths(paths, found);
+  for (std::size_t i = 0; i < paths.size(); ++i) pass.identities.emplace(std::move(paths[i]), found[i]);
+}
+
+// What the host path of a copy found by its host name names now: 0 or a host errno value.
+int IdentityNow(const Place& place, const ContentCopy& c, digest::FileIdentity& now) {
+  PassCache& pass = Pass();
+  if (pass.depth > 0 && place.byHostName) {
+    if (std::optional<std::string> directory = HostDirectoryOf(c.location)) LookAtKeptCopiesIn(*directory);
+    if (auto it = pass.identities.find(place.host); it != pass.identities.end()) {
+      now = it->second.identity;
+      return it->second.error;
+    }
+  }
+  return digest::IdentityOfPath(place.host, now);
+}
+
+}  // namespace
+
 ContentPass::ContentPass() { ++Pass().depth; }
 
 ContentPass::~ContentPass() {
@@ -267,6 +304,8 @@ ContentPass::~ContentPass() {
   if (--pass.depth == 0) {
     pass.hostDirectories.clear();
     pass.held.clear();
+    pass.directoriesLooked.clear();
+    pass.identities.clear();
   }
 }
 
@@ -393,7 +432,7 @@ std::optional<KnownContent> KnownContentOf(const ContentCopy& c) {
   auto it = ByCopy().find(place.key);
   if (place.onDisk) {
     digest::FileIdentity now;
-    const int e = digest::IdentityOfPath(place.host, now);
+    const int e = IdentityNow(place, c, now);
     if (e == ENOENT && place.byHostName) {
       // Not under the row's host name in this tree: under its 8.3 name, then.
       Place other = PlaceByAlias(c);

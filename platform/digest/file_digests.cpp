@@ -170,13 +170,17 @@ void DigestOne(Batch& batch, std::size_t i, std::vector<unsigned char>& buffer, 
   result.finished = true;
 }
 
-void Work(Batch& batch) {
-  // Signals from outside (a resize, Ctrl-C's stand-ins, SIGTERM) go to the program's own
-  // thread, whose handlers and event loop expect them; a worker only reads.
+// Signals from outside (a resize, a hang-up, SIGTERM) go to the program's own thread, whose
+// handlers and event loop expect them; a worker only reads.
+void LeaveSignalsToTheProgram() {
   sigset_t outside;
   sigfillset(&outside);
   for (int kept : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&outside, kept);
   pthread_sigmask(SIG_BLOCK, &outside, nullptr);
+}
+
+void Work(Batch& batch) {
+  LeaveSignalsToTheProgram();
   std::vector<unsigned char> buffer(kChunk);
   XXH3_state_t* state = XXH3_createState();
   for (;;) {
@@ -222,6 +226,30 @@ bool DigestFiles(const std::vector<FileToDigest>& files, std::vector<FileDigest>
   }
   for (std::thread& t : threads) t.join();
   return !stopped;
+}
+
+void IdentitiesOfPaths(const std::vector<std::string>& hostPaths, std::vector<PathIdentity>& out) {
+  out.assign(hostPaths.size(), PathIdentity{});
+  // A few hundred looks are quicker than starting a thread.
+  constexpr std::size_t kPerWorker = 512, kTake = 64;
+  const std::size_t workers = std::min<std::size_t>(
+      {std::size_t(kMostWorkers), std::max(1u, std::thread::hardware_concurrency()), hostPaths.size() / kPerWorker + 1});
+  std::atomic<std::size_t> next{0};
+  auto look = [&] {
+    for (;;) {
+      const std::size_t from = next.fetch_add(kTake);
+      if (from >= hostPaths.size()) return;
+      for (std::size_t i = from; i < std::min(from + kTake, hostPaths.size()); ++i)
+        out[i].error = IdentityOfPath(hostPaths[i], out[i].identity);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t k = 1; k < workers; ++k) threads.emplace_back([&] {
+      LeaveSignalsToTheProgram();
+      look();
+    });
+  look();
+  for (std::thread& t : threads) t.join();
 }
 
 int IdentityOfPath(const std::string& hostPath, FileIdentity& identity) {

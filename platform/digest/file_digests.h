@@ -57,6 +57,15 @@ bool DigestFiles(const std::vector<FileToDigest>& files, std::vector<FileDigest>
 // when it cannot be looked at. Not a regular file: EACCES.
 int IdentityOfPath(const std::string& hostPath, FileIdentity& identity);
 
+// What a host path names now, looked at several paths at once (a level's worth of marks to
+// check): one entry per path, in their order; `error` 0, a host errno value, or EACCES for
+// what is not a regular file.
+struct PathIdentity {
+  int error = 0;
+  FileIdentity identity;
+};
+void IdentitiesOfPaths(const std::vector<std::string>& hostPaths, std::vector<PathIdentity>& out);
+
 #ifdef TEV_TEST_SEAMS
 // For tests: a function called by the worker after each read of a file whose host path ends
 // with `suffix` (the bytes read so far given), so a test can change the file in the middle of

@@ -164,4 +164,27 @@ TEST_F(FileDigestsTest, AStoppedBatchLeavesWhatItDidNotFinishUnfinished) {
   for (const digest::FileDigest& r : results) EXPECT_FALSE(r.finished);
 }
 
+// Many paths looked at at once (enough for several workers, a count that no share divides):
+// each gets what a look of its own gives, missing files and a FIFO included.
+TEST_F(FileDigestsTest, ManyPathsLookedAtOnceEachGetTheirOwnIdentity) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 1237; ++i) {
+    const std::string name = "F" + std::to_string(i);
+    if (i % 97 != 5) MakeFile(name, std::string(std::size_t(i % 13), 'x'));
+    paths.push_back(Host(name));
+  }
+  ASSERT_EQ(mkfifo(Host("FIFO").c_str(), 0644), 0);
+  paths.push_back(Host("FIFO"));
+  std::vector<digest::PathIdentity> found;
+  digest::IdentitiesOfPaths(paths, found);
+  ASSERT_EQ(found.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    digest::FileIdentity alone;
+    EXPECT_EQ(found[i].error, digest::IdentityOfPath(paths[i], alone)) << paths[i];
+    if (found[i].error == 0) EXPECT_EQ(found[i].identity, alone) << paths[i];
+  }
+  EXPECT_EQ(found[5].error, ENOENT);
+  EXPECT_EQ(found.back().error, EACCES);
+}
+
 }  // namespace
