@@ -21,7 +21,9 @@
 namespace {
 
 // A digest kept for a copy, with what the copy was when it was taken: the host identity of a
-// file on disk, or for a member the text of its archive's identity and its path.
+// file on disk, or for a member the text of its archive's identity and its path (a file on
+// disk read alone has its identity's text too, for ByIdentity; a batch keeps none: a batch
+// of many small files would spend more on the texts than on reading).
 struct Kept {
   std::optional<digest::FileIdentity> file;
   std::string identity;
@@ -174,7 +176,7 @@ std::string IdentityOfMember(PathName* copy) {
 }
 
 void Keep(const std::string& key, Kept kept) {
-  ByIdentity()[kept.identity] = kept.bytes;
+  if (!kept.identity.empty()) ByIdentity()[kept.identity] = kept.bytes;
   ApartBySize().erase(key);
   ByCopy()[key] = std::move(kept);
 }
@@ -226,6 +228,11 @@ bool ReadCopy(PathName* copy, const Place& place, digest::Digest& out, bool& sto
     if (digest::IdentityOfPath(place.host, id) == 0) {
       file = id;
       identity = IdentityText(id);
+      // Kept for this copy (a batch keeps no identity texts), and unchanged.
+      if (auto it = ByCopy().find(place.key); it != ByCopy().end() && it->second.file && *it->second.file == id) {
+        out = it->second.bytes;
+        return true;
+      }
     }
   } else {
     identity = IdentityOfMember(copy);
@@ -324,6 +331,9 @@ bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& wha
   std::vector<std::size_t> copyOfFile;
   std::vector<std::size_t> members;
   std::int64_t total = 0;
+  ByCopy().reserve(ByCopy().size() + copies.size());
+  files.reserve(copies.size());
+  copyOfFile.reserve(copies.size());
   for (std::size_t i = 0; i < copies.size(); ++i) {
     NamesRead().insert(copies[i].entry->name);
     places[i] = PlaceOf(copies[i]);
@@ -357,7 +367,7 @@ bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& wha
       } else if (r.error == 0) {
         outcome.kind = CopyOutcome::kRead;
         outcome.bytes = r.bytes;
-        Keep(place.key, Kept{r.identity, IdentityText(r.identity), r.bytes});
+        Keep(place.key, Kept{r.identity, std::string(), r.bytes});
       } else if (r.error == ENOENT && place.byHostName) {
         Place other = PlaceByAlias(copies[i]);
         if (other.key != place.key) {
