@@ -57,13 +57,19 @@ std::string IdentityText(const digest::FileIdentity& id) {
 }
 
 // The host directories of the trees during a pass (the path held, so its address stays its own).
+// One tree's directory as a pass knows it.
+struct TreeDirectory {
+  bool onDisk = false;               // neither inside an archive nor absent
+  std::optional<std::string> host;   // its host path, ending in "/", when on disk and named
+  bool looked = false;               // its kept copies were looked at (LookAtKeptCopiesIn)
+};
+
+// The directories of the trees during a pass (each path held, so its address stays its own).
 struct PassCache {
   int depth = 0;
-  std::unordered_map<const PathName*, std::optional<std::string>> hostDirectories;
+  std::unordered_map<const PathName*, TreeDirectory> directories;
   std::vector<Ref<PathName>> held;
-  // The kept copies of each host directory looked at so far, looked at all at once: what their
-  // host paths name now.
-  std::unordered_set<std::string> directoriesLooked;
+  // What the host paths of the kept copies of the directories looked at name now.
   std::unordered_map<std::string, digest::PathIdentity> identities;
 };
 PassCache& Pass() {
@@ -71,20 +77,27 @@ PassCache& Pass() {
   return pass;
 }
 
-std::optional<std::string> LookUpHostDirectory(PathName* location) {
-  std::optional<std::string> host = dos::ToHostPath(DosPath(location));
-  if (host && (host->empty() || host->back() != '/')) *host += '/';
-  return host;
+TreeDirectory LookUpDirectory(PathName* location) {
+  TreeDirectory d;
+  d.onDisk = !IsInArchive(location) && !IsAbsent(location);
+  if (!d.onDisk) return d;
+  d.host = dos::ToHostPath(DosPath(location));
+  if (d.host && (d.host->empty() || d.host->back() != '/')) *d.host += '/';
+  return d;
 }
 
-// The host directory of a tree's directory, ending in "/"; nothing when it cannot be named.
-std::optional<std::string> HostDirectoryOf(PathName* location) {
+// A tree's directory: looked up once in a pass, else each time.
+TreeDirectory& DirectoryOf(PathName* location) {
   PassCache& pass = Pass();
-  if (pass.depth == 0) return LookUpHostDirectory(location);
-  auto it = pass.hostDirectories.find(location);
-  if (it != pass.hostDirectories.end()) return it->second;
+  if (pass.depth == 0) {
+    static TreeDirectory alone;
+    alone = LookUpDirectory(location);
+    return alone;
+  }
+  auto it = pass.directories.find(location);
+  if (it != pass.directories.end()) return it->second;
   pass.held.emplace_back(Ref<PathName>::Obligated(location));
-  return pass.hostDirectories.emplace(location, LookUpHostDirectory(location)).first->second;
+  return pass.directories.emplace(location, LookUpDirectory(location)).first->second;
 }
 
 // Where a copy's bytes are: a file on disk by its host path, or a member by its path.
@@ -96,20 +109,18 @@ struct Place {
   std::string key;          // in ByCopy
 };
 
-// The row's host name in a tree on disk names the copy directly, when the row knows it.
-bool HostNameNamesIt(const ContentCopy& c) {
-  return (c.entry->form & NameEntry::kHostUnknown) == 0 && !IsInArchive(c.location) && !IsAbsent(c.location) &&
-         std::strchr(EntryHost(c.entry), '/') == nullptr;
-}
-
-// The copy by the row's host name in the tree; no DOS path resolved but the tree's own, once.
+// The copy by the row's host name in the tree on disk, when the row knows that name: no DOS
+// path resolved but the tree's own, once a pass.
 bool PlaceByHostName(const ContentCopy& c, Place& place) {
-  std::optional<std::string> directory = HostDirectoryOf(c.location);
-  if (!directory) return false;
+  if ((c.entry->form & NameEntry::kHostUnknown) != 0) return false;
+  const TreeDirectory& directory = DirectoryOf(c.location);
+  const char* name = EntryHost(c.entry);
+  if (!directory.host || std::strchr(name, '/') != nullptr) return false;
   place.onDisk = true;
   place.byHostName = true;
-  place.host = *directory + EntryHost(c.entry);
-  place.key = "H:" + place.host;
+  place.key.reserve(2 + directory.host->size() + std::strlen(name));
+  place.key.append("H:").append(*directory.host).append(name);
+  place.host.assign(place.key, 2);
   return true;
 }
 
@@ -136,7 +147,7 @@ Place PlaceByAlias(const ContentCopy& c) {
 
 Place PlaceOf(const ContentCopy& c) {
   Place place;
-  if (HostNameNamesIt(c) && PlaceByHostName(c, place)) return place;
+  if (PlaceByHostName(c, place)) return place;
   return PlaceByAlias(c);
 }
 
@@ -276,7 +287,6 @@ namespace {
 // Looks at every kept copy in the host directory at once (the first time in a pass).
 void LookAtKeptCopiesIn(const std::string& directory) {
   PassCache& pass = Pass();
-  if (!pass.directoriesLooked.insert(directory).second) return;
   std::vector<std::string> paths;
   const std::string prefix = "H:" + directory;
   for (const auto& [key, kept] : ByCopy()) {
@@ -293,7 +303,9 @@ void LookAtKeptCopiesIn(const std::string& directory) {
 int IdentityNow(const Place& place, const ContentCopy& c, digest::FileIdentity& now) {
   PassCache& pass = Pass();
   if (pass.depth > 0 && place.byHostName) {
-    if (std::optional<std::string> directory = HostDirectoryOf(c.location)) LookAtKeptCopiesIn(*directory);
+    TreeDirectory& directory = DirectoryOf(c.location);
+    if (!directory.looked && directory.host) LookAtKeptCopiesIn(*directory.host);
+    directory.looked = true;
     if (auto it = pass.identities.find(place.host); it != pass.identities.end()) {
       now = it->second.identity;
       return it->second.error;
@@ -309,9 +321,8 @@ ContentPass::ContentPass() { ++Pass().depth; }
 ContentPass::~ContentPass() {
   PassCache& pass = Pass();
   if (--pass.depth == 0) {
-    pass.hostDirectories.clear();
+    pass.directories.clear();
     pass.held.clear();
-    pass.directoriesLooked.clear();
     pass.identities.clear();
   }
 }
