@@ -24,10 +24,17 @@ namespace {
 // file on disk, or for a member the text of its archive's identity and its path (a file on
 // disk read alone has its identity's text too, for ByIdentity; a batch keeps none: a batch
 // of many small files would spend more on the texts than on reading).
+// A copy may instead (or also) be known to hold bytes of its own by its size alone. A pass
+// that looked at the copy's host path leaves what it found here, for the rest of the pass.
 struct Kept {
   std::optional<digest::FileIdentity> file;
   std::string identity;
   digest::Digest bytes;
+  bool hasBytes = false;
+  std::int64_t apartSize = -1;     // told apart by this listed size (-1: not)
+  std::uint64_t lookedInPass = 0;  // the pass that looked at its host path (0: none)
+  int lookError = 0;
+  digest::FileIdentity looked;
 };
 
 // By copy: "H:" and the host path of a copy on disk, "M:" and the path of a member.
@@ -38,11 +45,6 @@ std::unordered_map<std::string, Kept>& ByCopy() {
 // Digests by the identity of what was read, whichever path led there.
 std::unordered_map<std::string, digest::Digest>& ByIdentity() {
   static std::unordered_map<std::string, digest::Digest> memo;
-  return memo;
-}
-// Copies told apart by their size (by the key of ByCopy), with that size.
-std::unordered_map<std::string, std::int64_t>& ApartBySize() {
-  static std::unordered_map<std::string, std::int64_t> memo;
   return memo;
 }
 // The 8.3 names of the rows compared.
@@ -69,8 +71,7 @@ struct PassCache {
   int depth = 0;
   std::unordered_map<const PathName*, TreeDirectory> directories;
   std::vector<Ref<PathName>> held;
-  // What the host paths of the kept copies of the directories looked at name now.
-  std::unordered_map<std::string, digest::PathIdentity> identities;
+  std::uint64_t number = 0;  // of the current pass: its looks are those with this number
 };
 PassCache& Pass() {
   static PassCache pass;
@@ -186,10 +187,16 @@ std::string IdentityOfMember(PathName* copy) {
   return id.empty() ? id : id + "|" + DisplayPath(copy);
 }
 
-void Keep(const std::string& key, Kept kept) {
-  if (!kept.identity.empty()) ByIdentity()[kept.identity] = kept.bytes;
-  ApartBySize().erase(key);
-  ByCopy()[key] = std::move(kept);
+// Keeps the bytes of a copy as it was (a size that told it apart no longer matters).
+void Keep(const std::string& key, std::optional<digest::FileIdentity> file, std::string identity,
+          const digest::Digest& bytes) {
+  if (!identity.empty()) ByIdentity()[identity] = bytes;
+  Kept& kept = ByCopy()[key];
+  kept = Kept{};
+  kept.file = file;
+  kept.identity = std::move(identity);
+  kept.bytes = bytes;
+  kept.hasBytes = true;
 }
 
 // Reads the open file to its end into the digest, telling the progress of big files.
@@ -240,7 +247,8 @@ bool ReadCopy(PathName* copy, const Place& place, digest::Digest& out, bool& sto
       file = id;
       identity = IdentityText(id);
       // Kept for this copy (a batch keeps no identity texts), and unchanged.
-      if (auto it = ByCopy().find(place.key); it != ByCopy().end() && it->second.file && *it->second.file == id) {
+      if (auto it = ByCopy().find(place.key); it != ByCopy().end() && it->second.hasBytes && it->second.file &&
+                                                        *it->second.file == id) {
         out = it->second.bytes;
         return true;
       }
@@ -251,7 +259,7 @@ bool ReadCopy(PathName* copy, const Place& place, digest::Digest& out, bool& sto
   if (!identity.empty()) {
     if (auto it = ByIdentity().find(identity); it != ByIdentity().end()) {
       out = it->second;
-      Keep(place.key, Kept{file, identity, out});
+      Keep(place.key, file, identity, out);
       return true;
     }
   }
@@ -276,7 +284,7 @@ bool ReadCopy(PathName* copy, const Place& place, digest::Digest& out, bool& sto
   dos::Close(handle);
   if (r != 0) return false;
   error = 0;
-  if (!identity.empty()) Keep(place.key, Kept{file, identity, out});
+  if (!identity.empty()) Keep(place.key, file, identity, out);
   return true;
 }
 
@@ -288,27 +296,34 @@ namespace {
 void LookAtKeptCopiesIn(const std::string& directory) {
   PassCache& pass = Pass();
   std::vector<std::string> paths;
+  std::vector<Kept*> kept;
   const std::string prefix = "H:" + directory;
-  for (const auto& [key, kept] : ByCopy()) {
-    if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
-        key.find('/', prefix.size()) == std::string::npos)
+  for (auto& [key, k] : ByCopy()) {
+    if (k.hasBytes && key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
+        key.find('/', prefix.size()) == std::string::npos) {
       paths.push_back(key.substr(2));
+      kept.push_back(&k);
+    }
   }
   std::vector<digest::PathIdentity> found;
   digest::IdentitiesOfPaths(paths, found);
-  for (std::size_t i = 0; i < paths.size(); ++i) pass.identities.emplace(std::move(paths[i]), found[i]);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    kept[i]->lookedInPass = pass.number;
+    kept[i]->lookError = found[i].error;
+    kept[i]->looked = found[i].identity;
+  }
 }
 
-// What the host path of a copy found by its host name names now: 0 or a host errno value.
-int IdentityNow(const Place& place, const ContentCopy& c, digest::FileIdentity& now) {
+// What the host path of a kept copy names now: 0 or a host errno value.
+int IdentityNow(const Place& place, const ContentCopy& c, const Kept& kept, digest::FileIdentity& now) {
   PassCache& pass = Pass();
   if (pass.depth > 0 && place.byHostName) {
     TreeDirectory& directory = DirectoryOf(c.location);
     if (!directory.looked && directory.host) LookAtKeptCopiesIn(*directory.host);
     directory.looked = true;
-    if (auto it = pass.identities.find(place.host); it != pass.identities.end()) {
-      now = it->second.identity;
-      return it->second.error;
+    if (kept.lookedInPass == pass.number) {
+      now = kept.looked;
+      return kept.lookError;
     }
   }
   return digest::IdentityOfPath(place.host, now);
@@ -316,14 +331,16 @@ int IdentityNow(const Place& place, const ContentCopy& c, digest::FileIdentity& 
 
 }  // namespace
 
-ContentPass::ContentPass() { ++Pass().depth; }
+ContentPass::ContentPass() {
+  PassCache& pass = Pass();
+  if (pass.depth++ == 0) ++pass.number;
+}
 
 ContentPass::~ContentPass() {
   PassCache& pass = Pass();
   if (--pass.depth == 0) {
     pass.directories.clear();
     pass.held.clear();
-    pass.identities.clear();
   }
 }
 
@@ -346,7 +363,7 @@ bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& wha
   files.reserve(copies.size());
   copyOfFile.reserve(copies.size());
   for (std::size_t i = 0; i < copies.size(); ++i) {
-    NamesRead().insert(copies[i].entry->name);
+    if (i == 0 || copies[i].entry != copies[i - 1].entry) NamesRead().insert(copies[i].entry->name);
     places[i] = PlaceOf(copies[i]);
     total += copies[i].size > 0 ? copies[i].size : 0;
     if (!places[i].onDisk) {
@@ -354,7 +371,7 @@ bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& wha
       continue;
     }
     digest::FileToDigest file{places[i].host, std::nullopt};
-    if (auto it = ByCopy().find(places[i].key); it != ByCopy().end()) file.known = it->second.file;
+    if (auto it = ByCopy().find(places[i].key); it != ByCopy().end() && it->second.hasBytes) file.known = it->second.file;
     files.push_back(std::move(file));
     copyOfFile.push_back(i);
   }
@@ -373,12 +390,13 @@ bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& wha
       CopyOutcome& outcome = outcomes[i];
       if (r.error == 0 && r.unchanged) {
         outcome.kind = CopyOutcome::kRead;
-        outcome.bytes = ByCopy()[place.key].bytes;
-        ApartBySize().erase(place.key);
+        Kept& kept = ByCopy()[place.key];
+        outcome.bytes = kept.bytes;
+        kept.apartSize = -1;
       } else if (r.error == 0) {
         outcome.kind = CopyOutcome::kRead;
         outcome.bytes = r.bytes;
-        Keep(place.key, Kept{r.identity, std::string(), r.bytes});
+        Keep(place.key, r.identity, std::string(), r.bytes);
       } else if (r.error == ENOENT && place.byHostName) {
         Place other = PlaceByAlias(copies[i]);
         if (other.key != place.key) {
@@ -411,7 +429,7 @@ bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& wha
         continue;
       }
       digest::FileToDigest file{places[i].host, std::nullopt};
-      if (auto it = ByCopy().find(places[i].key); it != ByCopy().end()) file.known = it->second.file;
+      if (auto it = ByCopy().find(places[i].key); it != ByCopy().end() && it->second.hasBytes) file.known = it->second.file;
       files.push_back(std::move(file));
       copyOfFile.push_back(i);
     }
@@ -443,17 +461,18 @@ bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& wha
 
 void NoteApartBySize(const ContentCopy& copy) {
   NamesRead().insert(copy.entry->name);
-  ApartBySize()[PlaceOf(copy).key] = copy.size;
+  ByCopy()[PlaceOf(copy).key].apartSize = copy.size;
 }
 
 std::optional<KnownContent> KnownContentOf(const ContentCopy& c) {
   Place place = PlaceOf(c);
-  if (auto apart = ApartBySize().find(place.key); apart != ApartBySize().end() && c.size >= 0 && apart->second == c.size)
-    return KnownContent{true, {}};
   auto it = ByCopy().find(place.key);
+  if (it != ByCopy().end() && it->second.apartSize >= 0 && it->second.apartSize == c.size) return KnownContent{true, {}};
   if (place.onDisk) {
     digest::FileIdentity now;
-    const int e = IdentityNow(place, c, now);
+    int e = ENOENT;
+    if (it != ByCopy().end()) e = IdentityNow(place, c, it->second, now);
+    else if (place.byHostName) e = digest::IdentityOfPath(place.host, now);  // there, but not kept?
     if (e == ENOENT && place.byHostName) {
       // Not under the row's host name in this tree: under its 8.3 name, then.
       Place other = PlaceByAlias(c);
@@ -464,10 +483,11 @@ std::optional<KnownContent> KnownContentOf(const ContentCopy& c) {
     } else if (e != 0 || it == ByCopy().end()) {
       return std::nullopt;
     }
-    if (!it->second.file || !(*it->second.file == now)) return std::nullopt;
+    if (!it->second.hasBytes || !it->second.file || !(*it->second.file == now)) return std::nullopt;
     return KnownContent{false, it->second.bytes};
   }
-  if (it == ByCopy().end() || IdentityOfMember(place.copy.get()) != it->second.identity) return std::nullopt;
+  if (it == ByCopy().end() || !it->second.hasBytes || IdentityOfMember(place.copy.get()) != it->second.identity)
+    return std::nullopt;
   return KnownContent{false, it->second.bytes};
 }
 
@@ -483,7 +503,7 @@ bool DigestOfCopy(PathName* copy, digest::Digest& out, bool& stopped) {
 std::optional<digest::Digest> KnownDigestOfCopy(PathName* copy) {
   Place place = PlaceOfCopyPath(Ref<PathName>::Obligated(copy));
   auto it = ByCopy().find(place.key);
-  if (it == ByCopy().end()) return std::nullopt;
+  if (it == ByCopy().end() || !it->second.hasBytes) return std::nullopt;
   if (place.onDisk) {
     digest::FileIdentity now;
     if (digest::IdentityOfPath(place.host, now) != 0 || !it->second.file || !(*it->second.file == now)) return std::nullopt;
@@ -493,7 +513,7 @@ std::optional<digest::Digest> KnownDigestOfCopy(PathName* copy) {
   return it->second.bytes;
 }
 
-bool AnyContentKnown() { return !ByCopy().empty() || !ApartBySize().empty(); }
+bool AnyContentKnown() { return !ByCopy().empty(); }
 
 bool MayKnowContentOf(const char* name) { return NamesRead().count(name) != 0; }
 
@@ -501,5 +521,4 @@ void ForgetAllContents() {
   NamesRead().clear();
   ByCopy().clear();
   ByIdentity().clear();
-  ApartBySize().clear();
 }
