@@ -10,6 +10,7 @@
 #include "dirmodel/host_names.h"
 #include "dirmodel/name_entry.h"
 #include "dirmodel/path_name.h"
+#include "dirmodel/version.h"
 #include "files/archive_file.h"
 #include "files/error_report.h"
 #include "files/local_file.h"
@@ -342,6 +343,11 @@ ContentPass::~ContentPass() {
     pass.directories.clear();
     pass.held.clear();
   }
+}
+
+bool HasBytesToCompare(const Version* version, const PathName* location) {
+  if (IsDirectoryVersion(version) || version->size < 0) return false;
+  return (version->attributes & 0x04) == 0 || IsInArchive(location);
 }
 
 std::string FailureText(const CopyOutcome& outcome) {

@@ -30,6 +30,7 @@
 
 class NameEntry;
 class PathName;
+class Version;
 
 // One copy of a row's file: the row's name in the tree `location` (both borrowed), and the
 // size the listing gives it (-1: not known, a link).
@@ -38,6 +39,11 @@ struct ContentCopy {
   const NameEntry* entry = nullptr;
   std::int64_t size = -1;
 };
+
+// Whether a version's copy in the tree `location` has bytes to compare: not a directory, not
+// absent, and on disk a regular file or a link to one (the "system" entries of a disk are
+// devices, FIFOs, sockets and links that lead nowhere; in an archive the bit is a DOS file's).
+bool HasBytesToCompare(const Version* version, const PathName* location);
 
 // What reading one copy came to.
 struct CopyOutcome {

@@ -20,14 +20,6 @@
 
 namespace {
 
-// Whether a version's copy in `location` has bytes to compare: not a directory, not absent,
-// and on disk a regular file or a link to one (the "system" entries of a disk are devices,
-// FIFOs, sockets and links that lead nowhere; in an archive the bit is a DOS file's own).
-bool HasBytes(const Version* version, const PathName* location) {
-  if (IsDirectoryVersion(version) || version->size < 0) return false;
-  return (version->attributes & 0x04) == 0 || IsInArchive(location);
-}
-
 // The copies of the entry's file versions. A link's listed size is that of its target text,
 // so its copy's size is not known.
 std::vector<ContentCopy> CopiesOf(NameEntry* entry) {
@@ -37,7 +29,7 @@ std::vector<ContentCopy> CopiesOf(NameEntry* entry) {
     auto* version = static_cast<Version*>(v);
     ForEachItem(version->locations, [&](Item* l) {
       auto* location = static_cast<PathName*>(l);
-      if (HasBytes(version, location))
+      if (HasBytesToCompare(version, location))
         copies.push_back(ContentCopy{location, entry, IsLinkVersion(version) ? -1 : version->size});
     });
   });

@@ -133,6 +133,7 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     ForEachItem(version->locations, [&](Item* l) {
       if (!known) return;
       auto* location = static_cast<PathName*>(l);
+      if (!HasBytesToCompare(version, location)) return;  // a FIFO, a link to nowhere: no bytes
       const ContentCopy copy{location, entry, IsLinkVersion(version) ? -1 : version->size};
       std::optional<KnownContent> content = KnownContentOf(copy);
       if (!content) {

@@ -172,5 +172,20 @@ TEST(ContentIdentityFailures, ABatchGoesOnPastWhatItCannotReadAndTellsItOnceAtTh
   ExpectCleanEnd(tev.get());
 }
 
+// A row whose copies are a FIFO in one tree and files in the others: the files are compared
+// and marked, the FIFO (no bytes to read) takes no part.
+TEST(ContentIdentityFailures, AFifoBesideFilesTakesNoPartAndTheFilesAreMarked) {
+  tevtest::TreeFixture tree("contentfifo");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.Fifo("d/A/MIXED.TXT", "1996-01-01 00:00:00");
+  for (const std::string side : {"d/B", "d/C"}) tree.TextFile(side + "/MIXED.TXT", "bytes\n", "1997-01-01 00:00:00");
+  auto tev = StartTev(tree, {"A", "B", "C"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("MIXED.TXT")) << Dump(*tev);
+  tev->Keys({"M-b"});
+  EXPECT_TRUE(tev->WaitFor("same content: -23")) << Dump(*tev);
+  ExpectCleanEnd(tev.get());
+}
+
 }  // namespace
 }  // namespace viewertest
