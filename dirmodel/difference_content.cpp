@@ -15,10 +15,10 @@ std::optional<digest::Digest> ReadDigestOfCopy(PathName* root, const std::string
 
 bool MayKnowContent(const std::string& alias) { return AnyContentKnown() && MayKnowContentOf(alias.c_str()); }
 
-KnownContent KnownContentOf(const std::vector<PathName*>& roots, const std::vector<std::string>& aliasPaths,
+CopiesContent ContentOfCopies(const std::vector<PathName*>& roots, const std::vector<std::string>& aliasPaths,
                             const std::string& alias) {
   // A name never read costs nothing: most rows of a large walk.
-  if (!MayKnowContent(alias)) return KnownContent::kUnknown;
+  if (!MayKnowContent(alias)) return CopiesContent::kUnknown;
   std::optional<digest::Digest> first;
   bool differs = false;
   int copies = 0;
@@ -26,11 +26,11 @@ KnownContent KnownContentOf(const std::vector<PathName*>& roots, const std::vect
     if (aliasPaths[i].empty()) continue;
     Ref<PathName> copy(CopyPath(roots[i], aliasPaths[i], "DATA"));
     std::optional<digest::Digest> d = KnownDigestOfCopy(copy.get());
-    if (!d) return KnownContent::kUnknown;
+    if (!d) return CopiesContent::kUnknown;
     if (!first) first = d;
     differs = differs || !(*first == *d);
     ++copies;
   }
-  if (copies < 2) return KnownContent::kUnknown;
-  return differs ? KnownContent::kDiffers : KnownContent::kSame;
+  if (copies < 2) return CopiesContent::kUnknown;
+  return differs ? CopiesContent::kDiffers : CopiesContent::kSame;
 }

@@ -14,11 +14,11 @@ class PathName;
 std::optional<digest::Digest> ReadDigestOfCopy(PathName* root, const std::string& aliasPath, bool& stopped);
 
 // Whether content identity may have read a file of this 8.3 name: false costs nothing and
-// means KnownContentOf would say nothing.
+// means ContentOfCopies would say nothing.
 bool MayKnowContent(const std::string& alias);
 
 // What the memo of content digests knows of a file's copies, without reading: the copies are
 // the roots' (borrowed) alias paths that are not empty; `alias` is the file's 8.3 name.
-enum class KnownContent { kUnknown, kSame, kDiffers };
-KnownContent KnownContentOf(const std::vector<PathName*>& roots, const std::vector<std::string>& aliasPaths,
+enum class CopiesContent { kUnknown, kSame, kDiffers };
+CopiesContent ContentOfCopies(const std::vector<PathName*>& roots, const std::vector<std::string>& aliasPaths,
                             const std::string& alias);

@@ -304,8 +304,8 @@ bool DifferenceWalk::Walk(Level& level) {
     if (contentMayBeKnown) {
       // Copies of one version whose bytes content identity found to differ are a difference;
       // the known content marks every row of copies.
-      KnownContent content = KnownContentOf(roots_, aliasPaths, step.alias);
-      if (!rowKept && content == KnownContent::kDiffers) {
+      CopiesContent content = ContentOfCopies(roots_, aliasPaths, step.alias);
+      if (!rowKept && content == CopiesContent::kDiffers) {
         row = MakeRow(holders, steps, aliasPaths, byAlias);
         rowKept = true;
       }

@@ -53,7 +53,7 @@ struct DifferenceRow {
   // nothing below it is compared then.
   std::vector<std::size_t> unreadableIn;
   // What content identity found of the copies' bytes, where it read them all.
-  KnownContent content = KnownContent::kUnknown;
+  CopiesContent content = CopiesContent::kUnknown;
   // A move found by content: the row the entry had in the other trees (its steps, alias
   // paths and entry), else empty.
   std::vector<PathStep> movedFromSteps;

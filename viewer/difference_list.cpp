@@ -132,8 +132,8 @@ class DifferenceRowTool : public Tool {
     std::string note;
     if (!row.unreadableIn.empty()) note = "could not be read in " + KeysOf(row.unreadableIn) + ": not compared below";
     if (row.IsMove()) note = "same content";
-    if (row.content == KnownContent::kSame) note = "same content";
-    if (row.content == KnownContent::kDiffers)
+    if (row.content == CopiesContent::kSame) note = "same content";
+    if (row.content == CopiesContent::kDiffers)
       note = row.entry->versions->count == 1 ? "split: bytes differ" : "other content";
     if (!note.empty()) {
       stream << '\n';

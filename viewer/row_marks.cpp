@@ -119,9 +119,12 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     std::vector<PathName*> locations;
     digest::Digest bytes;
     bool split = false;
+    bool apart = false;  // told apart by its size: its bytes are its own
   };
   std::vector<Line> lines;
-  std::vector<std::pair<digest::Digest, PathName*>> copies;  // every copy's bytes
+  std::vector<std::pair<digest::Digest, PathName*>> copies;  // every copy's bytes (not those apart)
+  std::vector<std::int64_t> sizes;                           // every copy's listed size (-1 a link)
+  std::vector<std::int64_t> apartSizes;
   bool known = true;
   ForEachItem(entry->versions, [&](Item* v) {
     auto* version = static_cast<Version*>(v);
@@ -130,26 +133,42 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
     ForEachItem(version->locations, [&](Item* l) {
       if (!known) return;
       auto* location = static_cast<PathName*>(l);
-      Ref<PathName> copy(ChildOrParent(location, AliasIn(location, entry).c_str(), "DATA"));
-      std::optional<digest::Digest> bytes = KnownDigestOfCopy(copy.get());
-      if (!bytes) {
+      if (!HasBytesToCompare(version, location)) return;  // a FIFO, a link to nowhere: no bytes
+      const ContentCopy copy{location, entry, IsLinkVersion(version) ? -1 : version->size};
+      std::optional<KnownContent> content = KnownContentOf(copy);
+      if (!content) {
         known = false;
         return;
       }
-      copies.emplace_back(*bytes, location);
+      sizes.push_back(copy.size);
+      if (content->apartBySize) {
+        apartSizes.push_back(copy.size);
+        lines.push_back(Line{version, {location}, {}, false, true});
+        return;
+      }
+      copies.emplace_back(content->bytes, location);
       for (std::size_t i = first; i < lines.size(); ++i) {
-        if (lines[i].bytes == *bytes) {
+        if (!lines[i].apart && lines[i].bytes == content->bytes) {
           lines[i].locations.push_back(location);
           return;
         }
       }
-      lines.push_back(Line{version, {location}, *bytes});
+      lines.push_back(Line{version, {location}, content->bytes});
     });
     // Copies of one version (equal size and stamp) whose bytes differ are split apart.
     if (lines.size() - first > 1)
       for (std::size_t i = first; i < lines.size(); ++i) lines[i].split = true;
   });
-  if (!known || copies.size() < 2) return;
+  // A size told a copy apart only while no other copy has it (or might: a link).
+  for (std::int64_t size : apartSizes) {
+    int same = 0;
+    for (std::int64_t other : sizes) {
+      if (other < 0) known = false;
+      same += other == size;
+    }
+    if (same != 1) known = false;
+  }
+  if (!known || sizes.size() < 2) return;
   // The key column of the paths whose copies hold the bytes.
   auto keysOf = [&](const digest::Digest& bytes) {
     std::string keys;
@@ -164,7 +183,8 @@ void MarkContent(EntryMarks& m, NameEntry* entry, Collection* paths) {
   };
   for (Line& line : lines) {
     std::size_t sameBytes = 0;
-    for (const auto& c : copies) sameBytes += c.first == line.bytes;
+    if (line.apart) sameBytes = 1;
+    else for (const auto& c : copies) sameBytes += c.first == line.bytes;
     std::string mark;
     if (line.split) {
       mark = sameBytes > line.locations.size() ? "split, same content: " + keysOf(line.bytes) : "split: bytes differ";
@@ -211,6 +231,7 @@ std::shared_ptr<const RowMarks> MarksOfView(FileDir* d) {
   const bool subtrees = AnySubtreeKnown();
   const bool contents = AnyContentKnown();
   if ((!subtrees && !contents) || d->key->paths->count < 2) return nullptr;
+  ContentPass contentPass;  // each tree's host directory looked up once for all its rows
   auto marks = std::make_shared<RowMarks>();
   const char* mask = d->key->mask->Text();
   const int toMinute = d->fileRowTool->fileColumns->archiveMode;

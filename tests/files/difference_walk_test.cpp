@@ -310,7 +310,7 @@ TEST_F(DifferenceWalkTest, WhatContentIdentityReadDecidesOverOneVersion) {
   EXPECT_EQ(Rows({"A", "B"}, false), (std::set<std::string>{"SUB/SAMESTMP.TXT", "SUB/TOUCHED.TXT"}));
   for (const DifferenceRow& row : lastRows) {
     const bool split = RelativeText(row.steps, 1) == "SUB/SAMESTMP.TXT";
-    EXPECT_EQ(row.content, split ? KnownContent::kDiffers : KnownContent::kSame) << RelativeText(row.steps, 1);
+    EXPECT_EQ(row.content, split ? CopiesContent::kDiffers : CopiesContent::kSame) << RelativeText(row.steps, 1);
   }
 }
 

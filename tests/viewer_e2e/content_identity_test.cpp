@@ -1,7 +1,7 @@
 // Content identity (Alt-B) on a real terminal: copies compared byte for byte, a touched-only
 // file marked the same content, a same-size same-stamp pair with other bytes split apart,
-// archive members through their extracted copies, and Esc stopping the reading of a big file
-// with nothing marked.
+// archive members through their extracted copies, Esc stopping the reading of a big file
+// with nothing marked, and a batch that goes on past what it cannot read.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -120,6 +120,70 @@ TEST(ContentIdentityStopped, EscStopsTheReadingOfABigFileAndNothingIsMarked) {
   ASSERT_TRUE(WaitGone(*tev, "Comparing the bytes of")) << Dump(*tev);
   EXPECT_TRUE(WaitForList(*tev, {kFileHeading, "{ Parent }", big})) << Dump(*tev);
   EXPECT_EQ(FindContaining(tev->Screen(), "content"), -1) << Dump(*tev);
+  ExpectCleanEnd(tev.get());
+}
+
+// Links that lead nowhere and FIFOs have no bytes and are left out; a copy gone since the
+// listing was shown is told once, at the end, in one message; every other row is read and
+// marked, before and after it.
+TEST(ContentIdentityFailures, ABatchGoesOnPastWhatItCannotReadAndTellsItOnceAtTheEnd) {
+  tevtest::TreeFixture tree("contentfail");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  for (const std::string side : {"d/A", "d/B"}) {
+    tree.TextFile(side + "/AAA.TXT", "first\n", "1996-01-01 00:00:00");
+    tree.TextFile(side + "/GONE.TXT", "gone\n", "1996-01-01 00:00:00");
+    tree.TextFile(side + "/ZZZ.TXT", "last\n", "1996-01-01 00:00:00");
+    tree.Fifo(side + "/PIPE", "1996-01-01 00:00:00");
+    ASSERT_EQ(symlink("nowhere", tree.Host(side + "/LINK.LNK").c_str()), 0);
+  }
+  auto tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("ZZZ.TXT")) << Dump(*tev);
+  ASSERT_EQ(unlink(tree.Host("d/B/GONE.TXT").c_str()), 0);
+  tev->Keys({"M-b"});
+  // One message, its lines in this order.
+  ASSERT_TRUE(tev->WaitUntil([](const std::vector<std::string>& rows) {
+    int at = -1;
+    for (const char* line : {"A copy could not be read; its file is not marked:", "D:\\B\\GONE.TXT",
+                             "No such file or directory", "Press the <Enter> key"}) {
+      const int row = FindContaining(rows, line);
+      if (row <= at) return false;
+      at = row;
+    }
+    return true;
+  })) << Dump(*tev);
+  EXPECT_EQ(FindContaining(tev->Screen(), "Failure in"), -1) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "could not be read")) << Dump(*tev);
+  auto marked = [&](const std::string& name) {
+    return tev->WaitUntil([&](const std::vector<std::string>& rows) {
+      int row = FindContaining(rows, name);
+      return row >= 0 && rows[std::size_t(row)].find("same content: 12") != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(marked("AAA.TXT")) << Dump(*tev);
+  EXPECT_TRUE(marked("ZZZ.TXT")) << Dump(*tev);
+  const std::vector<std::string> rows = tev->Screen();
+  for (const char* unmarked : {"GONE.TXT", "LINK.LNK", "PIPE"}) {
+    const int row = FindContaining(rows, unmarked);
+    ASSERT_GE(row, 0) << unmarked << Dump(*tev);
+    EXPECT_EQ(rows[std::size_t(row)].find("content"), std::string::npos) << unmarked << Dump(*tev);
+  }
+  ExpectCleanEnd(tev.get());
+}
+
+// A row whose copies are a FIFO in one tree and files in the others: the files are compared
+// and marked, the FIFO (no bytes to read) takes no part.
+TEST(ContentIdentityFailures, AFifoBesideFilesTakesNoPartAndTheFilesAreMarked) {
+  tevtest::TreeFixture tree("contentfifo");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.Fifo("d/A/MIXED.TXT", "1996-01-01 00:00:00");
+  for (const std::string side : {"d/B", "d/C"}) tree.TextFile(side + "/MIXED.TXT", "bytes\n", "1997-01-01 00:00:00");
+  auto tev = StartTev(tree, {"A", "B", "C"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("MIXED.TXT")) << Dump(*tev);
+  tev->Keys({"M-b"});
+  EXPECT_TRUE(tev->WaitFor("same content: -23")) << Dump(*tev);
   ExpectCleanEnd(tev.get());
 }
 
