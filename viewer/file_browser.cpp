@@ -121,9 +121,10 @@ int64_t FileBrowser::PieceLength() const {
 
 void FileBrowser::MSetRectV(int left, int top, int right, int bottom) {
   BoxedList::MSetRectV(left, top, right, bottom);
-  // The screen may have changed its size.
+  // The screen may have changed its size (a cursor of whole lines or of hex rows keeps its
+  // rows).
   LineCursor* lines = Lines();
-  if (lines->HasFixedRows() || lines->PieceLength() == PieceLength()) return;
+  if (lines->HasFixedRows() || lines->PieceLength() == 0 || lines->PieceLength() == PieceLength()) return;
   lines->CutLongLines(PieceLength());
   PlaceCursorRow(this);
 }
