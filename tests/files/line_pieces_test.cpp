@@ -47,6 +47,8 @@ Rows ModelRows(const std::string& content, int64_t n, bool fixed) {
   return rows;
 }
 
+Rows Here(LineCursor* c) { return {{c->Start(), c->End()}}; }
+
 Rows Forwards(LineCursor* c) {
   Rows rows;
   for (; c->Current() != nullptr; c->Forward(1)) rows.push_back({c->Start(), c->End()});
@@ -147,22 +149,38 @@ TEST_F(LinePieces, TheEndOfAHugeLineIsItsLastPiece) {
   EXPECT_EQ(std::string(line + n - 4), "tail");
 }
 
-// A watched cursor on the last piece of a line that grows: the next step shows the bytes
-// added to the line.
-TEST_F(LinePieces, AGrowingLineShowsItsNewPieces) {
-  MakeFile("G.TXT", std::string(300, 'x'));
-  Ref<OpenFile> file(OpenLocalPath("D:\\G.TXT"));
-  std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr, 64));
-  cursor->WatchFile();
-  cursor->Reset(-1);
-  cursor->Back(1);
-  EXPECT_EQ(std::make_pair(cursor->Start(), cursor->End()), std::make_pair(int64_t(256), int64_t(300)));
-  std::ofstream(root_ + "/G.TXT", std::ios::app | std::ios::binary) << std::string(100, 'y') << "\n";
-  EXPECT_EQ(cursor->Forward(1), 1);
-  EXPECT_EQ(cursor->Reloads(), 1);
-  EXPECT_EQ(std::make_pair(cursor->Start(), cursor->End()), std::make_pair(int64_t(320), int64_t(384)));
-  cursor->Back(1);
-  EXPECT_EQ(std::make_pair(cursor->Start(), cursor->End()), std::make_pair(int64_t(256), int64_t(320)));
+// A watched cursor on the last row of a line that grows (the last piece of a cut line, the
+// last hex row): the next step shows the bytes added, and the step back the row before.
+TEST_F(LinePieces, AGrowingLineShowsItsNewRows) {
+  const struct {
+    const char* name;
+    int64_t n;
+    bool fixed;
+    Rows last, next, before;
+  } cases[] = {
+      {"pieces", 64, false, {{256, 300}}, {{320, 384}}, {{256, 320}}},
+      {"hex rows", 16, true, {{288, 300}}, {{304, 320}}, {{288, 304}}},
+  };
+  for (const auto& c : cases) {
+    MakeFile("G.TXT", std::string(300, 'x'));
+    Ref<OpenFile> file(OpenLocalPath("D:\\G.TXT"));
+    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
+    if (c.fixed) {
+      cursor->FixedRows(c.n);
+    } else {
+      cursor->CutLongLines(c.n);
+    }
+    cursor->WatchFile();
+    cursor->Reset(-1);
+    cursor->Back(1);
+    EXPECT_EQ(Here(cursor.get()), c.last) << c.name;
+    std::ofstream(root_ + "/G.TXT", std::ios::app | std::ios::binary) << std::string(100, 'y') << "\n";
+    EXPECT_EQ(cursor->Forward(1), 1) << c.name;
+    EXPECT_EQ(cursor->Reloads(), 1) << c.name;
+    EXPECT_EQ(Here(cursor.get()), c.next) << c.name;
+    cursor->Back(1);
+    EXPECT_EQ(Here(cursor.get()), c.before) << c.name;
+  }
 }
 
 }  // namespace
