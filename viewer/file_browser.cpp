@@ -16,6 +16,8 @@
 #include "panes/list_pane.h"
 #include "panes/long_work.h"
 #include "panes/message_box.h"
+#include "panes/pane.h"
+#include "text/rect.h"
 #include "platform/console/console.h"
 #include "text/key_codes.h"
 #include "viewer/browser_search.h"
@@ -117,6 +119,16 @@ int64_t FileBrowser::PieceLength() const {
   // so a piece that fits those rows fits the box that is fitted round it.
   console::Console& screen = console::Active();
   return PieceLengthFor(screen.Width() - 4, screen.Height() - 6);
+}
+
+void FileBrowser::MFitV() {
+  if (!Lines()->HasFixedRows()) {
+    BoxedList::MFitV();
+    return;
+  }
+  Ref<Rect> area(ParentRect(this));
+  Ref<XY> best(BestSize(this, Adopt(MakeXY(area->Width(), area->Height()))));
+  PlaceNearAnchor(this, best->x, best->y);
 }
 
 void FileBrowser::MSetRectV(int left, int top, int right, int bottom) {

@@ -47,6 +47,9 @@ class FileBrowser : public BoxedList {
   // Keys run as long work; an abandoned key puts the list back as it was. A key after
   // which the file was read anew (it changed) repaints every row.
   int MHandleJobI() override;
+  // Hex rows are one line of the screen each: the box is as wide as they are, never made
+  // narrower for its proportions as a box of text is.
+  void MFitV() override;
   // Lays the list out, and cuts long lines into pieces for the screen's size now.
   void MSetRectV(int left, int top, int right, int bottom) override;
 

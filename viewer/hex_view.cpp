@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/byte_reader.h"
+#include "files/junk_filter_tool.h"
 #include "files/line_cursor.h"
 #include "files/line_row.h"
 #include "files/line_span.h"
@@ -26,6 +27,12 @@ int UnequalHexTools(Item* a, Item* b) {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// The heading of the list the cursor draws.
+const char* TitleOf(LineCursor* lines) {
+  auto* titled = dynamic_cast<TitledTool*>(lines->Tool());
+  return titled != nullptr ? titled->Title() : "";
+}
+
 }  // namespace
 
 HexRowTool::HexRowTool(const char* title, int digits) : TitledTool(title), digits(digits) {}
@@ -36,6 +43,11 @@ int OffsetDigits(int64_t size) {
   int digits = 8;
   while (digits < 16 && (uint64_t(size > 0 ? size - 1 : 0) >> (4 * digits)) != 0) ++digits;
   return digits;
+}
+
+int HexCharactersColumn(int digits) {
+  // The offset, two blanks, three cells a byte, the blank between the halves and one more.
+  return digits + 2 + 3 * kHexRowBytes + 2;
 }
 
 std::string HexRowText(int64_t offset, const uint8_t* bytes, int count, int digits) {
@@ -75,13 +87,13 @@ int ToggleHexView(FileBrowser* browser) {
   if (!WantsKeys(browser) || !MatchKey(browser, keys::kF2, "toggle Hex view")) return 0;
   LineCursor* lines = browser->Lines();
   if (lines->HasFixedRows()) {
+    if (browser->textTool == nullptr) browser->textTool = Adopt<Tool>(new JunkFilterTool(TitleOf(lines), 0));
     lines->SetTool(browser->textTool.Take());
     lines->CutLongLines(browser->PieceLength());
   } else {
-    auto* text = dynamic_cast<TitledTool*>(lines->Tool());
     browser->textTool = Obligated(lines->Tool());
     const int64_t size = lines->File() != nullptr ? lines->File()->size : 0;
-    lines->SetTool(new HexRowTool(text != nullptr ? text->Title() : "", OffsetDigits(size)));
+    lines->SetTool(new HexRowTool(TitleOf(lines), OffsetDigits(size)));
     lines->FixedRows(kHexRowBytes);
   }
   RefitPane(browser);

@@ -9,6 +9,7 @@
 // in both (a byte offset goes to the row that holds it).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "files/titled_tool.h"
 
@@ -36,6 +37,9 @@ int OffsetDigits(int64_t size);
 // One hex row as text: the offset, the bytes (count of them, up to 16; the columns of
 // missing ones blank) and the characters.
 std::string HexRowText(int64_t offset, const uint8_t* bytes, int count, int digits);
+
+// The column of a hex row where its characters begin.
+int HexCharactersColumn(int digits);
 
 // F2 in the File Viewer: switches between the lines and the hex rows. 1 when it was the key.
 int ToggleHexView(FileBrowser* browser);

@@ -110,4 +110,33 @@ TEST_F(HexToggle, F2KeepsThePlaceBothWays) {
   DestroyPane(browser);
 }
 
+// A match is marked in the characters of its hex row, not where its text also shows in
+// the offset or in the hexadecimal digits.
+TEST_F(HexToggle, TheMatchIsMarkedInTheCharacters) {
+  std::string content(16, '-');
+  content += "xx10yy" + std::string(10, '-');  // the row at offset 00000010 holds "10"
+  std::ofstream(root + "/M.BIN", std::ios::binary) << content;
+  Ref<OpenFile> file(OpenLocalPath("D:\\M.BIN"));
+  FileBrowser* browser = OpenFileBrowser(std::move(file), "D:\\M.BIN", "File Viewer");
+  ASSERT_NE(browser, nullptr);
+  Press(browser, keys::kF2);
+  Press(browser, keys::kDown);
+  ASSERT_EQ(browser->cursor->Position(), 16);
+  browser->matchStart = 18;
+  browser->matchLength = 2;
+  ShowPane(browser);  // draws the rows, then marks the match
+  const int y = PaneOrigin(browser).y + browser->cursorTop;
+  const int x = PaneOrigin(browser).x + browser->rows.left;
+  const std::vector<uint8_t> attrs = console.RowAttrs(y);
+  const std::string row = console.RowBytes(y);  // a byte a cell
+  const std::size_t chars = std::size_t(x + HexCharactersColumn(8));
+  ASSERT_EQ(row.substr(chars, 6), "xx10yy");
+  const uint8_t plain = attrs[chars];
+  EXPECT_NE(attrs[chars + 2], plain);  // "10" among the characters: marked
+  EXPECT_NE(attrs[chars + 3], plain);
+  EXPECT_EQ(attrs[std::size_t(x) + 6], plain);  // the "10" of the offset: not
+  EXPECT_EQ(attrs[chars + 4], plain);
+  DestroyPane(browser);
+}
+
 }  // namespace
