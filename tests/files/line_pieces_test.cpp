@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,7 @@ TEST_F(LinePieces, RowsForwardsBackwardsAndFromAnyOffsetFollowTheRule) {
       {"n and one", std::string(64, 'a') + "\nz\n", 64, false},
       {"feed at n - 1", std::string(100, 'a') + std::string(27, 'b') + "\n" + std::string(80, 'c'), 64, false},
       {"feed at n", std::string(128, 'a') + "\n" + std::string(70, 'c') + "\n", 64, false},
+      {"last line of exactly n, no feed", "x\n" + std::string(64, 'y'), 64, false},
       {"last line ends on a multiple", "x\n" + std::string(190, 'y'), 64, false},
       {"one long line", std::string(1000, 'q'), 64, false},
       {"only a feed", "\n", 64, false},
@@ -113,6 +115,40 @@ TEST_F(LinePieces, RowsForwardsBackwardsAndFromAnyOffsetFollowTheRule) {
     if (!model.empty()) EXPECT_EQ(std::make_pair(cursor->Start(), cursor->End()), model.back()) << c.name;
   }
   EXPECT_TRUE(log_.entries.empty());
+}
+
+// Seeded random files (line feeds sparse or dense, pieces of 1 byte to a few hundred) against
+// the model, every offset included.
+TEST_F(LinePieces, RandomFilesFollowTheRule) {
+  std::mt19937 random(20270103);
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t size = random() % 6000;
+    const unsigned feedsIn = 1 + random() % 400;  // one byte in this many is a line feed
+    std::string content(size, 'a');
+    for (char& c : content) c = random() % feedsIn == 0 ? '\n' : char('a' + random() % 26);
+    const int64_t n = 1 + int64_t(random() % 300);
+    const bool fixed = random() % 5 == 0;
+    MakeFile("R.TXT", content);
+    Ref<OpenFile> file(OpenLocalPath("D:\\R.TXT"));
+    ASSERT_TRUE(file);
+    std::unique_ptr<LineCursor> cursor(MakeLineCursor(file, nullptr));
+    if (fixed) {
+      cursor->FixedRows(n);
+    } else {
+      cursor->CutLongLines(n);
+    }
+    cursor->Reset(0);
+    cursor->Forward(1);
+    const Rows model = ModelRows(content, n, fixed);
+    ASSERT_EQ(Forwards(cursor.get()), model) << "round " << round << " n " << n;
+    ASSERT_EQ(Backwards(cursor.get()), model) << "round " << round << " n " << n;
+    std::size_t k = 0;
+    for (std::size_t x = 0; x < size; ++x) {
+      while (model[k].second <= int64_t(x)) ++k;
+      cursor->StandOnLineAt(int64_t(x));
+      ASSERT_EQ(Here(cursor.get()), Rows{model[k]}) << "round " << round << " n " << n << " at " << x;
+    }
+  }
 }
 
 // Switching the kind of rows keeps the place: the row of the new kind holds the first byte
