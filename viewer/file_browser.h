@@ -1,15 +1,15 @@
 // The file browser: a file shown line by line in a framed list.
 //
-// Only the blocks near the lines on the screen are read (the line cursor of the open-file
-// layer), so a file of any size opens at once and End jumps to its last line. The rows are
+// Only the bytes near the rows on the screen are read (the line cursor of the open-file
+// layer), so a file of any size opens at once and End jumps to its last row. The rows are
 // drawn through the junk filter, which Alt-J switches. The browser also shows the manual
 // (F1) and a failed archiver's captured output.
 //
-// What can still take long (the end of a line of gigabytes) is long work
-// (tools/long_work.h): opening the browser and every key in it run in a session, so after
-// about half a second a status box tells how far the work got, and Esc abandons it: an
-// abandoned opening shows no browser at all, an abandoned key leaves the browser where it
-// was before the key.
+// What can still take long (a search, counting lines for a go-to, the end of a whole line
+// of gigabytes where a cursor keeps lines whole) is long work (tools/long_work.h): opening the
+// browser and every key in it run in a session, so after about half a second a status box
+// tells how far the work got, and Esc abandons it: an abandoned opening shows no browser at
+// all, an abandoned key leaves the browser where it was before the key.
 //
 // A line too long for the window is shown in pieces (LineCursor::CutLongLines) of at most
 // half as many bytes as the largest window has cells, each piece a row that starts on a
