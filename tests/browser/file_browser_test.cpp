@@ -150,6 +150,28 @@ TEST_F(Browser, AHugeLineShowsItsStartAndEndShowsItsEnd) {
   }
 }
 
+// In the UTF-8 form a cut between two pieces of a long line that falls inside a character
+// shows the character whole (with the piece that holds its first byte), not as the escapes
+// of its two halves.
+TEST_F(Browser, APieceCutInsideACharacterShowsItWhole) {
+  std::string line = "x";
+  for (int i = 0; i < 3000; ++i) line += "\xC3\xA9";  // é: one byte off, so the cuts fall inside
+  MakeFile("U.TXT", line + "\n");
+  FileBrowser* browser = Open("U.TXT");
+  ASSERT_NE(browser, nullptr);
+  ASSERT_EQ(browser->PieceLength() % 2, 0);
+  int shown = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (const std::string& row : ScreenRows()) {
+      EXPECT_EQ(row.find("\\x"), std::string::npos) << row;
+      for (std::size_t at = row.find("\xC3\xA9"); at != std::string::npos; at = row.find("\xC3\xA9", at + 2)) ++shown;
+    }
+    Press(browser, keys::kPgDn);
+  }
+  EXPECT_GT(shown, 0);
+  DestroyPane(browser);
+}
+
 // Esc while End looks for a line of megabytes, stepping onto it (within two screens) or
 // jumping to the end and looking back for its start: the cursor and the screen are as before
 // the key, a key typed meanwhile is kept, and End again goes to the last line.
