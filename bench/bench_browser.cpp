@@ -6,7 +6,8 @@
 // cursor, the junk filter, the framed list fitted and painted, the End key handled by the
 // list. The host's page cache is warm for both (each file is read once before the rounds);
 // our caches are drained before every round. Every round checks its result: the first row
-// painted shows the file's first bytes, End stands on the file's last line, and `wc -l`
+// painted shows the file's first bytes, End stands on the file's last row (the last line, or
+// its last piece when the line is longer than the browser's pieces), and `wc -l`
 // counts the lines the file was made with. Three rounds each, medians; the result is the
 // worst ratio of the three files. TEV_BENCH_MB sets another file size.
 #include <fcntl.h>
@@ -151,10 +152,14 @@ bool OpenAndEnd(console::MemoryConsole& screen, const std::string& dosPath, cons
   Ref<Job> key(KeystrokeJob(keys::kEnd));
   DispatchJob(browser, key);
   auto* cursor = static_cast<LineCursor*>(browser->cursor);
-  if (cursor->Span()->start != made.lastLineStart || cursor->Span()->end != made.size) {
-    std::fprintf(stderr, "End stands on %lld..%lld, not on the last line %lld..%lld\n",
-                 (long long)cursor->Span()->start, (long long)cursor->Span()->end,
-                 made.lastLineStart, made.size);
+  // The last row: the last line, or its last piece when it is longer than a piece.
+  const long long piece = browser->PieceLength();
+  const long long lastRow = made.size - made.lastLineStart > piece
+                                ? std::max(made.lastLineStart, (made.size - 1) / piece * piece)
+                                : made.lastLineStart;
+  if (cursor->Span()->start != lastRow || cursor->Span()->end != made.size) {
+    std::fprintf(stderr, "End stands on %lld..%lld, not on the last row %lld..%lld\n",
+                 (long long)cursor->Span()->start, (long long)cursor->Span()->end, lastRow, made.size);
     ok = false;
   }
   DestroyPane(browser);

@@ -8,10 +8,10 @@
 //   cursor after the last line, back over 25 lines, reading each. The peer: what `tail -n 25`
 //   does, inside this process: read backwards from the end in 8 KB blocks until 26 line feeds
 //   are found, then read from there to the end.
-// - Stepping through the file: every line from the first to the last, reading each (what
-//   holding Down through the whole file costs). Ours: the line cursor one line at a time
-//   (each step finds a span, interns it and remembers it, as the browser does, so that
-//   stepping back finds it again). The peer: POSIX getline over a stdio stream, the usual
+// - Stepping through the file: every line from the first to the last, reading each (what a
+//   reader of the lines, such as the archive lister, costs). Ours: the line cursor one line
+//   at a time, each line read with ReadLine (a line becomes a shared span only when a list
+//   shows it, which this loop does not). The peer: POSIX getline over a stdio stream, the usual
 //   way a program reads a file line by line, keeping every line's offset in a vector (so it
 //   too could step back). Files up to 100 MB (and 1 GB with TEV_BENCH_STEP_ALL set).
 //
@@ -132,11 +132,10 @@ Stepped OurSteps(OpenFile* file) {
   Stepped s;
   std::unique_ptr<LineCursor> cursor(MakeLineCursor(Ref<OpenFile>::Obligated(file), nullptr));
   char line[512];
-  while (cursor->Current() != nullptr) {
-    int n = ReadLine(cursor.get(), line, sizeof line);
+  // ReadLine says when there is no line left (-1 with an empty buffer).
+  for (int n; (n = ReadLine(cursor.get(), line, sizeof line)) >= 0 || line[0] != '\0'; cursor->Forward(1)) {
     ++s.lines;
     s.bytes += n > 0 ? n : 0;
-    cursor->Forward(1);
   }
   return s;
 }

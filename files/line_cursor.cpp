@@ -1,8 +1,10 @@
-// The line cursor: memoised single-line steps over a file's bytes.
+// The line cursor: rows found by looking for line feeds in a window of the file's bytes.
 #include "files/line_cursor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "files/default_line_tool.h"
 #include "files/line_row.h"
@@ -16,30 +18,13 @@
 
 namespace {
 
-MemoTag nextLineTag;
-MemoTag previousLineTag;
 MemoTag rowTag;
-
-// A step found one way is the step the other way too: the line after S has S before it.
-// The step back over S would read all of S again, so it is remembered when S is long (End
-// after a line of gigabytes was read forwards does not read it again backwards); short
-// lines are cheap to find again and would only crowd the cache.
-bool WorthRemembering(const LineSpan* s) {
-  return s->start >= 0 && s->end - s->start > ByteReader::kCachedReach;
-}
-
-void RememberStep(const MemoTag* tag, LineSpan* from, OpenFile* file, LineSpan* to) {
-  Ref<MemoEntry2> entry(MemoFindU(tag, Obligate(from), Obligate(file)));
-  if (entry->HasResult()) return;
-  MSetResultV(entry.get(), Obligate(to));
-  Adopt(MGetResultU(entry.get(), 0));  // enters the entry in the LRU heap
-}
 
 }  // namespace
 
-LineCursor::LineCursor(Ref<OpenFile> file, Ref<::Tool> tool) : Cursor(tool.Take()) {
+LineCursor::LineCursor(Ref<OpenFile> file, Ref<::Tool> tool)
+    : Cursor(tool.Take()), window_(std::make_shared<ScanWindow>()) {
   name_.Reset(InternText(file != nullptr && file->file != nullptr ? file->file->path : ""));
-  span_.Reset(MakeLineSpan(name_, -1, -1));
   reader_.Init(file.get(), 0, -1);  // the reader holds its own user
 }
 
@@ -49,16 +34,157 @@ LineCursor::~LineCursor() {
   name_ = nullptr;
 }
 
-void LineCursor::SetSpan(Ref<LineSpan> span) {
-  span_ = std::move(span);
+void LineCursor::Stand(int64_t start, int64_t end) {
+  start_ = start;
+  end_ = end;
+  span_ = nullptr;
   row_ = nullptr;
+}
+
+LineSpan* LineCursor::Span() {
+  if (span_ == nullptr) span_.Reset(MakeLineSpan(name_, start_, end_));
+  return span_.get();
+}
+
+int LineCursor::ByteAt(int64_t offset) {
+  bool failed = false, cut = false;
+  // Read on from the byte: the bytes after it are the ones looked at next.
+  if (!window_->Cover(File(), offset, Limit(), +1, &failed, &cut)) {
+    if (failed) reader_.failed = 1;
+    if (cut) reader_.cutShort = 1;
+    return -1;
+  }
+  return *window_->At(offset);
+}
+
+int64_t LineCursor::NextLineFeed(int64_t from, int64_t to) {
+  to = std::min(to, Limit());
+  for (int64_t at = from; at < to;) {
+    if (at - from >= ScanWindow::kLargestSize) {
+      // A long line: the rest is read in large chunks past the caches, as long work.
+      ByteReader rest = reader_;
+      rest.Restrict(at, to);
+      const bool found = rest.SkipPast('\n');
+      if (rest.failed != 0) reader_.failed = 1;
+      if (rest.cutShort != 0) reader_.cutShort = 1;
+      return found ? rest.Offset() - 1 : -1;
+    }
+    bool failed = false, cut = false;
+    if (!window_->Cover(File(), at, Limit(), +1, &failed, &cut)) {
+      if (failed) reader_.failed = 1;
+      if (cut) reader_.cutShort = 1;
+      return -1;
+    }
+    const int64_t stop = std::min(to, window_->End());
+    const uint8_t* bytes = window_->At(at);
+    if (const void* hit = std::memchr(bytes, '\n', std::size_t(stop - at))) {
+      return at + (static_cast<const uint8_t*>(hit) - bytes);
+    }
+    at = stop;
+  }
+  return -1;
+}
+
+int64_t LineCursor::PreviousLineFeed(int64_t from, int64_t to) {
+  for (int64_t at = std::min(to, Limit()); at > from;) {
+    if (to - at >= ScanWindow::kLargestSize) {
+      ByteReader rest = reader_;
+      rest.Restrict(from, at);
+      rest.Seek(at);
+      const bool found = rest.BackTo('\n', at);
+      if (rest.failed != 0) reader_.failed = 1;
+      if (rest.cutShort != 0) reader_.cutShort = 1;
+      return found ? rest.Offset() - 1 : -1;
+    }
+    bool failed = false, cut = false;
+    if (!window_->Cover(File(), at - 1, Limit(), -1, &failed, &cut)) {
+      if (failed) reader_.failed = 1;
+      if (cut) reader_.cutShort = 1;
+      return -1;
+    }
+    const int64_t low = std::max(from, window_->Start());
+    const uint8_t* bytes = window_->At(low);
+    if (const void* hit = memrchr(bytes, '\n', std::size_t(at - low))) {
+      return low + (static_cast<const uint8_t*>(hit) - bytes);
+    }
+    at = low;
+  }
+  return -1;
+}
+
+bool LineCursor::RowHolding(int64_t x, int direction, int64_t* start, int64_t* end) {
+  const int64_t limit = Limit();
+  const int64_t n = length_;
+  if (fixed_) {
+    *start = x - x % n;
+    *end = std::min(*start + n, limit);
+    return true;
+  }
+  // One read for the usual step: forward, the window begins with the line feed before x
+  // and goes on past the row; backward, it ends with x (the line feed ending the row) and
+  // reaches back over the row.
+  bool failed = false, cut = false;
+  window_->Cover(File(), direction > 0 ? std::max<int64_t>(0, x - 1) : x, limit, direction, &failed, &cut);
+  if (failed) reader_.failed = 1;
+  if (cut) reader_.cutShort = 1;
+  // Where the line begins: just after the line feed before x, looked for no further back
+  // than one piece (a line that begins further back is long, and x lies in one of its pieces).
+  int64_t lineStart = -1;
+  const int before = x == 0 ? '\n' : ByteAt(x - 1);
+  if (before == '\n') {
+    lineStart = x;
+  } else {
+    const int64_t back = n > 0 ? std::max<int64_t>(0, x - n) : 0;
+    const int64_t feed = PreviousLineFeed(back, x - 1);
+    if (WorkAbandoned()) return false;
+    if (feed >= 0) {
+      lineStart = feed + 1;
+    } else if (back == 0) {
+      lineStart = 0;
+    }
+  }
+  if (n == 0) {
+    const int64_t feed = NextLineFeed(x, limit);
+    if (WorkAbandoned()) return false;
+    *start = lineStart;
+    *end = feed >= 0 ? feed + 1 : limit;
+    return true;
+  }
+  if (lineStart >= 0) {
+    // A line of at most n bytes is one row.
+    const int64_t feed = NextLineFeed(x, lineStart + n);
+    if (feed >= 0 || lineStart + n >= limit) {
+      *start = lineStart;
+      *end = feed >= 0 ? feed + 1 : limit;
+      return true;
+    }
+  }
+  // A longer line: the piece between two multiples of n that holds x.
+  const int64_t base = x - x % n;
+  const int64_t pieceEnd = std::min(base + n, limit);
+  const int64_t feed = NextLineFeed(x, pieceEnd);
+  *start = std::max(lineStart, base);
+  *end = feed >= 0 ? feed + 1 : pieceEnd;
+  return true;
+}
+
+void LineCursor::CutLongLines(int64_t length) {
+  fixed_ = false;
+  length_ = std::max<int64_t>(length, 0);
+  if (start_ >= 0 && start_ < end_) StandOnLineAt(start_);
+}
+
+void LineCursor::FixedRows(int64_t length) {
+  fixed_ = length > 0;
+  length_ = std::max<int64_t>(length, 0);
+  if (start_ >= 0 && start_ < end_) StandOnLineAt(start_);
 }
 
 void LineCursor::Reset(int direction) {
   // The jump to the end reaches the end of what was read: the end may have moved.
   if (direction < 0) ReadAnewIfChanged();
-  int64_t at = direction < 0 ? reader_.high : -1;
-  SetSpan(Adopt(MakeLineSpan(name_, at, at)));
+  const int64_t at = direction < 0 ? Limit() : -1;
+  Stand(at, at);
 }
 
 void LineCursor::WatchFile() {
@@ -94,100 +220,56 @@ bool LineCursor::ReadAnewIfChanged() {
     reader_.cutShort = 0;
     return false;
   }
-  const int64_t start = span_->start;
-  const bool afterLast = span_->IsEmpty() && start >= 0;
+  const int64_t start = start_;
+  const bool afterLast = start_ == end_ && start >= 0;
   reader_.Init(fresh.get(), 0, -1);
+  window_->Clear();
   TakeIdentity();
   ++reloads_;
   if (start < 0) {
-    SetSpan(Adopt(MakeLineSpan(name_, -1, -1)));  // before the first line, as before
-  } else if (afterLast || start >= reader_.high) {
-    // Past the end, or the cursor's line is gone with the lines above it: the new end (the
-    // last line, unless the cursor stood past the end).
-    SetSpan(Adopt(MakeLineSpan(name_, reader_.high, reader_.high)));
-    if (!afterLast) SetSpan(Adopt(StepBack()));
+    Stand(-1, -1);  // before the first row, as before
+  } else if (afterLast) {
+    Stand(Limit(), Limit());
   } else {
-    StandOnLineAt(start);  // the line that holds the cursor line's first byte now
+    // The row that holds the cursor row's first byte now, or the new last row when the
+    // rows above the cursor are gone.
+    StandOnLineAt(start);
   }
   return true;
 }
 
 void LineCursor::StandOnLineAt(int64_t offset) {
-  if (offset >= reader_.high) {
-    SetSpan(Adopt(MakeLineSpan(name_, reader_.high, reader_.high)));
-    SetSpan(Adopt(StepBack()));
+  if (Limit() == 0) {
+    Stand(-1, -1);
     return;
   }
-  if (offset < reader_.low) offset = reader_.low;
-  reader_.Seek(offset);
-  const int64_t from = reader_.BackTo('\n', offset) ? reader_.Offset() : reader_.low;
-  reader_.Seek(from);
-  reader_.SkipPast('\n');
-  SetSpan(Adopt(MakeLineSpan(name_, from, reader_.Offset())));
-}
-
-LineSpan* LineCursor::StepForward() {
-  Ref<MemoEntry2> entry(MemoFindU(&nextLineTag, span_.Share(), reader_.owner.Share()));
-  if (!entry->HasResult()) {
-    int64_t from = span_->end < 0 ? 0 : span_->end;
-    reader_.Seek(from);
-    reader_.SkipPast('\n');
-    // An abandoned search knows nothing of the next line: no step, and nothing is kept.
-    if (WorkAbandoned()) return span_.Share();
-    int64_t to = reader_.Offset();
-    // At the end of the data the next span is the empty one after the last line.
-    LineSpan* next = to == from ? MakeLineSpan(name_, to, to) : MakeLineSpan(name_, from, to);
-    MSetResultV(entry.get(), next);
-    if (next != span_.get() && WorthRemembering(span_.get())) {
-      RememberStep(&previousLineTag, next, reader_.owner.get(), span_.get());
-    }
-    if (to != from && to == reader_.high) {
-      // The last line: the jump to the end (End) steps back onto it without reading it.
-      Ref<LineSpan> after(MakeLineSpan(name_, to, to));
-      RememberStep(&nextLineTag, next, reader_.owner.get(), after.get());
-      RememberStep(&previousLineTag, after.get(), reader_.owner.get(), next);
-    }
-  }
-  return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
-}
-
-LineSpan* LineCursor::StepBack() {
-  if (span_->start <= 0) return MakeLineSpan(name_, -1, -1);
-  Ref<MemoEntry2> entry(MemoFindU(&previousLineTag, span_.Share(), reader_.owner.Share()));
-  if (!entry->HasResult()) {
-    int64_t to = span_->start;
-    reader_.Seek(to);
-    // The line feed just before the span ends the previous line; its start follows the line
-    // feed before that one.
-    int64_t from = reader_.BackTo('\n', to - 1) ? reader_.Offset() : reader_.low;
-    if (WorkAbandoned()) return span_.Share();
-    LineSpan* previous = from == to ? MakeLineSpan(name_, -1, -1) : MakeLineSpan(name_, from, to);
-    MSetResultV(entry.get(), previous);
-    if (previous != span_.get() && WorthRemembering(span_.get())) {
-      RememberStep(&nextLineTag, previous, reader_.owner.get(), span_.get());
-    }
-    if (from != to && from == reader_.low) {
-      // The first line: the jump to the top (Home) steps onto it without reading it.
-      Ref<LineSpan> before(MakeLineSpan(name_, -1, -1));
-      RememberStep(&nextLineTag, before.get(), reader_.owner.get(), previous);
-    }
-  }
-  return static_cast<LineSpan*>(MGetResultU(entry.get(), 0));
+  offset = std::clamp<int64_t>(offset, 0, Limit() - 1);
+  int64_t start, end;
+  if (RowHolding(offset, -1, &start, &end)) Stand(start, end);
 }
 
 int32_t LineCursor::Forward(int32_t n) {
   int32_t steps = 0;
   bool checked = false;  // one look at the file per call, however fast it changes
   while (steps < n) {
-    Ref<LineSpan> next(StepForward());
-    // The step past the last line, or data that ended early: the end of what was read.
-    const bool atEnd = next == span_ || next->IsEmpty() || reader_.cutShort != 0;
+    const bool past = start_ >= 0 && start_ == end_;
+    int64_t start = start_, end = end_;
+    if (!past) {
+      const int64_t from = start_ < 0 ? 0 : end_;
+      if (from >= Limit() || reader_.failed != 0) {
+        start = end = Limit();  // after the last row
+      } else if (!RowHolding(from, +1, &start, &end)) {
+        break;  // abandoned: no step, and nothing is kept
+      }
+    }
+    // The step past the last row, or data that ended early: the end of what was read.
+    const bool atEnd = past || start == end || reader_.cutShort != 0;
     if (atEnd && !checked) {
       checked = true;
       if (ReadAnewIfChanged()) continue;  // the same step in the file as it is now
     }
-    if (next == span_) break;
-    SetSpan(std::move(next));
+    if (past) break;
+    Stand(start, end);
     ++steps;
   }
   return steps;
@@ -197,22 +279,25 @@ int32_t LineCursor::Back(int32_t n) {
   int32_t steps = 0;
   bool checked = false;
   while (steps < n) {
-    Ref<LineSpan> previous(StepBack());
+    if (start_ < 0) break;  // before the first row
+    int64_t start = -1, end = -1;
+    const int64_t x = std::min(start_, Limit()) - 1;
+    if (x >= 0 && !RowHolding(x, -1, &start, &end)) break;
     if (reader_.cutShort != 0 && !checked) {
       checked = true;
       if (ReadAnewIfChanged()) continue;
     }
-    if (previous == span_) break;
-    SetSpan(std::move(previous));
+    if (reader_.failed != 0 && x >= 0) break;
+    Stand(start, end);
     ++steps;
   }
   return steps;
 }
 
 Item* LineCursor::Current() {
-  if (span_->IsEmpty()) return nullptr;
+  if (start_ == end_) return nullptr;
   if (row_ == nullptr) {
-    Ref<MemoEntry2> entry(MemoFindU(&rowTag, span_.Share(), reader_.owner.Share()));
+    Ref<MemoEntry2> entry(MemoFindU(&rowTag, Obligate(Span()), reader_.owner.Share()));
     if (!entry->HasResult()) MSetResultV(entry.get(), new LineRow(span_, reader_.owner));
     row_.Reset(static_cast<LineRow*>(MGetResultU(entry.get(), 0)));
   }
@@ -222,8 +307,12 @@ Item* LineCursor::Current() {
 Cursor* LineCursor::Clone() {
   auto* copy = new LineCursor(reader_.owner, nullptr);
   CopyBaseTo(*copy);
-  copy->SetSpan(span_);
+  copy->Stand(start_, end_);
+  copy->span_ = span_;
   copy->reader_ = reader_;
+  copy->window_ = window_;
+  copy->length_ = length_;
+  copy->fixed_ = fixed_;
   // Not watching, but knowing the file as this cursor knows it.
   copy->identityTaken_ = identityTaken_;
   copy->identityKnown_ = identityKnown_;
@@ -232,11 +321,36 @@ Cursor* LineCursor::Clone() {
   return copy;
 }
 
-int64_t LineCursor::Position() { return span_->start < 0 ? -1 : span_->start; }
+int64_t LineCursor::Position() { return start_ < 0 ? -1 : start_; }
 
-LineCursor* MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool) {
+std::size_t LineCursor::CopyRow(uint8_t* out, std::size_t max, bool* more) {
+  *more = false;
+  if (start_ == end_) return 0;
+  const std::size_t length = std::size_t(end_ - start_);
+  if (window_->Holds(File(), start_) && end_ <= window_->End()) {
+    // The step that found the row has just looked at its bytes.
+    const std::size_t n = std::min(max, length);
+    std::memcpy(out, window_->At(start_), n);
+    *more = n < length;
+    return n;
+  }
+  ByteReader reader = reader_;
+  if (reader.failed != 0) {
+    reader.Init(File(), start_, end_);  // tries the blocks again
+  } else {
+    reader.Restrict(start_, end_);
+  }
+  const std::size_t copied = reader.Take(out, max);
+  // A byte beyond the room means the row was cut.
+  uint8_t beyond;
+  *more = copied == max && reader.Take(&beyond, 1) == 1;
+  return copied;
+}
+
+LineCursor* MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool, int64_t pieceLength) {
   if (tool == nullptr) tool = Adopt(MakeDefaultLineTool());
   auto* cursor = new LineCursor(std::move(file), std::move(tool));
+  if (pieceLength > 0) cursor->CutLongLines(pieceLength);
   cursor->Forward(1);
   return cursor;
 }
@@ -244,20 +358,9 @@ LineCursor* MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool) {
 int ReadLine(LineCursor* cursor, char* buffer, int size) {
   if (size <= 0) return -1;
   buffer[0] = '\0';
-  if (cursor->Current() == nullptr) return -1;
-  LineSpan* span = cursor->Span();
-  // The cursor's reader has just passed over the line, usually in the block that holds it.
-  ByteReader reader = cursor->Reader();
-  if (reader.failed != 0) {
-    reader.Init(cursor->File(), span->start, span->end);  // tries the blocks again
-  } else {
-    reader.Restrict(span->start, span->end);
-  }
-  const std::size_t room = std::size_t(size - 1);
-  const std::size_t copied = reader.Take(reinterpret_cast<uint8_t*>(buffer), room);
+  if (cursor->Start() == cursor->End()) return -1;
+  bool more = false;
+  const std::size_t copied = cursor->CopyRow(reinterpret_cast<uint8_t*>(buffer), std::size_t(size - 1), &more);
   buffer[copied] = '\0';
-  // A byte beyond the room means the line was cut.
-  uint8_t beyond;
-  if (copied == room && reader.Take(&beyond, 1) == 1) return -1;
-  return int(copied);
+  return more ? -1 : int(copied);
 }

@@ -18,7 +18,7 @@ constexpr KeyNameEntry kKeyNames[] = {
     {0x0F00, "Shift-Tab"},  {0x0008, "Backspace"},  {0x000D, "Enter"},
     {0x0020, "Space"},      {0x001B, "Esc"},        {0x3B00, "F1"},
     {0x4100, "F7"},         {0x4200, "F8"},         {0x4300, "F9"},
-    {0x3D00, "F3"},         {0x3E00, "F4"},  // this port's own: the File Viewer's pager, editor
+    {0x3C00, "F2"},         {0x3D00, "F3"},         {0x3E00, "F4"},  // this port's own: the File Viewer's hex view, pager, editor
     {0x4400, "F10"},        {0x1E00, "Alt-A"},      {0x2E00, "Alt-C"},
     {0x2000, "Alt-D"},      {0x1200, "Alt-E"},      {0x2100, "Alt-F"},
     {0x1700, "Alt-I"},      {0x2400, "Alt-J"},      {0x2600, "Alt-L"},

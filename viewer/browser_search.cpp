@@ -28,6 +28,7 @@
 #include "panes/rect.h"
 #include "panes/region.h"
 #include "viewer/file_browser.h"
+#include "viewer/hex_view.h"
 
 namespace {
 
@@ -272,7 +273,10 @@ void MarkMatchInRow(FileBrowser* browser) {
   console::Active().GetText(origin.x + browser->rows.left, origin.y + browser->cursorTop, width, height, cells.data());
   std::string shown(cells.size(), ' ');
   for (std::size_t i = 0; i < cells.size(); ++i) shown[i] = char(cells[i].ch);
-  std::size_t at = shown.find(text);
+  // A hex row shows the bytes as characters after its offset and hexadecimal columns.
+  const std::size_t characters =
+      browser->Lines()->HasFixedRows() ? std::size_t(HexCharactersColumn(OffsetDigits(file->size))) : 0;
+  std::size_t at = shown.find(text, characters);
   for (int k = 0; k < occurrence && at != std::string::npos; ++k) at = shown.find(text, at + 1);
   if (at == std::string::npos) return;
   // Drawn again in the cursor's colours reversed, where nothing in front covers the row.

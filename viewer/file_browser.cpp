@@ -1,5 +1,6 @@
 #include "viewer/file_browser.h"
 
+#include <algorithm>
 #include <string>
 
 #include "names/path_name.h"
@@ -16,7 +17,11 @@
 #include "interaction/long_work.h"
 #include "interaction/message_box.h"
 #include "panes/key_codes.h"
+#include "panes/pane.h"
+#include "panes/rect.h"
+#include "platform/console/console.h"
 #include "viewer/browser_search.h"
+#include "viewer/hex_view.h"
 #include "viewer/outside_programs.h"
 
 namespace {
@@ -80,7 +85,8 @@ int FileBrowser::MHandleJobI() {
   // The list's keys, then the browser's own commands, then the frame's (menu, help, and
   // the unknown key): so F10 lists the browser's commands after the list's.
   ListPane::MHandleJobI();
-  if (ToggleCharacterForm() == 0 && HandleSearchKeys(this) == 0 && HandleOutsideProgramKeys(this) == 0) {
+  if (ToggleCharacterForm() == 0 && ToggleHexView(this) == 0 && HandleSearchKeys(this) == 0 &&
+      HandleOutsideProgramKeys(this) == 0) {
     MHandleMoreKeysI();
   }
   const int result = PassToChild(frame);
@@ -104,8 +110,45 @@ int FileBrowser::MHandleJobI() {
   return result;
 }
 
+int64_t PieceLengthFor(int width, int height) {
+  // Half the cells: room for the wrapping of words and for tabs, in the usual text.
+  return std::max<int64_t>(64, int64_t(std::max(width, 1)) * std::max(height, 1) / 2);
+}
+
+int64_t FileBrowser::PieceLength() const {
+  // The rows of the largest box the screen holds: the box is fitted to the rows it shows,
+  // so a piece that fits those rows fits the box that is fitted round it.
+  console::Console& screen = console::Active();
+  return PieceLengthFor(screen.Width() - 4, screen.Height() - 6);
+}
+
+void FileBrowser::MFitV() {
+  if (!Lines()->HasFixedRows()) {
+    BoxedList::MFitV();
+    return;
+  }
+  Ref<Rect> area(ParentRect(this));
+  Ref<XY> best(BestSize(this, Adopt(MakeXY(area->Width(), area->Height()))));
+  PlaceNearAnchor(this, best->x, best->y);
+}
+
+void FileBrowser::MSetRectV(int left, int top, int right, int bottom) {
+  BoxedList::MSetRectV(left, top, right, bottom);
+  // The screen may have changed its size (a cursor of whole lines or of hex rows keeps its
+  // rows).
+  LineCursor* lines = Lines();
+  if (lines->HasFixedRows() || lines->PieceLength() == 0 || lines->PieceLength() == PieceLength()) return;
+  lines->CutLongLines(PieceLength());
+  PlaceCursorRow(this);
+}
+
 int FileBrowser::ToggleCharacterForm() {
-  if (!WantsKeys(this) || !MatchKey(this, keys::kAltK, "toggle UTF-8 or CP437 characters")) return 0;
+  if (!WantsKeys(this)) return 0;
+  if (Lines()->HasFixedRows()) {
+    return ExplainUnavailableKey(this, keys::kAltJ, "The junk filter works in the text view: F2 goes back to it.") ||
+           ExplainUnavailableKey(this, keys::kAltK, "The character forms are of the text view: F2 goes back to it.");
+  }
+  if (!MatchKey(this, keys::kAltK, "toggle UTF-8 or CP437 characters")) return 0;
   auto* tool = dynamic_cast<JunkFilterTool*>(cursor->Tool());
   Item* current = cursor->Current();
   if (tool != nullptr && current != nullptr) {
@@ -120,7 +163,9 @@ LineCursor* FileBrowser::Lines() const { return static_cast<LineCursor*>(cursor)
 FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char* title, int characters,
                              FileBrowserBuilder build) {
   LongWorkSession work;
-  LineCursor* cursor = MakeLineCursor(std::move(file), Adopt<Tool>(new JunkFilterTool(heading, 0, characters)));
+  console::Console& screen = console::Active();
+  const int64_t piece = PieceLengthFor(screen.Width() - 4, screen.Height() - 6);  // as PieceLength()
+  LineCursor* cursor = MakeLineCursor(std::move(file), Adopt<Tool>(new JunkFilterTool(heading, 0, characters)), piece);
   if (work.Abandoned()) {
     // The first line was not found: nothing was built yet.
     delete cursor;

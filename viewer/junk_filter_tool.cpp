@@ -260,6 +260,57 @@ bool WriteUtf8Run(void* context, const uint8_t* bytes, std::size_t count, std::s
 
 MemoTag formTag;
 
+// The bytes at [at, at + count) of the file, as many as there are.
+std::string BytesAt(OpenFile* file, int64_t at, int64_t count) {
+  if (at < 0) {
+    count += at;
+    at = 0;
+  }
+  std::string bytes;
+  if (count <= 0) return bytes;
+  ByteReader reader;
+  reader.Init(file, at, at + count);
+  bytes.resize(std::size_t(count));
+  bytes.resize(reader.Take(reinterpret_cast<uint8_t*>(bytes.data()), std::size_t(count)));
+  return bytes;
+}
+
+// The length of the UTF-8 character whose first byte is c (0 for a byte that begins none).
+int SequenceLength(uint8_t c) { return c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0; }
+
+// Where the UTF-8 character that holds the byte at `at` ends, when it began before `at`
+// (at most three bytes before, every byte between a continuation byte); -1 otherwise.
+int64_t EndOfCharacterAcross(OpenFile* file, int64_t at) {
+  const std::string bytes = BytesAt(file, at - 3, 7);  // three before, the byte, three after
+  const int64_t first = std::max<int64_t>(0, at - 3);
+  const std::size_t here = std::size_t(at - first);
+  auto continuation = [&](std::size_t i) { return i < bytes.size() && (uint8_t(bytes[i]) & 0xC0) == 0x80; };
+  if (!continuation(here)) return -1;
+  for (std::size_t k = 1; k <= 3 && k <= here; ++k) {
+    const int length = SequenceLength(uint8_t(bytes[here - k]));
+    if (length == 0 && continuation(here - k)) continue;
+    if (length <= int(k)) return -1;
+    for (std::size_t i = here - k + 1; i < here - k + std::size_t(length); ++i)
+      if (!continuation(i)) return -1;
+    return at - int64_t(k) + length;
+  }
+  return -1;
+}
+
+// A piece of a long line (a row that does not begin or end a line) may begin inside a
+// character that the piece before it ends with, or end inside one that the next piece
+// begins with: the character is shown whole, in the piece that holds its first byte.
+void WholeCharacters(OpenFile* file, int64_t* from, int64_t* to) {
+  if (*from > 0 && BytesAt(file, *from - 1, 1) != "\n") {
+    const int64_t end = EndOfCharacterAcross(file, *from);
+    if (end > *from) *from = std::min(end, *to);
+  }
+  if (*to < file->size && BytesAt(file, *to - 1, 1) != "\n") {
+    const int64_t end = EndOfCharacterAcross(file, *to);
+    if (end > *to) *to = end;
+  }
+}
+
 constexpr std::size_t kSniffed = 4096;
 
 }  // namespace
@@ -303,8 +354,10 @@ void JunkFilterTool::MOutItemToV(Item* item, DFStream& stream) {
   }
   auto* row = static_cast<LineRow*>(item);
   if (FormFor(row->file.get()) == kFormUtf8) {
+    int64_t from = row->span->start, to = row->span->end;
+    WholeCharacters(row->file.get(), &from, &to);
     ByteReader reader;
-    reader.Init(row->file.get(), row->span->start, row->span->end);
+    reader.Init(row->file.get(), from, to);
     Utf8Writer writer{stream, showJunk != 0};
     reader.ForwardRuns(WriteUtf8Run, &writer, kReading);
     writer.WriteText(writer.pending.size());

@@ -11,7 +11,8 @@
 // "\xNN", and control characters as the CP437 form does. Unless chosen, the form follows the
 // file: UTF-8 when its first kilobytes hold more UTF-8 characters beyond ASCII than bytes that
 // are no UTF-8, else CP437 (so an ASCII file reads as it always did). Alt-K switches to the
-// other form.
+// other form. A row that is a piece of a long line (files/line_cursor.h) shows a character
+// the cut falls inside whole, in the piece that holds its first byte.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-// The file browser on the in-memory console: the first screen of huge lines, and long work
-// (the end of a line of megabytes) with its status box and the Esc that abandons it: an
-// abandoned opening leaves no browser, an abandoned key leaves the list as it was, and
+// The file browser on the in-memory console: huge lines shown in pieces from their start to
+// their end without long work, and long work (the end of a whole line of megabytes) with its
+// status box and the Esc that abandons it: an abandoned key leaves the list as it was, and
 // nothing half found is remembered.
 #include <gtest/gtest.h>
 
@@ -116,42 +116,59 @@ std::string Words(std::size_t n) {
   return line;
 }
 
-// A file of one line of megabytes shows its first screen, the row cut with the overflow
-// mark, and End stays on that one line.
-TEST_F(Browser, AHugeLineFillsTheFirstScreenAndEndStaysOnIt) {
-  MakeFile("ONE.TXT", Words(4u << 20));
-  FileBrowser* browser = Open("ONE.TXT");
-  ASSERT_NE(browser, nullptr);
-  std::vector<std::string> rows = ScreenRows();
-  EXPECT_TRUE(ScreenHas("word0 word1 word2"));
-  bool cut = false;
-  for (const std::string& row : rows) cut = cut || row.find("!!! TEXT WILL NOT FIT !!!") != std::string::npos;
-  EXPECT_TRUE(cut);
-  Press(browser, keys::kEnd);
-  EXPECT_EQ(browser->cursor->Position(), 0);
-  EXPECT_EQ(ScreenRows(), rows);
-  EXPECT_TRUE(Notices().empty());  // done within the delay: no box
-  DestroyPane(browser);
+// A line of megabytes is shown in pieces: the file opens on its first screen and End shows
+// the last rows of its last line, neither reading the line through (no long work, even
+// with no delay before its box), and nothing is cut with the overflow mark.
+TEST_F(Browser, AHugeLineShowsItsStartAndEndShowsItsEnd) {
+  std::string shortLines;
+  for (int i = 0; i < 30; ++i) shortLines += "line " + std::to_string(10 + i) + "\n";
+  const struct {
+    const char* name;
+    std::string content;
+    std::string first;
+  } cases[] = {
+      {"one line", Words(4u << 20) + "LAST-WORDS", "word0 word1 word2"},
+      {"a huge last line", shortLines + Words(3u << 20) + "LAST-WORDS", "line 10"},
+  };
+  for (const auto& c : cases) {
+    MakeFile("ONE.TXT", c.content);
+    while (TheLRUHeap().MDropI() != 0) {
+    }
+    SetLongWorkDelay(0);  // any long work would show its box at once
+    FileBrowser* browser = Open("ONE.TXT");
+    ASSERT_NE(browser, nullptr) << c.name;
+    EXPECT_TRUE(ScreenHas(c.first)) << c.name;
+    Press(browser, keys::kEnd);
+    const int64_t size = int64_t(c.content.size());
+    const int64_t piece = browser->PieceLength();
+    EXPECT_EQ(browser->cursor->Position(), (size - 1) / piece * piece) << c.name;
+    EXPECT_TRUE(ScreenHas("LAST-WORDS")) << c.name;
+    EXPECT_FALSE(ScreenHas("!!! TEXT WILL NOT FIT !!!")) << c.name;
+    EXPECT_TRUE(Notices().empty()) << c.name << testing::PrintToString(Notices());
+    DestroyPane(browser);
+    SetLongWorkDelay(500);
+  }
 }
 
-// Esc while the first line's end is being looked for: no browser, nothing on the screen
-// changed, and the next opening finds the whole line.
-TEST_F(Browser, AnAbandonedOpeningLeavesNoBrowser) {
-  const std::string line = Words(3u << 20);
-  MakeFile("HUGE.TXT", line + "\nnext\n");
-  SetLongWorkDelay(0);
-  console.PushKeys({console::kKeyEsc});
-  const std::vector<std::string> before = ScreenRows();
-  Ref<PathName> path(ParsePath("D:\\HUGE.TXT"));
-  EXPECT_EQ(BrowseFile(path.get(), nullptr, nullptr), 1);
-  EXPECT_EQ(ScreenRows(), before);  // no browser was left, none was even built
-  EXPECT_TRUE(AnyNoticeSays("Looking for the end of the line.")) << testing::PrintToString(Notices());
-  EXPECT_NE(log.statusText.find("Esc abandons."), std::string::npos) << log.statusText;
-  EXPECT_EQ(log.openNotices, 0);
-
-  FileBrowser* browser = Open("HUGE.TXT");
+// In the UTF-8 form a cut between two pieces of a long line that falls inside a character
+// shows the character whole (with the piece that holds its first byte), not as the escapes
+// of its two halves.
+TEST_F(Browser, APieceCutInsideACharacterShowsItWhole) {
+  std::string line = "x";
+  for (int i = 0; i < 3000; ++i) line += "\xC3\xA9";  // é: one byte off, so the cuts fall inside
+  MakeFile("U.TXT", line + "\n");
+  FileBrowser* browser = Open("U.TXT");
   ASSERT_NE(browser, nullptr);
-  EXPECT_EQ(static_cast<LineCursor*>(browser->cursor)->Span()->end, int64_t(line.size()) + 1);
+  ASSERT_EQ(browser->PieceLength() % 2, 0);
+  int shown = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (const std::string& row : ScreenRows()) {
+      EXPECT_EQ(row.find("\\x"), std::string::npos) << row;
+      for (std::size_t at = row.find("\xC3\xA9"); at != std::string::npos; at = row.find("\xC3\xA9", at + 2)) ++shown;
+    }
+    Press(browser, keys::kPgDn);
+  }
+  EXPECT_GT(shown, 0);
   DestroyPane(browser);
 }
 
@@ -177,6 +194,9 @@ TEST_F(Browser, AnAbandonedEndPutsTheListBack) {
     }
     FileBrowser* browser = Open("MIXED.TXT");
     ASSERT_NE(browser, nullptr) << c.name;
+    // Whole lines, however long, so that End has long work to abandon (the pieces the
+    // browser cuts long lines into never need it).
+    browser->Lines()->CutLongLines(0);
     const std::vector<std::string> before = ScreenRows();
     EXPECT_EQ(CurrentLine(browser), "line 10\n") << c.name;
 
@@ -197,29 +217,15 @@ TEST_F(Browser, AnAbandonedEndPutsTheListBack) {
   }
 }
 
-// End that steps onto a huge last line and then jumps to the end knows that line already:
-// it is read once, forwards, and never looked for again backwards.
-TEST_F(Browser, EndReadsAHugeLastLineOnce) {
-  std::string content;
-  for (int i = 0; i < 30; ++i) content += "line " + std::to_string(10 + i) + "\n";
-  MakeFile("TAIL.TXT", content + Words(3u << 20));
-  FileBrowser* browser = Open("TAIL.TXT");
-  ASSERT_NE(browser, nullptr);
-  SetLongWorkDelay(0);  // every long search shows its notice
-  Press(browser, keys::kEnd);
-  EXPECT_EQ(CurrentLine(browser).substr(0, 12), "word0 word1 ");
-  EXPECT_TRUE(AnyNoticeSays("Looking for the end of the line.")) << testing::PrintToString(Notices());
-  EXPECT_EQ(log.statusText.find("Looking for the start of the line."), std::string::npos)
-      << log.statusText;
-  DestroyPane(browser);
-}
-
 // Esc while Alt-J reads megabytes of dropped bytes: the filter stays as it was, and so does
 // the screen.
 TEST_F(Browser, AnAbandonedAltJKeepsTheFilter) {
   MakeFile("ZERO.TXT", std::string(3u << 20, '\0') + "shown\nnext\n");
   FileBrowser* browser = Open("ZERO.TXT");
   ASSERT_NE(browser, nullptr);
+  // One row for the whole line (as a piece of a very large window would be).
+  browser->Lines()->CutLongLines(0);
+  ShowPane(browser);
   EXPECT_TRUE(ScreenHas("shown"));
   Press(browser, keys::kAltJ);
   auto* off = static_cast<JunkFilterTool*>(browser->cursor->Tool());

@@ -28,7 +28,7 @@ TEST(KeyName, EveryTableEntryAndTheOtherForms) {
       {0x2D00, "Alt-X"},
       {0x1400, "Alt-T"}, {0x3000, "Alt-B"},
       {0x0001, "Ctrl-A"}, {0x001A, "Ctrl-Z"}, {0x0000, "Ctrl-@"}, {0x0021, "!"}, {0x0061, "a"},
-      {0x003F, "?"}, {0x007F, "UNKNOWN-KEY"}, {0x00E1, "UNKNOWN-KEY"}, {0x3C00, "UNKNOWN-KEY"},
+      {0x003F, "?"}, {0x007F, "UNKNOWN-KEY"}, {0x00E1, "UNKNOWN-KEY"}, {0x3C00, "F2"}, {0x3F00, "UNKNOWN-KEY"},
       {0x8500, "UNKNOWN-KEY"}, {0x5200, "UNKNOWN-KEY"}, {0x5300, "Delete"},
   };
   for (const Case& c : cases) EXPECT_EQ(Name(c.code), c.name) << std::hex << c.code;

@@ -1,7 +1,7 @@
 // The file browser on files that are not plain text, and the program under job control, on a
 // real terminal: a gzip-compressed file (bytes of every value, tabs anywhere) opens and End
 // reaches its end, also as a member of a ZIP shown with Alt-V "TEXT"; a line of megabytes
-// shows its first screen; Ctrl-Z gives the terminal back to the shell and fg brings the
+// shows its start and End its end; Ctrl-Z gives the terminal back to the shell and fg brings the
 // viewer back, painted again.
 #include <gtest/gtest.h>
 
@@ -108,11 +108,13 @@ TEST_F(BrowserFiles, ACompressedFileBrowsesToItsEndAlsoInsideAZip) {
   ASSERT_TRUE(WaitForTheList()) << Dump(*tev);
 }
 
-// A file of one line of megabytes: the first screen is that line, cut with the overflow
-// mark; End, Alt-J and Esc are taken at once.
-TEST_F(BrowserFiles, ALineOfMegabytesShowsItsFirstScreen) {
+// A file of one line of megabytes: the first screen is the line's start and End shows the
+// end of the line, with nothing cut off by the overflow mark; End, Alt-J and Esc are taken at
+// once.
+TEST_F(BrowserFiles, ALineOfMegabytesShowsItsStartAndEndItsEnd) {
   std::string line;
   for (int i = 0; line.size() < (32u << 20); ++i) line += "word" + std::to_string(i % 10) + " ";
+  line += "THE-LAST-WORDS";
   tree.Dir("d/A", "1994-01-01 00:00:00");
   tree.TextFile("d/A/ONE.TXT", line, "1994-05-01 12:30:44");
   ASSERT_TRUE(tree.Ok()) << tree.Error();
@@ -121,16 +123,20 @@ TEST_F(BrowserFiles, ALineOfMegabytesShowsItsFirstScreen) {
   ASSERT_TRUE(WaitForBlock(*tev, {kFileHeading, "{ Parent }"})) << Dump(*tev);
   ASSERT_TRUE(MoveCursorTo(*tev, "ONE.TXT ")) << Dump(*tev);
   tev->Keys({"Enter"});
-  ASSERT_TRUE(tev->WaitFor("!!! TEXT WILL NOT FIT !!!")) << Dump(*tev);
-  EXPECT_GE(FindContaining(tev->Screen(), "word0 word1 word2"), 0) << Dump(*tev);
+  ASSERT_TRUE(tev->WaitFor("word0 word1 word2")) << Dump(*tev);
+  EXPECT_LT(FindContaining(tev->Screen(), "!!! TEXT WILL NOT FIT !!!"), 0) << Dump(*tev);
+  tev->Keys({"End"});
+  ASSERT_TRUE(tev->WaitFor("THE-LAST-WORDS")) << Dump(*tev);
+  EXPECT_LT(FindContaining(tev->Screen(), "!!! TEXT WILL NOT FIT !!!"), 0) << Dump(*tev);
   // The menu comes after the keys before it were handled (an Esc typed while a key's work
   // runs would abandon that work, not close the browser).
-  tev->Keys({"End", "M-j", "M-j", "F10"});
+  tev->Keys({"Home", "M-j", "M-j", "F10"});
   ASSERT_TRUE(tev->WaitFor("toggle Junk filter")) << Dump(*tev);
   tev->Keys({"Escape"});
   ASSERT_TRUE(tev->WaitUntil([](const std::vector<std::string>& rows) {
     return FindContaining(rows, "toggle Junk filter") < 0;
   })) << Dump(*tev);
+  EXPECT_GE(FindContaining(tev->Screen(), "word0 word1 word2"), 0) << Dump(*tev);
   tev->Keys({"Escape"});
   ASSERT_TRUE(WaitForTheList()) << Dump(*tev);
 }
