@@ -20,8 +20,9 @@
 // looked at (in a replaced subdirectory, the old subdirectory's entry of that name), and an
 // entry of another kind is replaced only with the user's consent to exactly that entry.
 //
-// The cost per entry does not grow with depth: the DOS path texts of a level are made from
-// its parent's by one join, and the identities the containment checks compare with are sets.
+// The cost per entry does not grow with depth, nor the memory per level: the DOS path texts
+// for messages are one text per side that each level extends and cuts back (PathStep), and
+// the identities the containment checks compare with are sets.
 #include <cstdint>
 #include <cstring>
 #include <optional>
