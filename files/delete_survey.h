@@ -50,8 +50,9 @@ struct DeleteSurvey {
   bool Names(const dos::WalkEntry& entry) const;
   // Whether the entry is one the survey counted (the same inode under the same host name).
   bool Holds(const dos::WalkEntry& entry) const;
-  // Adds an entry (before Seal).
+  // Adds an entry (before Seal): as the walk met it, or by its host name and identity.
   void Add(const dos::WalkEntry& entry);
+  void Add(std::string_view host, const dos::EntryId& id);
   // Puts the entries in order for Holds.
   void Seal();
 
@@ -62,6 +63,7 @@ struct DeleteSurvey {
     auto operator<=>(const Key&) const = default;
   };
   static Key KeyOf(const dos::WalkEntry& entry);
+  static Key KeyOf(std::string_view host, const dos::EntryId& id);
   std::vector<Key> keys_;
 };
 
