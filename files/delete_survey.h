@@ -5,7 +5,9 @@
 // files, directories and bytes that the question states. The delete then removes only
 // entries of the survey, so what appears while the question is on the screen, or replaces
 // a counted entry under the same name, stays. The survey keeps 16 bytes per entry and no
-// names, so a tree of 500,000 entries costs some 8 MB.
+// names, so a tree of 500,000 entries costs some 8 MB (while it counts, the names of up to
+// 65,536 files whose sizes it is looking up, in batches shared with a few helper threads:
+// dos::ManyLooks).
 //
 // The host root's content is never deleted: a survey of the host root "/" (by device and
 // inode, whatever path led there) is refused before anything is counted.
