@@ -20,8 +20,9 @@
 // looked at (in a replaced subdirectory, the old subdirectory's entry of that name), and an
 // entry of another kind is replaced only with the user's consent to exactly that entry.
 //
-// The cost per entry does not grow with depth: the DOS path texts of a level are made from
-// its parent's by one join, and the identities the containment checks compare with are sets.
+// The cost per entry does not grow with depth, nor the memory per level: the DOS path texts
+// for messages are one text per side that each level extends and cuts back (PathStep), and
+// the identities the containment checks compare with are sets.
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -87,6 +88,24 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory + "\\" + name;
 }
 
+// Appends "\name" to a path text while it lives. The copy's DOS path texts (for its messages)
+// are one text per side, which each level extends by an entry's name and cuts back when done:
+// a tree of any depth holds the texts of the one path being copied, never a text per level.
+class PathStep {
+ public:
+  PathStep(std::string& path, const std::string& name) : path_(path), length_(path.size()) {
+    if (path.empty() || path.back() != '\\') path += '\\';
+    path += name;
+  }
+  ~PathStep() { path_.resize(length_); }
+  PathStep(const PathStep&) = delete;
+  PathStep& operator=(const PathStep&) = delete;
+
+ private:
+  std::string& path_;
+  std::size_t length_;
+};
+
 // What one CopyTree call keeps across its levels.
 struct CopyRun {
   const CopyOptions* options = nullptr;
@@ -103,6 +122,10 @@ struct CopyRun {
   std::unordered_map<dos::EntryId, FirstCopy, IdHash> firstCopies;
   std::vector<std::string> skipped;  // the entries skipped, each with why
   std::vector<std::string> notes;    // what was left out of entries that were copied
+  // The DOS path texts of the directory or entry being copied and of its destination: each
+  // level's while its own work runs (PathStep).
+  std::string sourceText;
+  std::string destinationText;
   ~CopyRun() {
     for (auto& [id, copy] : firstCopies) dos::Close(copy.handle);
   }
@@ -124,8 +147,6 @@ struct Level {
   int old = -1;
   PathName* source = nullptr;  // borrowed; only inside an archive below the level the user named
   PathName* destination = nullptr;
-  std::string sourceText;       // DOS path texts
-  std::string destinationText;
   // Inside a directory that is being built under a temporary name: nothing here is seen
   // until the whole tree is swapped in, so entries are made in place.
   bool building = false;
@@ -356,8 +377,10 @@ Outcome CopySpecialEntry(const Level& level, const dos::FindRecord& entry, const
 Outcome CopyEntry(const Level& level, const DestinationNames& names, const DestinationNames* oldNames,
                   const dos::FindRecord& entry, bool mayExist) {
   const std::string toHost = names.HostFor(entry);
-  const std::string fromText = Join(level.sourceText, entry.name);
-  const std::string toText = Join(level.destinationText, names.NameFor(entry));
+  CopyRun& run = *level.run;
+  PathStep fromStep(run.sourceText, entry.name), toStep(run.destinationText, names.NameFor(entry));
+  const std::string& fromText = run.sourceText;
+  const std::string& toText = run.destinationText;
   const EntryKind kind = KindOfRecord(entry);
   if (kind == EntryKind::kSpecial && dos::SpecialKindOf(level.from, entry.host) == dos::SpecialKind::kSocket) {
     return ShowMessage(fromText.c_str(), "\nis a socket.  It is not copied.") != 0 ? kStopped : kDone;
@@ -378,8 +401,12 @@ Outcome CopyEntry(const Level& level, const DestinationNames& names, const Desti
 Outcome CopySubdirectory(const Level& level, const dos::FindRecord& entry, const DestinationNames& names,
                          const DestinationNames* oldNames) {
   const std::string toHost = names.HostFor(entry);
-  std::string fromText = Join(level.sourceText, entry.name);
-  std::string toText = Join(level.destinationText, names.NameFor(entry));
+  // The texts of the subdirectory and its destination are the level's below it, for as long as
+  // it is copied.
+  CopyRun& run = *level.run;
+  PathStep fromStep(run.sourceText, entry.name), toStep(run.destinationText, names.NameFor(entry));
+  const std::string& fromText = run.sourceText;
+  const std::string& toText = run.destinationText;
   // Inside an archive the levels below are read from the listing, by path.
   Ref<PathName> from, to;
   if (level.from < 0) {
@@ -425,10 +452,6 @@ Outcome CopySubdirectory(const Level& level, const dos::FindRecord& entry, const
       inner.old = oldTree.get();
       inner.source = from.get();
       inner.destination = to.get();
-      // The texts move down (a deep tree would hold two copies of every level's path);
-      // only a level that swaps its tree in names the destination again afterwards.
-      inner.sourceText = std::move(fromText);
-      inner.destinationText = level.building ? std::move(toText) : toText;
       inner.building = true;
       inner.depth = level.depth + 1;
       const dos::EntryId builtId = dos::DirectoryId(inner.to);
@@ -489,8 +512,9 @@ std::string Flattened(const std::vector<std::string>& texts) {
 
 // Runs the work of one entry of the level the user named under the failure policy. A failure
 // the user skips (or that the policy skips) is recorded and the copy goes on (kDone).
-template <class Work>
-Outcome UnderPolicy(const Level& level, const std::string& shown, bool moreToCome, Work work) {
+// `shownText` gives the entry's path as a failure names it.
+template <class Shown, class Work>
+Outcome UnderPolicy(const Level& level, Shown shownText, bool moreToCome, Work work) {
   CopyRun& run = *level.run;
   if (!level.top || run.policy == CopyFailures::kStop) return work();
   std::vector<std::string> texts;
@@ -518,6 +542,7 @@ Outcome UnderPolicy(const Level& level, const std::string& shown, bool moreToCom
     }
     return replay() ? kDone : kStopped;
   }
+  const std::string shown = shownText();
   const std::string why = shown + "\n  " + Flattened(texts);
   if (run.policy == CopyFailures::kSkipAll) {
     run.skipped.push_back(why);
@@ -556,7 +581,7 @@ Outcome CopyLevel(const Level& level, const char* masks, int32_t* copied) {
   std::vector<dos::FindRecord> entries;
   if (!ReadSource(level, masks, entries)) {
     if (level.run->quiet == 0) {
-      std::string shown = level.source ? DisplayPath(level.source) : level.sourceText;
+      std::string shown = level.source ? DisplayPath(level.source) : level.run->sourceText;
       ShowMessage("Path ", shown.c_str(), " is unreadable.");
     }
     return kFailed;
@@ -573,9 +598,9 @@ Outcome CopyLevel(const Level& level, const char* masks, int32_t* copied) {
     for (const dos::FindRecord& entry : entries) {
       if (CheckContainment(level, entry, names.HostFor(entry)) != 0) return kStopped;
       if ((entry.attributes & dos::kDirectory) != 0) continue;
-      const std::string toText = Join(level.destinationText, names.NameFor(entry));
+      const std::string toText = Join(level.run->destinationText, names.NameFor(entry));
       bool allowed = false;
-      Outcome o = UnderPolicy(level, toText, --left > 0, [&] {
+      Outcome o = UnderPolicy(level, [&] { return toText; }, --left > 0, [&] {
         allowed = KindAllowed(level, WhatItReplaces(level, names, oldNamesOrNull, entry), EntryKind::kFile, toText);
         return allowed ? kDone : kFailed;
       });
@@ -593,7 +618,7 @@ Outcome CopyLevel(const Level& level, const char* masks, int32_t* copied) {
       if ((directory || above) && CheckContainment(level, entry, names.HostFor(entry)) != 0) return kStopped;
       if (directory) continue;
       const bool mayExist = level.building ? false : names.Holds(names.HostFor(entry)) || above;
-      Outcome o = UnderPolicy(level, Join(level.sourceText, entry.name), --left > 0,
+      Outcome o = UnderPolicy(level, [&] { return Join(level.run->sourceText, entry.name); }, --left > 0,
                               [&] { return CopyEntry(level, names, oldNamesOrNull, entry, mayExist); });
       if (o != kDone) return o;
       ++*copied;
@@ -602,7 +627,7 @@ Outcome CopyLevel(const Level& level, const char* masks, int32_t* copied) {
   }
   for (const dos::FindRecord& entry : entries) {
     if ((entry.attributes & dos::kDirectory) == 0 || entry.link) continue;
-    Outcome o = UnderPolicy(level, Join(level.sourceText, entry.name), --left > 0,
+    Outcome o = UnderPolicy(level, [&] { return Join(level.run->sourceText, entry.name); }, --left > 0,
                             [&] { return CopySubdirectory(level, entry, names, oldNamesOrNull); });
     if (o != kDone) return o;
     ++*copied;
@@ -668,8 +693,8 @@ Result CopyTree(PathName* source, PathName* destination, const char* masks, int 
   level.to = to.get();
   level.source = source;
   level.destination = destination;
-  level.sourceText = DosPath(source);
-  level.destinationText = DosPath(destination);
+  run.sourceText = DosPath(source);
+  run.destinationText = DosPath(destination);
   level.top = true;
 
   // A long copy shows how far it got after half a second; Esc stops it between two writes.

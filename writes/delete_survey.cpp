@@ -11,6 +11,7 @@
 #include "interaction/message_box.h"
 #include "interaction/work_progress.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_look_many.h"
 
 namespace {
 
@@ -36,16 +37,35 @@ std::string Counted(std::uint64_t n, const char* one, const char* many) {
   return Grouped(n) + " " + (n == 1 ? one : many);
 }
 
+// Entries looked at in one batch at most, and directories: each directory whose entries wait
+// keeps a handle open until its batch is done.
+constexpr std::size_t kBatchEntries = 1 << 16;
+constexpr std::size_t kBatchDirectories = 256;
+
+// The walk reads each directory once and looks at its subdirectories as it meets them (for
+// mounts and identity); every other entry's look (its size and identity) is collected and
+// done in batches by dos::ManyLooks, which shares the looks of a large batch out among a few
+// helper threads. The counts are the same as if every entry were looked at as the walk met
+// it.
 struct Surveyor : dos::WalkVisitor {
   DeleteSurvey& survey;
   bool abandoned = false;
   bool hostRoot = false;
+  dos::ManyLooks looks;
+  // For each depth, which directory visit its entries belong to (the walk goes depth first,
+  // so entries at depth d belong to the directory the walk last went into at depth d - 1),
+  // and which visit's handle the looks hold last.
+  std::vector<std::uint64_t> visitAt{0};
+  std::uint64_t visits = 0;
+  std::uint64_t begunVisit = ~std::uint64_t(0);
   explicit Surveyor(DeleteSurvey& s) : survey(s) {}
 
   // Only the mask needs 8.3 names, and it names entries of the top directory alone.
   int NamelessFrom() const override { return 1; }
+  // Entries other than directories are looked at later, in batches.
+  bool WantsDetails() const override { return false; }
 
-  int Visit(int, const dos::WalkEntry& entry) override {
+  int Visit(int directory, const dos::WalkEntry& entry) override {
     if (entry.depth == 0) {
       if (!survey.Names(entry)) return kNext;
       if (entry.directory && entry.id == dos::HostRootId()) {
@@ -54,6 +74,7 @@ struct Surveyor : dos::WalkVisitor {
       }
       survey.namedOneFile = ++survey.named == 1 && !entry.directory && !entry.link;
     }
+    if (entry.recorded) return Later(directory, entry);
     if (!StepCurrentWork()) {
       abandoned = true;
       return kStop;
@@ -61,14 +82,60 @@ struct Surveyor : dos::WalkVisitor {
     survey.Add(entry);
     if (entry.directory) {
       ++survey.directories;
+      visitAt.resize(std::size_t(entry.depth) + 2);
+      visitAt[std::size_t(entry.depth) + 1] = ++visits;
       return kDescend;  // never below a mount point: the walk does not go there
     }
-    ++survey.files;
-    survey.bytes += entry.size;
+    Count(entry.size);
     return kNext;
   }
   // What cannot be read is not counted; the delete then fails there and says so.
   int Unreadable(int, const dos::WalkEntry&) override { return kNext; }
+
+  void Count(std::uint64_t size) {
+    ++survey.files;
+    survey.bytes += size;
+  }
+
+  // An entry the directory records the kind of: looked at with its batch.
+  int Later(int directory, const dos::WalkEntry& entry) {
+    const std::uint64_t visit = visitAt[std::size_t(entry.depth)];
+    if (visit != begunVisit) {
+      // With no handle to spare, the entries collected are looked at first, which lets their
+      // handles go; failing that, this entry is looked at alone, now.
+      if (!looks.BeginDirectory(directory) && (!LookNow() || !looks.BeginDirectory(directory))) {
+        if (abandoned) return kStop;
+        if (!StepCurrentWork()) {
+          abandoned = true;
+          return kStop;
+        }
+        Counted(entry.host, dos::LookAt(directory, entry.host));
+        return kNext;
+      }
+      begunVisit = visit;
+    }
+    looks.Add(entry.host);
+    if (looks.size() >= kBatchEntries || looks.directories() >= kBatchDirectories) return LookNow() ? kNext : kStop;
+    return kNext;
+  }
+
+  // Counts an entry looked at after its directory was read: what is gone, or has become a
+  // directory since, is not counted (the delete leaves it).
+  void Counted(std::string_view host, const dos::LookedEntry& looked) {
+    if (!looked.found || looked.directory) return;
+    survey.Add(host, looked.id);
+    Count(looked.size);
+  }
+
+  // Looks at the entries collected and counts them.
+  bool LookNow() {
+    bool done = looks.Run([](std::uint64_t n) { return StepCurrentWork(n); },
+                          [&](std::string_view host, const dos::LookedEntry& looked) { Counted(host, looked); });
+    looks.Clear();
+    begunVisit = ~std::uint64_t(0);
+    if (!done) abandoned = true;
+    return done;
+  }
 };
 
 }  // namespace
@@ -82,11 +149,15 @@ bool DeleteSurvey::Names(const dos::WalkEntry& entry) const {
   return MaskNamesEntry(mask.c_str(), record, hostNames) != 0;
 }
 
-DeleteSurvey::Key DeleteSurvey::KeyOf(const dos::WalkEntry& entry) {
-  return Key{entry.id.inode, MixNameAndDevice(entry.host, entry.id.device)};
+DeleteSurvey::Key DeleteSurvey::KeyOf(std::string_view host, const dos::EntryId& id) {
+  return Key{id.inode, MixNameAndDevice(host, id.device)};
 }
 
+DeleteSurvey::Key DeleteSurvey::KeyOf(const dos::WalkEntry& entry) { return KeyOf(entry.host, entry.id); }
+
 void DeleteSurvey::Add(const dos::WalkEntry& entry) { keys_.push_back(KeyOf(entry)); }
+
+void DeleteSurvey::Add(std::string_view host, const dos::EntryId& id) { keys_.push_back(KeyOf(host, id)); }
 
 void DeleteSurvey::Seal() {
   std::sort(keys_.begin(), keys_.end());
@@ -124,6 +195,7 @@ int SurveyDelete(PathName* directory, const char* mask, int hostNames, int quiet
   }
   Surveyor surveyor(survey);
   int walked = dos::WalkTree(handle.get(), surveyor);
+  if (walked >= 0 && !surveyor.hostRoot && !surveyor.abandoned) surveyor.LookNow();
   if (surveyor.hostRoot) return survey.outcome = DeleteSurvey::kHostRoot;
   if (surveyor.abandoned) return survey.outcome = DeleteSurvey::kAbandoned;
   if (walked < 0) return survey.outcome = DeleteSurvey::kUnreadable;

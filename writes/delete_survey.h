@@ -5,7 +5,9 @@
 // files, directories and bytes that the question states. The delete then removes only
 // entries of the survey, so what appears while the question is on the screen, or replaces
 // a counted entry under the same name, stays. The survey keeps 16 bytes per entry and no
-// names, so a tree of 500,000 entries costs some 8 MB.
+// names, so a tree of 500,000 entries costs some 8 MB (while it counts, the names of up to
+// 65,536 files whose sizes it is looking up, in batches shared with a few helper threads:
+// dos::ManyLooks).
 //
 // The host root's content is never deleted: a survey of the host root "/" (by device and
 // inode, whatever path led there) is refused before anything is counted.
@@ -50,8 +52,9 @@ struct DeleteSurvey {
   bool Names(const dos::WalkEntry& entry) const;
   // Whether the entry is one the survey counted (the same inode under the same host name).
   bool Holds(const dos::WalkEntry& entry) const;
-  // Adds an entry (before Seal).
+  // Adds an entry (before Seal): as the walk met it, or by its host name and identity.
   void Add(const dos::WalkEntry& entry);
+  void Add(std::string_view host, const dos::EntryId& id);
   // Puts the entries in order for Holds.
   void Seal();
 
@@ -62,6 +65,7 @@ struct DeleteSurvey {
     auto operator<=>(const Key&) const = default;
   };
   static Key KeyOf(const dos::WalkEntry& entry);
+  static Key KeyOf(std::string_view host, const dos::EntryId& id);
   std::vector<Key> keys_;
 };
 

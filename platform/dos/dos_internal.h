@@ -105,6 +105,10 @@ void ReturnFreedMemory(std::size_t entries);
 // Null with `hostErrno` set when the directory cannot be read.
 std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int& hostErrno);
 void ForgetAliasTable(const std::string& hostDir);
+// The same by the directory's identity, whatever path it was cached under; and whether any
+// table is cached at all (when none is, a change needs no identity looked up).
+void ForgetAliasTableOf(dev_t device, ino_t inode);
+bool HoldsAliasTables();
 
 // The host name in `hostDir` that the DOS component `component` (upper case) names, and its
 // alias; with `asTyped` non-empty (command line), a host name equal to it is taken first.

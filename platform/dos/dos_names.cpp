@@ -323,6 +323,15 @@ std::shared_ptr<const AliasTable> GetAliasTable(const std::string& hostDir, int&
 
 void ForgetAliasTable(const std::string& hostDir) { Cache().erase(hostDir); }
 
+bool HoldsAliasTables() { return !Cache().empty(); }
+
+void ForgetAliasTableOf(dev_t device, ino_t inode) {
+  auto& cache = Cache();
+  for (auto it = cache.begin(); it != cache.end();) {
+    it = it->second.dev == device && it->second.ino == inode ? cache.erase(it) : std::next(it);
+  }
+}
+
 bool LookupComponent(const std::string& hostDir, std::string_view component, std::string_view asTyped,
                      std::string& hostName, std::string& alias, int& hostErrno) {
   hostErrno = 0;

@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_internal.h"
@@ -23,15 +25,37 @@
 namespace dos {
 namespace {
 
-// Host paths of the directory handles handed out, for dropping alias tables.
-std::unordered_map<int, std::string>& HandlePaths() {
-  static std::unordered_map<int, std::string> paths;
-  return paths;
+// Where the directory of a handle handed out is, for dropping its alias table when it changes
+// and for naming it: a host path given whole (a directory opened by its path), or a name in
+// the directory of the handle it was opened from. The text is put together only when asked
+// for, so the handles a copy opens level by level down a deep tree hold a name each, not a
+// path each (at the bottom of a tree 3,000 levels deep, some 20 MB of paths).
+struct HandlePlace {
+  std::shared_ptr<const HandlePlace> parent;  // null: `name` is the whole host path
+  std::string name;
+  // The directory's identity, looked up the first time it changes.
+  mutable bool haveId = false;
+  mutable dev_t device = 0;
+  mutable ino_t inode = 0;
+};
+using Place = std::shared_ptr<const HandlePlace>;
+
+std::unordered_map<int, Place>& HandlePlaces() {
+  static std::unordered_map<int, Place> places;
+  return places;
 }
 
+Place PlaceOf(int fd) {
+  auto it = HandlePlaces().find(fd);
+  return it == HandlePlaces().end() ? nullptr : it->second;
+}
 
-int Remember(int fd, std::string host) {
-  HandlePaths()[fd] = std::move(host);
+int Remember(int fd, Place place) {
+  if (place) {
+    HandlePlaces()[fd] = std::move(place);
+  } else {
+    HandlePlaces().erase(fd);
+  }
   return fd;
 }
 
@@ -42,13 +66,28 @@ EntryId IdOf(const struct stat& st) {
 }  // namespace
 
 void detail::DirectoryChanged(int directory) {
-  std::string host = HostPathOfHandle(directory);
-  if (!host.empty()) ForgetAliasTable(host);
+  Place place = PlaceOf(directory);
+  if (!place || !HoldsAliasTables()) return;
+  if (!place->haveId) {
+    struct stat st;
+    if (fstat(directory, &st) != 0) return;
+    place->haveId = true;
+    place->device = st.st_dev;
+    place->inode = st.st_ino;
+  }
+  ForgetAliasTableOf(place->device, place->inode);
 }
 
 std::string detail::HostPathOfHandle(int fd) {
-  auto it = HandlePaths().find(fd);
-  return it == HandlePaths().end() ? std::string() : it->second;
+  std::vector<const HandlePlace*> chain;
+  for (const HandlePlace* p = PlaceOf(fd).get(); p != nullptr; p = p->parent.get()) chain.push_back(p);
+  if (chain.empty()) return std::string();
+  std::string path = chain.back()->name;
+  for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += (*it)->name;
+  }
+  return path;
 }
 
 bool IsValidHostName(std::string_view name) {
@@ -62,7 +101,7 @@ int OpenDirectory(std::string_view dosPath) {
   if (!r.exists || r.host.empty()) return FailWith(kPathNotFound);
   int fd = open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno == ENOTDIR || errno == ENOENT ? FailWith(kPathNotFound) : Fail(errno);
-  return Remember(fd, r.host);
+  return Remember(fd, std::make_shared<const HandlePlace>(HandlePlace{nullptr, r.host}));
 }
 
 int OpenSubdirectory(int directory, std::string_view host) {
@@ -72,12 +111,12 @@ int OpenSubdirectory(int directory, std::string_view host) {
     if (errno == ELOOP) return FailWith(kAccessDenied);  // a link: never walked through
     return errno == ENOTDIR || errno == ENOENT ? FailWith(kPathNotFound) : Fail(errno);
   }
-  std::string parent = detail::HostPathOfHandle(directory);
-  return Remember(fd, parent.empty() ? std::string() : detail::JoinHost(parent, name));
+  Place parent = PlaceOf(directory);
+  return Remember(fd, parent ? std::make_shared<const HandlePlace>(HandlePlace{parent, std::move(name)}) : nullptr);
 }
 
 int CloseDirectory(int directory) {
-  HandlePaths().erase(directory);
+  HandlePlaces().erase(directory);
   return Close(directory);
 }
 

@@ -5,6 +5,9 @@
 // copy must equal its source.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -141,6 +144,49 @@ TEST_F(DeepCopy, AReplacedSubdirectoryFarDeeperThanItsReplacementGoesWholly) {
   MessageLog log;
   EXPECT_TRUE(CopyTree(Path("D:\\SRC").get(), Path("D:\\COPY").get(), "*.*", 1).ok());
   EXPECT_EQ(Listing(Host("COPY")), Listing(Host("SRC")));
+}
+
+// A message names the entry it is about at any depth: below the levels on the program's own
+// stack, and at a level after one of its subdirectories was copied further down. The source
+// is a chain L1\...\L20 holding a socket at its bottom (told and left out), and L19 holds
+// a directory Z where the old destination holds a file Z (refused: the replaced subdirectory
+// A fails and stays as it was).
+TEST_F(DeepCopy, MessagesNameTheirEntriesAtEveryDepth) {
+  std::string chain = "T/A", oldChain = "COPY/A", shownChain, shownOld;
+  MakeDir("T");
+  MakeDir(chain);
+  MakeDir("COPY");
+  MakeDir(oldChain);
+  for (int i = 1; i <= 20; ++i) {
+    const std::string name = "L" + std::to_string(i);
+    chain += "/" + name;
+    oldChain += "/" + name;
+    shownChain += "\\" + name;
+    if (i < 20) shownOld += "\\" + name;
+    MakeDir(chain);
+    MakeDir(oldChain);
+    if (i == 19) {
+      MakeDir(chain + "/Z");
+      MakeFile(oldChain + "/Z", "a file where the copy would put a directory");
+    }
+  }
+  // A socket's path must be short: it is made at the top and moved down.
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  struct sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = Host("sock");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(rename(socketPath.c_str(), Host(chain + "/SOCK").c_str()), 0);
+  const std::string before = Snapshot(Host("COPY"));
+  EXPECT_EQ(CopyTree(Path("D:\\T").get(), Path("D:\\COPY").get(), "*.*", 1), 1);
+  EXPECT_EQ(Shown(), (Texts{"D:\\T\\A" + shownChain + "\\SOCK\nis a socket.  It is not copied.",
+                            "D:\\COPY\\A" + shownOld + "\\Z\nis a file; the copy would put a directory in its place.\n"
+                            "A copy changes an entry's kind only when its question named the change, so it is left as it is."}));
+  EXPECT_EQ(Snapshot(Host("COPY")), before);
+  close(sock);
 }
 
 }  // namespace

@@ -276,6 +276,35 @@ TEST_F(DeleteExact, ATreeThousandsOfLevelsDeepGoesWithFewFileHandles) {
   EXPECT_EQ(HostNames(""), (Texts{"KEEP.TXT"}));
 }
 
+// The survey looks at files in batches that hold a handle per directory: with far fewer
+// handles than directories it counts every entry all the same, and the delete takes them all.
+TEST_F(DeleteExact, AWideTreeIsCountedWholeWithFewFileHandles) {
+  MakeDir("T");
+  for (int d = 0; d < 300; ++d) {
+    const std::string dir = "T/D" + std::to_string(d);
+    MakeDir(dir);
+    MakeFile(dir + "/A.TXT", "aaa");
+    MakeFile(dir + "/B.TXT", "b");
+  }
+  MakeFile("KEEP.TXT", "k");
+  ChildResult r = RunInChild([&] {
+    struct rlimit limit = {64, 64};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    DeleteSurvey survey;
+    int s = SurveyDelete(ParsePath("D:\\T"), nullptr, 0, 1, survey);
+    std::printf("%d %llu %llu %llu|", s, (unsigned long long)survey.files, (unsigned long long)survey.directories,
+                (unsigned long long)survey.bytes);
+    MessageLog log;
+    int d = DeleteSurveyed(survey, 0);
+    int messages = 0;
+    for (const auto& e : log.entries) messages += e.question != -1;
+    std::printf("%d %d", d, messages);
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.standardError;
+  EXPECT_EQ(r.standardOutput, "0 600 301 1200|0 0");
+  EXPECT_EQ(HostNames(""), (Texts{"KEEP.TXT"}));
+}
+
 // What decides whether a copy may replace a directory looks as deep and as safely: a read-only
 // file 300 levels down keeps the directory, also with few handles.
 TEST_F(DeleteExact, AReadOnlyFileFarDownIsFoundWithFewFileHandles) {
