@@ -291,11 +291,12 @@ TEST_F(DeleteExact, AWideTreeIsCountedWholeWithFewFileHandles) {
     struct rlimit limit = {64, 64};
     setrlimit(RLIMIT_NOFILE, &limit);
     DeleteSurvey survey;
-    int s = SurveyDelete(ParsePath("D:\\T"), nullptr, 0, 1, survey);
+    Ref<PathName> tree(ParsePath("D:\\T"));
+    int s = SurveyDelete(tree.get(), nullptr, 0, 1, survey);
     std::printf("%d %llu %llu %llu|", s, (unsigned long long)survey.files, (unsigned long long)survey.directories,
                 (unsigned long long)survey.bytes);
     MessageLog log;
-    int d = DeleteSurveyed(survey, 0);
+    int d = DeleteSurveyed(survey, 0).ok() ? 0 : 1;
     int messages = 0;
     for (const auto& e : log.entries) messages += e.question != -1;
     std::printf("%d %d", d, messages);
