@@ -181,7 +181,7 @@ TEST_F(DeepCopy, MessagesNameTheirEntriesAtEveryDepth) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(rename(socketPath.c_str(), Host(chain + "/SOCK").c_str()), 0);
   const std::string before = Snapshot(Host("COPY"));
-  EXPECT_EQ(CopyTree(Path("D:\\T").get(), Path("D:\\COPY").get(), "*.*", 1), 1);
+  EXPECT_FALSE(CopyTree(Path("D:\\T").get(), Path("D:\\COPY").get(), "*.*", 1).ok());
   EXPECT_EQ(Shown(), (Texts{"D:\\T\\A" + shownChain + "\\SOCK\nis a socket.  It is not copied.",
                             "D:\\COPY\\A" + shownOld + "\\Z\nis a file; the copy would put a directory in its place.\n"
                             "A copy changes an entry's kind only when its question named the change, so it is left as it is."}));
