@@ -368,18 +368,23 @@ bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& wha
   ByCopy().reserve(ByCopy().size() + copies.size());
   files.reserve(copies.size());
   copyOfFile.reserve(copies.size());
-  for (std::size_t i = 0; i < copies.size(); ++i) {
-    if (i == 0 || copies[i].entry != copies[i - 1].entry) NamesRead().insert(copies[i].entry->name);
-    places[i] = PlaceOf(copies[i]);
-    total += copies[i].size > 0 ? copies[i].size : 0;
+  // A copy on disk goes to the worker threads (with what is known of it, so an unchanged file
+  // is not read again); a member of an archive is read on its own afterwards.
+  auto queue = [&](std::size_t i) {
     if (!places[i].onDisk) {
       members.push_back(i);
-      continue;
+      return;
     }
     digest::FileToDigest file{places[i].host, std::nullopt};
     if (auto it = ByCopy().find(places[i].key); it != ByCopy().end() && it->second.hasBytes) file.known = it->second.file;
     files.push_back(std::move(file));
     copyOfFile.push_back(i);
+  };
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (i == 0 || copies[i].entry != copies[i - 1].entry) NamesRead().insert(copies[i].entry->name);
+    places[i] = PlaceOf(copies[i]);
+    total += copies[i].size > 0 ? copies[i].size : 0;
+    queue(i);
   }
   std::int64_t before = 0;  // the bytes of the batches done
   auto progress = [&](std::int64_t bytes, std::size_t) { return ReportProgress(what.c_str(), before + bytes, total); };
@@ -429,16 +434,7 @@ bool DigestCopies(const std::vector<ContentCopy>& copies, const std::string& wha
   if (!again.empty()) {
     files.clear();
     copyOfFile.clear();
-    for (std::size_t i : again) {
-      if (!places[i].onDisk) {
-        members.push_back(i);
-        continue;
-      }
-      digest::FileToDigest file{places[i].host, std::nullopt};
-      if (auto it = ByCopy().find(places[i].key); it != ByCopy().end() && it->second.hasBytes) file.known = it->second.file;
-      files.push_back(std::move(file));
-      copyOfFile.push_back(i);
-    }
+    for (std::size_t i : again) queue(i);
     std::vector<std::size_t> none;
     const bool finished = digest::DigestFiles(files, results, progress);
     takeIn(results, none);
