@@ -130,10 +130,11 @@ bool Focused(ListsViewer* viewer, Pane* control) {
 // relative paths, long names and blanks, each brought to its DOS form.
 PathName* TypedPath(LineEditor* field) { return ParsePath(dos::ArgumentToDosPath(field->buffer)); }
 
-// A field that takes a path or a new name, which may hold blanks.
+// A field that takes a path or a new name, which may hold blanks and any host character.
 LineEditor* PathField(Pane* dialog, const char* initial, const char* title) {
   auto* field = new LineEditor(dialog, initial, title);
   field->firstCharacter = ' ';
+  field->hostText = 1;
   return field;
 }
 
@@ -254,6 +255,8 @@ int OpenCommandDialog(ListsViewer* viewer, int kind, uint16_t key, const char* l
       focus = viewer->pathList;
       break;
   }
+  // In the host-names view masks and old names are host names: shown and typed as such.
+  if (viewer->maskField != nullptr) viewer->maskField->hostText = viewer->fileDir->key->hostNames != 0 ? 1 : 0;
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) AddGadget(dialog, *it);
   Focus(dialog, focus);
   viewer->dialog = dialog;
