@@ -141,14 +141,14 @@ LineEditor* PathField(Pane* dialog, const char* initial, const char* title) {
 // False after telling the user, when the mask names a path rather than names in one directory.
 bool IsUsableMask(const char* mask) {
   if (IsNameMask(mask)) return true;
-  ShowMessage(mask, "\nis not a file mask: a mask holds no \"\\\", \"/\" or \":\".");
+  ShowMessage(ScreenText(mask).c_str(), "\nis not a file mask: a mask holds no \"\\\", \"/\" or \":\".");
   return false;
 }
 
 // False after telling the user, when a destination path holds wildcards.
 bool IsUsableDestination(const char* path) {
   if (std::strpbrk(path, "*?") == nullptr) return true;
-  ShowMessage(path, "\nis not a destination: a destination path holds no \"*\" or \"?\".");
+  ShowMessage(ScreenText(path).c_str(), "\nis not a destination: a destination path holds no \"*\" or \"?\".");
   return false;
 }
 

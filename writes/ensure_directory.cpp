@@ -12,6 +12,7 @@
 #include "names/name_match.h"
 #include "interaction/message_box.h"
 #include "platform/dos/dos.h"
+#include "text/screen_cells.h"
 
 int EnsureDirectory(PathName* directory) {
   if (directory->parent == nullptr) return 0;
@@ -19,11 +20,12 @@ int EnsureDirectory(PathName* directory) {
   dos::FindData found;
   if (dos::FindFirst(path, dos::kEveryEntry, found) == 0) {
     if ((found.attributes & dos::kDirectory) != 0) return 0;
-    ShowMessage(path.c_str(), " exists but is not a subdirectory.");
+    ShowMessage(ScreenCells(path).c_str(), " exists but is not a subdirectory.");
     return 1;
   }
   if (EnsureDirectory(directory->parent.get()) != 0) return 1;
-  if (ShowMessage(path.c_str(), "\ndoes not exist.  It must be created.") != 0) return 1;
+  // A name still to be made is the host name typed: shown as the screen shows host names.
+  if (ShowMessage(ScreenCells(path).c_str(), "\ndoes not exist.  It must be created.") != 0) return 1;
   if (dos::MakeDirectory(path) != 0) {
     ReportFailure(dos::LastError(), "Unable to create destination directory\n", path.c_str());
     return 1;

@@ -83,8 +83,10 @@ TEST_F(TypedNames, ACopyGoesToADestinationTypedWithAccents) {
   tev->Type(destination);
   ASSERT_TRUE(tev->WaitFor("s\xC5\x93ur ")) << Dump(*tev);
   tev->Keys({"Enter"});
-  for (int made = 0; made < 2; ++made) {
+  // Each directory to make is named as the screen shows host names.
+  for (const std::string& shown : {"D:\\D\xC3\xA9ST", "D:\\D\xC3\xA9ST\\S\xC5\x93UR"}) {
     ASSERT_TRUE(tev->WaitFor("does not exist.  It must be created.")) << Dump(*tev);
+    EXPECT_GE(FindContaining(tev->Screen(), shown + " "), 0) << shown << Dump(*tev);
     tev->Keys({"Enter"});
     ASSERT_TRUE(tev->WaitStable()) << Dump(*tev);
   }
