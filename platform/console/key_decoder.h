@@ -9,9 +9,9 @@
 // Typed UTF-8 characters beyond ASCII become their CP437 byte when CP437 has them (and are
 // dropped otherwise); a decoder told that the terminal is a UTF-8 one (HandOverCharacters)
 // hands each printable one over whole instead: the code kKeyCharacter, the character in
-// LastCharacter(). Mouse reports (SGR
-// "ESC [ < b ; x ; y M", and the older "ESC [ M b x y") become the mouse codes of keys.h:
-// a left press, the wheel; releases, motion and the other buttons are swallowed.
+// LastCharacter(). Mouse reports (SGR "ESC [ < b ; x ; y M", and the older "ESC [ M b x y")
+// become the mouse codes of keys.h: a left press, the wheel; releases, motion and the other
+// buttons are swallowed.
 //
 // Usage:
 //   console::KeyDecoder decoder;
