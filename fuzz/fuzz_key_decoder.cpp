@@ -3,11 +3,14 @@
 // Input: a program of steps. A step byte s: s % 8 < 4 feeds the next (s / 8) % 16 + 1 bytes,
 // 4 and 5 take keys until the decoder waits, 6 takes keys as after the Esc timeout, 7 adds a
 // sequence as the terminal's own entries do (ESC and the next s / 8 % 6 + 1 bytes, for the
-// code in the two bytes after them).
+// code in the two bytes after them). The program runs twice: as on a terminal of another
+// character set, and as on a UTF-8 one, where a typed character beyond ASCII is handed over
+// whole (kKeyCharacter) and must be one a screen can show.
 #include <set>
 #include <string>
 
 #include "fuzz/fuzz_target.h"
+#include "platform/console/glyphs.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/key_table.h"
 #include "platform/console/keys.h"
@@ -39,10 +42,14 @@ const std::set<uint16_t>& KnownCodes() {
 
 }  // namespace
 
-TEV_FUZZ_TARGET(key_decoder)(const uint8_t* data, size_t size) {
+namespace {
+
+void Run(const uint8_t* data, size_t size, bool handOver) {
   fuzz::Input input(data, size);
   console::KeyDecoder decoder;
+  decoder.HandOverCharacters(handOver);
   std::set<uint16_t> known = KnownCodes();
+  if (handOver) known.insert(console::kKeyCharacter);
   size_t fed = 0, keys = 0;
   auto take = [&](bool timedOut) {
     // Every key takes at least one byte, so more keys than bytes fed means a loop.
@@ -52,6 +59,10 @@ TEV_FUZZ_TARGET(key_decoder)(const uint8_t* data, size_t size) {
       if (code == 0) break;
       ++keys;
       FUZZ_CHECK(known.count(code) == 1, "unknown code " + std::to_string(code));
+      if (code == console::kKeyCharacter) {
+        const char32_t c = decoder.LastCharacter();
+        FUZZ_CHECK(c >= 0x80 && console::CharacterWidth(c) >= 0, "a character no screen shows");
+      }
     }
     if (timedOut) FUZZ_CHECK(!decoder.Pending(), "bytes held after the Esc timeout");
   };
@@ -81,5 +92,12 @@ TEV_FUZZ_TARGET(key_decoder)(const uint8_t* data, size_t size) {
   }
   take(true);
   FUZZ_CHECK(keys <= fed, std::to_string(keys) + " keys from " + std::to_string(fed) + " bytes");
+}
+
+}  // namespace
+
+TEV_FUZZ_TARGET(key_decoder)(const uint8_t* data, size_t size) {
+  Run(data, size, false);
+  Run(data, size, true);
   return 0;
 }

@@ -13,11 +13,6 @@ namespace {
 
 constexpr char kCutMark = char(0xAF);  // CP437 ">>"
 
-struct Unit {
-  std::string cells;
-  int width;
-};
-
 // What the terminal in use can show; without one (code that only measures texts), what a UTF-8
 // terminal can.
 bool Shows(char32_t c) {
@@ -48,13 +43,12 @@ void AppendEscapedBytes(std::string& cells, std::string_view bytes) {
   }
 }
 
-std::string ScreenCells(std::string_view utf8, int width) {
-  std::vector<Unit> units;
-  int total = 0;
+std::vector<ScreenUnit> ScreenUnits(std::string_view utf8) {
+  std::vector<ScreenUnit> units;
   std::size_t length = 0;
   for (std::size_t at = 0; at < utf8.size(); at += length) {
     const char32_t c = console::DecodeUtf8(utf8, at, length);
-    Unit unit{std::string(), 0};
+    ScreenUnit unit{0, std::string(), 0};
     if (c == console::kInvalidCharacter || !Shown(c) || console::CharacterWidth(c) == 0) {
       // No UTF-8, a control character, one the terminal lacks, a mark with nothing before it.
       AppendEscapedBytes(unit.cells, utf8.substr(at, length));
@@ -64,9 +58,9 @@ std::string ScreenCells(std::string_view utf8, int width) {
       const std::string_view character = utf8.substr(at, length + marks);
       const int cp437 = marks == 0 && c >= 0x80 ? console::UnicodeToCp437(c) : -1;
       if (marks == 0 && c < 0x80) {
-        unit = {std::string(1, char(c)), 1};
+        unit = {0, std::string(1, char(c)), 1};
       } else if (cp437 >= 0x80) {
-        unit = {std::string(1, char(cp437)), 1};
+        unit = {0, std::string(1, char(cp437)), 1};
       } else if (uint32_t glyph = console::InternGlyph(character)) {
         AppendGlyph(unit.cells, character);
         unit.width = console::GlyphWidth(glyph);
@@ -76,16 +70,23 @@ std::string ScreenCells(std::string_view utf8, int width) {
       }
       length += marks;
     }
-    total += unit.width;
+    unit.bytes = length;
     units.push_back(std::move(unit));
   }
+  return units;
+}
+
+std::string ScreenCells(std::string_view utf8, int width) {
+  const std::vector<ScreenUnit> units = ScreenUnits(utf8);
+  int total = 0;
+  for (const ScreenUnit& u : units) total += u.width;
   std::string cells;
   if (width < 0 || total <= width) {
-    for (const Unit& u : units) cells += u.cells;
+    for (const ScreenUnit& u : units) cells += u.cells;
     return cells;
   }
   int used = 0;
-  for (const Unit& u : units) {
+  for (const ScreenUnit& u : units) {
     if (used + u.width > width - 1) break;
     cells += u.cells;
     used += u.width;

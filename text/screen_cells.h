@@ -12,8 +12,21 @@
 //   ScreenCells("a\xFF");              // "a\\xff"
 //   CellCount(ScreenCells("日本"));    // 4
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// One character of UTF-8 text as the screen shows it: its bytes in the text (a character with
+// its combining marks, or one byte or character that shows escaped), its cells, and their width.
+struct ScreenUnit {
+  std::size_t bytes;
+  std::string cells;
+  int width;
+};
+// The text character by character, as ScreenCells shows it: a field that edits host text
+// moves and deletes by these, and measures by their widths.
+std::vector<ScreenUnit> ScreenUnits(std::string_view utf8);
 
 // The cells of UTF-8 text. A text wider than `width` cells is cut to at most width - 1 cells
 // and marked with "\xAF" (the glyph ">>") in the cell after them.

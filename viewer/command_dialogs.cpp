@@ -129,24 +129,25 @@ void FillAndFocus(Dialog* dialog, LineEditor* field, const std::string& text) {
 // relative paths, long names and blanks, each brought to its DOS form.
 Ref<PathName> TypedPath(LineEditor* field) { return ParsePath(dos::ArgumentToDosPath(field->buffer)); }
 
-// A field that takes a path or a new name, which may hold blanks.
+// A field that takes a path or a new name, which may hold blanks and any host character.
 LineEditor* PathField(Pane* dialog, const char* initial, const char* title) {
   auto* field = new LineEditor(dialog, initial, title);
   field->firstCharacter = ' ';
+  field->hostText = 1;
   return field;
 }
 
 // False after telling the user, when the mask names a path rather than names in one directory.
 bool IsUsableMask(const char* mask) {
   if (IsNameMask(mask)) return true;
-  ShowMessage(mask, "\nis not a file mask: a mask holds no \"\\\", \"/\" or \":\".");
+  ShowMessage(ScreenText(mask).c_str(), "\nis not a file mask: a mask holds no \"\\\", \"/\" or \":\".");
   return false;
 }
 
 // False after telling the user, when a destination path holds wildcards.
 bool IsUsableDestination(const char* path) {
   if (std::strpbrk(path, "*?") == nullptr) return true;
-  ShowMessage(path, "\nis not a destination: a destination path holds no \"*\" or \"?\".");
+  ShowMessage(ScreenText(path).c_str(), "\nis not a destination: a destination path holds no \"*\" or \"?\".");
   return false;
 }
 
@@ -451,6 +452,8 @@ CommandDialog::CommandDialog(ListsViewer& viewer, int dialogKind, const char* ti
   // The controls top to bottom, and the one that gets the keyboard.
   std::vector<Pane*> controls;
   Pane* focus = DialogCommands::kDialogKinds[kind].build(*this, viewer, controls);
+  // In the host-names view masks and old names are host names: shown and typed as such.
+  if (maskField != nullptr) maskField->hostText = viewer.HostNames() != 0 ? 1 : 0;
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) AddGadget(dialog, *it);
   Focus(dialog, focus);
 }

@@ -12,6 +12,7 @@
 #include "names/name_match.h"
 #include "interaction/message_box.h"
 #include "platform/dos/dos.h"
+#include "text/screen_cells.h"
 
 Result EnsureDirectory(PathName* directory) {
   if (directory->parent == nullptr) return Result::Done();
@@ -19,11 +20,12 @@ Result EnsureDirectory(PathName* directory) {
   dos::FindData found;
   if (dos::FindFirst(path, dos::kEveryEntry, found) == 0) {
     if ((found.attributes & dos::kDirectory) != 0) return Result::Done();
-    ShowMessage(path.c_str(), " exists but is not a subdirectory.");
+    ShowMessage(ScreenCells(path).c_str(), " exists but is not a subdirectory.");
     return Result::Refused("exists but is not a subdirectory", path);
   }
   if (Result parent = EnsureDirectory(directory->parent.get()); !parent) return parent;
-  if (ShowMessage(path.c_str(), "\ndoes not exist.  It must be created.") != 0) {
+  // A name still to be made is the host name typed: shown as the screen shows host names.
+  if (ShowMessage(ScreenCells(path).c_str(), "\ndoes not exist.  It must be created.") != 0) {
     return Result::Declined("does not exist.  It must be created.");
   }
   if (dos::MakeDirectory(path) != 0) {

@@ -18,6 +18,7 @@
 #include "foundation/ref.h"
 #include "interaction/message_box.h"
 #include "platform/dos/dos.h"
+#include "text/screen_cells.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ Result RenameEntry(PathName* directory, const char* oldName, const char* newName
   std::size_t cut = typed.find_last_of('\\');
   std::string name = cut == std::string::npos ? typed : typed.substr(cut + 1);
   if (!dos::IsValidHostName(name)) {
-    ShowMessage(newName, " is not a valid new name.\nA name holds no \"/\" and is not \".\" or \"..\".");
+    ShowMessage(ScreenCells(newName).c_str(), " is not a valid new name.\nA name holds no \"/\" and is not \".\" or \"..\".");
     return Result::Refused("is not a valid new name", to);
   }
   std::string targetDirectory = cut == std::string::npos ? DosPath(directory)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/console/cp437.h"
+#include "platform/console/glyphs.h"
 #include "platform/console/keys.h"
 
 namespace console {
@@ -36,6 +37,7 @@ uint16_t KeyDecoder::Next(bool timed_out) {
     if (step.need_more) return 0;
     pending_.erase(0, step.consumed);
     if (IsMouseKey(step.code)) last_mouse_ = decoded_mouse_;
+    if (step.code == kKeyCharacter) last_character_ = decoded_character_;
     if (step.code != 0) return step.code;
   }
   return 0;
@@ -144,16 +146,12 @@ KeyDecoder::Step KeyDecoder::DecodeMouse(bool timed_out) const {
 KeyDecoder::Step KeyDecoder::DecodeUtf8(bool timed_out) const {
   const uint8_t lead = static_cast<uint8_t>(pending_[0]);
   size_t len = 0;
-  char32_t cp = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
     len = 2;
-    cp = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     len = 3;
-    cp = lead & 0x0F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     len = 4;
-    cp = lead & 0x07;
   } else {
     return {1, 0};  // not a lead byte: dropped
   }
@@ -161,7 +159,15 @@ KeyDecoder::Step KeyDecoder::DecodeUtf8(bool timed_out) const {
     if (i >= pending_.size()) return timed_out ? Step{i, 0} : Step{0, 0, true};
     const uint8_t c = static_cast<uint8_t>(pending_[i]);
     if ((c & 0xC0) != 0x80) return {i, 0};  // broken character: drop what came so far
-    cp = (cp << 6) | (c & 0x3F);
+  }
+  size_t length = 0;
+  const char32_t cp = console::DecodeUtf8(pending_, 0, length);
+  if (cp == kInvalidCharacter) return {len, 0};  // overlong, a surrogate, past U+10FFFF
+  if (hand_over_characters_) {
+    // Whole, whatever it is, so long as a screen could show it: a field takes it as it came.
+    if (CharacterWidth(cp) < 0) return {len, 0};
+    decoded_character_ = cp;
+    return {len, kKeyCharacter};
   }
   // Only characters above ASCII come this way; a typed pictograph must not become Ctrl-A.
   const int byte = UnicodeToCp437(cp);

@@ -6,9 +6,12 @@
 // held until more bytes arrive or the caller says the Esc timeout passed: then a lone ESC is
 // the Esc key and ESC followed by a letter is that Alt-letter. Unknown CSI/SS3 sequences
 // (modified keys, focus reports) are swallowed whole, so they never turn into stray letters.
-// Typed UTF-8 characters become their CP437 byte when CP437 has them. Mouse reports (SGR
-// "ESC [ < b ; x ; y M", and the older "ESC [ M b x y") become the mouse codes of keys.h:
-// a left press, the wheel; releases, motion and the other buttons are swallowed.
+// Typed UTF-8 characters beyond ASCII become their CP437 byte when CP437 has them (and are
+// dropped otherwise); a decoder told that the terminal is a UTF-8 one (HandOverCharacters)
+// hands each printable one over whole instead: the code kKeyCharacter, the character in
+// LastCharacter(). Mouse reports (SGR "ESC [ < b ; x ; y M", and the older "ESC [ M b x y")
+// become the mouse codes of keys.h: a left press, the wheel; releases, motion and the other
+// buttons are swallowed.
 //
 // Usage:
 //   console::KeyDecoder decoder;
@@ -36,6 +39,10 @@ class KeyDecoder {
 
   // Adds (or redefines) one escape sequence. Sequences not starting with ESC are ignored.
   void AddSequence(std::string_view bytes, uint16_t code);
+  // On a UTF-8 terminal, typed characters beyond ASCII come as kKeyCharacter with the
+  // character in LastCharacter(), so a field can take any of them; off (the default), as
+  // CP437 bytes.
+  void HandOverCharacters(bool on) { hand_over_characters_ = on; }
 
   void Feed(uint8_t byte) { pending_.push_back(static_cast<char>(byte)); }
   void Feed(std::string_view bytes) { pending_.append(bytes); }
@@ -49,6 +56,8 @@ class KeyDecoder {
   bool Pending() const { return !pending_.empty(); }
   // The cell of the last mouse report Next handed out.
   MousePoint LastMouse() const { return last_mouse_; }
+  // The character of the last kKeyCharacter Next handed out.
+  char32_t LastCharacter() const { return last_character_; }
   void Reset() { pending_.clear(); }
 
  private:
@@ -66,6 +75,9 @@ class KeyDecoder {
   std::string pending_;
   MousePoint last_mouse_;
   mutable MousePoint decoded_mouse_;  // where the mouse report just decoded happened
+  bool hand_over_characters_ = false;
+  char32_t last_character_ = 0;
+  mutable char32_t decoded_character_ = 0;  // the character just decoded
 };
 
 }  // namespace console

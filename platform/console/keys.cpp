@@ -22,30 +22,37 @@ uint16_t AltLetterKey(uint8_t letter) {
 
 namespace {
 
-std::deque<uint16_t>& KeptKeys() {
-  static std::deque<uint16_t> kept;
+MousePoint lastMouse;
+char32_t lastCharacter = 0;
+
+struct KeptKey {
+  uint16_t code;
+  char32_t character;  // of a kKeyCharacter
+};
+
+std::deque<KeptKey>& KeptKeys() {
+  static std::deque<KeptKey> kept;
   return kept;
 }
 
 uint16_t TakeKeptKey() {
-  std::deque<uint16_t>& kept = KeptKeys();
+  std::deque<KeptKey>& kept = KeptKeys();
   if (kept.empty()) return 0;
-  uint16_t code = kept.front();
+  const KeptKey key = kept.front();
   kept.pop_front();
-  return code;
+  if (key.code == kKeyCharacter) lastCharacter = key.character;
+  return key.code;
 }
 
 }  // namespace
 
-namespace {
-MousePoint lastMouse;
-}  // namespace
-
 MousePoint LastMousePoint() { return lastMouse; }
 void SetLastMousePoint(MousePoint point) { lastMouse = point; }
+char32_t LastTypedCharacter() { return lastCharacter; }
+void SetLastTypedCharacter(char32_t character) { lastCharacter = character; }
 
 void KeepKey(uint16_t code) {
-  if (code != 0) KeptKeys().push_back(code);
+  if (code != 0) KeptKeys().push_back({code, code == kKeyCharacter ? lastCharacter : char32_t{0}});
 }
 
 }  // namespace console

@@ -5,6 +5,11 @@
 // extended key has its PC keyboard scan code in the high byte and 0 in the low byte (Home
 // 0x4700, F1 0x3B00, Alt-X 0x2D00). The terminal's own sequences become these codes in
 // key_decoder.h. ReadKey and PollKey read from the active console (console.h).
+//
+// A character beyond ASCII typed on a UTF-8 terminal does not fit a code: it comes as
+// kKeyCharacter, and LastTypedCharacter() says which character it was (as a mouse report says
+// where through LastMousePoint()). Fields that hold host names take it; to everything else it
+// is a key without a command.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +43,8 @@ inline constexpr uint16_t kKeyMouseDouble = 0xF200;  // the second of two quick 
 inline constexpr uint16_t kKeyWheelUp = 0xF300;
 inline constexpr uint16_t kKeyWheelDown = 0xF400;
 constexpr bool IsMouseKey(uint16_t code) { return code >= kKeyMouseClick && code <= kKeyWheelDown && (code & 0xFF) == 0; }
+// A typed character beyond ASCII (a UTF-8 terminal only); which one is LastTypedCharacter().
+inline constexpr uint16_t kKeyCharacter = 0xF500;
 
 // The screen cell (0-based, column first) of a mouse report.
 struct MousePoint {
@@ -49,6 +56,10 @@ struct MousePoint {
 MousePoint LastMousePoint();
 // Set by the backends when they hand out a mouse report.
 void SetLastMousePoint(MousePoint point);
+// The character of the last kKeyCharacter that ReadKey or PollKey handed out (0 before any).
+char32_t LastTypedCharacter();
+// Set by the backends when they hand out kKeyCharacter.
+void SetLastTypedCharacter(char32_t character);
 
 // F1..F12 by number (1-12); 0 for any other number.
 constexpr uint16_t FunctionKey(int n) {
@@ -66,7 +77,8 @@ uint16_t AltLetterKey(uint8_t letter);
 
 namespace console {
 // Keeps a key typed while the program was busy (it looked at the keyboard for Esc): ReadKey
-// and PollKey hand kept keys out first, in the order they were kept.
+// and PollKey hand kept keys out first, in the order they were kept. A kept kKeyCharacter
+// keeps its character (LastTypedCharacter() when it is kept) and brings it back when handed out.
 void KeepKey(uint16_t code);
 }  // namespace console
 

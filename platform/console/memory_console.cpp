@@ -68,6 +68,10 @@ uint16_t MemoryConsole::ReadKey() {
       SetLastMousePoint(mouse_points_.front());
       mouse_points_.pop_front();
     }
+    if (code == kKeyCharacter && !characters_.empty()) {
+      SetLastTypedCharacter(characters_.front());
+      characters_.pop_front();
+    }
     return code;
   }
   // A terminal would wait here: what was left for later is painted first, and a key typed
@@ -124,6 +128,19 @@ void MemoryConsole::PushMouse(uint16_t code, int x, int y) {
 
 void MemoryConsole::PushText(std::string_view text) {
   for (char c : text) keys_.push_back(static_cast<uint8_t>(c));
+}
+
+void MemoryConsole::TypeUtf8(std::string_view text) {
+  std::size_t length = 0;
+  for (std::size_t at = 0; at < text.size(); at += length) {
+    const char32_t c = DecodeUtf8(text, at, length);
+    if (c < 0x80) {
+      keys_.push_back(static_cast<uint16_t>(c));
+    } else if (c != kInvalidCharacter) {
+      keys_.push_back(kKeyCharacter);
+      characters_.push_back(c);
+    }
+  }
 }
 
 Cell MemoryConsole::At(int x, int y) const {

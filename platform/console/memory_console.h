@@ -63,6 +63,9 @@ class MemoryConsole : public Console {
   void PushMouse(uint16_t code, int x, int y);
   // Pushes each byte of a CP437 text as a character key.
   void PushText(std::string_view text);
+  // Pushes UTF-8 text as a UTF-8 terminal types it: ASCII as character keys, every other
+  // character as kKeyCharacter with that character (LastTypedCharacter()).
+  void TypeUtf8(std::string_view text);
   // Keys typed one at a time, as a slow typist would: each arrives only when the program
   // waits for a key (ReadKey finds nothing waiting), never while it is busy.
   void TypeOneByOne(const std::vector<uint16_t>& codes);
@@ -101,8 +104,9 @@ class MemoryConsole : public Console {
   CellGrid grid_;
   std::vector<uint8_t> painted_;
   std::deque<uint16_t> keys_;
-  std::deque<uint16_t> typed_later_;
-  std::deque<MousePoint> mouse_points_;  // one per mouse report in keys_  // TypeOneByOne: keys not typed yet
+  std::deque<uint16_t> typed_later_;    // TypeOneByOne: keys not typed yet
+  std::deque<MousePoint> mouse_points_;  // one per mouse report in keys_
+  std::deque<char32_t> characters_;      // one per kKeyCharacter in keys_
   int empty_reads_ = 0;
   int empty_in_a_row_ = 0;
   int cursor_x_ = 0;

@@ -90,6 +90,12 @@ bool UseTerminalLocale() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
+// A typed character beyond ASCII: which one it was is noted for the program.
+uint16_t NoteCharacter(const KeyDecoder& decoder, uint16_t code) {
+  if (code == kKeyCharacter) SetLastTypedCharacter(decoder.LastCharacter());
+  return code;
+}
+
 // Whether the terminal's character set (the locale's, not UTF-8) holds the character as one
 // cell.
 bool LocaleShows(char32_t c) {
@@ -149,6 +155,7 @@ void TerminalConsole::Open() {
   // Our handlers first: ncurses only installs its own where it finds the default action.
   InstallExitSignalHandlers();
   utf8_ = UseTerminalLocale();
+  decoder_.HandOverCharacters(utf8_);  // a field can then take any character typed
 
   tty_fd_ = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty_fd_ < 0) GiveUp("Cannot open the terminal /dev/tty", std::strerror(errno));
@@ -494,7 +501,7 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
       ready_.pop_front();
       return code;
     }
-    if (uint16_t code = decoder_.Next(false)) return IsMouseKey(code) ? TakeMouse(code) : code;
+    if (uint16_t code = decoder_.Next(false)) return IsMouseKey(code) ? TakeMouse(code) : NoteCharacter(decoder_, code);
     // During a long burst the screen is still shown now and then, so a held-down key
     // visibly moves on; the last of these flushes follows the burst's last key.
     const bool waiting = TerminalInputWaiting();
@@ -518,7 +525,7 @@ uint16_t TerminalConsole::ReadKeyWaiting(bool wait) {
     const int ch = ReadInput(timeout);
     if (ch == ERR) {
       if (decoder_.Pending()) {
-        if (uint16_t code = decoder_.Next(true)) return IsMouseKey(code) ? TakeMouse(code) : code;
+        if (uint16_t code = decoder_.Next(true)) return IsMouseKey(code) ? TakeMouse(code) : NoteCharacter(decoder_, code);
         continue;
       }
       if (!wait) return 0;

@@ -375,7 +375,10 @@ std::string AliasOf(const std::string& hostDir, std::string_view hostName) {
   if (PlainAlias(hostName)) return std::string(hostName);
   int err = 0;
   auto table = GetAliasTable(hostDir, err);
-  if (!table) return names83::Alias(hostName);  // unreadable directory: the name's own alias
+  // A directory that does not exist holds nothing: the name is upper-cased, as under one
+  // that lacks it, so a chain of directories to create keeps every name as typed. One that
+  // cannot be read: the name's own alias.
+  if (!table) return err == ENOENT || err == ENOTDIR ? names83::UpperCase(hostName) : names83::Alias(hostName);
   if (std::ptrdiff_t i = table->FindHost(hostName); i >= 0) return std::string(table->Alias(std::size_t(i)));
   return names83::UpperCase(hostName);
 }

@@ -13,6 +13,9 @@
 #include "panes/line_editor.h"
 #include "tests/panes/pane_fixture.h"
 #include "panes/key_codes.h"
+#include "platform/console/cp437.h"
+#include "platform/console/glyphs.h"
+#include "platform/console/keys.h"
 
 namespace {
 
@@ -373,6 +376,267 @@ TEST_F(Editor, TheFieldAlwaysShowsTheBufferAroundTheCursor) {
           EXPECT_LE(column, w - 4) << "w " << w << " step " << step;
         }
       }
+    }
+    DestroyPane(e);
+  }
+}
+
+
+// Fields of host text: UTF-8 in the buffer, characters and screen cells on the screen.
+class HostEditor : public Editor {
+ protected:
+  LineEditor* MakeHost(const char* text, int w) {
+    auto* e = new LineEditor(nullptr, text, nullptr);
+    e->hostText = 1;
+    e->firstCharacter = ' ';
+    e->MSetRectV(5, 3, 5 + w - 1, 3);
+    ShowPane(e);
+    return e;
+  }
+  // One character typed as a UTF-8 terminal hands it over; the job's level afterwards.
+  int TypeCharacter(Pane* pane, char32_t c) {
+    if (c < 0x80) return Press(pane, uint16_t(c));
+    console::SetLastTypedCharacter(c);
+    return Press(pane, console::kKeyCharacter);
+  }
+  void TypeUtf8(Pane* pane, std::string_view text) {
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < text.size(); at += length) {
+      EXPECT_EQ(TypeCharacter(pane, console::DecodeUtf8(text, at, length)), -1) << text;
+    }
+  }
+  // The field's cells as text: a glyph once (its second cell adds nothing), a CP437 byte as
+  // its glyph. A wide glyph's two cells must stand together inside the field.
+  std::string Shown(int w) const {
+    std::string text;
+    for (int x = 5; x < 5 + w; ++x) {
+      const console::Cell cell = console.At(x, 3);
+      if (cell.glyph == console::kGlyphTail) {
+        EXPECT_TRUE(x > 5 && console.At(x - 1, 3).glyph != 0 && console.At(x - 1, 3).glyph != console::kGlyphTail)
+            << "a second cell without its first at " << x - 5;
+      } else if (cell.glyph != 0) {
+        if (console::GlyphWidth(cell.glyph) == 2) {
+          EXPECT_TRUE(x + 1 < 5 + w && console.At(x + 1, 3).glyph == console::kGlyphTail)
+              << "a wide character cut at " << x - 5;
+        }
+        text += console::GlyphText(cell.glyph);
+      } else {
+        console::AppendUtf8(text, console::Cp437ToUnicode(cell.ch));
+      }
+    }
+    return text;
+  }
+};
+
+TEST_F(HostEditor, TypedCharactersBeyondAsciiGoInAsTheirUtf8Bytes) {
+  LineEditor* e = MakeHost("", 20);
+  TypeUtf8(e, "na\u00EFve \u65E5\u672C.txt");
+  EXPECT_STREQ(e->buffer, "na\xC3\xAFve \xE6\x97\xA5\xE6\x9C\xAC.txt");
+  EXPECT_EQ(TextOf(e), e->buffer);
+  EXPECT_EQ(e->index, e->Length());
+  EXPECT_EQ(e->column, 14);  // 10 characters, two of them two cells wide
+  EXPECT_EQ(Shown(20), "na\u00EFve \u65E5\u672C.txt      ");
+  EXPECT_EQ(TheScreen().cursorRequestX, 5 + 14);
+  DestroyPane(e);
+}
+
+// Only a host field takes a character beyond ASCII; a DOS field leaves it to other handlers
+// (it ends as an unknown key), as it leaves a CP437 byte above 126.
+TEST_F(HostEditor, ADosFieldLeavesCharactersBeyondAsciiAlone) {
+  struct Case {
+    int hostText;
+    uint16_t key;
+    int level;
+    const char* after;
+  } cases[] = {
+      {0, console::kKeyCharacter, 0, "A"},
+      {0, 0x82, 0, "A"},
+      {1, console::kKeyCharacter, -1, "A\xC3\xA9"},
+      {1, 0x82, 0, "A"},
+  };
+  for (const Case& c : cases) {
+    auto* e = new LineEditor(nullptr, "A", nullptr);
+    e->hostText = int16_t(c.hostText);
+    e->MSetRectV(5, 3, 14, 3);
+    ShowPane(e);
+    console::SetLastTypedCharacter(U'\u00E9');
+    EXPECT_EQ(Press(e, c.key), c.level) << c.hostText << " " << c.key;
+    EXPECT_STREQ(e->buffer, c.after) << c.hostText << " " << c.key;
+    DestroyPane(e);
+  }
+}
+
+// The cursor moves and deletes by whole characters: a wide one, one with a combining mark, a
+// byte that is no UTF-8 (shown escaped, four cells).
+TEST_F(HostEditor, MovesAndDeletionsTakeWholeCharacters) {
+  // a | 日 (3 bytes, 2 cells) | e + U+0301 (3 bytes, 1 cell) | \xFF (1 byte, 4 cells) | z
+  const std::string text = "a\xE6\x97\xA5" "e\xCC\x81" "\xFF" "z";
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+    std::string after;
+    int index;
+    int column;
+  } cases[] = {
+      {"Left onto z", {keys::kLeft}, text, 8, 8},
+      {"Left onto the stray byte", {keys::kLeft, keys::kLeft}, text, 7, 4},
+      {"Left onto the accented e", {keys::kLeft, keys::kLeft, keys::kLeft}, text, 4, 3},
+      {"Home, Right, Right", {keys::kHome, keys::kRight, keys::kRight}, text, 4, 3},
+      {"Backspace takes z", {keys::kBackspace}, "a\xE6\x97\xA5" "e\xCC\x81" "\xFF", 8, 8},
+      {"Backspace takes the stray byte", {keys::kLeft, keys::kBackspace}, "a\xE6\x97\xA5" "e\xCC\x81" "z", 7, 4},
+      {"Backspace takes e with its mark", {keys::kLeft, keys::kLeft, keys::kBackspace}, "a\xE6\x97\xA5" "\xFF" "z", 4, 3},
+      {"Delete takes the wide one", {keys::kHome, keys::kRight, keys::kDelete}, "ae\xCC\x81" "\xFF" "z", 1, 1},
+      {"Home, Delete", {keys::kHome, keys::kDelete}, "\xE6\x97\xA5" "e\xCC\x81" "\xFF" "z", 0, 0},
+  };
+  for (const Case& c : cases) {
+    LineEditor* e = MakeHost(text.c_str(), 20);
+    for (uint16_t key : c.keys) EXPECT_EQ(Press(e, key), -1) << c.what;
+    EXPECT_EQ(std::string(e->buffer), c.after) << c.what;
+    EXPECT_EQ(TextOf(e), c.after) << c.what;
+    EXPECT_EQ(e->Length(), int(c.after.size())) << c.what;
+    EXPECT_EQ(e->index, c.index) << c.what;
+    EXPECT_EQ(e->column, c.column) << c.what;
+    EXPECT_EQ(TheScreen().cursorRequestX, 5 + c.column) << c.what;
+    DestroyPane(e);
+  }
+  LineEditor* e = MakeHost(text.c_str(), 20);
+  EXPECT_EQ(Shown(20), "a\u65E5e\u0301\\xffz           ");
+  DestroyPane(e);
+}
+
+TEST_F(HostEditor, ACombiningMarkJoinsTheCharacterBeforeIt) {
+  LineEditor* e = MakeHost("", 10);
+  TypeUtf8(e, "e\u0301x");
+  EXPECT_STREQ(e->buffer, "e\xCC\x81x");
+  EXPECT_EQ(e->column, 2);
+  EXPECT_EQ(Shown(10), "e\u0301x        ");
+  Press(e, keys::kLeft);
+  Press(e, keys::kLeft);
+  EXPECT_EQ(e->index, 0);
+  Press(e, keys::kDelete);
+  EXPECT_STREQ(e->buffer, "x");
+  // A mark with nothing before it shows escaped, and goes as one character.
+  TypeUtf8(e, "\u0301");
+  EXPECT_STREQ(e->buffer, "\xCC\x81x");
+  EXPECT_EQ(Shown(10), "\\xcc\\x81x ");
+  Press(e, keys::kBackspace);
+  EXPECT_STREQ(e->buffer, "x");
+  DestroyPane(e);
+}
+
+// Bytes that are no UTF-8 show escaped, and a field that is not edited (or edited elsewhere)
+// gives them back byte for byte.
+TEST_F(HostEditor, BytesThatAreNoUtf8AreKept) {
+  const std::string name = "\xFFna\xC3me\xE6\x97";  // a stray byte, a cut é, a cut 日
+  LineEditor* e = MakeHost(name.c_str(), 30);
+  EXPECT_EQ(Shown(30), "\\xffna\\xc3me\\xe6\\x97          ");
+  for (uint16_t key : {keys::kHome, keys::kRight, keys::kRight, keys::kEnd, keys::kLeft, keys::kRight}) Press(e, key);
+  EXPECT_EQ(std::string(e->buffer), name);
+  Press(e, keys::kHome);
+  Press(e, keys::kRight);
+  TypeUtf8(e, "\u00E9");
+  EXPECT_EQ(std::string(e->buffer), "\xFF\xC3\xA9na\xC3me\xE6\x97");
+  Press(e, keys::kBackspace);
+  EXPECT_EQ(std::string(e->buffer), name);
+  DestroyPane(e);
+}
+
+// A field narrower than its text of wide characters: the marks stand where text is hidden, and
+// a wide character that would straddle a mark or the field's edge is left out whole.
+TEST_F(HostEditor, ScrollingKeepsWideCharactersWhole) {
+  // Nine wide characters, 18 cells, then ".txt".
+  const std::string text = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4"
+                           "\xE3\x83\xAB\xE5\x90\x8D.txt";
+  LineEditor* e = MakeHost(text.c_str(), 10);
+  EXPECT_EQ(e->column, 9);
+  EXPECT_EQ(Shown(10), "...\u540D.txt ");  // ル would straddle the mark: left out
+  Press(e, keys::kHome);
+  EXPECT_EQ(e->column, 0);
+  EXPECT_EQ(Shown(10), "\u65E5\u672C\u8A9E ...");  // の would straddle the mark
+  EXPECT_EQ(console.At(5, 3).attr, kCursorAttr);
+  EXPECT_EQ(console.At(6, 3).attr, kCursorAttr);  // the cursor's character, both its cells
+  EXPECT_EQ(console.At(7, 3).attr, kListAttr);
+  // Walking right: the cursor's character always stands whole, clear of the right mark.
+  for (int i = 0; i < 13; ++i) {
+    Press(e, keys::kRight);
+    EXPECT_LE(e->column + (e->index < e->Length() && i < 8 ? 2 : 1), 10 - (e->moreRight ? 3 : 0)) << i;
+    if (e->moreLeft) EXPECT_GE(e->column, 3) << i;
+    Shown(10);
+  }
+  EXPECT_EQ(e->index, e->Length());
+  EXPECT_EQ(Shown(10), "...\u540D.txt ");
+  // A field too narrow for a wide character shows it nowhere half.
+  e->MSetRectV(5, 3, 5, 3);
+  Press(e, keys::kHome);
+  Shown(1);
+  DestroyPane(e);
+}
+
+TEST_F(HostEditor, BestSizeCountsCells) {
+  auto* e = new LineEditor(nullptr, "\xE6\x97\xA5\xE6\x9C\xAC.txt", nullptr);
+  e->hostText = 1;
+  Ref<XY> best(BestSize(e, Adopt(MakeXY(80, 25))));
+  EXPECT_EQ(best->x, 9);  // 8 cells and the cursor's
+  e->hostText = 0;
+  Ref<XY> bytes(BestSize(e, Adopt(MakeXY(80, 25))));
+  EXPECT_EQ(bytes->x, 11);  // a DOS field: a cell a byte
+  DestroyPane(e);
+}
+
+// The field holds kMaxEditLength bytes: a character that does not fit whole is taken and left out.
+TEST_F(HostEditor, AFullFieldTakesNoPartOfACharacter) {
+  const std::string almost(LineEditor::kMaxEditLength - 1, 'A');
+  LineEditor* e = MakeHost(almost.c_str(), 20);
+  EXPECT_EQ(TypeCharacter(e, U'\u00E9'), -1);  // two bytes, one free
+  EXPECT_EQ(std::string(e->buffer), almost);
+  EXPECT_EQ(TypeCharacter(e, U'b'), -1);
+  EXPECT_EQ(e->Length(), LineEditor::kMaxEditLength);
+  Press(e, keys::kBackspace);
+  Press(e, keys::kBackspace);
+  EXPECT_EQ(TypeCharacter(e, U'\u00E9'), -1);
+  EXPECT_EQ(std::string(e->buffer), almost.substr(1) + "\xC3\xA9");
+  DestroyPane(e);
+}
+
+// Random edits against a model: a list of characters and a cursor in it. Whatever happens,
+// the buffer is the characters joined, the cursor stands after those before it, and the field
+// never shows half a wide character.
+TEST_F(HostEditor, EditsFollowAModelOfWholeCharacters) {
+  std::mt19937 random(7);
+  const std::vector<std::string> typed = {"a", " ", "\xC3\xA9", "\xE6\x97\xA5", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  const uint16_t moves[] = {keys::kLeft, keys::kRight, keys::kBackspace, keys::kHome, keys::kEnd, keys::kDelete};
+  for (int w : {1, 2, 3, 4, 5, 7, 9, 12}) {
+    std::vector<std::string> model = {"\xFF", "x"};  // a stray byte to begin with
+    std::size_t cursor = model.size();
+    LineEditor* e = MakeHost("\xFFx", w);
+    for (int step = 0; step < 300; ++step) {
+      const int pick = int(random() % (std::size(moves) + typed.size()));
+      if (pick < int(std::size(moves))) {
+        const uint16_t key = moves[pick];
+        Press(e, key);
+        if (key == keys::kLeft && cursor > 0) --cursor;
+        if (key == keys::kRight && cursor < model.size()) ++cursor;
+        if (key == keys::kHome) cursor = 0;
+        if (key == keys::kEnd) cursor = model.size();
+        if (key == keys::kBackspace && cursor > 0) model.erase(model.begin() + std::ptrdiff_t(--cursor));
+        if (key == keys::kDelete && cursor < model.size()) model.erase(model.begin() + std::ptrdiff_t(cursor));
+      } else {
+        const std::string& c = typed[std::size_t(pick) - std::size(moves)];
+        std::size_t length = 0;
+        TypeCharacter(e, console::DecodeUtf8(c, 0, length));
+        model.insert(model.begin() + std::ptrdiff_t(cursor++), c);
+      }
+      std::string joined, before;
+      for (std::size_t i = 0; i < model.size(); ++i) {
+        joined += model[i];
+        if (i < cursor) before += model[i];
+      }
+      ASSERT_EQ(std::string(e->buffer), joined) << "w " << w << " step " << step;
+      ASSERT_EQ(e->index, int(before.size())) << "w " << w << " step " << step;
+      ASSERT_GE(e->column, 0);
+      ASSERT_LT(e->column, std::max(w, 1));
+      Shown(w);
+      if (::testing::Test::HasFailure()) FAIL() << "w " << w << " step " << step << " " << joined;
     }
     DestroyPane(e);
   }

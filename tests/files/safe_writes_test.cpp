@@ -435,12 +435,25 @@ TEST_F(SafeWrites, CaseTwinsStayTwoFiles) {
   EXPECT_EQ(ReadHost(Host("DST/foo.c")), "lower");
 }
 
+// Every directory of the chain is made under the name typed, also below one that is made
+// first: names that are no 8.3 names (blanks, characters beyond ASCII) included.
 TEST_F(SafeWrites, ADestinationDirectoryIsCreatedAsTyped) {
-  std::string typed = root_ + "/New Dir/Sub-Two";
-  Ref<PathName> destination(ParsePath(dos::ArgumentToDosPath(typed)));
-  EXPECT_TRUE(EnsureDirectory(destination.get()).ok());
-  EXPECT_EQ(HostNames(""), (Texts{"New Dir"}));
-  EXPECT_EQ(HostNames("New Dir"), (Texts{"Sub-Two"}));
+  struct Case {
+    std::string top, sub;
+  } cases[] = {
+      {"New Dir", "Sub-Two"},
+      {"new dir", "sub dir"},
+      {"d\xC3\xA9st", "s\xC5\x93ur"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.top + "/" + c.sub);
+    Ref<PathName> destination(ParsePath(dos::ArgumentToDosPath(root_ + "/" + c.top + "/" + c.sub)));
+    EXPECT_TRUE(EnsureDirectory(destination.get()).ok());
+    EXPECT_EQ(HostNames(c.top), (Texts{c.sub}));
+    ASSERT_EQ(rmdir(Host(c.top + "/" + c.sub).c_str()), 0);
+    ASSERT_EQ(rmdir(Host(c.top).c_str()), 0);
+  }
+  EXPECT_EQ(HostNames(""), Texts{});
 }
 
 TEST_F(SafeWrites, RenameMakesTheNameAsTypedAndNeverReplaces) {

@@ -8,6 +8,7 @@
 
 #include "platform/console/curses_keys.h"
 #include "platform/console/keys.h"
+#include "platform/console/memory_console.h"
 
 #include <curses.h>
 
@@ -199,6 +200,81 @@ TEST(KeyDecoder, AMouseReportCutShortWaitsForTheRest) {
   decoder.Feed("0;7M");
   EXPECT_EQ(decoder.Next(false), kKeyMouseClick);
   EXPECT_EQ(decoder.LastMouse(), (MousePoint{9, 6}));
+}
+
+// On a UTF-8 terminal a typed character beyond ASCII comes whole, as kKeyCharacter with the
+// character; what is no character, or none a screen can show, is dropped as before.
+TEST(KeyDecoder, OnAUtf8TerminalCharactersAreHandedOverWhole) {
+  struct CharacterCase {
+    const char* name;
+    std::string bytes;
+    std::vector<uint16_t> expected;
+    std::vector<char32_t> characters;  // of the kKeyCharacter codes, in order
+  };
+  const CharacterCase cases[] = {
+      {"e acute, which CP437 has", "\xc3\xa9", {kKeyCharacter}, {U'\u00E9'}},
+      {"a wide character", "\xe6\x97\xa5", {kKeyCharacter}, {U'\u65E5'}},
+      {"a pictograph, once dropped", "\xe2\x98\xba", {kKeyCharacter}, {U'\u263A'}},
+      {"the euro sign beside ASCII", "a\xe2\x82\xac" "b", {'a', kKeyCharacter, 'b'}, {U'\u20AC'}},
+      {"a combining mark on its own", "\xcc\x81", {kKeyCharacter}, {U'\u0301'}},
+      {"four bytes", "\xf0\x9f\x98\x80", {kKeyCharacter}, {U'\U0001F600'}},
+      {"overlong form dropped", "\xe0\x80\xaf" "x", {'x'}, {}},
+      {"surrogate dropped", "\xed\xa0\x80" "x", {'x'}, {}},
+      {"C1 control dropped", "\xc2\x85" "x", {'x'}, {}},
+      {"stray continuation dropped", "\x80" "x", {'x'}, {}},
+      {"cut character dropped at the timeout", "\xe6\x97", {}, {}},
+      {"Esc, then a character", "\x1b\xc3\xa9", {kKeyEsc, kKeyCharacter}, {U'\u00E9'}},
+  };
+  for (const CharacterCase& c : cases) {
+    KeyDecoder decoder;
+    decoder.HandOverCharacters(true);
+    decoder.Feed(c.bytes);
+    std::vector<uint16_t> keys;
+    std::vector<char32_t> characters;
+    for (;;) {
+      uint16_t code = decoder.Next(false);
+      if (code == 0 && decoder.Pending()) code = decoder.Next(true);
+      if (code == 0) break;
+      if (code == kKeyCharacter) characters.push_back(decoder.LastCharacter());
+      keys.push_back(code);
+    }
+    EXPECT_EQ(keys, c.expected) << c.name;
+    EXPECT_EQ(characters, c.characters) << c.name;
+  }
+}
+
+TEST(KeyDecoder, ACharacterCutBetweenTwoReadsWaitsForItsLastByte) {
+  KeyDecoder decoder;
+  decoder.HandOverCharacters(true);
+  decoder.Feed("\xe6\x97");
+  EXPECT_EQ(decoder.Next(false), 0);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed("\xa5");
+  EXPECT_EQ(decoder.Next(false), kKeyCharacter);
+  EXPECT_EQ(decoder.LastCharacter(), U'\u65E5');
+}
+
+// ReadKey hands the character over with the code, also for a key kept while the program was
+// busy: the character typed after it does not take its place.
+TEST(TypedCharacters, TheCharacterTravelsWithItsKeyAlsoWhenKept) {
+  MemoryConsole screen(20, 5);
+  Console* previous = Install(&screen);
+  screen.TypeUtf8("\xc3\xa9x\xe6\x97\xa5");
+  // Busy: the keys are looked at and kept, in the order typed.
+  EXPECT_EQ(screen.PollKey(), kKeyCharacter);
+  KeepKey(kKeyCharacter);  // the "é"
+  EXPECT_EQ(screen.PollKey(), 'x');
+  KeepKey('x');
+  EXPECT_EQ(screen.PollKey(), kKeyCharacter);
+  EXPECT_EQ(LastTypedCharacter(), U'\u65E5');
+  KeepKey(kKeyCharacter);
+  // Handed out again, each brings its own character.
+  EXPECT_EQ(ReadKey(), kKeyCharacter);
+  EXPECT_EQ(LastTypedCharacter(), U'\u00E9');
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EQ(PollKey(), kKeyCharacter);
+  EXPECT_EQ(LastTypedCharacter(), U'\u65E5');
+  Install(previous);
 }
 
 TEST(AltLetterKey, FollowsThePcKeyboardRows) {
