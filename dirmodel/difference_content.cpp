@@ -3,8 +3,21 @@
 
 #include "names/path_name.h"
 #include "digests/content_digest.h"
-#include "dirmodel/difference_walk.h"
 #include "foundation/ref.h"
+
+Ref<PathName> CopyPath(PathName* root, const std::string& aliasPath, const char* lastType) {
+  Ref<PathName> path = Ref<PathName>::Obligated(root);
+  std::size_t from = 0;
+  while (from <= aliasPath.size()) {
+    std::size_t to = aliasPath.find('\\', from);
+    const bool last = to == std::string::npos;
+    if (last) to = aliasPath.size();
+    const std::string name = aliasPath.substr(from, to - from);
+    path = ChildOrParent(path.get(), name.c_str(), last ? lastType : "");
+    from = to + 1;
+  }
+  return path;
+}
 
 std::optional<digest::Digest> ReadDigestOfCopy(PathName* root, const std::string& aliasPath, bool& stopped) {
   Ref<PathName> copy(CopyPath(root, aliasPath, "DATA"));

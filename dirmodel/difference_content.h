@@ -7,7 +7,13 @@
 
 #include "platform/digest/digest.h"
 
+#include "foundation/ref.h"
+
 class PathName;
+
+// The path of a tree's copy of a row: the root (borrowed) followed by the alias path, the last
+// step with `lastType` (null: its default type).
+Ref<PathName> CopyPath(PathName* root, const std::string& aliasPath, const char* lastType);
 
 // The digest of one tree's copy (root borrowed, then the alias path). Nothing when it could not
 // be read (said to the user) or the work was stopped (`stopped` set).

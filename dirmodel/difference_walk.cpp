@@ -99,20 +99,6 @@ std::string RelativeText(const std::vector<PathStep>& steps, int hostNames) {
   return text;
 }
 
-PathName* CopyPath(PathName* root, const std::string& aliasPath, const char* lastType) {
-  Ref<PathName> path = Ref<PathName>::Obligated(root);
-  std::size_t from = 0;
-  while (from <= aliasPath.size()) {
-    std::size_t to = aliasPath.find('\\', from);
-    const bool last = to == std::string::npos;
-    if (last) to = aliasPath.size();
-    const std::string name = aliasPath.substr(from, to - from);
-    path = ChildOrParent(path.get(), name.c_str(), last ? lastType : "");
-    from = to + 1;
-  }
-  return path.Take();
-}
-
 struct DifferenceWalk::Level {
   std::vector<PathStep> steps;  // from the roots to this level
   std::vector<TreeLevel> trees;

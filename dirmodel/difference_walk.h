@@ -66,9 +66,6 @@ struct DifferenceRow {
 // The relative path of the steps in the view: aliases joined by "\" (8.3 view), or host
 // names joined by "/" (host-names view; an unknown host name is its alias).
 std::string RelativeText(const std::vector<PathStep>& steps, int hostNames);
-// The path of a tree's copy of a row (one user): the root followed by the alias path, the
-// last step with `lastType` (null: its default type).
-PathName* CopyPath(PathName* root, const std::string& aliasPath, const char* lastType);
 
 class DifferenceWalk {
  public:
