@@ -74,6 +74,11 @@ Item* LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFl
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (!archive) return EmptyItem();
+  return LevelOfListingBelow(index, std::move(path), std::move(inner), pickerFlag, mask, hostNames);
+}
+
+Item* LevelOfListingBelow(const ListingIndex& index, Ref<PathName> path, std::string inner, int pickerFlag,
+                          const char* mask, int hostNames) {
   if (mask == nullptr) mask = "*.*";
   for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
 
