@@ -23,6 +23,7 @@
 #include "interaction/long_work.h"
 #include "interaction/message_box.h"
 #include "names/path_name.h"
+#include "names/remote_path.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_environment.h"
 #include "platform/dos/dos_find.h"
@@ -426,4 +427,60 @@ void ForgetRemoteListing(const char* rootText) {
   } else {
     Listings().erase(rootText);
   }
+}
+
+std::string RemoteObjectPath(std::string_view rootText, std::string_view stored) {
+  std::string object(rootText);
+  if (!object.empty() && object.back() != ':' && object.back() != '/') object += '/';
+  return object.append(stored);
+}
+
+LocalFile* FetchRemoteFile(PathName* path) {
+  PathName* root = RemoteRootOf(path);
+  if (root == nullptr) return nullptr;
+  const ListingIndex* index = IndexOfRemote(root);
+  if (index == nullptr) return nullptr;
+  const std::string rootText = DosPath(root);
+  const ListedMember* member = FindListedMember(*index, RemoteInnerPath(path));
+  if (member == nullptr || member->directoryMember) {
+    ShowMessage(("The remote tree " + rootText + " holds no file " + DisplayPath(path) + ".").c_str());
+    return nullptr;
+  }
+  const std::string object = RemoteObjectPath(rootText, index->Stored(*member));
+  // A fresh directory per fetch: nothing rclone writes lands among the program's own files.
+  std::string directory = NewTempDirectory();
+  if (directory.empty()) return nullptr;
+  LocalFile* result = nullptr;
+  Ref<LocalFile> capture(NewTempFile());
+  std::optional<std::string> hostDirectory = dos::ToHostPath(directory);
+  if (capture && hostDirectory) {
+    const std::string landing = directory + "\\FETCHED";
+    std::vector<std::string> words = RcloneWords("copyto");
+    words.insert(words.end(), {object, *hostDirectory + "/FETCHED"});
+    const std::string what = "Fetching " + object;
+    const int64_t total = member->length;
+    int error = 0;
+    int code = RunProgramWords(words, capture->Path(), &error, [&] {
+      int64_t done = 0;
+      dos::FindData found;
+      if (dos::FindFirst(landing, dos::kEveryEntry, found) == 0) done = int64_t(found.size);
+      return ReportProgress(what.c_str(), done, total);
+    });
+    if (WorkAbandoned()) {
+      // Stopped by the user: nothing is said and nothing kept.
+    } else if (code == -1) {
+      MReportErrorI(what.c_str(), error);
+    } else if (code != 0) {
+      ShowMessage(RcloneFailureText(rootText, ReadWholeFile(capture->Path())).c_str());
+    } else {
+      Ref<LocalFile> target(NewTempFile());
+      if (target && dos::Rename(landing, target->path) == 0) {
+        result = target.Take();
+      } else if (target) {
+        MReportErrorI(what.c_str(), dos::LastError());
+      }
+    }
+  }
+  RemoveTempDirectory(directory);
+  return result;
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+class LocalFile;
 struct ListingIndex;
 class PathName;
 
@@ -25,6 +26,15 @@ class PathName;
 // listed it yet; null after a told failure or when the user pressed Esc. Borrowed: valid until
 // the tree is forgotten.
 const ListingIndex* IndexOfRemote(PathName* root);
+
+// The bytes of the remote file `path` names, fetched with `rclone copyto` into a fresh
+// subdirectory of the temporary directory and moved to a temporary file's name, as an archive
+// member is: one user, or null when the tree holds no such file (said), rclone failed (said)
+// or the user pressed Esc. The box shows how many of the file's bytes have come.
+LocalFile* FetchRemoteFile(PathName* path);
+
+// The object path rclone takes for a member stored as `stored` ("sub/a.txt") below the root.
+std::string RemoteObjectPath(std::string_view rootText, std::string_view stored);
 
 // Forgets the listing of the remote tree of this root text ("srv:tree"), or of every remote
 // tree for null, so the next reading lists it again.

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/archive_listing_index.h"
+#include "files/local_file.h"
 #include "files/remote_tree.h"
 #include "foundation/block_heap.h"
 #include "foundation/collection.h"
@@ -249,6 +253,43 @@ TEST_F(RemoteTreeTest, ServerThatStopsAnsweringTimesOutOrIsStopped) {
   EXPECT_NE(log.entries[0].text.find("cannot be reached"), std::string::npos) << log.entries[0].text;
   dos::SetEnvironmentValue("RCLONE_CONTIMEOUT", "");
   dos::SetEnvironmentValue("RCLONE_TIMEOUT", "");
+}
+
+TEST_F(RemoteTreeTest, FetchedFilesHoldTheServedBytes) {
+  MakeTree();
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i) bytes += char('a' + i % 26);
+  { std::ofstream(HostD("tree/sub/big name.bin"), std::ios::binary) << bytes; }
+  tevtest::RcloneServer server(tevtest::RcloneServer::kSftp, HostD("tree"));
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  Ref<PathName> root(ParsePath("srv:"));
+  Ref<Item> level(ListDirectory(Adopt(ParsePath("srv:\\SUB")), 0, "*.*"));
+  std::string alias;
+  ForEachItem(static_cast<Collection*>(level.get()), [&](Item* item) {
+    std::string name = static_cast<NameEntry*>(item)->name;
+    if (name.rfind("BIG", 0) == 0) alias = name;
+  });
+  ASSERT_FALSE(alias.empty()) << Rows(level.get());
+  Ref<PathName> file(ParsePath("srv:\\SUB\\" + alias));
+  Ref<LocalFile> fetched(FetchRemoteFile(file.get()));
+  ASSERT_TRUE(fetched) << (log.entries.empty() ? "" : log.entries[0].text);
+  std::optional<std::string> host = dos::ToHostPath(fetched->Path());
+  ASSERT_TRUE(host);
+  std::ifstream in(*host, std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, bytes);
+  EXPECT_TRUE(log.entries.empty());
+  // No such file, and a file gone from the server since the listing: said, no bytes.
+  Ref<PathName> missing(ParsePath("srv:\\NOSUCH.TXT"));
+  EXPECT_FALSE(Ref<LocalFile>(FetchRemoteFile(missing.get())));
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_NE(log.entries[0].text.find("holds no file"), std::string::npos) << log.entries[0].text;
+  ASSERT_EQ(unlink(HostD("tree/a.txt").c_str()), 0);
+  Ref<PathName> gone(ParsePath("srv:\\A.TXT"));
+  EXPECT_FALSE(Ref<LocalFile>(FetchRemoteFile(gone.get())));
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_NE(log.entries[1].text.find("cannot be read"), std::string::npos) << log.entries[1].text;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class RemoteTree : public ::testing::Test {
     }
     tree.TextFile("d/LOCAL/SUB/CHANGED.TXT", "one\n", "1998-01-01 00:00:00");
     tree.TextFile("d/SERVED/SUB/CHANGED.TXT", "two!\n", "1999-01-01 00:00:00");
-    tree.TextFile("d/SERVED/ONLY.TXT", "x\n", "1998-01-01 00:00:00");
+    tree.TextFile("d/SERVED/ONLY.TXT", "only on the server\n", "1998-01-01 00:00:00");
   }
   void TearDown() override {
     if (tev) ExpectCleanEnd(tev.get());
@@ -77,8 +77,15 @@ TEST_F(RemoteTree, ServedTreeIsMergedWithItsLocalCopyAndWalkedInStep) {
   // The remote in its own form; the local path as always.
   EXPECT_GE(FindContaining(rows, "srv: *.*"), 0) << Dump(*tev);
   EXPECT_GE(FindContaining(rows, "D:\\LOCAL *.*"), 0) << Dump(*tev);
-  EXPECT_GE(FindContaining(rows, "ONLY.TXT ---- -2 -------- 2 1998-01-01 00:00:00 A---"), 0) << Dump(*tev);
+  EXPECT_GE(FindContaining(rows, "ONLY.TXT ---- -2 ------- 19 1998-01-01 00:00:00 A---"), 0) << Dump(*tev);
   EXPECT_GE(FindContaining(rows, "SAME.TXT ---- 12 -------- 5 1998-01-01 00:00:00 A---"), 0) << Dump(*tev);
+  // A file only the remote holds is fetched and browsed.
+  ASSERT_TRUE(MoveCursorTo(*tev, "ONLY.TXT")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("File Viewer")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor("srv:\\ONLY.TXT")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "File Viewer")) << Dump(*tev);
   ASSERT_TRUE(MoveCursorTo(*tev, "SUB")) << Dump(*tev);
   tev->Keys({"Enter"});
   ASSERT_TRUE(tev->WaitFor("srv:\\SUB *.*")) << Dump(*tev);
