@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "names/path_name.h"
+#include "names/remote_path.h"
 #include "files/archive_file.h"
 #include "files/error_report.h"
 #include "files/local_file.h"
+#include "files/remote_tree.h"
 #include "foundation/ref.h"
 #include "interaction/long_work.h"
 #include "platform/dos/dos.h"
@@ -62,6 +64,7 @@ PathName* ArchiveOnDisk(PathName* copy) {
 
 // What identifies the copy's bytes now: its file's identity, or its archive's and its path.
 std::string IdentityOfCopy(PathName* copy) {
+  if (IsOnRemote(copy)) return RemoteIdentityOf(copy);  // as the tree's listing gives it
   Ref<PathName> archive(ArchiveOnDisk(copy));
   if (!archive) return IdentityOfFile(DosPath(copy));
   std::string id = IdentityOfFile(DosPath(archive.get()));
@@ -120,7 +123,7 @@ bool DigestOfCopy(PathName* copy, digest::Digest& out, bool& stopped) {
   Ref<LocalFile> local;
   std::string readFrom = DosPath(copy);
   Ref<PathName> archive(ArchiveOnDisk(copy));
-  if (archive) {
+  if (archive || IsOnRemote(copy)) {  // a remote file is read through its fetched copy
     local.Reset(ArchiveFile(copy));
     if (!local) return false;  // the archiver's failure was reported
     readFrom = local->path;

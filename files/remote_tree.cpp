@@ -484,3 +484,15 @@ LocalFile* FetchRemoteFile(PathName* path) {
   RemoveTempDirectory(directory);
   return result;
 }
+
+std::string RemoteIdentityOf(PathName* path) {
+  PathName* root = RemoteRootOf(path);
+  if (root == nullptr) return std::string();
+  auto listed = Listings().find(DosPath(root));
+  if (listed == Listings().end()) return std::string();
+  const ListedMember* member = FindListedMember(*listed->second, RemoteInnerPath(path));
+  if (member == nullptr || member->directoryMember) return std::string();
+  return "remote|" + listed->first + "|" + std::string(listed->second->Stored(*member)) + "|" +
+         std::to_string(member->length) + "|" + std::to_string(member->stamp.date) + ":" +
+         std::to_string(member->stamp.time);
+}

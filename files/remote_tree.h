@@ -33,6 +33,10 @@ const ListingIndex* IndexOfRemote(PathName* root);
 // or the user pressed Esc. The box shows how many of the file's bytes have come.
 LocalFile* FetchRemoteFile(PathName* path);
 
+// What identifies the bytes of a remote file as this run listed them: the tree, the stored
+// name, the size and the stamp; "" when the tree was not listed or holds no such file.
+std::string RemoteIdentityOf(PathName* path);
+
 // The object path rclone takes for a member stored as `stored` ("sub/a.txt") below the root.
 std::string RemoteObjectPath(std::string_view rootText, std::string_view stored);
 

@@ -24,6 +24,9 @@ class RemoteTree : public ::testing::Test {
       tree.Dir(side + "/SUB", "1995-01-01 00:00:00");
       tree.TextFile(side + "/SAME.TXT", "same\n", "1998-01-01 00:00:00");
     }
+    // The same bytes, touched on the server since.
+    tree.TextFile("d/LOCAL/TOUCHED.TXT", "touched\n", "1998-01-01 00:00:00");
+    tree.TextFile("d/SERVED/TOUCHED.TXT", "touched\n", "1999-01-01 00:00:00");
     tree.TextFile("d/LOCAL/SUB/CHANGED.TXT", "one\n", "1998-01-01 00:00:00");
     tree.TextFile("d/SERVED/SUB/CHANGED.TXT", "two!\n", "1999-01-01 00:00:00");
     tree.TextFile("d/SERVED/ONLY.TXT", "only on the server\n", "1998-01-01 00:00:00");
@@ -93,6 +96,27 @@ TEST_F(RemoteTree, ServedTreeIsMergedWithItsLocalCopyAndWalkedInStep) {
   const std::vector<std::string> below = tev->Screen();
   EXPECT_GE(FindContaining(below, "CHANGED.TXT - -2 -------- 5 1999-01-01 00:00:00 A---"), 0) << Dump(*tev);
   EXPECT_GE(FindContaining(below, "              1-          4 1998-01-01 00:00:00 A---"), 0) << Dump(*tev);
+}
+
+TEST_F(RemoteTree, ContentIdentityReadsTheRemoteBytes) {
+  tevtest::RcloneServer server(tevtest::RcloneServer::kWebdav, tree.Host("d/SERVED"));
+  ASSERT_TRUE(server.Ready());
+  Start(server, {"LOCAL", "srv:"});
+  ASSERT_TRUE(tev->WaitFor("TOUCHED.TXT")) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, "TOUCHED.TXT")) << Dump(*tev);
+  tev->Keys({"M-b"});
+  ASSERT_TRUE(tev->WaitFor("same content: 12")) << Dump(*tev);
+  const std::vector<std::string> rows = tev->Screen();
+  const int marked = FindContaining(rows, "same content: 12");
+  EXPECT_NE(rows[marked].find("TOUCHED.TXT"), std::string::npos) << Dump(*tev);
+  // Below, the copies of CHANGED.TXT differ in size: nothing is marked the same there.
+  tev->Keys({"Home"});
+  ASSERT_TRUE(MoveCursorTo(*tev, "SUB")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(tev->WaitFor("srv:\\SUB *.*")) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, "CHANGED.TXT")) << Dump(*tev);
+  tev->Keys({"M-b"});
+  EXPECT_FALSE(tev->WaitFor("same content", 1500)) << Dump(*tev);
 }
 
 TEST_F(RemoteTree, WrongPasswordIsToldAndTheViewGoesOn) {
