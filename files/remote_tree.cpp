@@ -349,14 +349,37 @@ std::vector<std::string> RcloneWords(const char* subcommand) {
 
 int RunRclone(const std::vector<std::string>& words, const char* capture, const char* what) {
   int error = 0;
-  int result = RunProgramWords(words, capture, &error, [what, capture] {
-    // How far it got: the bytes rclone has written so far.
+  // rclone goes on after a directory fails to list (a server gone mid-listing fails every
+  // directory left, each after a pause): its first complaint ends the run, which has failed.
+  int64_t looked = 0;
+  std::string tail;
+  bool complained = false;
+  int result = RunProgramWords(words, capture, &error, [&] {
     int64_t done = 0;
     dos::FindData found;
     if (dos::FindFirst(capture, dos::kEveryEntry, found) == 0) done = int64_t(found.size);
+    if (done > looked) {
+      int handle = dos::Open(capture);
+      if (handle >= 0) {
+        std::string fresh(std::size_t(done - looked), '\0');
+        int64_t n = dos::ReadAt(handle, fresh.data(), fresh.size(), looked);
+        dos::Close(handle);
+        if (n > 0) {
+          fresh.resize(std::size_t(n));
+          looked += n;
+          tail += fresh;
+          if (tail.find(" ERROR : ") != std::string::npos || tail.find("Failed to ") != std::string::npos) {
+            complained = true;
+          }
+          if (tail.size() > 64) tail.erase(0, tail.size() - 64);
+        }
+      }
+    }
+    if (complained) return false;
     return ReportProgress(what, done, 0);
   });
   if (WorkAbandoned()) return -1;
+  if (complained && result == 0) result = 1;
   if (result == -1) {
     if (error == dos::kFileNotFound) {
       ShowMessage("rclone is not installed.", "Remote trees are read through rclone (Debian package rclone).");
@@ -368,14 +391,20 @@ int RunRclone(const std::vector<std::string>& words, const char* capture, const 
 }
 
 std::string RcloneFailureText(std::string_view root, std::string_view output) {
-  // rclone's last complaint: its last line that is not blank.
-  std::string last;
+  // rclone's complaint: its first line that says ERROR or Failed, else its last line that
+  // is not blank.
+  std::string last, complaint;
   for (std::size_t at = 0; at < output.size();) {
     std::size_t nl = output.find('\n', at);
     std::string_view line = output.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
     at = nl == std::string_view::npos ? output.size() : nl + 1;
     if (line.find_first_not_of(" \t\r") != std::string_view::npos) last.assign(line);
+    if (complaint.empty() && (line.find("ERROR") != std::string_view::npos || line.find("Failed") != std::string_view::npos)) {
+      complaint.assign(line);
+    }
   }
+  if (!complaint.empty()) last = complaint;
+  output = last;  // what it says decides the plain words too
   const char* why = "rclone could not read it.";
   if (Contains(output, "unable to authenticate") || Contains(output, "permission denied") ||
       Contains(output, "401 unauthorized") || Contains(output, "authentication failed")) {

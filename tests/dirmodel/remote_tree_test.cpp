@@ -3,7 +3,9 @@
 // (rclone serve sftp and webdav on 127.0.0.1) beside the same tree on disk.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <optional>
 #include <unistd.h>
@@ -251,8 +253,38 @@ TEST_F(RemoteTreeTest, ServerThatStopsAnsweringTimesOutOrIsStopped) {
   EXPECT_EQ(Listed("srv:"), "(unreadable)");
   ASSERT_EQ(log.entries.size(), 1u);
   EXPECT_NE(log.entries[0].text.find("cannot be reached"), std::string::npos) << log.entries[0].text;
-  dos::SetEnvironmentValue("RCLONE_CONTIMEOUT", "");
-  dos::SetEnvironmentValue("RCLONE_TIMEOUT", "");
+  // rclone takes an empty variable for a wrong duration: back to the usual time-outs.
+  dos::SetEnvironmentValue("RCLONE_CONTIMEOUT", "15s");
+  dos::SetEnvironmentValue("RCLONE_TIMEOUT", "30s");
+}
+
+TEST_F(RemoteTreeTest, ServerStoppedMidListingGivesNoHalfListing) {
+  // Enough directories that listing them takes the better part of a second on the loopback.
+  MakeDir(HostD("many"));
+  for (int i = 0; i < 3000; ++i) {
+    MakeDir(HostD("many/d" + std::to_string(i)));
+    MakeFile(HostD("many/d" + std::to_string(i) + "/f"), 1, "2024-03-01 10:00:00");
+  }
+  tevtest::RcloneServer server(tevtest::RcloneServer::kSftp, HostD("many"));
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  std::thread stopper([&server] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    server.Stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const std::string listed = Listed("srv:");
+  const auto took = std::chrono::steady_clock::now() - start;
+  stopper.join();
+  ASSERT_GT(took, std::chrono::milliseconds(250)) << "the listing ended before the server was stopped";
+  EXPECT_EQ(listed, "(unreadable)");
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_NE(log.entries[0].text.find("The remote tree srv: cannot be read."), std::string::npos)
+      << log.entries[0].text;
+  // Nothing of the half listing was kept: the next reading asks again (and is told again).
+  log.entries.clear();
+  EXPECT_EQ(Listed("srv:\\D1"), "(unreadable)");
+  EXPECT_EQ(log.entries.size(), 1u);
 }
 
 TEST_F(RemoteTreeTest, FetchedFilesHoldTheServedBytes) {

@@ -21,6 +21,8 @@ namespace {
 pid_t SpawnWords(const std::vector<std::string>& words, const std::string& log) {
   pid_t pid = fork();
   if (pid != 0) return pid;
+  // What the program under test set for its own rclone runs is not the server's.
+  for (const char* name : {"RCLONE_CONFIG", "RCLONE_CONTIMEOUT", "RCLONE_TIMEOUT"}) unsetenv(name);
   FILE* out = std::fopen(log.c_str(), "w");
   if (out != nullptr) {
     dup2(fileno(out), 1);
