@@ -296,6 +296,7 @@ bool ParseRemoteListing(std::string_view json, ListingIndex& index) {
     return aliasPath.emplace(host, std::move(result)).first->second;
   };
   index = ListingIndex();
+  index.directoryStamps = true;
   for (const JsonEntry& entry : entries) {
     if (entry.path.empty()) continue;
     // Names that could leave the tree are never shown, as in an archive.
@@ -319,7 +320,7 @@ bool ParseRemoteListing(std::string_view json, ListingIndex& index) {
     member.attributes = uint8_t(entry.isDir ? 0x10 : 0x20);
     if (LastName(entry.path)[0] == '.') member.attributes |= 0x02;
     std::time_t when = 0;
-    if (!entry.isDir && ParseModTime(entry.modTime, when)) {
+    if (ParseModTime(entry.modTime, when)) {
       dos::DosStampFromTime(when, member.stamp.time, member.stamp.date);
     }
     index.members.push_back(member);

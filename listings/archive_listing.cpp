@@ -124,6 +124,7 @@ Item* LevelOfListingBelow(const ListingIndex& index, Ref<PathName> path, std::st
 
     VersionFacts facts;
     facts.attributes = 0x10;
+    if (directory && member.directoryMember && index.directoryStamps) facts.stamp = member.stamp;
     if (!directory) {
       facts.size = member.length;
       facts.attributes = member.attributes;

@@ -22,6 +22,8 @@ class RemoteTree : public ::testing::Test {
     ASSERT_TRUE(tree.Ok()) << tree.Error();
     for (const std::string side : {"d/LOCAL", "d/SERVED"}) {
       tree.Dir(side + "/SUB", "1995-01-01 00:00:00");
+      tree.Dir(side + "/KEPT", "1995-01-01 00:00:00");
+      tree.TextFile(side + "/KEPT/K.TXT", "kept\n", "1998-01-01 00:00:00");
       tree.TextFile(side + "/SAME.TXT", "same\n", "1998-01-01 00:00:00");
     }
     // The same bytes, touched on the server since.
@@ -96,6 +98,19 @@ TEST_F(RemoteTree, ServedTreeIsMergedWithItsLocalCopyAndWalkedInStep) {
   const std::vector<std::string> below = tev->Screen();
   EXPECT_GE(FindContaining(below, "CHANGED.TXT - -2 -------- 5 1999-01-01 00:00:00 A---"), 0) << Dump(*tev);
   EXPECT_GE(FindContaining(below, "              1-          4 1998-01-01 00:00:00 A---"), 0) << Dump(*tev);
+}
+
+TEST_F(RemoteTree, SubtreeStatusComparesTheRemoteTreeBelowEachFolder) {
+  tevtest::RcloneServer server(tevtest::RcloneServer::kSftp, tree.Host("d/SERVED"));
+  ASSERT_TRUE(server.Ready());
+  Start(server, {"LOCAL", "srv:"});
+  // A served folder carries its own stamp: it is one row with its copy on disk.
+  const std::string kept = "KEPT -------- 12 <+++DIR++> 1995-01-01 00:00:00 ----";
+  const std::string sub = "SUB --------- 12 <+++DIR++> 1995-01-01 00:00:00 ----";
+  ASSERT_TRUE(tev->WaitFor(kept)) << Dump(*tev);
+  tev->Keys({"M-t"});
+  ASSERT_TRUE(tev->WaitFor(kept + " identical below")) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitFor(sub + " different below: 12")) << Dump(*tev);
 }
 
 TEST_F(RemoteTree, ContentIdentityReadsTheRemoteBytes) {
