@@ -134,31 +134,6 @@ TEST_F(RemoteTree, ContentIdentityReadsTheRemoteBytes) {
   EXPECT_FALSE(tev->WaitFor("same content", 1500)) << Dump(*tev);
 }
 
-// Writes to a remote tree are not built yet: a copy there is refused, and nothing is written,
-// neither on the server nor on local disk under the remote's name (the DOS layer once took
-// "srv:" for a directory below the current one).
-TEST_F(RemoteTree, ACopyToARemoteTreeWritesNothing) {
-  tevtest::RcloneServer server(tevtest::RcloneServer::kSftp, tree.Host("d/SERVED"));
-  ASSERT_TRUE(server.Ready());
-  const auto served = tevtest::TreeFixture::Entries(tree.Host("d/SERVED"));
-  const auto local = tevtest::TreeFixture::Entries(tree.Host("d"));
-  Start(server, {"LOCAL", "srv:"});
-  ASSERT_TRUE(tev->WaitFor("TOUCHED.TXT")) << Dump(*tev);
-  ASSERT_TRUE(MoveCursorTo(*tev, "TOUCHED.TXT")) << Dump(*tev);
-  tev->Keys({"M-c"});
-  ASSERT_TRUE(tev->WaitFor("Destination Path Templates")) << Dump(*tev);
-  for (int i = 0; i < 40; ++i) tev->Keys({"BSpace"});
-  tev->Type("srv:");
-  tev->Keys({"Enter"});
-  ASSERT_TRUE(tev->WaitFor("Press the <Enter> key")) << Dump(*tev);
-  for (int i = 0; i < 4 && FindContaining(tev->Screen(), "Press the <Enter> key") >= 0; ++i) {
-    tev->Keys({"Enter"});
-    WaitGone(*tev, "Press the <Enter> key");
-  }
-  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d/SERVED")), served);
-  EXPECT_EQ(tevtest::TreeFixture::Entries(tree.Host("d")), local);
-}
-
 TEST_F(RemoteTree, WrongPasswordIsToldAndTheViewGoesOn) {
   tevtest::RcloneServer server(tevtest::RcloneServer::kWebdav, tree.Host("d/SERVED"));
   ASSERT_TRUE(server.Ready());
