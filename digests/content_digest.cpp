@@ -10,10 +10,12 @@
 #include "names/host_names.h"
 #include "names/name_entry.h"
 #include "names/path_name.h"
+#include "names/remote_path.h"
 #include "names/version.h"
 #include "files/archive_file.h"
 #include "files/error_report.h"
 #include "files/local_file.h"
+#include "files/remote_tree.h"
 #include "foundation/ref.h"
 #include "interaction/long_work.h"
 #include "platform/digest/file_digests.h"
@@ -180,8 +182,10 @@ PathName* ArchiveOnDisk(PathName* copy) {
   return archive.Take();
 }
 
-// What identifies a member's bytes now: its archive's identity and its path.
+// What identifies a member's bytes now: its archive's identity and its path; a remote file's,
+// what the tree's listing gives of it.
 std::string IdentityOfMember(PathName* copy) {
+  if (IsOnRemote(copy)) return RemoteIdentityOf(copy);
   Ref<PathName> archive(ArchiveOnDisk(copy));
   if (!archive) return IdentityOfFile(DosPath(copy));
   std::string id = IdentityOfFile(DosPath(archive.get()));
@@ -267,7 +271,7 @@ bool ReadCopy(PathName* copy, const Place& place, digest::Digest& out, bool& sto
   // A member is read through its extracted copy; a file on disk as it is.
   Ref<LocalFile> local;
   std::string readFrom = DosPath(copy);
-  if (!place.onDisk) {
+  if (!place.onDisk || IsOnRemote(copy)) {  // a remote file is read through its fetched copy
     local = ArchiveFile(copy);
     if (!local) {
       error = -1;  // the archiver's failure was reported

@@ -9,6 +9,7 @@
 
 #include "names/name_entry.h"
 #include "names/path_name.h"
+#include "names/remote_path.h"
 #include "names/version.h"
 #include "listings/list_directory.h"
 #include "names/name_match.h"
@@ -92,6 +93,8 @@ digest::Digest UnreadableDigest(const std::string& where) {
 // The archive file on disk that holds a level (the outermost archive, for one inside
 // another), and its stamp; false when it cannot be found.
 bool ArchiveStampOf(PathName* level, Record& r) {
+  // A remote tree's levels come from its one listing of this run: they change only with it.
+  if (IsOnRemote(level)) return true;
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(level, inner));
   while (archive && archive->parent != nullptr && IsInArchive(archive->parent.get())) {
@@ -291,7 +294,8 @@ struct SubtreeReading::State {
   }
 
   std::optional<digest::Digest> Subtree(PathName* directory) {
-    if (IsInArchive(directory)) return Archive(directory);
+    // Archive levels and remote levels are both read from a listing.
+    if (IsInArchive(directory) || IsOnRemote(directory)) return Archive(directory);
     const std::string dosPath = DosPath(directory);
     int handle = dos::OpenDirectory(dosPath);
     if (handle < 0) return UnreadableDigest(dosPath);
@@ -324,7 +328,7 @@ namespace {
 
 // Whether the memo holds a record of the directory (valid or not).
 bool Known(PathName* directory, const std::string& flavor) {
-  if (IsInArchive(directory)) return Memo().count("A" + DisplayPath(directory) + "\n" + flavor) != 0;
+  if (IsInArchive(directory) || IsOnRemote(directory)) return Memo().count("A" + DisplayPath(directory) + "\n" + flavor) != 0;
   int handle = dos::OpenDirectory(DosPath(directory));
   if (handle < 0) return false;
   const dos::EntryId id = dos::DirectoryId(handle);

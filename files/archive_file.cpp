@@ -1,6 +1,8 @@
 // ArchiveFile: listings and members through the archivers, memoised and checked against the
 // archive's size and stamp.
 #include "files/archive_file.h"
+#include "files/remote_tree.h"
+#include "names/remote_path.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -235,6 +237,8 @@ Ref<LocalFile> ArchiveFile(PathName* path) {
   // A compressed file shown decompressed is made from its own bytes, like a listing from an
   // archive's.
   const bool decompressed = path->type->View() == kDecompressedType;
+  // A remote tree's file is fetched each time it is opened (the open-file cache keeps it).
+  if (!decompressed && IsOnRemote(path)) return FetchRemoteFile(path);
   Ref<PathName> archive(decompressed ? nullptr : SplitAtArchive(path, inner));
   if (!archive && !decompressed) return MakeLocalFile(DosPath(path).c_str(), 0);
 

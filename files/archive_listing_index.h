@@ -45,6 +45,9 @@ struct ListingIndex {
   uint32_t unsafeNames = 0;
   uint32_t hiddenByName = 0;
   bool everyNameStored = true;  // every member's stored name is given
+  // Listed directories carry their own stamps (a remote tree's listing): their entries show
+  // them, so a directory and its copy on disk are one version.
+  bool directoryStamps = false;
   // The first file member of each name, made on the first FindListedMember.
   mutable std::unordered_map<std::string_view, uint32_t> firstByName;
 

@@ -74,6 +74,11 @@ Ref<Item> LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pick
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (!archive) return Ref<Item>(EmptyItem());
+  return LevelOfListingBelow(index, std::move(path), std::move(inner), pickerFlag, mask, hostNames);
+}
+
+Ref<Item> LevelOfListingBelow(const ListingIndex& index, Ref<PathName> path, std::string inner, int pickerFlag,
+                              const char* mask, int hostNames) {
   if (mask == nullptr) mask = "*.*";
   for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
 
@@ -119,6 +124,7 @@ Ref<Item> LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pick
 
     VersionFacts facts;
     facts.attributes = 0x10;
+    if (directory && member.directoryMember && index.directoryStamps) facts.stamp = member.stamp;
     if (!directory) {
       facts.size = member.length;
       facts.attributes = member.attributes;

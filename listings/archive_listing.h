@@ -11,6 +11,8 @@
 //   if (IsEmptyItem(level.get())) ...                             // unreadable
 #pragma once
 
+#include <string>
+
 #include "names/path_name.h"
 #include "foundation/ref.h"
 
@@ -28,3 +30,7 @@ Ref<Item> ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask,
 // decides whether it is a file or a folded subdirectory.
 Ref<Item> LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFlag, const char* mask,
                      int hostNames = 0);
+// The same with the inner path given: the names below the listed tree's root joined with "\\"
+// (a remote tree's listing is one, listings/remote_listing.h).
+Ref<Item> LevelOfListingBelow(const ListingIndex& index, Ref<PathName> path, std::string inner, int pickerFlag,
+                          const char* mask, int hostNames = 0);

@@ -10,6 +10,8 @@
 #include "names/name_tool.h"
 #include "names/path_name.h"
 #include "listings/archive_listing.h"
+#include "listings/remote_listing.h"
+#include "names/remote_path.h"
 #include "names/name_match.h"
 #include "foundation/collection.h"
 #include "foundation/block_heap.h"
@@ -54,8 +56,10 @@ int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask,
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (IsAbsent(path.get())) return 0;
   ranOutOfRoom = false;
-  if (archive) {
-    Ref<Item> level(ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames));
+  const bool remote = IsOnRemote(path.get());
+  if (archive || remote) {
+    Ref<Item> level(remote ? ListRemoteLevel(std::move(path), directoriesOnly, mask, hostNames)
+                           : ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames));
     if (IsEmptyItem(level.get())) return -1;
     // The sink merges what it takes beside the level, which stands whole here: room for that.
     if (!HeapHasRoomFor(std::size_t(static_cast<Collection*>(level.get())->count) * kMergeRoomPerEntry)) {
@@ -106,6 +110,10 @@ Ref<Item> ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mas
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (IsAbsent(path.get())) return Ref<Item>(EmptyCollection());
+  if (IsOnRemote(path.get())) {
+    ranOutOfRoom = false;
+    return ListRemoteLevel(std::move(path), directoriesOnly, mask, hostNames);
+  }
   if (archive) {
     ranOutOfRoom = false;
     return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames);

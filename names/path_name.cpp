@@ -11,6 +11,7 @@
 
 #include "names/archive_type.h"
 #include "names/path_text.h"
+#include "names/remote_path.h"
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
@@ -84,7 +85,14 @@ Ref<PathName> MakePathName(std::string_view text) {
   // and its type taken from its "["; a name that is then empty or "." names no component and
   // ".." steps up (never above the drive), so every place has one path whatever the text.
   Ref<PathName> path;
-  for (std::size_t start = 0; start <= text.size();) {
+  std::size_t start = 0;
+  if (IsRemoteText(text)) {
+    // The remote root is one component, its text as typed.
+    start = RemoteRootLength(text);
+    path = MakeComponent(nullptr, Adopt(InternText(text.substr(0, start))), Adopt(InternText(kRemoteType)));
+    ++start;
+  }
+  while (start <= text.size()) {
     std::size_t slash = text.find('\\', start);
     std::string_view piece =
         text.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
@@ -114,6 +122,7 @@ std::string TypedByHostName(std::string dosPath, std::string_view hostText) {
   // says .GZ) takes that type, as Enter on its row does, unless a type was given.
   const std::size_t last = hostText.find_last_of("/\\");
   const std::string_view name = last == std::string_view::npos ? hostText : hostText.substr(last + 1);
+  if (IsRemoteText(dosPath)) return dosPath;  // a remote tree's files are never archives here
   if (name.find('[') != std::string_view::npos || dosPath.find('[') != std::string::npos) return dosPath;
   if (const ArchiveType* type = ArchiveTypeOfHostName(name)) dosPath += "[" + std::string(type->extension) + "]";
   return dosPath;
@@ -134,6 +143,7 @@ Ref<PathName> ChildOrParent(PathName* path, const char* name, const char* type) 
 std::string DosPath(const PathName* path) {
   if (path->parent == nullptr) {
     std::string text(path->name->View());
+    if (path->type->View() == kRemoteType) return text;
     if (!text.empty() && text.back() == ':') text += '\\';
     return text;
   }
@@ -155,6 +165,8 @@ std::string DisplayPath(const PathName* path) {
   if (path->parent != nullptr) {
     text = DisplayPath(path->parent.get());
     text += '\\';
+  } else if (path->type->View() == kRemoteType) {
+    return std::string(path->name->View());  // a remote root in its own form
   }
   text += path->name->View();
   if (path->type->View() != DefaultType(path->name->View())) {

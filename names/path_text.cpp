@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "names/remote_path.h"
 #include "foundation/block_heap.h"
 #include "platform/dos/dos.h"
 
@@ -45,7 +46,26 @@ int DriveOf(const char* text) {
 
 }  // namespace
 
+namespace {
+char* JoinLocalPath(const char* directory, const char* relative);
+}  // namespace
+
 char* JoinPath(const char* directory, const char* relative) {
+  // A remote root stands as typed: the names below it are joined and normalised as below a
+  // drive, and ".." stops at the root.
+  const std::string_view text(directory != nullptr ? directory : "");
+  if (!IsRemoteText(text)) return JoinLocalPath(directory, relative);
+  const std::size_t rootLength = RemoteRootLength(text);
+  std::string below = "R:" + std::string(text.substr(rootLength));
+  char* joined = JoinLocalPath(below.c_str(), relative);
+  std::string result = std::string(text.substr(0, rootLength)) + (joined + 2);
+  FreeBlock(joined);
+  return NewText(result);
+}
+
+namespace {
+
+char* JoinLocalPath(const char* directory, const char* relative) {
   std::string s = directory != nullptr ? directory : "";
   std::string rel = relative != nullptr ? relative : "";
   if (!s.empty() && !rel.empty() && s.back() != '\\') s += '\\';
@@ -89,6 +109,8 @@ char* JoinPath(const char* directory, const char* relative) {
   return NewText(s);
 }
 
+}  // namespace
+
 char* CurrentDirectoryOf(const char* text) {
   int drive = (text != nullptr && text[0] != '\0') ? Upper(text[0]) - 'A' : dos::GetDrive();
   std::string directory;
@@ -104,6 +126,12 @@ char* CurrentDirectoryOf(const char* text) {
 
 char* FullPath(const char* text) {
   if (text == nullptr) text = "";
+  if (IsRemoteText(text)) {
+    char* result = JoinPath(text, "");
+    std::size_t n = std::strlen(result);
+    if (n > RemoteRootLength(result) && result[n - 1] == '\\') result[n - 1] = '\0';
+    return result;
+  }
   int drive = DriveOf(text);
   const char* rest = HasDrive(text) ? text + 2 : text;
   char root[3] = {char('A' + drive), ':', '\0'};

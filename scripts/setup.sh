@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?build directory}; shift
 
 packages=(g++ cmake ninja-build pkg-config libncurses-dev googletest libgtest-dev
-          libarchive-dev libxxhash-dev tmux zip unzip jlha-utils arc unar
+          libarchive-dev libxxhash-dev tmux zip unzip jlha-utils arc unar rclone openssh-client
           tar gzip bzip2 xz-utils zstd lz4 ncompress 7zip cpio genisoimage dpkg rpm)
 missing=()
 for p in "${packages[@]}"; do

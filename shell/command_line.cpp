@@ -40,6 +40,8 @@ const char kUsageText[] =
     "  PATH             searched for the archivers after TEV's own directories\n"
     "  PAGER            the File Viewer's pager, F3 (less)\n"
     "  EDITOR           the File Viewer's editor, F4 (vi)\n"
+    "  RCLONE_CONFIG    the rclone configuration of remote trees (REMOTE:path)\n"
+    "  RCLONE_CONTIMEOUT, RCLONE_TIMEOUT  rclone's time-outs there (15s, 30s)\n"
     "  LANG, LC_ALL, LC_CTYPE  the terminal's character set\n"
     "\n"
     "F10: the commands where you are. F1: the manual. Esc: quit (TEV asks first).\n"

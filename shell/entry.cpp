@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "names/path_name.h"
+#include "names/remote_path.h"
 #include "foundation/block_heap.h"
 #include "foundation/fatal_error.h"
 #include "foundation/lru_heap.h"
@@ -161,7 +162,7 @@ int RunTev(int argc, char** argv) {
         // The paths in their order, read into one FileDir; the first that cannot be added
         // ends the list.
         for (const std::string& argument : line.paths) {
-          texts.push_back(TypedByHostName(dos::ArgumentToDosPath(argument), argument));
+          texts.push_back(TypedByHostName(ArgumentToPathText(argument), argument));
         }
         added = viewer->AddPaths(texts).ok();
       } else {

@@ -24,6 +24,7 @@
 #include "names/host_names.h"
 #include "names/name_entry.h"
 #include "names/path_name.h"
+#include "names/remote_path.h"
 #include "names/path_text.h"
 #include "names/version.h"
 #include "writes/copy_tree.h"
@@ -127,7 +128,7 @@ void FillAndFocus(Dialog* dialog, LineEditor* field, const std::string& text) {
 
 // A path typed into a field, in the command line's forms: "/" as a separator, host paths,
 // relative paths, long names and blanks, each brought to its DOS form.
-Ref<PathName> TypedPath(LineEditor* field) { return ParsePath(dos::ArgumentToDosPath(field->buffer)); }
+Ref<PathName> TypedPath(LineEditor* field) { return ParsePath(ArgumentToPathText(field->buffer)); }
 
 // A field that takes a path or a new name, which may hold blanks and any host character.
 LineEditor* PathField(Pane* dialog, const char* initial, const char* title) {

@@ -141,6 +141,12 @@ bool Walk(int drive, const std::vector<Part>& parts, Resolved& r) {
 }
 
 int DriveOf(std::string_view path, int& drive, bool& absolute, std::vector<std::string_view>& parts) {
+  // A colon after more than one character before any separator names no drive ("srv:tree"
+  // is a remote tree, never a directory below the current one): nothing is read or made there.
+  std::size_t colon = path.find(':');
+  if (colon != std::string_view::npos && colon != 1 && path.substr(0, colon).find_first_of("\\/") == std::string_view::npos) {
+    return FailWith(kNoSuchDevice);
+  }
   SplitDosPath(path, drive, absolute, parts);
   if (drive < 0) drive = Drives().current;
   if (Drives().root[drive].empty()) return FailWith(kNoSuchDevice);

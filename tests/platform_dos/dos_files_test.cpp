@@ -232,3 +232,27 @@ TEST_F(DosFiles, RemovingTheTemporaryDirectoryNeverFollowsLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A remote tree's text ("srv:tree\X") names no drive; before, it was taken as a directory
+// "srv:tree" below the current one, so a write meant for the remote landed on local disk.
+TEST_F(DosFiles, RemoteTextsAreNoPathsOfTheCurrentDirectory) {
+  ASSERT_EQ(dos::SelectDrive(3), 0);
+  ASSERT_EQ(dos::ChangeDirectory("D:\\"), 0);
+  MakeDir("srv:tree");
+  MakeFile("srv:tree/OLD.TXT", "kept");
+  for (const char* path : {"srv:tree\\NEW.TXT", "srv:tree", ":sftp,host=h:tree\\NEW.TXT"}) {
+    EXPECT_LT(dos::Create(path), 0) << path;
+    EXPECT_NE(dos::MakeDirectory(path), 0) << path;
+    EXPECT_FALSE(dos::ToHostPath(path).has_value()) << path;
+  }
+  EXPECT_NE(dos::Delete("srv:tree\\OLD.TXT"), 0);
+  EXPECT_LT(dos::Open("srv:tree\\OLD.TXT"), 0);
+  EXPECT_EQ(access(Host("srv:tree/NEW.TXT").c_str(), F_OK), -1);
+  EXPECT_EQ(ReadHost(Host("srv:tree/OLD.TXT")), "kept");
+  // A drive's colon and a name past a separator are as before.
+  EXPECT_TRUE(dos::ToHostPath("D:\\SRV").has_value());
+}
+
+}  // namespace
