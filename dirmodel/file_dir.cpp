@@ -25,6 +25,7 @@
 #include "interaction/message_box.h"
 #include "interaction/work_progress.h"
 #include "listings/list_directory.h"
+#include "platform/dos/dos_errors.h"
 #include "names/host_names.h"
 #include "names/name_entry.h"
 #include "names/path_name.h"
@@ -202,24 +203,23 @@ int ReadPathInto(FileDir* f, PathName* path) {
     f->totals.Reset(totals.Result());
   }
   RebuildKeyList(f);
-  int read = 0;
   {
     ListingMerge merge(f->fileRowTool.get(), Adopt(f->names.Take()));
     // The rows that are no file sort first: "{ Parent }", then "{ Pick-Present-PATH }".
     if (path->parent != nullptr) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kParentEntry).Take());
     if (pickerFlag != 0) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry).Take());
-    read = ReadDirectoryInto(Obligated(path), pickerFlag, mask->Text(), hostNames, merge);
+    Result read = ReadDirectoryInto(Obligated(path), pickerFlag, mask->Text(), hostNames, merge);
     // Entries gathered for one pass need their nodes beside them: about this much room each.
     constexpr std::size_t kMergeBytesPerEntry = 80;
-    bool noRoom = read != 0 ? ListingRanOutOfRoom()
-                            : !HeapHasRoomFor(merge.Gathered() * kMergeBytesPerEntry);
+    bool noRoom = !read ? read.error == dos::kNotEnoughMemory
+                        : !HeapHasRoomFor(merge.Gathered() * kMergeBytesPerEntry);
     if (progress.Abandoned()) return kReadAbandoned;
     if (noRoom) {
       ShowMessage("Path ", DisplayPath(path).c_str(),
                   " is unreadable: the heap is full (a larger one: --heap or TEV_HEAP).");
       return 1;
     }
-    if (read != 0) {
+    if (!read) {
       ShowMessage("Path ", DisplayPath(path).c_str(), " is unreadable.");
       return 1;
     }
