@@ -99,7 +99,7 @@ std::string RelativeText(const std::vector<PathStep>& steps, int hostNames) {
   return text;
 }
 
-PathName* CopyPath(PathName* root, const std::string& aliasPath, const char* lastType) {
+Ref<PathName> CopyPath(PathName* root, const std::string& aliasPath, const char* lastType) {
   Ref<PathName> path = Ref<PathName>::Obligated(root);
   std::size_t from = 0;
   while (from <= aliasPath.size()) {
@@ -110,7 +110,7 @@ PathName* CopyPath(PathName* root, const std::string& aliasPath, const char* las
     path = ChildOrParent(path.get(), name.c_str(), last ? lastType : "");
     from = to + 1;
   }
-  return path.Take();
+  return path;
 }
 
 struct DifferenceWalk::Level {

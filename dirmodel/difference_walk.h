@@ -68,7 +68,7 @@ struct DifferenceRow {
 std::string RelativeText(const std::vector<PathStep>& steps, int hostNames);
 // The path of a tree's copy of a row (one user): the root followed by the alias path, the
 // last step with `lastType` (null: its default type).
-PathName* CopyPath(PathName* root, const std::string& aliasPath, const char* lastType);
+Ref<PathName> CopyPath(PathName* root, const std::string& aliasPath, const char* lastType);
 
 class DifferenceWalk {
  public:
