@@ -25,6 +25,7 @@
 #include "interaction/message_box.h"
 #include "interaction/work_progress.h"
 #include "listings/list_directory.h"
+#include "platform/dos/dos_errors.h"
 #include "names/host_names.h"
 #include "names/name_entry.h"
 #include "names/path_name.h"
@@ -85,10 +86,10 @@ FileDir* FileDir::MTryUFileDir(Ref<DirKey> key, Ref<FileDir> value, int mode) {
   Ref<MemoEntry1> entry(MemoFindU(&fileDirTag, key.Take()));
   if (mode == 0) {
     if (!entry->HasResult()) {
-      int outcome = 0;
+      Result outcome = Result::Done();
       FileDir* built = BuildFileDir(borrowed, &outcome).Take();
       // An abandoned reading is no result: the next request reads again.
-      if (outcome == kReadAbandoned) return nullptr;
+      if (outcome.abandoned) return nullptr;
       entry->MSetResultV(built);
     }
     return static_cast<FileDir*>(entry->MGetResultU(0));
@@ -145,22 +146,23 @@ Ref<FileDir> ChangePaths(FileDir* d, PathName* remove, PathName* add) {
   return Ref<FileDir>(FileDir::MTryUFileDir(std::move(key), std::move(derived), 2));
 }
 
-Ref<FileDir> BuildFileDir(DirKey* key, int* outcome, const std::vector<PathName*>* order) {
+Ref<FileDir> BuildFileDir(DirKey* key, Result* outcome, const std::vector<PathName*>* order) {
   Ref<FileDir> f(NewFileDir(key));
   f->archiveModeOverride = int16_t(ArchiveModeOfPaths(key->paths.get()));
   RebuildKeyList(f.get());
-  int result = 0;
+  Result result = Result::Done();
   if (order != nullptr) {
     for (PathName* path : *order) {
-      if (result == 0) result = ReadPathInto(f.get(), path);
+      if (result) result = ReadPathInto(f.get(), path);
     }
   } else {
     ForEachItem(key->paths, [&](Item* path) {
-      if (result == 0) result = ReadPathInto(f.get(), static_cast<PathName*>(path));
+      if (result) result = ReadPathInto(f.get(), static_cast<PathName*>(path));
     });
   }
-  if (outcome != nullptr) *outcome = result;
-  if (result != 0) return nullptr;
+  const bool read = result.ok();
+  if (outcome != nullptr) *outcome = std::move(result);
+  if (!read) return nullptr;
   f->archiveModeOverride = -1;
   return Ref<FileDir>(f.Take());
 }
@@ -182,13 +184,13 @@ Ref<FileDir> ExtendFileDir(FileDir* d, PathName* path) {
   f->totals.Reset(static_cast<Collection*>(d->totals->MCopyUHashItem()));
   f->keyRowTool.Reset(new KeyRowTool(f.get()));
   RebuildKeyList(f.get());
-  if (ReadPathInto(f.get(), path) != 0) return nullptr;
+  if (!ReadPathInto(f.get(), path)) return nullptr;
   return Ref<FileDir>(f.Take());
 }
 
-int ReadPathInto(FileDir* f, PathName* path) {
+Result ReadPathInto(FileDir* f, PathName* path) {
   Ref<DirKey> key(ChangeDirKey(f->key.get(), nullptr, path));
-  if (!key) return 1;
+  if (!key) return Result::Failed("reading", dos::kNoError, DosPath(path));
   WorkProgress progress("Reading and sorting directory.", DisplayPath(path));
   progress.SetUnit("entries read");
   // The path's total and key come first: the entries are merged (and counted) as they are read.
@@ -202,33 +204,33 @@ int ReadPathInto(FileDir* f, PathName* path) {
     f->totals.Reset(totals.Result());
   }
   RebuildKeyList(f);
-  int read = 0;
   {
     ListingMerge merge(f->fileRowTool.get(), Adopt(f->names.Take()));
     // The rows that are no file sort first: "{ Parent }", then "{ Pick-Present-PATH }".
     if (path->parent != nullptr) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kParentEntry).Take());
     if (pickerFlag != 0) merge.MTakeV(MakeNameEntry(nullptr, 0, nullptr, kPresentPathEntry).Take());
-    read = ReadDirectoryInto(Obligated(path), pickerFlag, mask->Text(), hostNames, merge);
+    Result read = ReadDirectoryInto(Obligated(path), pickerFlag, mask->Text(), hostNames, merge);
     // Entries gathered for one pass need their nodes beside them: about this much room each.
     constexpr std::size_t kMergeBytesPerEntry = 80;
-    bool noRoom = read != 0 ? ListingRanOutOfRoom()
-                            : !HeapHasRoomFor(merge.Gathered() * kMergeBytesPerEntry);
-    if (progress.Abandoned()) return kReadAbandoned;
+    bool noRoom = !read ? read.error == dos::kNotEnoughMemory
+                        : !HeapHasRoomFor(merge.Gathered() * kMergeBytesPerEntry);
+    if (progress.Abandoned()) return Result::Failed("reading", dos::kNoError, DosPath(path)).Abandoned();
     if (noRoom) {
       ShowMessage("Path ", DisplayPath(path).c_str(),
                   " is unreadable: the heap is full (a larger one: --heap or TEV_HEAP).");
-      return 1;
+      return Result::Failed("reading", dos::kNotEnoughMemory, DosPath(path));
     }
-    if (read != 0) {
+    if (!read) {
       ShowMessage("Path ", DisplayPath(path).c_str(), " is unreadable.");
-      return 1;
+      return Result::Failed("reading", read.error, DosPath(path));  // told: not abandoned here
     }
     progress.SetUnit("entries merged");
     f->names = merge.Finish();
   }
   NoteLongestName(f);
   // Abandoned while merging: f is counted half-way and its builder drops it.
-  return progress.Abandoned() ? kReadAbandoned : 0;
+  if (progress.Abandoned()) return Result::Failed("reading", dos::kNoError, DosPath(path)).Abandoned();
+  return Result::Done();
 }
 
 void InvalidateUnder(PathName* path) {

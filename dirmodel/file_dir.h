@@ -19,6 +19,7 @@
 #include "foundation/hash_package.h"
 #include "foundation/package.h"
 #include "foundation/ref.h"
+#include "foundation/result.h"
 
 class Collection;
 class DirKey;
@@ -72,9 +73,9 @@ Ref<FileDir> WithPaths(FileDir* d, Ref<Collection> paths);
 // The FileDir for d's paths and mask in the other view (1: host names, 0: 8.3 names).
 Ref<FileDir> WithHostNames(FileDir* d, int hostNames);
 // A new FileDir of the key's paths (borrowed key), or null on the first unreadable path or
-// when the reading was abandoned; `outcome` (if given) gets ReadPathInto's result.
+// when the reading was abandoned; `outcome` (if given) gets how the reading ended.
 // With `order` (the key's paths, borrowed) the paths are read in that order.
-Ref<FileDir> BuildFileDir(DirKey* key, int* outcome = nullptr, const std::vector<PathName*>* order = nullptr);
+Ref<FileDir> BuildFileDir(DirKey* key, Result* outcome = nullptr, const std::vector<PathName*>* order = nullptr);
 // The FileDir of the key, built with its paths read in `order` (the key's paths
 // as the user named them, borrowed) and cached, or the cached one; null when a path was
 // unreadable or the reading was abandoned. The start reads all its paths into one FileDir
@@ -82,12 +83,12 @@ Ref<FileDir> BuildFileDir(DirKey* key, int* outcome = nullptr, const std::vector
 Ref<FileDir> FileDirReadInOrder(Ref<DirKey> key, const std::vector<PathName*>& order);
 // A copy of d sharing what is not counted into, with path (borrowed) read into it; or null.
 Ref<FileDir> ExtendFileDir(FileDir* d, PathName* path);
-// Reads path (borrowed) into f, merging its entries as they are read: 0, 1 when the path is
-// unreadable or the duplicate message was abandoned, kReadAbandoned when the user abandoned
-// the reading itself (Esc while it showed its progress). On anything but 0, f may be
-// half-built and must be dropped.
-constexpr int kReadAbandoned = 2;
-int ReadPathInto(FileDir* f, PathName* path);
+// Reads path (borrowed) into f, merging its entries as they are read. Done, or failed with
+// the path when it is unreadable (the system's error; kNotEnoughMemory when the heap ran
+// short) or the duplicate message was abandoned; marked abandoned when the user abandoned
+// the reading itself (Esc while it showed its progress). On a failure f may be half-built
+// and must be dropped.
+Result ReadPathInto(FileDir* f, PathName* path);
 // Forgets the cached FileDir of every key with a path at or below path (borrowed).
 void InvalidateUnder(PathName* path);
 // Takes a deleted file (borrowed) out of every live FileDir, without reading the disk. `host`

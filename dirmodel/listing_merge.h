@@ -8,7 +8,7 @@
 // the names' order, and merged in one pass into a balanced collection built at the end.
 //
 //   ListingMerge merge(f->fileRowTool.get(), Adopt(f->names.Take()));
-//   if (ReadDirectoryInto(path, 0, "*.*", 0, merge) == 0) ...
+//   if (ReadDirectoryInto(path, 0, "*.*", 0, merge)) ...
 //   f->names = merge.Finish();
 #pragma once
 #include <cstddef>

@@ -65,7 +65,8 @@ void ByteReader::Restrict(int64_t lowBound, int64_t highBound) {
 bool ByteReader::Load(int64_t offset, int64_t at) {
   if (failed != 0) return false;
   block = nullptr;
-  FileBlock* b = ReadBlock(owner.get(), offset);
+  Ref<FileBlock> fresh = ReadBlock(owner.get(), offset);
+  FileBlock* b = fresh.get();
   if (b == nullptr) {
     failed = 1;
     MReportErrorI("read()", dos::LastError());
@@ -73,7 +74,7 @@ bool ByteReader::Load(int64_t offset, int64_t at) {
     first = last = current = nullptr;
     return false;
   }
-  block.Reset(b);
+  block = std::move(fresh);
   int64_t start = b->offset > low ? b->offset : low;
   int64_t end = b->end < high ? b->end : high;
   if (offset >= end || offset < start) {

@@ -11,7 +11,7 @@ Tool* (*maker)() = nullptr;
 
 void SetDefaultLineTool(Tool* (*make)()) { maker = make; }
 
-Tool* MakeDefaultLineTool() {
+Ref<Tool> MakeDefaultLineTool() {
   if (maker == nullptr) FatalError("no default line tool installed");
-  return maker();
+  return Ref<Tool>(maker());
 }

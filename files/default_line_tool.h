@@ -4,9 +4,10 @@
 // with the viewer, a layer up; the program's table of global objects installs its maker here.
 #pragma once
 
-class Tool;
+#include "foundation/ref.h"
+#include "foundation/tool.h"
 
 // Installs the maker of the default tool (null: none).
 void SetDefaultLineTool(Tool* (*make)());
 // A new default tool, one user; a fatal error when no maker is installed.
-Tool* MakeDefaultLineTool();
+Ref<Tool> MakeDefaultLineTool();

@@ -59,7 +59,7 @@ FileBlock::~FileBlock() {
 
 UnequalFunction FileBlock::MGetUnequalPFI() { return UnequalBlocks; }
 
-FileBlock* ReadBlock(OpenFile* file, int64_t offset) {
+Ref<FileBlock> ReadBlock(OpenFile* file, int64_t offset) {
   static MemoTag tag;
   if (offset < 0) offset = 0;
   int64_t start = offset - offset % FileBlock::kSize;
@@ -71,5 +71,5 @@ FileBlock* ReadBlock(OpenFile* file, int64_t offset) {
     block->end = start + n;
     MSetResultV(entry.get(), block.Take());
   }
-  return static_cast<FileBlock*>(MGetResultU(entry.get(), 0));
+  return Ref<FileBlock>(static_cast<FileBlock*>(MGetResultU(entry.get(), 0)));
 }

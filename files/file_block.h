@@ -34,4 +34,4 @@ void ForgetReadAhead();
 
 // The block holding offset (a negative offset reads block 0), one user; null when the read
 // failed (LastError() holds the error). Borrows file.
-FileBlock* ReadBlock(OpenFile* file, int64_t offset);
+Ref<FileBlock> ReadBlock(OpenFile* file, int64_t offset);

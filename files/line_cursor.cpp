@@ -42,7 +42,7 @@ void LineCursor::Stand(int64_t start, int64_t end) {
 }
 
 LineSpan* LineCursor::Span() {
-  if (span_ == nullptr) span_.Reset(MakeLineSpan(name_, start_, end_));
+  if (span_ == nullptr) span_ = MakeLineSpan(name_, start_, end_);
   return span_.get();
 }
 
@@ -347,9 +347,9 @@ std::size_t LineCursor::CopyRow(uint8_t* out, std::size_t max, bool* more) {
   return copied;
 }
 
-LineCursor* MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool, int64_t pieceLength) {
-  if (tool == nullptr) tool = Adopt(MakeDefaultLineTool());
-  auto* cursor = new LineCursor(std::move(file), std::move(tool));
+std::unique_ptr<LineCursor> MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool, int64_t pieceLength) {
+  if (tool == nullptr) tool = MakeDefaultLineTool();
+  auto cursor = std::make_unique<LineCursor>(std::move(file), std::move(tool));
   if (pieceLength > 0) cursor->CutLongLines(pieceLength);
   cursor->Forward(1);
   return cursor;

@@ -25,7 +25,7 @@
 // offset lies past the new end (the lines above the cursor vanished), it stands on the new
 // last row. Reloads() counts these readings, so the list knows to paint every row again.
 //
-//   LineCursor* c = MakeLineCursor(file.Share(), nullptr);   // on the first line
+//   std::unique_ptr<LineCursor> c = MakeLineCursor(file.Share(), nullptr);   // on the first line
 //   for (Item* row; (row = c->Current()) != nullptr; c->Forward(1)) draw(row);
 //   delete c;
 #pragma once
@@ -117,7 +117,7 @@ class LineCursor : public Cursor {
 
 // A line cursor on the first row of the file; pieces of at most pieceLength bytes when not
 // 0 (CutLongLines). A null tool is replaced by JunkFilterTool("NO HEADING", 0).
-LineCursor* MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool, int64_t pieceLength = 0);
+std::unique_ptr<LineCursor> MakeLineCursor(Ref<OpenFile> file, Ref<::Tool> tool, int64_t pieceLength = 0);
 
 // Copies the current line, its line feed included, into buffer: at most size - 1 bytes and a
 // terminating zero. The number copied when the line fitted; -1 when the buffer filled first

@@ -26,4 +26,4 @@ class LineSpan : public HashItem {
 
 // The one shared span of the file named `name` (interned) from start to end,
 // hashed by a mix of start + end.
-LineSpan* MakeLineSpan(Ref<TextItem> name, int64_t start, int64_t end);
+Ref<LineSpan> MakeLineSpan(Ref<TextItem> name, int64_t start, int64_t end);

@@ -25,6 +25,7 @@
 #include "foundation/ref.h"
 #include "foundation/text_item.h"
 #include "interaction/message_box.h"
+#include "platform/dos/dos_errors.h"
 #include "platform/names83/names83.h"
 
 namespace {
@@ -46,6 +47,12 @@ std::string StoredComponent(std::string_view stored, std::size_t n) {
   return std::string(stored.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
+// The EmptyItem of a level that cannot be read, with why when the caller asked.
+Ref<Item> Unreadable(Result* why, PathName* path, int error = dos::kNoError) {
+  if (why != nullptr) *why = Result::Failed("reading", error, DosPath(path));
+  return Ref<Item>(EmptyItem());
+}
+
 // Says once per archive and run which members its listing holds that no level shows.
 void NoticeLeftOutMembers(const ListingIndex& index, PathName* archive) {
   if (index.unsafeNames + index.hiddenByName == 0) return;
@@ -57,28 +64,30 @@ void NoticeLeftOutMembers(const ListingIndex& index, PathName* archive) {
 
 }  // namespace
 
-Ref<Item> ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames) {
+Ref<Item> ListArchiveLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames, Result* why) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
-  if (!archive) return Ref<Item>(EmptyItem());
+  if (!archive) return Unreadable(why, path.get());
   const ArchiveType* type = FindArchiveType(archive->type->Text());
-  if (type == nullptr) return Ref<Item>(EmptyItem());
+  if (type == nullptr) return Unreadable(why, path.get());
   const ListingIndex* index = IndexOfArchive(archive.get(), *type);
-  if (index == nullptr) return Ref<Item>(EmptyItem());
+  if (index == nullptr) return Unreadable(why, path.get());
   NoticeLeftOutMembers(*index, archive.get());
-  return LevelOfListing(*index, std::move(path), pickerFlag, mask, hostNames);
+  return LevelOfListing(*index, std::move(path), pickerFlag, mask, hostNames, why);
 }
 
 Ref<Item> LevelOfListing(const ListingIndex& index, Ref<PathName> path, int pickerFlag, const char* mask,
-                     int hostNames) {
+                     int hostNames, Result* why) {
+  if (why != nullptr) *why = Result::Done();
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
-  if (!archive) return Ref<Item>(EmptyItem());
-  return LevelOfListingBelow(index, std::move(path), std::move(inner), pickerFlag, mask, hostNames);
+  if (!archive) return Unreadable(why, path.get());
+  return LevelOfListingBelow(index, std::move(path), std::move(inner), pickerFlag, mask, hostNames, why);
 }
 
 Ref<Item> LevelOfListingBelow(const ListingIndex& index, Ref<PathName> path, std::string inner, int pickerFlag,
-                              const char* mask, int hostNames) {
+                              const char* mask, int hostNames, Result* why) {
+  if (why != nullptr) *why = Result::Done();
   if (mask == nullptr) mask = "*.*";
   for (char& c : inner) c = char(std::toupper(static_cast<unsigned char>(c)));
 
@@ -158,11 +167,10 @@ Ref<Item> LevelOfListingBelow(const ListingIndex& index, Ref<PathName> path, std
     // An archive of more members than the heap can hold is unreadable, never the end of the
     // program: the room is looked at every so many entries, as a disk listing does.
     if (taken.size() % 256 == 0 && !HeapHasRoomFor(0)) {
-      NoteListingRanOutOfRoom();
-      return Ref<Item>(EmptyItem());
+      return Unreadable(why, path.get(), dos::kNotEnoughMemory);
     }
   }
-  if (!valid) return Ref<Item>(EmptyItem());
+  if (!valid) return Unreadable(why, path.get());
   // Built balanced in one pass when the tool's order sorts the entries strictly; otherwise
   // (entries the order calls equal) inserted one by one in listing order.
   std::vector<Item*> listed;

@@ -29,8 +29,6 @@ constexpr int kEntriesPerRoomCheck = 256;
 // What merging an entry takes at most beside the entry (a new entry, version and nodes).
 constexpr std::size_t kMergeRoomPerEntry = 160;
 
-bool ranOutOfRoom = false;
-
 // Whether the path names an existing directory (a drive root: whether the drive exists).
 bool IsExistingDirectory(PathName* path) {
   if (path->parent == nullptr) {
@@ -46,28 +44,25 @@ bool IsExistingDirectory(PathName* path) {
 
 }  // namespace
 
-bool ListingRanOutOfRoom() { return ranOutOfRoom; }
 
-void NoteListingRanOutOfRoom() { ranOutOfRoom = true; }
-
-
-int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames, EntrySink& sink) {
+Result ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames,
+                         EntrySink& sink) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
-  if (IsAbsent(path.get())) return 0;
-  ranOutOfRoom = false;
+  if (IsAbsent(path.get())) return Result::Done();
+  const std::string shown = DosPath(path.get());
   const bool remote = IsOnRemote(path.get());
   if (archive || remote) {
-    Ref<Item> level(remote ? ListRemoteLevel(std::move(path), directoriesOnly, mask, hostNames)
-                           : ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames));
-    if (IsEmptyItem(level.get())) return -1;
+    Result why = Result::Done();
+    Ref<Item> level(remote ? ListRemoteLevel(std::move(path), directoriesOnly, mask, hostNames, &why)
+                           : ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames, &why));
+    if (IsEmptyItem(level.get())) return why;
     // The sink merges what it takes beside the level, which stands whole here: room for that.
     if (!HeapHasRoomFor(std::size_t(static_cast<Collection*>(level.get())->count) * kMergeRoomPerEntry)) {
-      ranOutOfRoom = true;
-      return -1;
+      return Result::Failed("reading", dos::kNotEnoughMemory, shown);
     }
     ConsumeItems(static_cast<Collection*>(level.Take()), [&](Item* entry) { sink.MTakeV(entry); });
-    return 0;
+    return Result::Done();
   }
   std::string folded;
   dos::FindData found;
@@ -76,7 +71,7 @@ int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask,
   // Nothing found is an empty directory; any other failure (no such directory, no right to
   // read it) makes the path unreadable rather than empty.
   if (r != 0 && dos::LastError() != dos::kFileNotFound && dos::LastError() != dos::kNoMoreFiles) {
-    return -1;
+    return Result::Failed("reading", dos::LastError(), shown);
   }
   int sinceRoomCheck = 0;
   bool any = false;
@@ -85,13 +80,10 @@ int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask,
   const bool everyName = mask == nullptr || std::strcmp(mask, "*.*") == 0;  // MatchName takes any name
   for (; r == 0; r = dos::FindNext(found)) {
     // Abandoned by the user: the reading fails rather than end early.
-    if (!StepCurrentWork()) return -1;
+    if (!StepCurrentWork()) return Result::Failed("reading", dos::kNoError, shown).Abandoned();
     if (++sinceRoomCheck == kEntriesPerRoomCheck) {
       sinceRoomCheck = 0;
-      if (!HeapHasRoomFor(0)) {
-        ranOutOfRoom = true;
-        return -1;
-      }
+      if (!HeapHasRoomFor(0)) return Result::Failed("reading", dos::kNotEnoughMemory, shown);
     }
     if (!everyName && !MatchName(mask, MaskedName(found, hostNames, folded))) continue;
     if ((found.attributes & dos::kDirectory) != 0) {
@@ -102,22 +94,17 @@ int ReadDirectoryInto(Ref<PathName> path, int directoriesOnly, const char* mask,
     any = true;
     sink.MTakeV(NameEntryFromFind(found, here.get()).Take());
   }
-  if (!any && !IsExistingDirectory(path.get())) return -1;
-  return 0;
+  if (!any && !IsExistingDirectory(path.get())) return Result::Failed("reading", dos::kPathNotFound, shown);
+  return Result::Done();
 }
 
-Ref<Item> ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames) {
+Ref<Item> ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mask, int hostNames, Result* why) {
+  if (why != nullptr) *why = Result::Done();
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(path.get(), inner));
   if (IsAbsent(path.get())) return Ref<Item>(EmptyCollection());
-  if (IsOnRemote(path.get())) {
-    ranOutOfRoom = false;
-    return ListRemoteLevel(std::move(path), directoriesOnly, mask, hostNames);
-  }
-  if (archive) {
-    ranOutOfRoom = false;
-    return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames);
-  }
+  if (IsOnRemote(path.get())) return ListRemoteLevel(std::move(path), directoriesOnly, mask, hostNames, why);
+  if (archive) return ListArchiveLevel(std::move(path), directoriesOnly, mask, hostNames, why);
   // The search hands the names out in DOS-name order, mostly the listing's order: they are
   // built into one balanced collection at the end (if the tool's order ever disagrees, they
   // are inserted one by one).
@@ -136,7 +123,10 @@ Ref<Item> ListDirectory(Ref<PathName> path, int directoriesOnly, const char* mas
   Ref<NameTool> tool(MakeNameTool(hostNames));
   Gather gather;
   gather.order = tool->MGetOrderPFI();
-  if (ReadDirectoryInto(std::move(path), directoriesOnly, mask, hostNames, gather) != 0) return Ref<Item>(EmptyItem());
+  if (Result read = ReadDirectoryInto(std::move(path), directoriesOnly, mask, hostNames, gather); !read) {
+    if (why != nullptr) *why = std::move(read);
+    return Ref<Item>(EmptyItem());
+  }
   std::vector<Item*> taken;
   taken.swap(gather.entries);  // handed over below
   if (gather.inOrder) return Ref<Item>(CollectionOfItems(taken.data(), taken.size()));

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "foundation/ref.h"
+#include "foundation/result.h"
 #include "names/path_name.h"
 
 // The entries of the remote level that `path` names: a collection of NameEntry items in name
 // order, or EmptyItem() when the tree cannot be listed (told) or holds no such directory.
-Ref<Item> ListRemoteLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames = 0);
+Ref<Item> ListRemoteLevel(Ref<PathName> path, int pickerFlag, const char* mask, int hostNames = 0,
+                          Result* why = nullptr);

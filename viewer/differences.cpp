@@ -41,14 +41,14 @@ bool IsDifference(const NameEntry* entry, int paths, const RowMarks* marks) {
   return !IsSameEverywhere(entry, paths);
 }
 
-Collection* DifferingEntries(FileDir* fileDir, const RowMarks* marks) {
+Ref<Collection> DifferingEntries(FileDir* fileDir, const RowMarks* marks) {
   const int paths = ShownPaths(fileDir);
   CollectionCursor kept(EmptyCollection(), fileDir->fileRowTool.Share());
   ForEachItem(fileDir->names, [&](Item* item) {
     auto* entry = static_cast<NameEntry*>(item);
     if (entry->kind != kFileEntry || IsDifference(entry, paths, marks)) kept.Insert(Obligate(item), 1);
   });
-  return kept.Result();
+  return Ref<Collection>(kept.Result());
 }
 
 void ToggleDifferencesOnly(ListsViewer* viewer) { viewer->ShowDifferencesOnly(!viewer->DifferencesOnly()); }

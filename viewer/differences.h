@@ -11,7 +11,9 @@
 // shown.
 #pragma once
 
-class Collection;
+#include "foundation/collection.h"
+#include "foundation/ref.h"
+
 class FileDir;
 class ListsViewer;
 class NameEntry;
@@ -26,7 +28,7 @@ bool IsDifference(const NameEntry* entry, int paths, const RowMarks* marks);
 
 // The FileDir's entries without those that are no difference (a new collection, one user
 // handed over).
-Collection* DifferingEntries(FileDir* fileDir, const RowMarks* marks);
+Ref<Collection> DifferingEntries(FileDir* fileDir, const RowMarks* marks);
 
 // Turns the differences-only list on or off: the frame's title says so, and the cursor stays
 // on the same entry, or the next one shown.

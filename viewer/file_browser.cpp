@@ -165,12 +165,11 @@ FileBrowser* OpenFileBrowser(Ref<OpenFile> file, const char* heading, const char
   LongWorkSession work;
   console::Console& screen = console::Active();
   const int64_t piece = PieceLengthFor(screen.Width() - 4, screen.Height() - 6);  // as PieceLength()
-  LineCursor* cursor = MakeLineCursor(std::move(file), Adopt<Tool>(new JunkFilterTool(heading, 0, characters)), piece);
-  if (work.Abandoned()) {
-    // The first line was not found: nothing was built yet.
-    delete cursor;
-    return nullptr;
-  }
+  std::unique_ptr<LineCursor> lines =
+      MakeLineCursor(std::move(file), Adopt<Tool>(new JunkFilterTool(heading, 0, characters)), piece);
+  // The first line was not found: nothing was built yet.
+  if (work.Abandoned()) return nullptr;
+  LineCursor* cursor = lines.release();  // the browser built below takes it over
   // The list's own cursor watches the file: a file that grows or shrinks meanwhile is read
   // anew when a movement reaches its end.
   cursor->WatchFile();

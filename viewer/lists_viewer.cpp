@@ -26,7 +26,7 @@ namespace {
 // Cursors over the FileDir's lists, standing on their first rows; the file list holds only
 // the entries that differ when the viewer asks for that, and shows the rows' marks.
 Cursor* NamesCursor(FileDir* d, int differencesOnly, const std::shared_ptr<const RowMarks>& marks) {
-  Collection* names = differencesOnly ? DifferingEntries(d, marks.get()) : d->names.Share();
+  Collection* names = differencesOnly ? DifferingEntries(d, marks.get()).Take() : d->names.Share();
   Cursor* cursor = new CollectionCursor(names, RowToolWithMarks(d, marks).Take());
   cursor->Forward(1);
   return cursor;

@@ -71,22 +71,26 @@ bool ArchiveLevelByAlias(PathName* source) {
 
 // Extracts the files of an archive level into a temporary directory beside the destination's
 // entries, then moves each over its destination; counts the files extracted.
-int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const char* masks,
-                        const std::vector<dos::FindRecord>& entries, int quiet, int32_t* copied) {
+Result ExtractArchiveFiles(PathName* source, PathName* destination, int to, const char* masks,
+                           const std::vector<dos::FindRecord>& entries, int quiet, int32_t* copied) {
   std::string inner;
   Ref<PathName> archive(SplitAtArchive(source, inner));
   const ArchiveType* type = archive ? FindArchiveType(archive->type->Text()) : nullptr;
-  if (type == nullptr) return 1;
+  if (type == nullptr) return Result::Failed("extracting", dos::kNoError, DosPath(source));
   bool anyFile = false;
   for (const dos::FindRecord& e : entries) anyFile = anyFile || (e.attributes & dos::kDirectory) == 0;
-  if (!anyFile) return 0;
+  if (!anyFile) return Result::Done();
   std::string temp;
   if (dos::MakeTemporaryDirectory(to, temp) != 0) {
-    ReportFailure(dos::LastError(), "Unable to create destination directory\n", DosPath(destination).c_str());
-    return 1;
+    const int error = dos::LastError();
+    Result unmade = Result::Failed("creating the destination directory", error, DosPath(destination));
+    if (ReportFailure(error, "Unable to create destination directory\n", DosPath(destination).c_str()) != 0)
+      return std::move(unmade).Abandoned();
+    return unmade;
   }
   std::string tempPath = dos::DosPathOfEntry(to, temp);
-  Ref<Item> listed(ListDirectory(Obligated(source), 0, masks));
+  Result why = Result::Done();
+  Ref<Item> listed(ListDirectory(Obligated(source), 0, masks, 0, &why));
   int failed = 1;
   int32_t extracted = 0;
   bool byAlias = false;  // some member has no stored name
@@ -106,30 +110,42 @@ int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const c
       std::string shown = DosPathOf(source, entry->name) + "\nis a link to " +
                           Printable(index->LinkTarget(*listedMember)) +
                           ", outside the folder it would be copied into.  It is not copied.";
-      if (ShowMessage(shown.c_str()) != 0) failed = 1;
+      if (ShowMessage(shown.c_str()) != 0) {
+        failed = 1;
+        why = Result::Failed("copying", dos::kNoError, DosPathOf(source, entry->name)).Abandoned();
+      }
     });
     CollectionCursor cursor(static_cast<Collection*>(listed.Share()));
     cursor.Forward(1);
-    if (failed == 0)
-      failed = ExtractMembers(*type, archive.get(), inner.c_str(), &cursor, tempPath.c_str(), quiet, &extracted,
-                              &refused) != 0;
+    if (failed == 0) {
+      why = ExtractMembers(*type, archive.get(), inner.c_str(), &cursor, tempPath.c_str(), quiet, &extracted,
+                           &refused);
+      failed = why.ok() ? 0 : 1;
+    }
   }
   if (failed == 0) {
     OpenedDirectory got(dos::OpenSubdirectory(to, temp));
     std::vector<dos::FindRecord> files;
-    if (got.get() < 0 || dos::ReadEntryKinds(got.get(), files) != 0) failed = 1;
+    if (got.get() < 0 || dos::ReadEntryKinds(got.get(), files) != 0) {
+      failed = 1;
+      why = Result::Failed("extracting", dos::LastError(), tempPath);
+    }
     DestinationNames names(to, files, byAlias);
     for (const dos::FindRecord& f : files) {
       if (failed != 0) break;
       if ((f.attributes & dos::kDirectory) != 0 && !f.link) continue;
       if (dos::MoveEntryOver(got.get(), f.host, to, names.HostFor(f)) != 0) {
         std::string shown = DosPathOf(destination, f.name);
-        ReportFailure(dos::LastError(), "CopyFileI: couldn't open for writing: ", shown.c_str());
+        const int error = dos::LastError();
+        why = Result::Failed("copying", error, shown);
+        if (ReportFailure(error, "CopyFileI: couldn't open for writing: ", shown.c_str()) != 0)
+          why = std::move(why).Abandoned();
         failed = 1;
       }
     }
   }
   dos::DiscardTemporary(to, temp);
   if (failed == 0) *copied += extracted;
-  return failed;
+  if (failed != 0 && why.ok()) why = Result::Failed("extracting", dos::kNoError, DosPath(source));
+  return why;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/result.h"
 #include "platform/dos/dos.h"
 
 class PathName;
@@ -26,6 +27,8 @@ bool ArchiveLevelByAlias(PathName* source);
 
 // Extracts the files among `entries` of the archive level `source` into a temporary directory
 // of the open destination directory `to` (shown as `destination`), then moves each over its
-// destination; counts the files extracted. 0, or 1 after a report.
-int ExtractArchiveFiles(PathName* source, PathName* destination, int to, const char* masks,
-                        const std::vector<dos::FindRecord>& entries, int quiet, int32_t* copied);
+// destination; counts the files extracted. Done, or failed with the system's error and the
+// path of what failed (most failures are reported first; marked abandoned when the user left
+// a report with Esc).
+Result ExtractArchiveFiles(PathName* source, PathName* destination, int to, const char* masks,
+                           const std::vector<dos::FindRecord>& entries, int quiet, int32_t* copied);

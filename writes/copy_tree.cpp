@@ -608,7 +608,7 @@ Outcome CopyLevel(const Level& level, const char* masks, int32_t* copied) {
       if (allowed) files.push_back(entry);
     }
     if (!files.empty() &&
-        ExtractArchiveFiles(level.source, level.destination, level.to, masks, files, level.run->quiet, copied) != 0)
+        !ExtractArchiveFiles(level.source, level.destination, level.to, masks, files, level.run->quiet, copied))
       return kFailed;
   } else {
     // In the listing's order: every entry is checked, then copied unless it is a subdirectory.

@@ -16,6 +16,8 @@
 #include "foundation/block_heap.h"
 #include "foundation/cursor.h"
 #include "foundation/ref.h"
+#include "interaction/long_work.h"
+#include "platform/dos/dos_errors.h"
 
 namespace {
 
@@ -30,17 +32,18 @@ std::string MemberName(const char* inner, const char* name) {
 
 }  // namespace
 
-int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner, Cursor* entries,
-                   const char* destination, int quiet, int32_t* copied,
-                   const std::unordered_set<std::string>* passOver) {
+Result ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner, Cursor* entries,
+                      const char* destination, int quiet, int32_t* copied,
+                      const std::unordered_set<std::string>* passOver) {
   (void)quiet;  // failures of the archiver are always shown: they lose the user's files
   int32_t ignored = 0;
   if (copied == nullptr) copied = &ignored;
   Ref<PathName> data(WithType(archive, "DATA"));
+  const std::string shown = DosPath(archive);
   Ref<LocalFile> source(ArchiveFile(data.get()));
-  if (!source) return 1;
+  if (!source) return Result::Failed("extracting", dos::kNoError, shown);
   Ref<LocalFile> capture(NewTempFile());
-  if (!capture) return 1;
+  if (!capture) return Result::Failed("extracting", dos::LastError(), shown);
   if (inner == nullptr) inner = "";
   AskForStoredNames();
 
@@ -66,15 +69,19 @@ int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner
       ++members;
       entries->Forward(1);
     }
-    if (members == 0) return 0;
+    if (members == 0) return Result::Done();
     Ref<LocalFile> listFile;
     if (type.listFileSyntax != nullptr) {
       listFile = WriteListFile(names);  // closed and checked before the archiver runs
-      if (!listFile) return 1;
+      if (!listFile) return Result::Failed("extracting", dos::LastError(), shown);
       command += type.listFileSyntax;
       command += listFile->path;
     }
-    if (RunAndReport(command.c_str(), capture->path, destination) != 0) return 1;
+    if (RunAndReport(command.c_str(), capture->path, destination) != 0) {
+      Result failed = Result::Failed("extracting", dos::kNoError, shown);
+      if (WorkAbandoned()) return std::move(failed).Abandoned();
+      return failed;
+    }
     *copied += members;
   }
 }

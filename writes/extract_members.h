@@ -8,11 +8,13 @@
 // the name its listing's stored field gives (the name it is stored under).
 //
 //   int copied = 0;
-//   int failed = ExtractMembers(*type, archive, "SUB", cursor, "D:\\COPY", 0, &copied);
+//   Result extracted = ExtractMembers(*type, archive, "SUB", cursor, "D:\\COPY", 0, &copied);
 #pragma once
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+
+#include "foundation/result.h"
 
 class ArchiveType;
 class Cursor;
@@ -20,8 +22,9 @@ class PathName;
 
 // Extracts the file entries (NameEntry items; subdirectory entries, and those whose names
 // `passOver` holds, are passed over) from the cursor's current position on. Borrows
-// everything; `copied` counts the files of the batches that succeeded. 0 when every batch
-// succeeded, 1 after a reported failure.
-int ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner, Cursor* entries,
-                   const char* destination, int quiet, int32_t* copied,
-                   const std::unordered_set<std::string>* passOver = nullptr);
+// everything; `copied` counts the files of the batches that succeeded. Done when every batch
+// succeeded; otherwise failed with the archive's path (the system's error when a file could
+// not be had), after a report unless the user stopped the archiver (marked abandoned).
+Result ExtractMembers(const ArchiveType& type, PathName* archive, const char* inner, Cursor* entries,
+                      const char* destination, int quiet, int32_t* copied,
+                      const std::unordered_set<std::string>* passOver = nullptr);

@@ -452,9 +452,10 @@ TEST_F(ArchiveTest, AListingTooLargeForTheHeapIsUnreadableNotFatal) {
     HeapPackage& heap = TheHeap();
     // What is used now, and 6 MB more: far less than 30,000 entries need.
     heap.SetLimit(heap.Limit() - heap.Room() + (std::size_t(6) << 20));
-    Ref<Item> level(ListDirectory(ParsePath("D:\\BIG.ZIP"), 0, "*.*"));
+    Result why = Result::Done();
+    Ref<Item> level(ListDirectory(ParsePath("D:\\BIG.ZIP"), 0, "*.*", 0, &why));
     std::printf("%s %s", IsEmptyItem(level.get()) ? "unreadable" : "listed",
-                ListingRanOutOfRoom() ? "no-room" : "room");
+                why.error == dos::kNotEnoughMemory ? "no-room" : "room");
   });
   EXPECT_EQ(r.exitCode, 0) << r.standardError;
   EXPECT_EQ(r.standardOutput, "unreadable no-room");

@@ -34,7 +34,7 @@ int32_t ExtractLevel(const std::string& archive, const std::string& inner, const
   CollectionCursor cursor(static_cast<Collection*>(entries.Share()));
   cursor.Forward(1);
   int32_t copied = 0;
-  *failed = ExtractMembers(*type, path.get(), inner.c_str(), &cursor, destination, 0, &copied);
+  *failed = ExtractMembers(*type, path.get(), inner.c_str(), &cursor, destination, 0, &copied).ok() ? 0 : 1;
   return copied;
 }
 
