@@ -32,7 +32,7 @@ std::vector<PathName*> Roots(ListsViewer* viewer) {
 }
 
 // The paths written to: every one on disk, or those the user picks one by one.
-std::vector<std::size_t> AskTargets(const std::vector<PathName*>& roots, int hostNames) {
+std::vector<std::size_t> AskTargets(const std::vector<PathName*>& roots, int hostNames, const std::string& what) {
   std::vector<std::size_t> onDisk;
   std::string list;
   for (std::size_t i = 0; i < roots.size(); ++i) {
@@ -41,7 +41,8 @@ std::vector<std::size_t> AskTargets(const std::vector<PathName*>& roots, int hos
     list += "\n  " + ShownPath(roots[i], hostNames);
   }
   if (onDisk.empty()) return onDisk;
-  if (AskYesNo("Bring up to date: write to every shown path, from the others?", list.c_str(),
+  if (AskYesNo(("Bring up to date " + what + " and all below it:\nwrite to every shown path, from the others?").c_str(),
+               list.c_str(),
                "\n\n(No: choose the paths written to, one question each.)") == 0)
     return onDisk;
   std::vector<std::size_t> chosen;
@@ -117,10 +118,11 @@ std::string ReportText(const PlanReport& report) {
 }
 
 // Plans the rows for the paths the user picks, shows the plan, carries it out, reports.
-void RunPlan(ListsViewer* viewer, const std::vector<DifferenceRow>& rows) {
+// `what`: what is brought up to date, for the first question.
+void RunPlan(ListsViewer* viewer, const std::vector<DifferenceRow>& rows, const std::string& what) {
   const std::vector<PathName*> roots = Roots(viewer);
   const int hostNames = viewer->Shown()->key->hostNames;
-  const std::vector<std::size_t> targets = AskTargets(roots, hostNames);
+  const std::vector<std::size_t> targets = AskTargets(roots, hostNames, what);
   if (targets.empty()) {
     ShowMessage("No path chosen to write to: nothing was written.");
     return;
@@ -143,7 +145,7 @@ void RunPlan(ListsViewer* viewer, const std::vector<DifferenceRow>& rows) {
     if (!plan()) return;
   }
   if (!AnyWork(plans)) {
-    ShowMessage("Every path chosen is up to date: nothing to write.");
+    ShowMessage(("Every path chosen is up to date in " + what + " and below it: nothing to write.").c_str());
     return;
   }
   const int answer = AskYesAllNo(PlanText(roots, plans, options.mirror, hostNames).c_str(),
@@ -180,6 +182,10 @@ bool IsTreeRow(ListsViewer* viewer, NameEntry* entry) {
 }
 
 void BringTreeUpToDate(ListsViewer* viewer, NameEntry* entry) {
+  const bool hostNames = viewer->Shown()->key->hostNames != 0;
+  const std::string what = entry->kind == kParentEntry ? std::string("{ Parent } (the whole level)")
+                           : hostNames                 ? ScreenText(EntryHost(entry))
+                                                       : std::string(entry->name);
   std::vector<DifferenceRow> rows;
   if (!DifferencesBelow(viewer, rows)) return;
   if (entry->kind != kParentEntry) {
@@ -207,10 +213,13 @@ void BringTreeUpToDate(ListsViewer* viewer, NameEntry* entry) {
     rows = std::move(inside);
   }
   if (rows.empty()) {
-    ShowMessage("Every entry below is the same in every shown path: nothing to write.");
+    ShowMessage(("Every entry of " + what + " and below it\nis the same in every shown path: nothing to write.").c_str());
     return;
   }
-  RunPlan(viewer, rows);
+  RunPlan(viewer, rows, what);
 }
 
-void BringRowsUpToDate(ListsViewer* viewer, const std::vector<DifferenceRow>& rows) { RunPlan(viewer, rows); }
+void BringRowsUpToDate(ListsViewer* viewer, const std::vector<DifferenceRow>& rows) {
+  if (rows.empty()) return;
+  RunPlan(viewer, rows, RelativeText(rows.front().steps, viewer->Shown()->key->hostNames));
+}
