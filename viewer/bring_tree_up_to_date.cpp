@@ -41,7 +41,7 @@ std::vector<std::size_t> AskTargets(const std::vector<PathName*>& roots, int hos
     list += "\n  " + ShownPath(roots[i], hostNames);
   }
   if (onDisk.empty()) return onDisk;
-  if (AskYesNo(("Bring up to date " + what + " and all below it:\nwrite to every shown path, from the others?").c_str(),
+  if (AskYesNo(("Bring up to date " + what + ":\nwrite to every shown path, from the others?").c_str(),
                list.c_str(),
                "\n\n(No: choose the paths written to, one question each.)") == 0)
     return onDisk;
@@ -145,7 +145,7 @@ void RunPlan(ListsViewer* viewer, const std::vector<DifferenceRow>& rows, const 
     if (!plan()) return;
   }
   if (!AnyWork(plans)) {
-    ShowMessage(("Every path chosen is up to date in " + what + " and below it: nothing to write.").c_str());
+    ShowMessage(("Every path chosen is up to date in " + what + ": nothing to write.").c_str());
     return;
   }
   const int answer = AskYesAllNo(PlanText(roots, plans, options.mirror, hostNames).c_str(),
@@ -183,9 +183,10 @@ bool IsTreeRow(ListsViewer* viewer, NameEntry* entry) {
 
 void BringTreeUpToDate(ListsViewer* viewer, NameEntry* entry) {
   const bool hostNames = viewer->Shown()->key->hostNames != 0;
-  const std::string what = entry->kind == kParentEntry ? std::string("{ Parent } (the whole level)")
-                           : hostNames                 ? ScreenText(EntryHost(entry))
-                                                       : std::string(entry->name);
+  const std::string what = (entry->kind == kParentEntry ? std::string("{ Parent } (the whole level)")
+                            : hostNames                 ? ScreenText(EntryHost(entry))
+                                                        : std::string(entry->name)) +
+                           " and all below it";
   std::vector<DifferenceRow> rows;
   if (!DifferencesBelow(viewer, rows)) return;
   if (entry->kind != kParentEntry) {
@@ -213,7 +214,7 @@ void BringTreeUpToDate(ListsViewer* viewer, NameEntry* entry) {
     rows = std::move(inside);
   }
   if (rows.empty()) {
-    ShowMessage(("Every entry of " + what + " and below it\nis the same in every shown path: nothing to write.").c_str());
+    ShowMessage(("Every entry of " + what + "\nis the same in every shown path: nothing to write.").c_str());
     return;
   }
   RunPlan(viewer, rows, what);
@@ -221,5 +222,6 @@ void BringTreeUpToDate(ListsViewer* viewer, NameEntry* entry) {
 
 void BringRowsUpToDate(ListsViewer* viewer, const std::vector<DifferenceRow>& rows) {
   if (rows.empty()) return;
-  RunPlan(viewer, rows, RelativeText(rows.front().steps, viewer->Shown()->key->hostNames));
+  const bool below = rows.size() > 1 || rows.front().entry == nullptr || !HasFileVersion(rows.front().entry.get());
+  RunPlan(viewer, rows, RelativeText(rows.front().steps, viewer->Shown()->key->hostNames) + (below ? " and all below it" : ""));
 }

@@ -280,5 +280,40 @@ TEST(BringUpToDate, OnParentThePlanOfTheChosenPathIsCarriedOut) {
   ExpectCleanEnd(tev.get());
 }
 
+// In the list of every difference, Alt-U brings the row under the cursor up to date and
+// nothing else; in A, which holds the newer copy, that copy is a conflict left as it is.
+TEST(BringUpToDate, OnARowOfTheListOfEveryDifferenceOnlyThatRowIsWritten) {
+  tevtest::TreeFixture tree("uptodate-row");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/other.txt", "newer\n", "1999-01-01 00:00:00");
+  tree.TextFile("d/B/other.txt", "old\n", "1995-01-01 00:00:00");
+  tree.TextFile("d/A/sub/x.txt", "newer x\n", "1999-01-01 00:00:00");
+  tree.TextFile("d/B/sub/x.txt", "old x\n", "1995-01-01 00:00:00");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  const TreeEntries before = EntriesOf(tree.Host("d"));
+  auto tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("FILE-NAME")) << Dump(*tev);
+  tev->Keys({"M-l"});
+  ASSERT_TRUE(tev->WaitFor("Every difference below (2)")) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, "SUB\\X.TXT")) << Dump(*tev);
+  tev->Keys({"M-u"});
+  ASSERT_TRUE(tev->WaitFor("Bring up to date SUB\\X.TXT:")) << Dump(*tev);
+  tev->Type("y");
+  ASSERT_TRUE(tev->WaitFor("Mirror: also delete")) << Dump(*tev);
+  tev->Type("n");
+  ASSERT_TRUE(tev->WaitFor("Press Y, A or N")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), "0 to create, 1 to replace, 0 to move, 0 conflicts"), -1) << Dump(*tev);
+  EXPECT_EQ(FindContaining(tev->Screen(), "OTHER.TXT"), -1) << Dump(*tev);
+  tev->Type("y");
+  ASSERT_TRUE(tev->WaitFor("Bring up to date: 1 done, 1 left.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "Confirmation")) << Dump(*tev);
+  TreeEntries expected = before;
+  expected["B/sub/x.txt"] = before.at("A/sub/x.txt");
+  EXPECT_EQ(EntriesOf(tree.Host("d")), expected);
+  ExpectCleanEnd(tev.get());
+}
+
 }  // namespace
 }  // namespace viewertest
