@@ -26,6 +26,7 @@
 #include "interaction/message_box.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_tree.h"
+#include "viewer/bring_tree_up_to_date.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/row_marks.h"
 
@@ -229,6 +230,7 @@ bool WriteCopies(const std::string& host, const Copy& source, const std::vector<
 }  // namespace
 
 bool CanBringUpToDate(ListsViewer* viewer, NameEntry* entry) {
+  if (IsTreeRow(viewer, entry)) return true;
   Version* newest = entry != nullptr ? NewestFile(entry) : nullptr;
   if (newest == nullptr || newest->locations->count == 0) return false;
   if (IsMarkedSplit(viewer->Marks(), entry)) return true;
@@ -239,6 +241,7 @@ bool CanBringUpToDate(ListsViewer* viewer, NameEntry* entry) {
 }
 
 void BringUpToDate(ListsViewer* viewer, NameEntry* entry) {
+  if (IsTreeRow(viewer, entry)) return BringTreeUpToDate(viewer, entry);
   if (NewestFile(entry) == nullptr) return;
   // A row known by its 8.3 name only (an archive member's) names no entry on disk exactly.
   if ((entry->form & NameEntry::kHostUnknown) != 0) {

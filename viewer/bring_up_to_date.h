@@ -12,13 +12,17 @@
 // between writes nothing. The copies are the safe ones of the file copy (written beside and
 // renamed into place, the row's host name kept), and every changed path is read again.
 // Paths inside an archive, and paths that do not exist, take no part.
+//
+// On a directory row or { Parent } the command brings the whole tree below up to date, from a
+// plan shown first (viewer/bring_tree_up_to_date.h).
 #pragma once
 
 class ListsViewer;
 class NameEntry;
 
 // Whether the entry is a file that some shown path lacks or holds in another version, or
-// whose copies content identity found to differ.
+// whose copies content identity found to differ; or a directory row or { Parent }, whose
+// whole tree is brought up to date from a plan (viewer/bring_tree_up_to_date.h).
 bool CanBringUpToDate(ListsViewer* viewer, NameEntry* entry);
 
 // Looks, asks, copies, and shows the result. The entry is borrowed.

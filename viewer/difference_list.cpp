@@ -29,6 +29,7 @@
 #include "interaction/work_progress.h"
 #include "panes/key_codes.h"
 #include "panes/rect.h"
+#include "viewer/bring_tree_up_to_date.h"
 #include "viewer/lists_viewer.h"
 #include "viewer/view_entry.h"
 
@@ -163,6 +164,10 @@ class DifferenceWindow : public BoxedList {
       chosen = 1;
       return 1;
     }
+    if (CurrentItem(this) != nullptr && MatchKey(this, keys::kAltU, "bring Up to date: this row, from a plan")) {
+      chosen = 2;
+      return 1;
+    }
     return BoxedList::MHandleJobI();
   }
   int chosen = 0;
@@ -186,6 +191,21 @@ NameEntry* EntryOfStep(FileDir* d, const PathStep& step) {
 std::string& LastRowGoneTo() {
   static std::string last;
   return last;
+}
+
+// The row and, for a directory's row, the rows below it (they follow it in walk order).
+std::vector<DifferenceRow> RowAndBelow(const Rows& rows, std::size_t chosen) {
+  std::vector<DifferenceRow> picked{rows[chosen]};
+  const std::vector<PathStep>& top = rows[chosen].steps;
+  for (std::size_t i = chosen + 1; !rows[chosen].IsMove() && i < rows.size(); ++i) {
+    const std::vector<PathStep>& steps = rows[i].steps;
+    if (steps.size() <= top.size() || !std::equal(top.begin(), top.end(), steps.begin(), [](const PathStep& a, const PathStep& b) {
+          return a.alias == b.alias && a.host == b.host;
+        }))
+      break;
+    picked.push_back(rows[i]);
+  }
+  return picked;
 }
 
 }  // namespace
@@ -241,8 +261,10 @@ void ListDifferences(ListsViewer* viewer) {
   std::size_t chosen = rows->size();
   if (window->chosen)
     if (auto* item = static_cast<DifferenceItem*>(CurrentItem(window))) chosen = item->index;
+  const bool bringUpToDate = window->chosen == 2;
   DestroyPane(window);
   if (chosen == rows->size()) return;
+  if (bringUpToDate) return BringRowsUpToDate(viewer, RowAndBelow(*rows, chosen));
   LastRowGoneTo() = RelativeText((*rows)[chosen].steps, hostNames);
   GoToDifference(viewer, (*rows)[chosen]);
 }

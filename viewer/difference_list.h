@@ -7,7 +7,8 @@
 // relative to the level, then one line per version as the file list writes it (the keys of
 // the paths that hold it, size, stamp, attributes), with the subtree and content marks where
 // they are known. Enter on a row goes to that entry in the File Lists Viewer, walking every
-// shown tree down to it; Esc leaves the window. The list is read afresh each time the command
+// shown tree down to it; Alt-U brings the row (a directory's row with all below it) up to
+// date from a plan (viewer/bring_tree_up_to_date.h); Esc leaves the window. The list is read afresh each time the command
 // runs, so after any write it shows the trees as they are; its cursor comes back to the row it
 // last went to.
 //

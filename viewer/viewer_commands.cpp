@@ -93,7 +93,9 @@ std::string CompareCopiesNeeds(ListsViewer& viewer, NameEntry* row) {
 }
 
 std::string BringUpToDateNeeds(ListsViewer& viewer, NameEntry* row) {
-  const std::string needs = "Bring up to date needs a file that a shown path\nlacks or holds in an older version.\n";
+  const std::string needs =
+      "Bring up to date needs a file that a shown path\nlacks or holds in an older version,\n"
+      "or a directory or { Parent } with two or more shown paths.\n";
   if (row == nullptr || row->kind != kFileEntry || !HasFileVersion(row)) return needs + WhyNot(viewer, row);
   return needs + "Every shown path on disk holds the newest version of " + RowName(viewer, row) + ".";
 }

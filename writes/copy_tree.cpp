@@ -23,6 +23,7 @@
 // The cost per entry does not grow with depth, nor the memory per level: the DOS path texts
 // for messages are one text per side that each level extends and cuts back (PathStep), and
 // the identities the containment checks compare with are sets.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -191,8 +192,11 @@ bool ReadSource(const Level& level, const char* masks, std::vector<dos::FindReco
       entries = std::move(all);
       return true;
     }
+    const std::vector<std::string>& only = level.run->options->onlyHosts;
     for (dos::FindRecord& e : all) {
-      if (MaskNamesEntry(masks, e, level.run->options->hostNames) != 0) entries.push_back(std::move(e));
+      const bool named = only.empty() ? MaskNamesEntry(masks, e, level.run->options->hostNames) != 0
+                                      : std::find(only.begin(), only.end(), e.host) != only.end();
+      if (named) entries.push_back(std::move(e));
     }
     return true;
   }

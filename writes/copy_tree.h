@@ -48,6 +48,9 @@ struct CopyOptions {
   std::vector<KindChangeConsent> kindChanges;  // the kind changes the user agreed to
   int hostNames = 0;                           // masks match host names (the host-names view)
   CopyFailures onFailure = CopyFailures::kDefault;
+  // When not empty: the entries copied from the source level are those of exactly these host
+  // names, whatever the masks say (a name may hold blanks, wildcards or a case twin).
+  std::vector<std::string> onlyHosts;
 };
 
 // Copies one file, keeping the source's exact modification time and permissions: 0, or -1

@@ -230,5 +230,90 @@ TEST(BringUpToDate, ARowSplitByContentIdentityAsksWhichCopyWins) {
   ExpectCleanEnd(tev.get());
 }
 
+
+// On { Parent }: only the path chosen is written, from a plan shown first; with a mirror what
+// only that path holds goes; a conflict is written only after its own question.
+TEST(BringUpToDate, OnParentThePlanOfTheChosenPathIsCarriedOut) {
+  tevtest::TreeFixture tree("uptodate-tree");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/new.txt", "newer\n", "1999-01-01 00:00:00");
+  tree.TextFile("d/B/new.txt", "old\n", "1995-01-01 00:00:00");
+  tree.TextFile("d/C/add/x.txt", "added in C\n", "1996-01-01 00:00:00");
+  tree.TextFile("d/B/gone.txt", "only in B\n", "1996-01-01 00:00:00");
+  for (const char* t : {"A", "C"}) tree.TextFile(std::string("d/") + t + "/same.txt", "abcd\n", "1997-01-01 00:00:00");
+  tree.TextFile("d/B/same.txt", "ab\n", "1997-01-01 00:00:00");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  const TreeEntries before = EntriesOf(tree.Host("d"));
+  auto tev = StartTev(tree, {"A", "B", "C"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("FILE-NAME")) << Dump(*tev);
+  tev->Keys({"M-u"});
+  const std::vector<Step> steps{{"write to every shown path, from the others?", "n"},
+                                {"write to D:\\A?", "n"},
+                                {"write to D:\\B?", "y"},
+                                {"write to D:\\C?", "n"},
+                                {"Mirror: also delete", "y"}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(tev->WaitFor(step.question)) << step.question << Dump(*tev);
+    tev->Type(step.answer);
+    ASSERT_TRUE(WaitGone(*tev, step.question)) << Dump(*tev);
+  }
+  ASSERT_TRUE(tev->WaitFor("Press Y, A or N")) << Dump(*tev);
+  for (const char* line : {"Into D:\\B:", "1 to create, 1 to replace, 0 to move, 1 conflicts, 1 to delete",
+                           "create    ADD (directory, with all it holds)", "replace   NEW.TXT", "delete    GONE.TXT",
+                           "conflict  SAME.TXT (equal stamps, other bytes)"})
+    EXPECT_NE(FindContaining(tev->Screen(), line), -1) << line << Dump(*tev);
+  tev->Type("a");
+  ASSERT_TRUE(tev->WaitFor("Conflict in D:\\B:")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), "Write the copy of D:\\A over it?"), -1) << Dump(*tev);
+  tev->Type("y");
+  ASSERT_TRUE(tev->WaitFor("Bring up to date: 4 done, 0 left.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "Confirmation")) << Dump(*tev);
+  TreeEntries expected = before;
+  expected["B/new.txt"] = before.at("A/new.txt");
+  expected["B/add"] = before.at("C/add");
+  expected["B/add/x.txt"] = before.at("C/add/x.txt");
+  expected["B/same.txt"] = before.at("A/same.txt");
+  expected.erase("B/gone.txt");
+  EXPECT_EQ(EntriesOf(tree.Host("d")), expected);
+  ExpectCleanEnd(tev.get());
+}
+
+// In the list of every difference, Alt-U brings the row under the cursor up to date and
+// nothing else; in A, which holds the newer copy, that copy is a conflict left as it is.
+TEST(BringUpToDate, OnARowOfTheListOfEveryDifferenceOnlyThatRowIsWritten) {
+  tevtest::TreeFixture tree("uptodate-row");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  tree.TextFile("d/A/other.txt", "newer\n", "1999-01-01 00:00:00");
+  tree.TextFile("d/B/other.txt", "old\n", "1995-01-01 00:00:00");
+  tree.TextFile("d/A/sub/x.txt", "newer x\n", "1999-01-01 00:00:00");
+  tree.TextFile("d/B/sub/x.txt", "old x\n", "1995-01-01 00:00:00");
+  ASSERT_TRUE(tree.Ok()) << tree.Error();
+  const TreeEntries before = EntriesOf(tree.Host("d"));
+  auto tev = StartTev(tree, {"A", "B"}, "d");
+  ASSERT_TRUE(tev->Started()) << tev->Error();
+  ASSERT_TRUE(tev->WaitFor("FILE-NAME")) << Dump(*tev);
+  tev->Keys({"M-l"});
+  ASSERT_TRUE(tev->WaitFor("Every difference below (2)")) << Dump(*tev);
+  ASSERT_TRUE(MoveCursorTo(*tev, "SUB\\X.TXT")) << Dump(*tev);
+  tev->Keys({"M-u"});
+  ASSERT_TRUE(tev->WaitFor("Bring up to date SUB\\X.TXT:")) << Dump(*tev);
+  tev->Type("y");
+  ASSERT_TRUE(tev->WaitFor("Mirror: also delete")) << Dump(*tev);
+  tev->Type("n");
+  ASSERT_TRUE(tev->WaitFor("Press Y, A or N")) << Dump(*tev);
+  EXPECT_NE(FindContaining(tev->Screen(), "0 to create, 1 to replace, 0 to move, 0 conflicts"), -1) << Dump(*tev);
+  EXPECT_EQ(FindContaining(tev->Screen(), "OTHER.TXT"), -1) << Dump(*tev);
+  tev->Type("y");
+  ASSERT_TRUE(tev->WaitFor("Bring up to date: 1 done, 1 left.")) << Dump(*tev);
+  tev->Keys({"Enter"});
+  ASSERT_TRUE(WaitGone(*tev, "Confirmation")) << Dump(*tev);
+  TreeEntries expected = before;
+  expected["B/sub/x.txt"] = before.at("A/sub/x.txt");
+  EXPECT_EQ(EntriesOf(tree.Host("d")), expected);
+  ExpectCleanEnd(tev.get());
+}
+
 }  // namespace
 }  // namespace viewertest

@@ -107,7 +107,7 @@ const MenuCase kCases[] = {
      {{"Differences...",
        {"<Alt-O> Only differences", "<Ctrl-N> Next difference", "<Ctrl-P> Previous difference",
         "<Alt-L> List every difference below", "<Alt-T> subTree status: identical or different below",
-        "<Alt-B> content identity: compare the Bytes of every file"}}}},
+        "<Alt-B> content identity: compare the Bytes of every file", "<Alt-U> bring Up to date"}}}},
     {"OnePathOnADirectory",
      {"A"},
      "SUB ",
