@@ -87,6 +87,17 @@ int DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask);
 // done; 1 when refused, declined or failed.
 int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask);
 
+// The same on the tagged rows (borrowed): deletes their entries in the directory, or copies
+// those of the source to the destination, after one question for the whole set. Rows the
+// directory does not hold are left out (the question says how many). A failure stops the set
+// and says how many entries were done; the rest stay as they were, still tagged. 0 when done;
+// 1 when refused, declined or failed.
+int DeleteTaggedRows(ListsViewer* viewer, PathName* directory, const std::vector<NameEntry*>& rows);
+int CopyTaggedRows(ListsViewer* viewer, PathName* source, PathName* destination, const std::vector<NameEntry*>& rows);
+// The text the delete and copy dialogs' mask field opens with while rows are tagged; left as
+// it is, the command acts on the tagged rows.
+inline constexpr char kTaggedRowsMask[] = "<tagged rows>";
+
 // "... is in an archive." for a directory (borrowed) whose contents cannot be changed, named
 // by its DOS path, or by its host path in the host-names view (hostNames 1).
 int ShowArchiveMessage(PathName* directory, int hostNames);
