@@ -50,11 +50,6 @@ std::string Counted(std::uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// One entry of the set in the chosen directory: its name there and what its survey found.
-struct SetEntry {
-  Ref<NameEntry> row;
-  std::string name;
-};
 
 // The entries of the rows that the directory holds; the count of those it does not.
 std::vector<SetEntry> EntriesIn(PathName* directory, const std::vector<NameEntry*>& rows, int& elsewhere) {
@@ -65,14 +60,15 @@ std::vector<SetEntry> EntriesIn(PathName* directory, const std::vector<NameEntry
       ++elsewhere;
       continue;
     }
-    entries.push_back(SetEntry{Ref<NameEntry>::Obligated(row), NameIn(directory, row)});
+    entries.push_back(SetEntry{Ref<PathName>::Obligated(directory), NameIn(directory, row)});
   }
   return entries;
 }
 
 std::string ElsewhereText(int elsewhere) {
   if (elsewhere == 0) return "";
-  return "\n" + Counted(std::uint64_t(elsewhere), "tagged row is", "tagged rows are") + " not there and stay as they are.";
+  return "\n" + std::to_string(elsewhere) +
+         (elsewhere == 1 ? " tagged row is not there and stays as it is." : " tagged rows are not there and stay as they are.");
 }
 
 // What the set holds: "3 entries: 5 files and 1 directory, 1234 bytes in all."
@@ -133,7 +129,17 @@ int DeleteTaggedRows(ListsViewer* viewer, PathName* directory, const std::vector
   }
   int elsewhere = 0;
   std::vector<SetEntry> entries = EntriesIn(directory, rows, elsewhere);
-  const std::string where = ShownPath(directory, viewer->HostNames());
+  return DeleteSet(viewer, directory, entries, elsewhere);
+}
+
+int DeleteSet(ListsViewer* viewer, PathName* tree, const std::vector<SetEntry>& entries, int elsewhere) {
+  const std::string where = ShownPath(tree, viewer->HostNames());
+  for (const SetEntry& e : entries) {
+    if (IsInArchive(e.directory.get())) {
+      ShowArchiveMessage(e.directory.get(), viewer->HostNames());
+      return 1;
+    }
+  }
   if (entries.empty()) {
     ShowMessage("No tagged row is in\n", where.c_str());
     return 1;
@@ -141,8 +147,8 @@ int DeleteTaggedRows(ListsViewer* viewer, PathName* directory, const std::vector
   std::vector<DeleteSurvey> surveys(entries.size());
   DeleteSurvey total;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    int outcome = SurveyDelete(directory, entries[i].name.c_str(), 0, 0, surveys[i]);
-    if (RefuseUnsurveyed(outcome, directory, "Delete failed.") != 0) return 1;
+    int outcome = SurveyDelete(entries[i].directory.get(), entries[i].name.c_str(), 0, 0, surveys[i]);
+    if (RefuseUnsurveyed(outcome, entries[i].directory.get(), "Delete failed.") != 0) return 1;
     AddTo(total, surveys[i]);
   }
   const std::string last = "\nwill be destroyed!" + HoldsText(entries.size(), total) + ElsewhereText(elsewhere);
@@ -157,7 +163,9 @@ int DeleteTaggedRows(ListsViewer* viewer, PathName* directory, const std::vector
   }
   // Each delete took its entries out of every live FileDir already; a view of the same
   // directory through another path is read again.
-  if (TreeChangedElsewhere(directory, viewer->Shown())) viewer->InstallFileDir(nullptr);
+  bool elsewhereChanged = false;
+  for (const SetEntry& e : entries) elsewhereChanged = TreeChangedElsewhere(e.directory.get(), viewer->Shown()) || elsewhereChanged;
+  if (elsewhereChanged) viewer->InstallFileDir(nullptr);
   viewer->RefreshListsKeepingCursor();
   return result;
 }

@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ref.h"
+#include "names/path_name.h"
+
 class ListsViewer;
 class NameEntry;
 class PathName;
@@ -94,6 +97,17 @@ int CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, cons
 // 1 when refused, declined or failed.
 int DeleteTaggedRows(ListsViewer* viewer, PathName* directory, const std::vector<NameEntry*>& rows);
 int CopyTaggedRows(ListsViewer* viewer, PathName* source, PathName* destination, const std::vector<NameEntry*>& rows);
+// One entry of a set: the directory it is in (one user) and the name that names it alone there
+// (a DOS name of the 8.3 view).
+struct SetEntry {
+  Ref<PathName> directory;
+  std::string name;
+};
+// Deletes the entries of a set in the tree (each in its own directory below it) after one
+// question that names the tree and what the set holds; `elsewhere` rows of the set are not in
+// the tree (the question says so). As DeleteTaggedRows otherwise.
+int DeleteSet(ListsViewer* viewer, PathName* tree, const std::vector<SetEntry>& entries, int elsewhere);
+
 // The text the delete and copy dialogs' mask field opens with while rows are tagged; left as
 // it is, the command acts on the tagged rows.
 inline constexpr char kTaggedRowsMask[] = "<tagged rows>";
