@@ -218,5 +218,46 @@ TEST_F(TaggedRows, OnTwoTreesAFailureStopsTheSetAndSaysWhatWasDone) {
   EXPECT_TRUE(StillRunning(*tev));
 }
 
+TEST_F(TaggedRows, InTheListOfEveryDifferenceTheTaggedRowsAreDeletedFromThePathPicked) {
+  tree.Dir("d/B/SUB", "1995-02-03 04:05:06");
+  tree.TextFile("d/B/SUB/IN.TXT", "inside the directory", "1994-05-01 12:30:44");
+  ASSERT_NO_FATAL_FAILURE(Start({"A", "B"}));
+  const Lines a = SnapshotLines(tree.Host("d/A"));
+  const Lines b = SnapshotLines(tree.Host("d/B"));
+  tev->Keys({"M-l"});
+  ASSERT_TRUE(tev->WaitFor("Every difference below")) << Dump(*tev);
+  // A row two levels down (only in A), a file that differs, and a file only B holds.
+  for (const char* row : {"ONE.TXT", "ONLYB.TXT", "SUB\\DEEP"}) {
+    for (int i = 0; i < 12 && CursorText(*tev).rfind(row, 0) != 0; ++i) {
+      tev->Keys({"Down"});
+      tev->WaitUntil([&](const Lines&) { return true; }, 100);
+    }
+    ASSERT_EQ(CursorText(*tev).rfind(row, 0), 0u) << Dump(*tev);
+    tev->Keys({"M-r"});
+    ASSERT_TRUE(tev->WaitUntil([&](const Lines&) { return CursorText(*tev).find("\u25A0") != std::string::npos; }))
+        << Dump(*tev);
+  }
+  ASSERT_TRUE(tev->WaitFor("3 tagged")) << Dump(*tev);
+  tev->Keys({"M-d"});
+  ASSERT_TRUE(tev->WaitFor("Delete the tagged rows from")) << Dump(*tev);
+  tev->Keys({"Enter"});  // D:\A, the first
+  ASSERT_TRUE(tev->WaitFor("will be destroyed!")) << Dump(*tev);
+  const Lines asked = tev->Screen();
+  EXPECT_NE(FindContaining(asked, "2 entries: 2 files and 1 directory, 3020 bytes in all."), -1) << Text(asked);
+  EXPECT_NE(FindContaining(asked, "1 tagged row is not there and stays as it is."), -1) << Text(asked);
+  tev->Keys({"y"});
+  // The list is read again: the rows deleted are gone, ONLYB.TXT keeps its tag.
+  ASSERT_TRUE(tev->WaitFor("1 tagged")) << Dump(*tev);
+  Lines expected;
+  for (const std::string& line : a) {
+    if (TopName(line) != "ONE.TXT" && line.rfind("SUB/DEEP", 0) != 0) expected.push_back(line);
+  }
+  EXPECT_EQ(SnapshotLines(tree.Host("d/A")), expected);
+  EXPECT_EQ(SnapshotLines(tree.Host("d/B")), b);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "Every difference below")) << Dump(*tev);
+  EXPECT_TRUE(StillRunning(*tev));
+}
+
 }  // namespace
 }  // namespace viewertest
