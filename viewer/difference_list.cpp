@@ -253,6 +253,7 @@ void DeleteTaggedDifferences(ListsViewer* viewer, const Rows& rows) {
     ++i;
   });
   std::vector<SetEntry> entries;
+  std::vector<std::string> taken;  // the alias paths of the entries, in walk order
   int elsewhere = 0;
   for (const DifferenceRow& row : rows) {
     if (TagsOfList().keys.count(RowKey(row)) == 0) continue;
@@ -261,6 +262,12 @@ void DeleteTaggedDifferences(ListsViewer* viewer, const Rows& rows) {
       ++elsewhere;
       continue;
     }
+    // A tagged row below a tagged directory goes with the directory: it is neither counted
+    // twice nor deleted after its directory is gone.
+    bool below = false;
+    for (const std::string& t : taken) below = below || aliasPath.rfind(t + "\\", 0) == 0;
+    if (below) continue;
+    taken.push_back(aliasPath);
     entries.push_back(EntryBelow(tree.get(), aliasPath));
   }
   DeleteSet(viewer, tree.get(), entries, elsewhere);

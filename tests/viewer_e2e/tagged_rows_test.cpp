@@ -226,8 +226,10 @@ TEST_F(TaggedRows, InTheListOfEveryDifferenceTheTaggedRowsAreDeletedFromThePathP
   const Lines b = SnapshotLines(tree.Host("d/B"));
   tev->Keys({"M-l"});
   ASSERT_TRUE(tev->WaitFor("Every difference below")) << Dump(*tev);
-  // A row two levels down (only in A), a file that differs, and a file only B holds.
-  for (const char* row : {"ONE.TXT", "ONLYB.TXT", "SUB\\DEEP"}) {
+  // A row two levels down (only in A) and a row inside it, a file that differs, and a file
+  // only B holds. The row inside the tagged directory goes with the directory: counted once,
+  // and not deleted again after it.
+  for (const char* row : {"ONE.TXT", "ONLYB.TXT", "SUB\\DEEP", "SUB\\DEEP\\LAST.DAT"}) {
     for (int i = 0; i < 12 && CursorText(*tev).rfind(row, 0) != 0; ++i) {
       tev->Keys({"Down"});
       tev->WaitUntil([&](const Lines&) { return true; }, 100);
@@ -237,7 +239,7 @@ TEST_F(TaggedRows, InTheListOfEveryDifferenceTheTaggedRowsAreDeletedFromThePathP
     ASSERT_TRUE(tev->WaitUntil([&](const Lines&) { return CursorText(*tev).find("\u25A0") != std::string::npos; }))
         << Dump(*tev);
   }
-  ASSERT_TRUE(tev->WaitFor("3 tagged")) << Dump(*tev);
+  ASSERT_TRUE(tev->WaitFor("4 tagged")) << Dump(*tev);
   tev->Keys({"M-d"});
   ASSERT_TRUE(tev->WaitFor("Delete the tagged rows from")) << Dump(*tev);
   tev->Keys({"Enter"});  // D:\A, the first
@@ -246,8 +248,10 @@ TEST_F(TaggedRows, InTheListOfEveryDifferenceTheTaggedRowsAreDeletedFromThePathP
   EXPECT_NE(FindContaining(asked, "2 entries: 2 files and 1 directory, 3020 bytes in all."), -1) << Text(asked);
   EXPECT_NE(FindContaining(asked, "1 tagged row is not there and stays as it is."), -1) << Text(asked);
   tev->Keys({"y"});
-  // The list is read again: the rows deleted are gone, ONLYB.TXT keeps its tag.
-  ASSERT_TRUE(tev->WaitFor("1 tagged")) << Dump(*tev);
+  ASSERT_TRUE(WaitGone(*tev, "will be destroyed!")) << Dump(*tev);
+  // The list is read again: the rows of SUB\DEEP are gone with their tags; ONE.TXT (now B's
+  // alone) and ONLYB.TXT keep theirs.
+  ASSERT_TRUE(tev->WaitFor("Every difference below (4), 2 tagged")) << Dump(*tev);
   Lines expected;
   for (const std::string& line : a) {
     if (TopName(line) != "ONE.TXT" && line.rfind("SUB/DEEP", 0) != 0) expected.push_back(line);
