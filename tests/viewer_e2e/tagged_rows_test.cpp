@@ -114,7 +114,9 @@ class TaggedRows : public ::testing::Test {
     tev->Keys({answer});
     ASSERT_TRUE(WaitGone(*tev, "will be copied to")) << Dump(*tev);
     if (std::string(answer) == "n") tev->Keys({"Escape"});  // declined, the dialog stays
-    ASSERT_TRUE(WaitGone(*tev, "Destination Path Templates")) << Dump(*tev);
+    // The dialog closes once the copy is done (its title, which no box over it hides).
+    ASSERT_TRUE(WaitGone(*tev, "Copy regular or directory files")) << Dump(*tev);
+    ASSERT_TRUE(StillRunning(*tev));  // and the screen has settled: the writes are over
   }
   void Delete(int pathRow, const char* answer) {
     tev->Keys({"M-d"});
@@ -126,7 +128,8 @@ class TaggedRows : public ::testing::Test {
     tev->Keys({answer});
     ASSERT_TRUE(WaitGone(*tev, "will be destroyed!")) << Dump(*tev);
     if (std::string(answer) == "n") tev->Keys({"Escape"});
-    ASSERT_TRUE(WaitGone(*tev, "Path from which to delete")) << Dump(*tev);
+    ASSERT_TRUE(WaitGone(*tev, "Delete regular or directory files")) << Dump(*tev);
+    ASSERT_TRUE(StillRunning(*tev));
   }
 
   tevtest::TreeFixture tree{"taggedrows"};
@@ -153,7 +156,7 @@ TEST_F(TaggedRows, ASetIsCopiedAndDeletedWholeOnThreeTreesAndNothingElseChanges)
   EXPECT_EQ(SnapshotLines(tree.Host("d/A")), a);
   EXPECT_EQ(SnapshotLines(tree.Host("d/B")), Joined(Only(a, kTagged, true), Only(b, kTagged, false)));
   EXPECT_EQ(SnapshotLines(tree.Host("d/C")), Lines{});
-  EXPECT_EQ(TaggedOnScreen(), 3) << Dump(*tev);  // the re-read level keeps its tags
+  EXPECT_TRUE(tev->WaitUntil([&](const Lines&) { return TaggedOnScreen() == 3; })) << Dump(*tev);  // the re-read level keeps its tags
 
   // And into C, which held nothing: the question names nothing overwritten.
   ASSERT_NO_FATAL_FAILURE(Copy(0, "D:\\C", "y"));
@@ -166,7 +169,7 @@ TEST_F(TaggedRows, ASetIsCopiedAndDeletedWholeOnThreeTreesAndNothingElseChanges)
   EXPECT_EQ(SnapshotLines(tree.Host("d/B")), Only(b, kTagged, false));
   EXPECT_EQ(SnapshotLines(tree.Host("d/A")), a);
   EXPECT_EQ(SnapshotLines(tree.Host("d/C")), Only(a, kTagged, true));
-  EXPECT_EQ(TaggedOnScreen(), 3) << Dump(*tev);  // the rows still exist in A and C
+  EXPECT_TRUE(tev->WaitUntil([&](const Lines&) { return TaggedOnScreen() == 3; })) << Dump(*tev);  // the rows still exist in A and C
 
   // Deleted from A and C too, the rows are gone, and their tags with them: the dialogs offer
   // the mask again.
@@ -174,7 +177,7 @@ TEST_F(TaggedRows, ASetIsCopiedAndDeletedWholeOnThreeTreesAndNothingElseChanges)
   ASSERT_NO_FATAL_FAILURE(Delete(2, "y"));
   EXPECT_EQ(SnapshotLines(tree.Host("d/A")), Only(a, kTagged, false));
   EXPECT_EQ(SnapshotLines(tree.Host("d/C")), Lines{});
-  EXPECT_EQ(TaggedOnScreen(), 0) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitUntil([&](const Lines&) { return TaggedOnScreen() == 0; })) << Dump(*tev);
   tev->Keys({"M-d"});
   ASSERT_TRUE(tev->WaitFor("Mask of files to delete")) << Dump(*tev);
   EXPECT_EQ(FindContaining(tev->Screen(), "<tagged rows>"), -1) << Dump(*tev);
@@ -208,10 +211,11 @@ TEST_F(TaggedRows, OnTwoTreesAFailureStopsTheSetAndSaysWhatWasDone) {
   EXPECT_NE(FindContaining(tev->Screen(), "1 other entry was left as it was, still tagged."), -1) << Dump(*tev);
   tev->Keys({"Enter"});
   tev->Keys({"Escape"});  // the dialog stays after a failure
-  ASSERT_TRUE(WaitGone(*tev, "Destination Path")) << Dump(*tev);
+  ASSERT_TRUE(WaitGone(*tev, "Copy regular or directory files")) << Dump(*tev);
+  ASSERT_TRUE(StillRunning(*tev));
   EXPECT_EQ(SnapshotLines(tree.Host("d/A")), a);
   EXPECT_EQ(SnapshotLines(tree.Host("d/B")), Joined(Only(a, {"LINK"}, true), b));
-  EXPECT_EQ(TaggedOnScreen(), 3) << Dump(*tev);
+  EXPECT_TRUE(tev->WaitUntil([&](const Lines&) { return TaggedOnScreen() == 3; })) << Dump(*tev);
   // Alt-Z untags every row.
   tev->Keys({"M-z"});
   ASSERT_TRUE(tev->WaitUntil([&](const Lines&) { return TaggedOnScreen() == 0; })) << Dump(*tev);
