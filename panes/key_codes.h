@@ -62,6 +62,7 @@ constexpr KeyCode kAltW = 0x1100;
 constexpr KeyCode kAltX = 0x2D00;
 constexpr KeyCode kAltT = 0x1400;
 constexpr KeyCode kAltB = 0x3000;
+constexpr KeyCode kAltZ = 0x2C00;
 }  // namespace keys
 
 class TextItem;

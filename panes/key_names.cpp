@@ -30,6 +30,7 @@ constexpr KeyNameEntry kKeyNames[] = {
     {0x5300, "Delete"},
     {0x2300, "Alt-H"},      {0x2500, "Alt-K"},
     {0x2200, "Alt-G"},  // the File Viewer's next change
+    {0x2C00, "Alt-Z"},  // untag every row
     {0, nullptr},
 };
 

@@ -81,6 +81,18 @@ std::string InitialNameInView(ListsViewer& viewer, const char* fallback) {
   return EntryHost(entry);
 }
 
+// The delete and copy dialogs' mask: while rows are tagged, the text that stands for them.
+std::string MaskOrTags(ListsViewer& viewer) {
+  if (!viewer.Tags().TaggedRows(viewer.Shown()).empty()) return kTaggedRowsMask;
+  return InitialNameInView(viewer, "*.*");
+}
+
+// The tagged rows when the mask field still stands for them; else none (the mask counts).
+std::vector<NameEntry*> TaggedRowsOf(ListsViewer& viewer, const char* mask) {
+  if (std::strcmp(mask, kTaggedRowsMask) != 0) return {};
+  return viewer.Tags().TaggedRows(viewer.Shown());
+}
+
 std::string UpperCase(const char* text) {
   std::string upper(text);
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -263,7 +275,7 @@ struct DialogCommands {
 
   static Pane* BuildDelete(CommandDialog& d, ListsViewer& viewer, std::vector<Pane*>& controls) {
     HoldRow(d, viewer);
-    d.maskField = new LineEditor(d.dialog, InitialNameInView(viewer, "*.*").c_str(), "Mask of files to delete");
+    d.maskField = new LineEditor(d.dialog, MaskOrTags(viewer).c_str(), "Mask of files to delete");
     d.pathList = PathListControl(d.dialog, viewer, "Path from which to delete");
     controls = {d.maskField, d.pathList};
     return viewer.ShownPathCount() > 1 ? static_cast<Pane*>(d.pathList) : d.maskField;
@@ -274,7 +286,7 @@ struct DialogCommands {
     d.pathField = PathField(d.dialog, nullptr, "Destination Path");
     d.templateList = PathListControl(d.dialog, viewer, "Destination Path Templates");
     d.pathList = PathListControl(d.dialog, viewer, "Source Path");
-    d.maskField = new LineEditor(d.dialog, InitialNameInView(viewer, "*.*").c_str(), "Mask of Files to Copy");
+    d.maskField = new LineEditor(d.dialog, MaskOrTags(viewer).c_str(), "Mask of Files to Copy");
     controls = {d.pathField, d.templateList, d.pathList, d.maskField};
     if (viewer.ShownPathCount() > 1) return d.pathList;
     SetEditText(d.pathField, SelectedDisplayPath(d.templateList).c_str());
@@ -340,7 +352,10 @@ struct DialogCommands {
 
   static DialogOutcome DeleteSpecified(CommandDialog& d, ListsViewer& viewer) {
     PathName* directory = SelectedPath(d.pathList);
-    if (directory == nullptr || !IsUsableMask(d.maskField->buffer)) return kDialogStays;
+    if (directory == nullptr) return kDialogStays;
+    std::vector<NameEntry*> tagged = TaggedRowsOf(viewer, d.maskField->buffer);
+    if (!tagged.empty()) return DeleteTaggedRows(&viewer, directory, tagged) == 0 ? kDialogDone : kDialogStays;
+    if (!IsUsableMask(d.maskField->buffer)) return kDialogStays;
     std::optional<std::string> mask = MaskIn(viewer, d.row.get(), directory, d.maskField->buffer);
     if (!mask) return kDialogStays;
     // A failure whose message was left with Esc ends the command too.
@@ -367,6 +382,10 @@ struct DialogCommands {
     if (!EnsureDirectory(destination.get()).ok()) return kDialogStays;
     // Made now, the directory has its DOS form (an alias for a name with blanks).
     destination = TypedPath(d.pathField);
+    std::vector<NameEntry*> tagged = TaggedRowsOf(viewer, d.maskField->buffer);
+    if (!tagged.empty()) {
+      return CopyTaggedRows(&viewer, source, destination.get(), tagged) == 0 ? kDialogDone : kDialogStays;
+    }
     std::optional<std::string> mask = MaskIn(viewer, d.row.get(), source, d.maskField->buffer);
     if (!mask) return kDialogStays;
     Result copied = CopyFiles(&viewer, source, destination.get(), mask->c_str());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "dirmodel/column_tool.h"
@@ -31,7 +32,9 @@
 #include "panes/rect.h"
 #include "viewer/bring_tree_up_to_date.h"
 #include "viewer/lists_viewer.h"
+#include "viewer/row_tags.h"
 #include "viewer/view_entry.h"
+#include "viewer/viewer_commands.h"
 
 namespace {
 
@@ -88,12 +91,44 @@ std::string KeysOf(const std::vector<std::size_t>& trees) {
   return keys;
 }
 
+// What a tag names a row by: its path below the level in host names.
+std::string RowKey(const DifferenceRow& row) { return RelativeText(row.steps, 1); }
+
+// The tags of the list: the rows' keys, and the level they belong to (its paths as text, so a
+// list of another level starts with none).
+struct ListTags {
+  std::string level;
+  std::set<std::string> keys;
+};
+ListTags& TagsOfList() {
+  static ListTags tags;
+  return tags;
+}
+std::string LevelText(FileDir* d) {
+  std::string text;
+  ForEachItem(d->key->paths, [&](Item* p) { text += DisplayPath(static_cast<PathName*>(p)) + "\n"; });
+  return text;
+}
+// Keeps the tags of the level's rows that still exist.
+void KeepTagsOf(FileDir* d, const Rows& rows) {
+  ListTags& tags = TagsOfList();
+  if (tags.level != LevelText(d)) {
+    tags.level = LevelText(d);
+    tags.keys.clear();
+  }
+  std::set<std::string> held;
+  for (const DifferenceRow& row : rows) {
+    if (tags.keys.count(RowKey(row)) != 0) held.insert(RowKey(row));
+  }
+  tags.keys.swap(held);
+}
+
 // Writes the rows as the file list does: the path column, then a line per version with the
 // keys of the paths that hold it, then what is known besides.
 class DifferenceRowTool : public Tool {
  public:
-  DifferenceRowTool(std::shared_ptr<const Rows> rows, Ref<FileDir> level)
-      : rows_(std::move(rows)), level_(std::move(level)) {
+  DifferenceRowTool(std::shared_ptr<const Rows> rows, Ref<FileDir> level, std::set<std::string> tags)
+      : rows_(std::move(rows)), level_(std::move(level)), tags_(std::move(tags)) {
     mode = 1;  // the heading row is written too
     const int hostNames = level_->key->hostNames;
     for (const DifferenceRow& row : *rows_) longest_ = std::max(longest_, TitleOf(row, hostNames).width);
@@ -115,6 +150,11 @@ class DifferenceRowTool : public Tool {
     const int hostNames = level_->key->hostNames;
     stream << TitleOf(row, hostNames).text;
     if (stream.Column() >= width) stream << '\n';
+    if (tags_.count(RowKey(row)) != 0) {
+      // The cell before the version columns is blank on every row; a tagged row's mark takes it.
+      stream.MoveTo(width - 1, -1);
+      stream << kTagMark;
+    }
     stream.MoveTo(width, -1);
     bool first = true;
     auto versions = [&](NameEntry* entry) {
@@ -146,6 +186,7 @@ class DifferenceRowTool : public Tool {
  private:
   std::shared_ptr<const Rows> rows_;
   Ref<FileDir> level_;
+  std::set<std::string> tags_;
   int longest_ = 4;
 };
 
@@ -161,17 +202,82 @@ class DifferenceWindow : public BoxedList {
   }
   int MHandleJobI() override {
     if (CurrentItem(this) != nullptr && MatchKey(this, keys::kEnter, "Go to this entry")) {
-      chosen = 1;
+      chosen = kGoTo;
       return 1;
     }
-    if (CurrentItem(this) != nullptr && MatchKey(this, keys::kAltU, "bring Up to date: this row, from a plan")) {
-      chosen = 2;
+    if (CurrentItem(this) != nullptr && MatchKey(this, keys::kAltR, "tag or untag this Row")) {
+      chosen = kToggleTag;
+      return 1;
+    }
+    if (!TagsOfList().keys.empty() && MatchKey(this, keys::kAltZ, "untag every row (Zero tags)")) {
+      chosen = kUntagAll;
+      return 1;
+    }
+    if (!TagsOfList().keys.empty() && MatchKey(this, keys::kAltD, "Delete the tagged rows from one path")) {
+      chosen = kDeleteTagged;
+      return 1;
+    }
+    if (CurrentItem(this) != nullptr &&
+        MatchKey(this, keys::kAltU, "bring Up to date: this row (or the tagged rows), from a plan")) {
+      chosen = kBringUpToDate;
       return 1;
     }
     return BoxedList::MHandleJobI();
   }
-  int chosen = 0;
+  enum Choice { kNothing = 0, kGoTo, kToggleTag, kUntagAll, kDeleteTagged, kBringUpToDate };
+  int chosen = kNothing;
 };
+
+// The shown path the user picks from the list titled so; null when none was picked.
+Ref<PathName> PickShownPath(FileDir* d, const char* title) {
+  auto* list = new SelectList(nullptr, new CollectionCursor(d->key->paths.Share(), MakeShownPathTool(d->key->hostNames).Take()),
+                              title, kStandardFrame);
+  Ref<PathName> picked;
+  if (list->MRunI() == 1 && list->selected) picked = Ref<PathName>::Obligated(static_cast<PathName*>(CurrentItem(list)));
+  DestroyPane(list);
+  return picked;
+}
+
+// The path of the tree's directory an alias path ("SUB\\FILE.TXT") leads to, and its last name.
+SetEntry EntryBelow(PathName* tree, const std::string& aliasPath) {
+  Ref<PathName> directory = Ref<PathName>::Obligated(tree);
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = aliasPath.find('\\', start)) != std::string::npos; start = slash + 1) {
+    directory = ChildOrParent(directory.get(), aliasPath.substr(start, slash - start).c_str(), "");
+  }
+  return SetEntry{std::move(directory), aliasPath.substr(start)};
+}
+
+// Deletes the tagged rows' entries from the tree the user picks, after one question.
+void DeleteTaggedDifferences(ListsViewer* viewer, const Rows& rows) {
+  FileDir* d = viewer->Shown();
+  Ref<PathName> tree = PickShownPath(d, "Delete the tagged rows from");
+  if (!tree) return;
+  int index = 0, i = 0;
+  ForEachItem(d->key->paths, [&](Item* p) {
+    if (p == tree.get()) index = i;
+    ++i;
+  });
+  std::vector<SetEntry> entries;
+  std::vector<std::string> taken;  // the alias paths of the entries, in walk order
+  int elsewhere = 0;
+  for (const DifferenceRow& row : rows) {
+    if (TagsOfList().keys.count(RowKey(row)) == 0) continue;
+    const std::string& aliasPath = row.aliasPaths[std::size_t(index)];
+    if (aliasPath.empty()) {
+      ++elsewhere;
+      continue;
+    }
+    // A tagged row below a tagged directory goes with the directory: it is neither counted
+    // twice nor deleted after its directory is gone.
+    bool below = false;
+    for (const std::string& t : taken) below = below || aliasPath.rfind(t + "\\", 0) == 0;
+    if (below) continue;
+    taken.push_back(aliasPath);
+    entries.push_back(EntryBelow(tree.get(), aliasPath));
+  }
+  DeleteSet(viewer, tree.get(), entries, elsewhere);
+}
 
 // The entry of the level's names that the step names: by host name where the trees know it,
 // else by alias. Borrowed; null when there is none.
@@ -208,6 +314,20 @@ std::vector<DifferenceRow> RowAndBelow(const Rows& rows, std::size_t chosen) {
   return picked;
 }
 
+// The tagged rows, each with the rows below it, every row once (a tagged row below a tagged
+// directory goes with the directory); with nothing tagged, the chosen row and the rows below it.
+std::vector<DifferenceRow> RowsToBringUpToDate(const Rows& rows, std::size_t chosen) {
+  if (TagsOfList().keys.empty()) return RowAndBelow(rows, chosen);
+  std::vector<DifferenceRow> picked;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (TagsOfList().keys.count(RowKey(rows[i])) == 0) continue;
+    std::vector<DifferenceRow> these = RowAndBelow(rows, i);
+    picked.insert(picked.end(), these.begin(), these.end());
+    i += these.size() - 1;  // the rows below are taken with it
+  }
+  return picked;
+}
+
 }  // namespace
 
 bool CanListDifferences(ListsViewer* viewer) { return viewer->Shown()->key->paths->count >= 2; }
@@ -237,36 +357,65 @@ bool DifferencesBelow(ListsViewer* viewer, std::vector<DifferenceRow>& rows) {
 }
 
 void ListDifferences(ListsViewer* viewer) {
-  auto rows = std::make_shared<Rows>();
-  if (!DifferencesBelow(viewer, *rows)) return;
-  if (rows->empty()) {
-    ShowMessage("Every entry below this level is the same in every shown path.");
-    return;
+  // The list is read again after each change the window asked for (a tag, a delete), with its
+  // cursor back on the row it stood on.
+  std::string standOn = LastRowGoneTo();
+  std::shared_ptr<Rows> rows;
+  for (;;) {
+    if (!rows) {
+      // Only a write reads the trees again; a tag changes only how the rows are drawn.
+      rows = std::make_shared<Rows>();
+      if (!DifferencesBelow(viewer, *rows)) return;
+      if (rows->empty()) {
+        ShowMessage("Every entry below this level is the same in every shown path.");
+        return;
+      }
+    }
+    Ref<FileDir> level(Ref<FileDir>::Obligated(viewer->Shown()));
+    KeepTagsOf(level.get(), *rows);
+    const int hostNames = level->key->hostNames;
+    std::vector<Item*> items;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+      items.push_back(new DifferenceItem(i));
+      if (RelativeText((*rows)[i].steps, hostNames) == standOn) start = i;
+    }
+    Ref<Collection> list(CollectionOfItems(items.data(), items.size()));
+    auto* cursor = new CollectionCursor(list.Take(), new DifferenceRowTool(rows, level, TagsOfList().keys));
+    cursor->Forward(1);
+    std::string title = "Every difference below (" + std::to_string(rows->size()) + ")";
+    if (!TagsOfList().keys.empty()) title += ", " + std::to_string(TagsOfList().keys.size()) + " tagged";
+    auto* window = new DifferenceWindow(cursor, title);
+    if (start > 0) MoveCursor(window, int(start));
+    window->MRunI();
+    const int choice = window->chosen;
+    std::size_t current = rows->size();
+    if (auto* item = static_cast<DifferenceItem*>(CurrentItem(window))) current = item->index;
+    DestroyPane(window);
+    if (choice == DifferenceWindow::kNothing || current == rows->size()) return;
+    const DifferenceRow& row = (*rows)[current];
+    standOn = RelativeText(row.steps, hostNames);
+    switch (choice) {
+      case DifferenceWindow::kGoTo:
+        LastRowGoneTo() = standOn;
+        GoToDifference(viewer, row);
+        return;
+      case DifferenceWindow::kToggleTag:
+        if (!TagsOfList().keys.erase(RowKey(row))) TagsOfList().keys.insert(RowKey(row));
+        break;
+      case DifferenceWindow::kUntagAll:
+        TagsOfList().keys.clear();
+        break;
+      case DifferenceWindow::kDeleteTagged:
+        DeleteTaggedDifferences(viewer, *rows);
+        rows.reset();
+        break;
+      case DifferenceWindow::kBringUpToDate:
+        BringRowsUpToDate(viewer, RowsToBringUpToDate(*rows, current));
+        rows.reset();
+        break;
+    }
   }
-  Ref<FileDir> level(Ref<FileDir>::Obligated(viewer->Shown()));
-  const int hostNames = level->key->hostNames;
-  std::vector<Item*> items;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < rows->size(); ++i) {
-    items.push_back(new DifferenceItem(i));
-    if (RelativeText((*rows)[i].steps, hostNames) == LastRowGoneTo()) start = i;
-  }
-  Ref<Collection> list(CollectionOfItems(items.data(), items.size()));
-  auto* cursor = new CollectionCursor(list.Take(), new DifferenceRowTool(rows, level));
-  cursor->Forward(1);
-  const std::string title = "Every difference below (" + std::to_string(rows->size()) + ")";
-  auto* window = new DifferenceWindow(cursor, title);
-  if (start > 0) MoveCursor(window, int(start));
-  window->MRunI();
-  std::size_t chosen = rows->size();
-  if (window->chosen)
-    if (auto* item = static_cast<DifferenceItem*>(CurrentItem(window))) chosen = item->index;
-  const bool bringUpToDate = window->chosen == 2;
-  DestroyPane(window);
-  if (chosen == rows->size()) return;
-  if (bringUpToDate) return BringRowsUpToDate(viewer, RowAndBelow(*rows, chosen));
-  LastRowGoneTo() = RelativeText((*rows)[chosen].steps, hostNames);
-  GoToDifference(viewer, (*rows)[chosen]);
 }
 
 bool GoToDifference(ListsViewer* viewer, const DifferenceRow& row) {

@@ -25,9 +25,11 @@ namespace {
 
 // Cursors over the FileDir's lists, standing on their first rows; the file list holds only
 // the entries that differ when the viewer asks for that, and shows the rows' marks.
-Cursor* NamesCursor(FileDir* d, int differencesOnly, const std::shared_ptr<const RowMarks>& marks) {
+Cursor* NamesCursor(FileDir* d, int differencesOnly, const std::shared_ptr<const RowMarks>& marks,
+                    const RowTags* tags = nullptr) {
   Collection* names = differencesOnly ? DifferingEntries(d, marks.get()).Take() : d->names.Share();
-  Cursor* cursor = new CollectionCursor(names, RowToolWithMarks(d, marks).Take());
+  Cursor* cursor =
+      new CollectionCursor(names, RowToolWithMarks(d, marks, tags != nullptr ? tags->Snapshot() : nullptr).Take());
   cursor->Forward(1);
   return cursor;
 }
@@ -241,7 +243,8 @@ void ListsViewer::RefreshListsAt(Item* keep) {
   // The cursor is placed before anything is painted: the highlight never shows on a row the
   // cursor is about to leave.
   marks = MarksOfView(fileDir.get());
-  SetCursor(filePane, NamesCursor(fileDir.get(), differencesOnly, marks));
+  tags.KeepOnly(fileDir.get());  // a tag goes with its row, and with the level
+  SetCursor(filePane, NamesCursor(fileDir.get(), differencesOnly, marks, &tags));
   SetCursor(pathPane, KeyListCursor(fileDir.get()));
   if (keep != nullptr) PutCursorOn(filePane, keep);
   layoutDirty = 1;

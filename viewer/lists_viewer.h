@@ -26,6 +26,7 @@
 #include "foundation/result.h"
 #include "panes/blank_pane.h"
 #include "viewer/path_table.h"
+#include "viewer/row_tags.h"
 
 // The program's name and version, as "About this program" and `tev --version` show them.
 inline constexpr char kProgramVersion[] = "TEV (Varno Utility Program) Version 1.02";
@@ -61,6 +62,8 @@ class ListsViewer : public BlankPane {
   // What subtree status and content identity found for the rows shown; null: nothing.
   const RowMarks* Marks() const { return marks.get(); }
   bool DifferencesOnly() const { return differencesOnly != 0; }
+  // The rows tagged for the copy and delete commands (viewer/row_tags.h).
+  RowTags& Tags() { return tags; }
   // The directory the viewer was left for ("Exit to directory"), as a DOS path; empty when
   // it was not left that way. The entry function then tells the shell.
   const std::string& ExitDirectory() const { return exitDirectory; }
@@ -121,6 +124,7 @@ class ListsViewer : public BlankPane {
   int16_t layoutDirty = 1;
   int16_t differencesOnly = 0;  // the file list shows only the entries that differ
   std::shared_ptr<const RowMarks> marks;
+  RowTags tags;
   Frame* frame = nullptr;
   PathTable pathTable;
   std::unique_ptr<CommandDialog> dialog;  // the open command dialog, or null

@@ -19,17 +19,20 @@
 #include "foundation/dfstream.h"
 #include "foundation/text_item.h"
 #include "interaction/work_progress.h"
+#include "viewer/row_tags.h"
 
 namespace {
 
 int MarkedToolsUnequal(Item* a, Item* b) { return a != b; }
 
-// The file-row tool of a view with marks: the same columns, and the marks after them.
+// The file-row tool of a view with marks or tags: the same columns, the marks after them, and
+// a tagged row's mark in the blank cell before them.
 class MarkedRowTool : public FileRowTool {
  public:
-  MarkedRowTool(FileDir* owner, std::shared_ptr<const RowMarks> marks)
+  MarkedRowTool(FileDir* owner, std::shared_ptr<const RowMarks> marks, std::shared_ptr<const TagKeys> tags)
       : FileRowTool(owner->fileRowTool->fileColumns, owner->fileRowTool->dirColumns, owner),
-        marks_(std::move(marks)) {
+        marks_(std::move(marks)),
+        tags_(std::move(tags)) {
     longestName = owner->fileRowTool->longestName;  // the same name column as the view's
   }
   // Every view's marks are its own: row images drawn for one are never those of another.
@@ -37,14 +40,25 @@ class MarkedRowTool : public FileRowTool {
 
   using Tool::MOutItemToV;
   void MOutItemToV(Item* item, DFStream& stream) override {
-    const EntryMarks* m = IsEmptyItem(item) ? nullptr : marks_->Find(static_cast<NameEntry*>(item));
-    if (m == nullptr) {
+    const bool row = !IsEmptyItem(item);
+    const EntryMarks* m = row && marks_ ? marks_->Find(static_cast<NameEntry*>(item)) : nullptr;
+    const bool tagged = row && tags_ && IsTaggable(static_cast<NameEntry*>(item)) &&
+                        tags_->count(TagKey(static_cast<NameEntry*>(item))) != 0;
+    if (m == nullptr && !tagged) {
       FileRowTool::MOutItemToV(item, stream);
       return;
     }
+    static const EntryMarks kNoMarks;
+    if (m == nullptr) m = &kNoMarks;
     auto* entry = static_cast<NameEntry*>(item);
     WriteName(item, stream);
-    stream.MoveTo(stream.Column(), -1);
+    const int versionColumn = stream.Column();
+    if (tagged) {
+      // The name column always ends in a blank; the mark takes it, so no column moves.
+      stream.MoveTo(versionColumn - 1, -1);
+      stream << kTagMark;
+    }
+    stream.MoveTo(versionColumn, -1);
     bool first = true;
     auto line = [&](Version* version, const std::string& mark) {
       if (!first) stream << '\n';
@@ -76,6 +90,7 @@ class MarkedRowTool : public FileRowTool {
 
  private:
   std::shared_ptr<const RowMarks> marks_;
+  std::shared_ptr<const TagKeys> tags_;
 };
 
 // The subtree mark of a directory from the digests of its trees (nothing: not a directory
@@ -283,7 +298,7 @@ bool IsMarkedSplit(const RowMarks* marks, const NameEntry* entry) {
   return false;
 }
 
-Ref<Tool> RowToolWithMarks(FileDir* d, std::shared_ptr<const RowMarks> marks) {
-  if (!marks) return Ref<Tool>(d->fileRowTool.Share());
-  return Ref<Tool>(new MarkedRowTool(d, std::move(marks)));
+Ref<Tool> RowToolWithMarks(FileDir* d, std::shared_ptr<const RowMarks> marks, std::shared_ptr<const TagKeys> tags) {
+  if (!marks && !tags) return Ref<Tool>(d->fileRowTool.Share());
+  return Ref<Tool>(new MarkedRowTool(d, std::move(marks), std::move(tags)));
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,10 @@ std::optional<bool> KnownSameBelow(const RowMarks* marks, const NameEntry* entry
 // Whether content identity found copies of one version of the entry (equal stamp and size)
 // to hold different bytes: the row is a difference, though its list columns show one version.
 bool IsMarkedSplit(const RowMarks* marks, const NameEntry* entry);
-// The tool that writes the view's rows: the FileDir's own row tool without marks, else one
-// that adds them (one user).
-Ref<Tool> RowToolWithMarks(FileDir* fileDir, std::shared_ptr<const RowMarks> marks);
+// The tool that writes the view's rows: the FileDir's own row tool without marks and tags,
+// else one that adds them. Tags are the keys of viewer/row_tags.h.
+Ref<Tool> RowToolWithMarks(FileDir* fileDir, std::shared_ptr<const RowMarks> marks,
+                           std::shared_ptr<const std::set<std::string>> tags = nullptr);
 // The text a subtree mark shows.
 std::string SubtreeMarkText(const EntryMarks& marks);
 // The paths (borrowed from the view) that hold the entry as a directory.

@@ -24,6 +24,7 @@
 #include "viewer/difference_list.h"
 #include "viewer/differences.h"
 #include "viewer/lists_viewer.h"
+#include "viewer/row_tags.h"
 #include "viewer/subtree_status.h"
 #include "viewer/view_entry.h"
 
@@ -34,6 +35,7 @@ const char kAboutTitle[] = "About this program";
 const CommandGroup kListsDisplayedGroup{"Lists Displayed"};
 const CommandGroup kFileOperationsGroup{"File Operations"};
 const CommandGroup kDifferencesGroup{"Differences"};
+const CommandGroup kTagsGroup{"Tags"};
 
 // --- when a command applies ---
 
@@ -100,6 +102,13 @@ std::string BringUpToDateNeeds(ListsViewer& viewer, NameEntry* row) {
   return needs + "Every shown path on disk holds the newest version of " + RowName(viewer, row) + ".";
 }
 
+std::string TagNeeds(ListsViewer& viewer, NameEntry* row) {
+  return "Tagging needs a file or directory row.\n" + (row == nullptr ? std::string("There is no row here.")
+                                                                       : RowName(viewer, row) + " is not one.");
+}
+
+std::string UntagNeeds(ListsViewer&, NameEntry*) { return "No row is tagged."; }
+
 // --- menu texts that follow the state ---
 
 const char* HostNamesLabel(ListsViewer& viewer, NameEntry*) { return viewer.HostNames() ? "8.3 names" : "Host names"; }
@@ -124,6 +133,17 @@ int ViewThis(ListsViewer& viewer, NameEntry* row, const char*) {
 }
 int ViewWithMethod(ListsViewer& viewer, NameEntry* row, const char*) {
   ViewEntry(&viewer, row, 1);
+  return 0;
+}
+// Tags the row, or untags it; the copy and delete dialogs then offer the tagged rows.
+int ToggleTag(ListsViewer& viewer, NameEntry* row, const char*) {
+  viewer.Tags().Toggle(viewer.Shown(), row);
+  viewer.RefreshListsKeepingCursor();
+  return 0;
+}
+int UntagEveryRow(ListsViewer& viewer, NameEntry*, const char*) {
+  viewer.Tags().Clear();
+  viewer.RefreshListsKeepingCursor();
   return 0;
 }
 // Opens the dialog of the kind, titled with the command's menu text.
@@ -200,6 +220,21 @@ const ViewerCommand kViewerCommands[] = {
      .group = &kFileOperationsGroup,
      .scope = kWhilePathsShown,
      .run = OpenDialog<kRenameDialog>},
+
+    {.key = keys::kAltR,
+     .label = "tag or untag this Row",
+     .group = &kTagsGroup,
+     .scope = kWhilePathsShown,
+     .applies = [](ListsViewer&, NameEntry* row) { return IsTaggable(row); },
+     .needs = TagNeeds,
+     .run = ToggleTag},
+    {.key = keys::kAltZ,
+     .label = "untag every row (Zero tags)",
+     .group = &kTagsGroup,
+     .scope = kWhilePathsShown,
+     .applies = [](ListsViewer& viewer, NameEntry*) { return !viewer.Tags().TaggedRows(viewer.Shown()).empty(); },
+     .needs = UntagNeeds,
+     .run = UntagEveryRow},
 
     {.key = keys::kAltX, .label = "Exit to directory", .scope = kWhilePathsShown, .run = OpenDialog<kExitDialog>},
 

@@ -28,7 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ref.h"
 #include "foundation/result.h"
+#include "names/path_name.h"
 
 class ListsViewer;
 class NameEntry;
@@ -89,6 +91,28 @@ Result DeleteFiles(ListsViewer* viewer, PathName* directory, const char* mask);
 // when something there would be overwritten; after a copy that was done the destination is
 // shown. Done, refused, declined or failed, as DeleteFiles.
 Result CopyFiles(ListsViewer* viewer, PathName* source, PathName* destination, const char* mask);
+
+// The same on the tagged rows (borrowed): deletes their entries in the directory, or copies
+// those of the source to the destination, after one question for the whole set. Rows the
+// directory does not hold are left out (the question says how many). A failure stops the set
+// and says how many entries were done; the rest stay as they were, still tagged. 0 when done;
+// 1 when refused, declined or failed.
+int DeleteTaggedRows(ListsViewer* viewer, PathName* directory, const std::vector<NameEntry*>& rows);
+int CopyTaggedRows(ListsViewer* viewer, PathName* source, PathName* destination, const std::vector<NameEntry*>& rows);
+// One entry of a set: the directory it is in (one user) and the name that names it alone there
+// (a DOS name of the 8.3 view).
+struct SetEntry {
+  Ref<PathName> directory;
+  std::string name;
+};
+// Deletes the entries of a set in the tree (each in its own directory below it) after one
+// question that names the tree and what the set holds; `elsewhere` rows of the set are not in
+// the tree (the question says so). As DeleteTaggedRows otherwise.
+int DeleteSet(ListsViewer* viewer, PathName* tree, const std::vector<SetEntry>& entries, int elsewhere);
+
+// The text the delete and copy dialogs' mask field opens with while rows are tagged; left as
+// it is, the command acts on the tagged rows.
+inline constexpr char kTaggedRowsMask[] = "<tagged rows>";
 
 // "... is in an archive." for a directory (borrowed) whose contents cannot be changed, named
 // by its DOS path, or by its host path in the host-names view (hostNames 1).

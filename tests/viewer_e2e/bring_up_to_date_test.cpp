@@ -309,6 +309,10 @@ TEST(BringUpToDate, OnARowOfTheListOfEveryDifferenceOnlyThatRowIsWritten) {
   ASSERT_TRUE(tev->WaitFor("Bring up to date: 1 done, 1 left.")) << Dump(*tev);
   tev->Keys({"Enter"});
   ASSERT_TRUE(WaitGone(*tev, "Confirmation")) << Dump(*tev);
+  // The list is read again after the write: the row brought up to date is gone from it.
+  ASSERT_TRUE(tev->WaitFor("Every difference below (1)")) << Dump(*tev);
+  tev->Keys({"Escape"});
+  ASSERT_TRUE(WaitGone(*tev, "Every difference below")) << Dump(*tev);
   TreeEntries expected = before;
   expected["B/sub/x.txt"] = before.at("A/sub/x.txt");
   EXPECT_EQ(EntriesOf(tree.Host("d")), expected);
