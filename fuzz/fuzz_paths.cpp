@@ -1,10 +1,12 @@
-// Path texts and path names: FullPath is idempotent and gives a normalised absolute text,
-// ParsePath(DisplayPath(p)) is p, and JoinPath never climbs above its drive.
+// Path texts and path names: FullPath is idempotent and gives a normalised absolute text (a
+// remote tree's text keeps its root as typed), ParsePath(DisplayPath(p)) is p, and JoinPath
+// never climbs above its drive or remote root.
 // Input: a path text, a line feed, a relative text (NUL bytes dropped).
 #include <string>
 
 #include "names/path_name.h"
 #include "names/path_text.h"
+#include "names/remote_path.h"
 #include "foundation/block_heap.h"
 #include "foundation/ref.h"
 #include "fuzz/fuzz_target.h"
@@ -51,7 +53,15 @@ TEV_FUZZ_TARGET(paths)(const uint8_t* data, size_t size) {
   std::string what = "\"" + fuzz::Shown(text) + "\"";
 
   std::string full = Take(FullPath(text.c_str()));
-  FUZZ_CHECK(Normalised(full), what + " gives \"" + fuzz::Shown(full) + "\"");
+  // A remote tree's text ("srv:tree\X") is its own full path: its root stays as typed.
+  const bool remote = IsRemoteText(text);
+  const std::size_t root = remote ? RemoteRootLength(text) : 2;
+  if (remote) {
+    FUZZ_CHECK(IsRemoteText(full) && full.compare(0, root, text, 0, root) == 0,
+               what + " gives \"" + fuzz::Shown(full) + "\"");
+  } else {
+    FUZZ_CHECK(Normalised(full), what + " gives \"" + fuzz::Shown(full) + "\"");
+  }
   FUZZ_CHECK(Take(FullPath(full.c_str())) == full, what + " gives \"" + fuzz::Shown(full) + "\"");
 
   Ref<PathName> path(ParsePath(text));
@@ -63,7 +73,8 @@ TEV_FUZZ_TARGET(paths)(const uint8_t* data, size_t size) {
   std::string joined = Take(JoinPath(full.c_str(), relative.c_str()));
   std::string joinWhat = "\"" + fuzz::Shown(full) + "\" with \"" + fuzz::Shown(relative) + "\" gives \"" +
                          fuzz::Shown(joined) + "\"";
-  FUZZ_CHECK(joined.compare(0, 2, full, 0, 2) == 0, joinWhat);
+  FUZZ_CHECK(joined.compare(0, root, full, 0, root) == 0, joinWhat);
+  if (remote) return 0;
   // A relative text with a trailing backslash leaves one; what comes before it is normal.
   std::string trimmed = joined;
   if (trimmed.size() > 2 && trimmed.back() == '\\') trimmed.pop_back();
